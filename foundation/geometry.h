@@ -3,10 +3,11 @@
 
 // Plane geometry of the pitch: metres, x toward the opponents' goal, angles
 // in degrees from +x toward +y. Everything is single precision and copied by
-// value. The polar region `RingSector` is in foundation/ringsector.h.
+// value.
 
 #include <cmath>
 
+#include "foundation/index.h"
 #include "foundation/smp_func.h"
 
 template <class T>
@@ -123,7 +124,7 @@ class Line {
 
   Line() = default;
   Line(float a_, float b_, float c_) : a(a_), b(b_), c(c_) {}
-  explicit Line(const Ray& ray);
+  Line(const Ray& ray);  // the line the ray runs along
 
   // Through both points; the larger of a and b is scaled to +-1 unless the
   // points are within 0.001 of each other.
@@ -267,6 +268,57 @@ class The3rdCurve {
   // two of the x coincide.
   bool Interpolation(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                      float y4);
+};
+
+// A polar region seen from an observer at the origin: the points whose
+// distance lies in the radius interval and whose direction lies in one of up
+// to three angle intervals (centre and half width in degrees). The fields
+// mean something only while the sector is valid. After every operation that
+// cuts or narrows the intervals the first one is the wider of the first two.
+class RingSector {
+ public:
+  bool valid = false;
+  NoiseData radius;
+  Index<NoiseData, 3> angles;
+
+  RingSector() = default;
+  RingSector(const RingSector&) = default;
+  // Copies the flag, and radius and angles only from a valid sector.
+  RingSector& operator=(const RingSector& other);
+
+  void Set(float r, float dr, float a, float da);
+  bool IsValid() const { return valid; }
+  void ForceInValid() { valid = false; }
+
+  // Strictly inside the directions of some interval.
+  bool IsWithin(float a) const;
+  bool IsWithin(float a, float r) const;
+  // At or beyond the near edge, inside the directions (edges included).
+  bool Isthrough(float a, float r) const;
+  bool Isthrough(const TVector<float>& p) const;
+
+  // Distance from the point to the region; 1000 when invalid.
+  float Dist(float a, float r) const;
+  float Dist(const TVector<float>& p) const;
+  TVector<float> GetCenterPos() const;
+  float Getmax_x() const;
+  float Getmin_x() const;
+
+  // Widens the region for the given time at the given speed.
+  void Diffuse(float cycles, float speed);
+  void MinusRadius(float low, float high);
+  void MinusAngle(const NoiseData& m);
+  void Intersect(const NoiseData& r, const NoiseData& m);
+  // Re-expresses the region about an observer moved by offset.
+  void ShiftCenter(const TVector<float>& offset);
+
+  // The angle interval running counter-clockwise from `from` to `to`.
+  static NoiseData CreateAngleSector(float from, float to);
+
+ private:
+  void RemoveAngle(int i);
+  // Invalid without intervals; otherwise the wider of the first two first.
+  void SettleAngles();
 };
 
 #endif  // FOUNDATION_GEOMETRY_H

@@ -1,7 +1,8 @@
-#include "foundation/ringsector.h"
+#include "foundation/geometry.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {

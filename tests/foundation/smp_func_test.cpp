@@ -161,7 +161,7 @@ TEST(SwapTest, ExchangesValues) {
 
 TEST(ExpTest, PowerRoundedToFloat) {
   EXPECT_EQ(Exp(2.0f, 10.0f), 1024.0f);
-  EXPECT_EQ(Exp(0.94f, 3.0f), static_cast<float>(std::pow(0.94, 3.0) * 1.0));
+  EXPECT_EQ(Exp(0.94f, 3.0f), static_cast<float>(std::pow(static_cast<double>(0.94f), 3.0)));
 }
 
 TEST(QuadraticFormula, RootsAtAndNearADoubleRoot) {
