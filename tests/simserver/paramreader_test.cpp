@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using paramtest::CapturedReports;
@@ -173,15 +176,36 @@ TEST_F(ParamFileTest, MissingFileIsCreatedFromTheCurrentValuesAndNotRead)
 
 TEST_F(ParamFileTest, UnreadableFileIsReportedAndNeverTruncated)
 {
+    // A file its owner may write but not read. The reading runs in a child
+    // process, under an unprivileged user when the tests run as root, who
+    // would read any file.
     const std::string path = dir.write("locked.conf", "port: 1\n");
-    std::filesystem::permissions(path, std::filesystem::perms::none);
-    if (std::ifstream(path).is_open()) {
-        GTEST_SKIP() << "running with rights that read any file";
+    std::filesystem::permissions(dir.file(""), std::filesystem::perms::owner_all
+                                                   | std::filesystem::perms::group_exec
+                                                   | std::filesystem::perms::others_exec);
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
     }
-    set.readParams(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) {
+            _exit(3);
+        }
+        CapturedReports own;
+        SampleSet reader;
+        reader.readParams(path);
+        const bool reported = own.err() == "can't open config file, " + path + "\n" && own.out().empty();
+        _exit(reported ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the report was missing or wrong";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    EXPECT_EQ(reports.err(), "can't open config file, " + path + "\n");
-    EXPECT_EQ(reports.out(), "");
     EXPECT_EQ(TempDir::read(path), "port: 1\n");
 }
 
