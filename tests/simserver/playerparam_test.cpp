@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -108,6 +109,24 @@ TEST(PlayerParamOptions, MissingPfileIsCreatedAndNotRead)
     EXPECT_EQ(reports.out(), "created config file, " + path + "\n");
     EXPECT_EQ(param.playerTypes(), 7);
     EXPECT_EQ(TempDir::read(path), param.written());
+}
+
+TEST(PlayerParamOptions, WithoutPfileTheDefaultFileInTheHomeDirectoryIsUsed)
+{
+    TempDir home;
+    const std::string old_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    const std::string old_user = std::getenv("USER") != nullptr ? std::getenv("USER") : "";
+    setenv("HOME", home.file("").c_str(), 1);
+    setenv("USER", "someone", 1);
+    home.write(".simserver-player.conf", "pt_max: 5\n");
+    CapturedReports reports;
+    FreshPlayerParam param;
+    param.read({"-player_types", "6"});
+    setenv("HOME", old_home.c_str(), 1);
+    setenv("USER", old_user.c_str(), 1);
+    EXPECT_EQ(param.ptMax(), 5);
+    EXPECT_EQ(param.playerTypes(), 6);
+    EXPECT_EQ(reports.err(), "");
 }
 
 TEST(PlayerParamOptions, FilesThenTheCommandLine)
