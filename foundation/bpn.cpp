@@ -1,23 +1,17 @@
 #include "foundation/bpn.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
 #include <utility>
 
+#include "foundation/smp_func.h"
+
 namespace {
-
-int StdRand() { return std::rand(); }
-
-std::atomic<int (*)()> random_source{&StdRand};
-
-int Draw() { return random_source.load()(); }
 
 bool SizesFit(int n, const int* sizes, int max_units) {
   if (n <= 1 || sizes == nullptr) return false;
@@ -68,7 +62,7 @@ void BPN::RandomWeights(double low, double high) {
   for (std::size_t l = 1; l < layers_.size(); ++l) {
     LAYER& layer = layers_[l];
     for (int u = 1; u <= layer.units; ++u) {
-      for (int i = 0; i <= layer.inputs; ++i) layer.weight[u][i] = low + (high - low) * Draw() / 2147483647.0;
+      for (int i = 0; i <= layer.inputs; ++i) layer.weight[u][i] = low + (high - low) * random0_1();
     }
   }
 }
@@ -235,10 +229,9 @@ BPN::TrainParam BPN::BatchTrain(int n, const double* in, const double* target, b
 int BPN::RandomInt(int low, int high) {
   const long long range = static_cast<long long>(high) - low + 1;
   if (range <= 0) return low;
-  return static_cast<int>(low + Draw() % range);
+  const long long pick = static_cast<long long>(random0_1() * static_cast<double>(range));
+  return static_cast<int>(low + std::min(pick, range - 1));
 }
-
-void BPN::SetRandomSource(int (*source)()) { random_source.store(source ? source : &StdRand); }
 
 bool BPN::RestoreNet(const char* path, int) { return RestoreNet(path, NetShape{}); }
 

@@ -78,11 +78,10 @@ class BPN {
   TrainParam BatchTrain(int n, const double* in, const double* target, bool random);
   double GetError() const { return error_; }
 
+  // Uniform in [low, high].  Weights and sample draws come from random0_1,
+  // so they follow the uniform source installed there.
   static int RandomInt(int low, int high);
   static int RandomInt(int n) { return RandomInt(0, n); }
-  // The generator behind the weights and sample draws (std::rand unless a
-  // test installs another; null restores std::rand).
-  static void SetRandomSource(int (*source)());
 
   // Reads the whole weight file and restores the net from it.  The int is
   // not used.

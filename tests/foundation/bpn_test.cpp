@@ -1,4 +1,5 @@
 #include "foundation/bpn.h"
+#include "foundation/smp_func.h"
 
 #include <gtest/gtest.h>
 
@@ -239,27 +240,30 @@ TEST(BPNRestoreTest, LargeWeightFileRestoresWhole) {
 
 // A deterministic generator that counts its draws.
 int draws = 0;
+unsigned lcg_state = 1;
 int CountingRand() {
   ++draws;
-  return (draws * 7919) % 2147483647;
+  lcg_state = lcg_state * 1103515245u + 12345u;
+  return static_cast<int>(lcg_state & 0x7fffffffu);
 }
 
 class BPNTrainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     draws = 0;
-    BPN::SetRandomSource(&CountingRand);
+    previous_ = SetUniformSource(&CountingRand);
     ASSERT_TRUE(net.RestoreNetFromString("2_1_1_0_0_purelin_"));
     for (int k = 0; k < 10; ++k) {
       in[k] = k / 10.0;
       target[k] = 1.0 + 2.0 * in[k];
     }
   }
-  void TearDown() override { BPN::SetRandomSource(nullptr); }
+  void TearDown() override { SetUniformSource(previous_); }
 
   BPN net;
   double in[10];
   double target[10];
+  UniformSource previous_ = nullptr;
 };
 
 TEST_F(BPNTrainTest, UpdateCountFollowsEpochsSamplesAndPeriod) {

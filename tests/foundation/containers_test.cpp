@@ -1,7 +1,10 @@
 #include "foundation/containers.h"
 
+#include "foundation/geometry.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -91,6 +94,43 @@ TEST(Timed2DArrayTest, RowsAreStampedPerCycleAndShiftTogether) {
   Timed2D_Array<int, 5, 8> copy(rows);
   rows.Data(0, 2) = 0;
   EXPECT_EQ(copy.Data(0, 2), 11);
+}
+
+TEST(TimedDataTri2DArrayTest, PairTableOfFortyFourLines) {
+  using Table = TimedDataTri2DArray<Line, 44>;
+  EXPECT_EQ(Table::kEntries, 947);
+  struct Case {
+    int i, j, entry;
+  };
+  const Case cases[] = {{0, 1, 0},   {1, 0, 0},     {0, 43, 42}, {1, 2, 43},  {2, 1, 43},
+                        {42, 43, 945}, {43, 42, 945}, {5, 5, 946}, {-1, 3, 946}, {3, 44, 946}};
+  for (const Case& c : cases) EXPECT_EQ(Table::Index(c.i, c.j), c.entry) << c.i << "," << c.j;
+  // Every valid pair has an entry of its own.
+  std::vector<int> seen(Table::kEntries, 0);
+  for (int i = 0; i < 44; ++i) {
+    for (int j = i + 1; j < 44; ++j) ++seen[Table::Index(i, j)];
+  }
+  for (int k = 0; k < Table::kEntries - 1; ++k) ASSERT_EQ(seen[k], 1) << k;
+
+  auto table = std::make_unique<Table>();
+  EXPECT_FALSE(table->IsDataKnown(3, 4, 0));
+  EXPECT_EQ(table->Element(3, 4).time, kUnknownTime);
+  EXPECT_EQ(table->Data(3, 4).c, 0.0f);
+  table->SetData(Line(1, 2, 3), 7, 2, 15);
+  EXPECT_TRUE(table->IsDataKnown(2, 7, 15));
+  EXPECT_FALSE(table->IsDataKnown(2, 7, 16));
+  EXPECT_EQ(table->Data(2, 7).b, 2.0f);
+}
+
+TEST(TimedDataTest, LinesAndVectorsStartAtZero) {
+  TimedData<Line> line;
+  TimedData<TVector<float>> vec;
+  Index<NoiseData, 3> noise;
+  EXPECT_EQ(line.data.a, 0.0f);
+  EXPECT_EQ(vec.data.x, 0.0f);
+  EXPECT_EQ(noise.Data(2).delta, 0.0f);
+  TimedDataArray<TVector<float>, 12> history;
+  EXPECT_EQ(history.ChkData(4).y, 0.0f);
 }
 
 TEST(TimedDataTest, DefaultIsUnknownAndZero) {
