@@ -300,9 +300,10 @@ class DoubleLinked_Soft_List {
 
   virtual ~DoubleLinked_Soft_List() = default;
 
-  // Empties the list; the node data stay as they are.
+  // Empties the list; the node data stay as they are.  The links of every
+  // node are cleared too, so that no stale node passes for a linked one.
   virtual void cleanup() {
-    nodes[head].next = -1;
+    for (Node& node : nodes) node.next = node.prev = -1;
     count = 0;
     tail = head;
   }

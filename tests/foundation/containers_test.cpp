@@ -287,6 +287,17 @@ TEST_F(SoftListTest, DeletingTheTailMakesItsPredecessorTheTail) {
   EXPECT_EQ(list.CircularNext(0), -1);
 }
 
+TEST_F(SoftListTest, CleanupLeavesNoStaleLinks) {
+  list.cleanup();
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_EQ(list.Tail(), list.Head());
+  EXPECT_EQ(list.GetData(2), 20.0f);  // data stay
+  ASSERT_TRUE(list.Insert(list.Head(), 3));
+  EXPECT_FALSE(list.Delete(2));  // was linked before the cleanup only
+  EXPECT_EQ(list.NumDatas(), 1);
+  EXPECT_EQ(list.ActualHead(), 3);
+}
+
 TEST_F(SoftListTest, FullListRefusesInsert) {
   list.GetData(1) = 15.0f;
   EXPECT_TRUE(list.Insert(0, 1));
