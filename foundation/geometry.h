@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "foundation/index.h"
+#include "foundation/containers.h"
 #include "foundation/smp_func.h"
 
 template <class T>
