@@ -12,6 +12,17 @@ constexpr long long kMicrosPerSecond = 1000000;
 
 } // namespace
 
+bool Clock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, const timeval& deadline,
+                      const std::function<bool()>& done) const
+{
+    while (!done()) {
+        if (WaitUntil(cv, lock, deadline) == std::cv_status::timeout) {
+            return done();
+        }
+    }
+    return true;
+}
+
 timeval RealClock::Now() const
 {
     timeval now{};
@@ -46,12 +57,13 @@ timeval FakeClock::Now() const
 std::cv_status FakeClock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
                                     const timeval& deadline) const
 {
-    while (!NotBefore(Now(), deadline)) {
-        if (cv.wait_for(lock, std::chrono::milliseconds(1)) == std::cv_status::no_timeout) {
-            return std::cv_status::no_timeout;
-        }
+    if (NotBefore(Now(), deadline)) {
+        return std::cv_status::timeout;
     }
-    return std::cv_status::timeout;
+    // One slice of real time: a notification that meets the slice's end may
+    // be taken by the timed wait, so the caller must look at its condition.
+    cv.wait_for(lock, std::chrono::milliseconds(1));
+    return NotBefore(Now(), deadline) ? std::cv_status::timeout : std::cv_status::no_timeout;
 }
 
 void FakeClock::Set(const timeval& now)

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 class Clock {
@@ -14,9 +15,17 @@ public:
     // The current time, as gettimeofday gives it.
     virtual timeval Now() const = 0;
 
+    // Waits on cv (lock held by the caller) until done() holds or the clock
+    // reaches deadline; returns done(). The form to use for a flag guarded by
+    // the lock: no notification is lost and no spurious wake-up returns early.
+    bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, const timeval& deadline,
+                   const std::function<bool()>& done) const;
+
     // Waits once on cv (lock held by the caller) until it is notified or the
     // clock reaches deadline. Returns std::cv_status::timeout when the deadline
-    // has passed; like any condition wait it may also return spuriously.
+    // has passed. Like any condition wait it may return early without either
+    // (a fake clock returns after at most a millisecond of real time), so the
+    // caller re-checks its condition.
     virtual std::cv_status WaitUntil(std::condition_variable& cv,
                                      std::unique_lock<std::mutex>& lock,
                                      const timeval& deadline) const = 0;
@@ -25,6 +34,7 @@ public:
 // The wall clock.
 class RealClock : public Clock {
 public:
+    using Clock::WaitUntil;
     timeval Now() const override;
     std::cv_status WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
                              const timeval& deadline) const override;
@@ -35,6 +45,7 @@ public:
 class FakeClock : public Clock {
 public:
     explicit FakeClock(long seconds = 1000, long microseconds = 0);
+    using Clock::WaitUntil;
 
     timeval Now() const override;
     std::cv_status WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,

@@ -36,47 +36,70 @@ TEST(ClockTest, TimevalArithmetic)
     EXPECT_FALSE(NotBefore(a, b));
 }
 
+// A flag guarded by a mutex and waited for against an installed clock.
+struct Flag {
+    bool Wait(const Clock& clock, const timeval& deadline)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return clock.WaitUntil(cv, lock, deadline, [this] { return raised; });
+    }
+    void Raise()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            raised = true;
+        }
+        cv.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool raised = false;
+};
+
 TEST(ClockTest, FakeDeadlinePassesOnlyWhenTheClockIsMoved)
 {
     FakeClock fake(100, 0);
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::unique_lock<std::mutex> lock(mutex);
+    Flag flag;
     const timeval deadline = AddMicroseconds(fake.Now(), 50000);
-
     std::thread mover([&fake] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        fake.AdvanceMs(60);
+        fake.AdvanceMs(49);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        fake.AdvanceMs(1);
     });
     const auto start = std::chrono::steady_clock::now();
-    std::cv_status status = std::cv_status::no_timeout;
-    while (status == std::cv_status::no_timeout) {
-        status = fake.WaitUntil(cv, lock, deadline);
-    }
+    EXPECT_FALSE(flag.Wait(fake, deadline));
     mover.join();
-    EXPECT_EQ(status, std::cv_status::timeout);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(15));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(24));
+    EXPECT_TRUE(NotBefore(fake.Now(), deadline));
 }
 
-TEST(ClockTest, FakeWaitReturnsWhenNotified)
+TEST(ClockTest, WaitEndsWhenTheFlagIsRaised)
+{
+    FakeClock fake(100, 0);
+    RealClock real;
+    for (const Clock* clock : {static_cast<const Clock*>(&fake), static_cast<const Clock*>(&real)}) {
+        for (int round = 0; round < 50; ++round) {
+            Flag flag;
+            std::thread setter([&flag, round] {
+                std::this_thread::sleep_for(std::chrono::microseconds(200 * (round % 7)));
+                flag.Raise();
+            });
+            EXPECT_TRUE(flag.Wait(*clock, AddMicroseconds(clock->Now(), 5000000)));
+            setter.join();
+        }
+    }
+}
+
+TEST(ClockTest, SingleWaitOnAFakeClockReturnsWithinASlice)
 {
     FakeClock fake(100, 0);
     std::mutex mutex;
     std::condition_variable cv;
-    bool flag = false;
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::lock_guard<std::mutex> guard(mutex);
-        flag = true;
-        cv.notify_all();
-    });
     std::unique_lock<std::mutex> lock(mutex);
-    const timeval deadline = AddMicroseconds(fake.Now(), 1000);
-    while (!flag && fake.WaitUntil(cv, lock, deadline) == std::cv_status::no_timeout) {
-    }
-    lock.unlock();
-    setter.join();
-    EXPECT_TRUE(flag);
+    EXPECT_EQ(fake.WaitUntil(cv, lock, AddMicroseconds(fake.Now(), 1000)), std::cv_status::no_timeout);
+    EXPECT_EQ(fake.WaitUntil(cv, lock, fake.Now()), std::cv_status::timeout);
 }
 
 TEST(ClockTest, RealDeadlineInThePastTimesOutAtOnce)
