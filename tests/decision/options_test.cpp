@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decision/agent.h"
+#include "foundation/scheme.h"
 #include "foundation/clientparam.h"
 #include "foundation/utils.h"
 #include "serverlink/diagnostic.h"
@@ -268,6 +269,14 @@ TEST(InitRolemapTest, ReadsNumbersJoinedByUnderscores)
     }
     wm::InitRolemap(nullptr);
     wm::rolemap = TRoleMap();
+}
+
+TEST(SituationCycleTest, SchemesReadTheSituationsCycle)
+{
+    wm::situation.CurrentTime = 321;
+    EXPECT_EQ(Scheme::CurrentCycle(), 321);
+    EXPECT_EQ(wm::situation.LastCycle(), 320);
+    wm::situation.CurrentTime = -1;
 }
 
 TEST(MyErrorTest, WritesTheTeamNumberAndCycle)

@@ -80,6 +80,15 @@ INSTANTIATE_TEST_SUITE_P(Spacings, CorrectionFactorTest,
                          ::testing::Values(FactorCase{50, 1.0f}, FactorCase{150, 1.0f}, FactorCase{110, 1.01f},
                                            FactorCase{90, 0.99f}, FactorCase{200, 1.0f}, FactorCase{0, 1.0f}));
 
+TEST_F(StopwatchTest, FactorUsesTheServersCycleLength)
+{
+    Stamp(0, 1, 120);
+    Stamp(0, 2);
+    watch.UpdateCycle(2);
+    watch.Estimate_correction_factor(); // simulator_step 100 by default
+    EXPECT_FLOAT_EQ(watch.Get_correction_factor(), 1.02f);
+}
+
 TEST_F(StopwatchTest, FactorScalesLaterDifferences)
 {
     Stamp(0, 1, 110);
