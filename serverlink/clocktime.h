@@ -1,4 +1,4 @@
-// Time arithmetic of the event deadlines on the player's clock.
+// Absolute deadlines of the event waits, on the player's clock.
 #pragma once
 
 #include <sys/time.h>
@@ -7,7 +7,7 @@
 
 // Now, on the player's clock.
 timeval ClockNow();
-// The absolute deadline ms milliseconds after the moment t.
+// The absolute deadline ms milliseconds after the moment t: its seconds, and
+// its microseconds plus the milliseconds, carried so that the nanoseconds
+// stay below one second.
 timespec DeadlineAfter(const timeval& t, long ms);
-// Microseconds from now until the deadline (negative when it has passed).
-long long MicrosecondsUntil(const timespec& deadline);

@@ -1,9 +1,8 @@
 #include "serverlink/event.h"
 
 #include <cerrno>
-#include <chrono>
 
-#include "serverlink/clocktime.h"
+#include "foundation/clock.h"
 
 void Event::init() { ResetEvent(); }
 
@@ -34,10 +33,10 @@ int Event::WaitEvent(const timespec* deadline) {
     cond_.wait(lock);
     return 0;
   }
-  // The deadline lies on the player's clock; the wait itself runs for the
-  // time left until then on the steady clock.
-  const long long left_us = MicrosecondsUntil(*deadline);
-  if (left_us <= 0) return ETIMEDOUT;
-  const auto result = cond_.wait_for(lock, std::chrono::microseconds(left_us));
-  return result == std::cv_status::timeout ? ETIMEDOUT : 0;
+  timeval until{};
+  until.tv_sec = deadline->tv_sec;
+  until.tv_usec = static_cast<suseconds_t>(deadline->tv_nsec / 1000);
+  const Clock& clock = GetClock();
+  if (NotBefore(clock.Now(), until)) return ETIMEDOUT;
+  return clock.WaitUntil(cond_, lock, until) == std::cv_status::timeout ? ETIMEDOUT : 0;
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
 
+#include "foundation/clock.h"
 #include "serverlink/clocktime.h"
 
 using namespace std::chrono_literals;
@@ -54,4 +56,20 @@ TEST(Event, DeadlineCarriesMicrosecondsIntoSeconds) {
   const timespec e = DeadlineAfter(timeval{3, 0}, 2500);
   EXPECT_EQ(e.tv_sec, 5);
   EXPECT_EQ(e.tv_nsec, 500000000);
+}
+
+TEST(Event, DeadlineOnAFakeClock) {
+  FakeClock clock;
+  ScopedClock use(clock);
+  Event e;
+  const timespec deadline = DeadlineAfter(clock.Now(), 50);
+  std::atomic<int> result{-1};
+  std::thread waiter([&] { result = e.WaitEvent(&deadline); });
+  std::this_thread::sleep_for(20ms);
+  clock.AdvanceMs(49);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(result.load(), -1);  // the fake clock has not reached the deadline
+  clock.AdvanceMs(1);
+  waiter.join();
+  EXPECT_EQ(result, ETIMEDOUT);
 }
