@@ -1,0 +1,3 @@
+#include "decision/agent.h"
+
+int Agent::MyNumber = -1;
