@@ -232,7 +232,7 @@ void* CtrlProc(void*) {
     const int t = sensory.CurrentCycle();
     sw.UpdateCycle(t);
     sw.TimeNow(3);
-    sw.Estimate_correction_factor();
+    sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));
     if (!wm::situation.ClockStopped && wm::situation.LastCtrlCycle < t - 1) {
       const int missed = t - wm::situation.LastCtrlCycle - 1;
       my_error("Miss %d cycles?", missed);
