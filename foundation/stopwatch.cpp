@@ -1,6 +1,7 @@
 #include "foundation/stopwatch.h"
 
 #include "foundation/clock.h"
+#include "simserver/serverparam.h"
 
 Stopwatch World::stopwatch;
 
@@ -82,6 +83,11 @@ UniformTime Stopwatch::FormatTime(const timeval& t)
     const std::uint64_t seconds = static_cast<std::uint32_t>(t.tv_sec);
     const std::uint64_t micros = static_cast<std::uint32_t>(t.tv_usec);
     return static_cast<UniformTime>((micros << 32) | seconds);
+}
+
+void Stopwatch::Estimate_correction_factor()
+{
+    Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));
 }
 
 void Stopwatch::Estimate_correction_factor(float simulator_step_ms)
