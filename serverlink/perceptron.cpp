@@ -2,3 +2,13 @@
 
 char Perceptron::MyTeamName[Perceptron::kTeamNameSize] = "";
 int Perceptron::MyTeamNameLen = 0;
+
+Sensory Perceptron::sensory;
+VisualSystem Perceptron::visualsystem;
+AuditoryProcessV8 Perceptron::auditorysystem;
+
+void Perceptron::TimeShift()
+{
+    sensory.TimeShift();
+    auditorysystem.TimeShift();
+}

@@ -1,6 +1,10 @@
 // The perception part's class of static members.
 #pragma once
 
+#include "serverlink/auditorysystem.h"
+#include "serverlink/sensory.h"
+#include "serverlink/visualsystem.h"
+
 class Perceptron {
 public:
     Perceptron() = delete;
@@ -10,4 +14,12 @@ public:
     // The own team name (at most 29 characters) and its length.
     static char MyTeamName[kTeamNameSize];
     static int MyTeamNameLen;
+
+    // The three perception objects, constructed in this order.
+    static Sensory sensory;
+    static VisualSystem visualsystem;
+    static AuditoryProcessV8 auditorysystem;
+
+    // The shift of a repeated cycle.
+    static void TimeShift();
 };

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "decision/agent.h"
 #include "foundation/scheme.h"
 #include "foundation/smp_func.h"
 #include "serverlink/diagnostic.h"
@@ -11,6 +12,11 @@ namespace wm {
 
 // Constructed in this order before main.
 Situation situation;
+PlayerType playertypes[kPlayerTypes];
+Player MyTeam[kTeamSize];
+Player TheirTeam[kTeamSize];
+MySelf Self;
+Player NULLPLAYER;
 TRoleMap rolemap;
 
 namespace {
@@ -51,6 +57,32 @@ void InitRolemap(const char* text)
     }
     if (too_many || !rolemap.Setmap(slots)) {
         my_error("role map %s: at most eleven different numbers from 1 to 11, map not changed", text);
+    }
+}
+
+Player& GetPlayer(int id)
+{
+    if (id == Agent::MyNumber) {
+        return Self;
+    }
+    if (id >= 1 && id <= kTeamSize) {
+        return MyTeam[id - 1];
+    }
+    if (id > kTeamSize && id <= 2 * kTeamSize) {
+        return TheirTeam[id - kTeamSize - 1];
+    }
+    return NULLPLAYER;
+}
+
+void InitializeObjs() {}
+
+void TimeShift()
+{
+    situation.TimeShift();
+    Self.TimeShift();
+    for (int i = 0; i < kTeamSize; ++i) {
+        MyTeam[i].TimeShift();
+        TheirTeam[i].TimeShift();
     }
 }
 

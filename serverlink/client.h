@@ -1,0 +1,60 @@
+// The player process: start-up with the handshake, the receive thread, the
+// control thread, the liveness check and the shut-down.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+#include "serverlink/event.h"
+
+// Estimated longest decision time of one cycle in milliseconds.
+extern float CP_est_max_AIcost;
+extern std::atomic<int> ServerAlive;
+extern std::atomic<int> NoResponseFromServer;
+extern std::atomic<bool> ctrlthread_exit;
+extern std::atomic<bool> infthread_exit;
+extern std::mutex parse_update_mutex;
+extern Event newsenseinfo_event;
+extern Event newsightinfo_event;
+extern Event newsoundinfo_event;
+
+int InitInstance();
+void* InfProc(void*);
+void* CtrlProc(void*);
+bool CheckServer();
+void destruction();
+// The normal end: stops both threads the way destruction does, but keeps
+// every object alive, and writes out the logs.
+void StopPlayer();
+// Whether the last stop found both threads ended (and joined them).
+bool PlayerStoppedCleanly();
+// Ends the process with status: by returning it when no thread is left,
+// otherwise at once after the output was written, so that no static object
+// is destroyed under a running thread.
+int EndProcess(int status);
+
+// One message as the receive thread handles it: parse, events, new-cycle
+// bookkeeping, all under parse_update_mutex.
+void HandleMessage(const char* msg);
+
+// What the control thread did in one cycle before its world update.
+struct CycleWait {
+  bool chosen = false;       // the next see was predicted inside the window
+  bool waited = false;       // a see wait took place
+  bool waited_twice = false; // and a second one
+  int remaining = 0;         // milliseconds left for the first see wait
+  bool sound_wait = false;   // a wait for a team-mate's hear took place
+  float predict = 0;         // when the next see is due after the sense_body
+};
+
+// How an event is waited for; the threads use Event::WaitEvent, tests may
+// watch the deadlines.
+using EventWait = std::function<int(Event&, const timespec*)>;
+
+// The waits of cycle t after its sense_body: for the see of this cycle when
+// it is predicted early enough and time is left, else for a team-mate's hear.
+// aicost is the decision time estimate in milliseconds.
+CycleWait WaitForPerception(int t, float aicost, const EventWait& wait);

@@ -1,0 +1,3 @@
+#include "skills/skill.h"
+
+Actions Skill::action;

@@ -1,0 +1,12 @@
+// The skills' common static members. Until the skills are built this holds
+// the one Actions object and the skills' time shift, which does nothing more
+// than shift the record of commands.
+#pragma once
+
+#include "serverlink/command.h"
+
+class Skill {
+ public:
+  static Actions action;
+  static void TimeShift() { action.TimeShift(); }
+};
