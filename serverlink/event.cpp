@@ -38,5 +38,7 @@ int Event::WaitEvent(const timespec* deadline) {
   until.tv_usec = static_cast<suseconds_t>(deadline->tv_nsec / 1000);
   const Clock& clock = GetClock();
   if (NotBefore(clock.Now(), until)) return ETIMEDOUT;
-  return clock.WaitUntil(cond_, lock, until) == std::cv_status::timeout ? ETIMEDOUT : 0;
+  // Waits for the flag, not for one wake-up: a wake-up that finds the flag
+  // still lowered (spurious, or a fake clock's poll) waits on to the deadline.
+  return clock.WaitUntil(cond_, lock, until, [this] { return flag_; }) ? 0 : ETIMEDOUT;
 }
