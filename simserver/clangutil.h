@@ -9,6 +9,7 @@
 #include <exception>
 #include <list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -463,6 +464,16 @@ std::unique_ptr<X> cloneOrNull(const X* item)
     return std::unique_ptr<X>(Clone::clone(*item).release());
 }
 }  // namespace detail
+
+// Writes a held node's text, or "(null)" when it is absent.
+template <class X>
+std::ostream& printOrNull(std::ostream& out, const X* item)
+{
+    if (!item) {
+        return out << "(null)";
+    }
+    return item->print(out);
+}
 
 // One part of a node, held by value.
 template <class T, class Clone = deepCopyClone>
