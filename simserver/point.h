@@ -141,7 +141,6 @@ std::ostream& operator<<(std::ostream& out, const Point& point);
 class PointSimple : public Point {
 public:
     PointSimple(const double& x, const double& y) : M_vec(x, y) {}
-    explicit PointSimple(const geom::Vector2D& vec) : M_vec(vec) {}
     PointSimple(const PointSimple&) = default;
 
     std::ostream& print(std::ostream& out) const override;

@@ -93,8 +93,14 @@ TEST(ClangTuple, ThirtyPositions)
     EXPECT_FALSE(t.isTypeOf<double>());
 }
 
+// Reached while this file's statics are initialised, before main.
+const std::string kPlusAtStartUp = ArithOp::plus().getStr();
+const ArithOp* const kDivAtStartUp = &ArithOp::div();
+
 TEST(ClangArithOp, SharedInstancesAndTexts)
 {
+    EXPECT_EQ(kPlusAtStartUp, "+");
+    EXPECT_EQ(kDivAtStartUp, &ArithOp::div());
     EXPECT_EQ(&ArithOp::plus(), &ArithOp::plus());
     EXPECT_NE(&ArithOp::plus(), &ArithOp::minus());
     EXPECT_STREQ(ArithOp::plus().getStr(), "+");
