@@ -46,23 +46,9 @@ std::ostream& operator<<(std::ostream& out, const Action& action)
     return action.print(out);
 }
 
-#define RUDA_CLANG_ACTION_COMMON(Kind)              \
-    Kind::~Kind() = default;                        \
-    std::unique_ptr<Action> Kind::deepCopy() const  \
-    {                                               \
-        return std::make_unique<Kind>(*this);       \
-    }                                               \
-    void Kind::accept(Visitor& v)                   \
-    {                                               \
-        v.startVisit(this);                         \
-    }                                               \
-    void Kind::accept(ConstVisitor& v) const        \
-    {                                               \
-        v.startVisit(this);                         \
-    }
 
 #define RUDA_CLANG_REGION_ACTION(Kind, keyword, heading)                                       \
-    RUDA_CLANG_ACTION_COMMON(Kind)                                                             \
+    RUDA_CLANG_NODE_COMMON(Action, Kind)                                                             \
     Kind::Kind(std::unique_ptr<Region> region) : HasARegion(std::move(region)) {}             \
     Kind::Kind(const Kind& other) : Action(other), HasARegion(other) {}                      \
     const Region* Kind::getRegion() const                                                      \
@@ -89,7 +75,7 @@ RUDA_CLANG_REGION_ACTION(ActClear, "(clear ", "clear to region:")
 
 #undef RUDA_CLANG_REGION_ACTION
 
-RUDA_CLANG_ACTION_COMMON(ActBallToReg)
+RUDA_CLANG_NODE_COMMON(Action, ActBallToReg)
 
 ActBallToReg::ActBallToReg(std::unique_ptr<Region> region, const BallMove& bmove)
     : HasARegion(std::move(region)), util::HasA<BallMove, util::deepCopyClone>(bmove)
@@ -125,7 +111,7 @@ std::ostream& ActBallToReg::printPretty(std::ostream& out, const std::string& li
 }
 
 #define RUDA_CLANG_UNUMS_ACTION(Kind, keyword, heading)                                        \
-    RUDA_CLANG_ACTION_COMMON(Kind)                                                             \
+    RUDA_CLANG_NODE_COMMON(Action, Kind)                                                             \
     Kind::Kind(const UNumSet& players) : M_players(players) {}                                \
     std::ostream& Kind::print(std::ostream& out) const                                         \
     {                                                                                          \
@@ -143,7 +129,7 @@ RUDA_CLANG_UNUMS_ACTION(ActTackle, "(tackle ", "tackle player(s) ")
 
 #undef RUDA_CLANG_UNUMS_ACTION
 
-RUDA_CLANG_ACTION_COMMON(ActHetType)
+RUDA_CLANG_NODE_COMMON(Action, ActHetType)
 
 ActHetType::ActHetType(const int& player_type) : M_player_type(player_type) {}
 
@@ -157,7 +143,7 @@ std::ostream& ActHetType::printPretty(std::ostream& out, const std::string& line
     return out << line_header << "heterogenous type: " << M_player_type << std::endl;
 }
 
-RUDA_CLANG_ACTION_COMMON(ActNamed)
+RUDA_CLANG_NODE_COMMON(Action, ActNamed)
 
 ActNamed::ActNamed(const std::string& name) : M_name(name) {}
 
@@ -171,7 +157,7 @@ std::ostream& ActNamed::printPretty(std::ostream& out, const std::string& line_h
     return out << line_header << "action named \"" << M_name << '"' << std::endl;
 }
 
-RUDA_CLANG_ACTION_COMMON(ActPassUNum)
+RUDA_CLANG_NODE_COMMON(Action, ActPassUNum)
 
 ActPassUNum::ActPassUNum(const UNumSet& players) : HasAUNumSet(players) {}
 
@@ -186,7 +172,7 @@ std::ostream& ActPassUNum::printPretty(std::ostream& out, const std::string& lin
 }
 
 #define RUDA_CLANG_PLAIN_ACTION(Kind, text, heading)                                           \
-    RUDA_CLANG_ACTION_COMMON(Kind)                                                             \
+    RUDA_CLANG_NODE_COMMON(Action, Kind)                                                             \
     std::ostream& Kind::print(std::ostream& out) const                                         \
     {                                                                                          \
         return out << text;                                                                    \
@@ -202,7 +188,7 @@ RUDA_CLANG_PLAIN_ACTION(ActIntercept, "(intercept)", "intercept")
 
 #undef RUDA_CLANG_PLAIN_ACTION
 
-RUDA_CLANG_ACTION_COMMON(ActWait)
+RUDA_CLANG_NODE_COMMON(Action, ActWait)
 
 ActWait::ActWait(const int& time) : M_time(time) {}
 
@@ -216,7 +202,7 @@ std::ostream& ActWait::printPretty(std::ostream& out, const std::string& line_he
     return out << line_header << "wait for:" << M_time << std::endl;
 }
 
-RUDA_CLANG_ACTION_COMMON(ActPassPlayer)
+RUDA_CLANG_NODE_COMMON(Action, ActPassPlayer)
 
 ActPassPlayer::ActPassPlayer(const Player& player) : M_Player(player) {}
 
@@ -230,7 +216,7 @@ std::ostream& ActPassPlayer::printPretty(std::ostream& out, const std::string& l
     return out << line_header << "passto player(s) " << M_Player << std::endl;
 }
 
-RUDA_CLANG_ACTION_COMMON(ActSequence)
+RUDA_CLANG_NODE_COMMON(Action, ActSequence)
 
 std::ostream& ActSequence::print(std::ostream& out) const
 {
@@ -242,7 +228,7 @@ std::ostream& ActSequence::printPretty(std::ostream& out, const std::string& lin
     return printPrettyActionList(out, line_header, "sequence", get());
 }
 
-RUDA_CLANG_ACTION_COMMON(ActChoice)
+RUDA_CLANG_NODE_COMMON(Action, ActChoice)
 
 std::ostream& ActChoice::print(std::ostream& out) const
 {

@@ -48,24 +48,10 @@ std::ostream& operator<<(std::ostream& out, const Def& def)
     return def.print(out);
 }
 
-#define RUDA_CLANG_DEF_COMMON(Kind)                \
-    Kind::~Kind() = default;                       \
-    std::unique_ptr<Def> Kind::deepCopy() const    \
-    {                                              \
-        return std::make_unique<Kind>(*this);      \
-    }                                              \
-    void Kind::accept(Visitor& v)                  \
-    {                                              \
-        v.startVisit(this);                        \
-    }                                              \
-    void Kind::accept(ConstVisitor& v) const       \
-    {                                              \
-        v.startVisit(this);                        \
-    }
 
 // DefCond
 
-RUDA_CLANG_DEF_COMMON(DefCond)
+RUDA_CLANG_NODE_COMMON(Def, DefCond)
 
 DefCond::DefCond(const std::string& name, std::unique_ptr<Cond> cond)
     : Def(name), M_cond(std::move(cond))
@@ -92,7 +78,7 @@ std::ostream& DefCond::printPretty(std::ostream& out, const std::string& line_he
 
 // DefDir
 
-RUDA_CLANG_DEF_COMMON(DefDir)
+RUDA_CLANG_NODE_COMMON(Def, DefDir)
 
 DefDir::DefDir(const std::string& name, std::unique_ptr<Dir> dir)
     : Def(name), M_dir(std::move(dir))
@@ -113,7 +99,7 @@ std::ostream& DefDir::printPretty(std::ostream& out, const std::string& line_hea
 
 // DefReg
 
-RUDA_CLANG_DEF_COMMON(DefReg)
+RUDA_CLANG_NODE_COMMON(Def, DefReg)
 
 DefReg::DefReg(const std::string& name, std::unique_ptr<Region> region)
     : Def(name), M_reg(std::move(region))
@@ -134,7 +120,7 @@ std::ostream& DefReg::printPretty(std::ostream& out, const std::string& line_hea
 
 // DefAct
 
-RUDA_CLANG_DEF_COMMON(DefAct)
+RUDA_CLANG_NODE_COMMON(Def, DefAct)
 
 DefAct::DefAct(const std::string& name, std::unique_ptr<Action> action)
     : Def(name), M_act(std::move(action))
@@ -155,7 +141,7 @@ std::ostream& DefAct::printPretty(std::ostream& out, const std::string& line_hea
 
 // DefRule
 
-RUDA_CLANG_DEF_COMMON(DefRule)
+RUDA_CLANG_NODE_COMMON(Def, DefRule)
 
 DefRule::DefRule(const std::string& name, std::unique_ptr<Rule> rule, bool model)
     : Def(name), HasARule(std::move(rule)), M_model(model)

@@ -51,24 +51,10 @@ std::ostream& operator<<(std::ostream& out, const Dir& dir)
     return dir.print(out);
 }
 
-#define RUDA_CLANG_DIR_COMMON(Kind)                \
-    Kind::~Kind() = default;                       \
-    std::unique_ptr<Dir> Kind::deepCopy() const    \
-    {                                              \
-        return std::make_unique<Kind>(*this);      \
-    }                                              \
-    void Kind::accept(Visitor& v)                  \
-    {                                              \
-        v.startVisit(this);                        \
-    }                                              \
-    void Kind::accept(ConstVisitor& v) const       \
-    {                                              \
-        v.startVisit(this);                        \
-    }
 
 // DirComm
 
-RUDA_CLANG_DIR_COMMON(DirComm)
+RUDA_CLANG_NODE_COMMON(Dir, DirComm)
 
 DirComm::DirComm(bool positive, bool our_side, const UNumSet& players,
                  const std::list<Action*>& actions)
@@ -104,7 +90,7 @@ std::ostream& DirComm::printPretty(std::ostream& out, const std::string& line_he
 
 // DirCommP
 
-RUDA_CLANG_DIR_COMMON(DirCommP)
+RUDA_CLANG_NODE_COMMON(Dir, DirCommP)
 
 DirCommP::DirCommP(bool positive, const Player& player, const std::list<Action*>& actions)
     : HasAPolarity(positive), HasAPlayer(player), HasManyActions(actions)
@@ -136,7 +122,7 @@ std::ostream& DirCommP::printPretty(std::ostream& out, const std::string& line_h
 
 // DirNamed
 
-RUDA_CLANG_DIR_COMMON(DirNamed)
+RUDA_CLANG_NODE_COMMON(Dir, DirNamed)
 
 DirNamed::DirNamed(const std::string& name) : M_name(name) {}
 

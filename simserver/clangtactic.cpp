@@ -25,24 +25,10 @@ std::ostream& operator<<(std::ostream& out, const TacticInfo& info)
     return info.print(out);
 }
 
-#define RUDA_CLANG_TACINFO_COMMON(Kind)                \
-    Kind::~Kind() = default;                           \
-    std::unique_ptr<TacticInfo> Kind::deepCopy() const \
-    {                                                  \
-        return std::make_unique<Kind>(*this);          \
-    }                                                  \
-    void Kind::accept(Visitor& v)                      \
-    {                                                  \
-        v.startVisit(this);                            \
-    }                                                  \
-    void Kind::accept(ConstVisitor& v) const           \
-    {                                                  \
-        v.startVisit(this);                            \
-    }
 
 // The kinds that hold one plain value.
 #define RUDA_CLANG_TACINFO_VALUE(Kind, Type, member, head, tail, heading)                     \
-    RUDA_CLANG_TACINFO_COMMON(Kind)                                                           \
+    RUDA_CLANG_NODE_COMMON(TacticInfo, Kind)                                                           \
     Kind::Kind(const Type& value) : member(value) {}                                          \
     std::ostream& Kind::print(std::ostream& out) const                                        \
     {                                                                                         \
@@ -60,7 +46,7 @@ RUDA_CLANG_TACINFO_VALUE(TacInfoPriority, double, M_num, "(priority ", ")", "Tac
 
 #undef RUDA_CLANG_TACINFO_VALUE
 
-RUDA_CLANG_TACINFO_COMMON(TacInfoCond)
+RUDA_CLANG_NODE_COMMON(TacticInfo, TacInfoCond)
 
 TacInfoCond::TacInfoCond(std::unique_ptr<Cond> cond) : HasACond(std::move(cond)) {}
 

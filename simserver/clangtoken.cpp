@@ -14,24 +14,10 @@ std::ostream& operator<<(std::ostream& out, const Token& token)
     return token.print(out);
 }
 
-#define RUDA_CLANG_TOKEN_COMMON(Kind)              \
-    Kind::~Kind() = default;                       \
-    std::unique_ptr<Token> Kind::deepCopy() const  \
-    {                                              \
-        return std::make_unique<Kind>(*this);      \
-    }                                              \
-    void Kind::accept(Visitor& v)                  \
-    {                                              \
-        v.startVisit(this);                        \
-    }                                              \
-    void Kind::accept(ConstVisitor& v) const       \
-    {                                              \
-        v.startVisit(this);                        \
-    }
 
 // TokClear
 
-RUDA_CLANG_TOKEN_COMMON(TokClear)
+RUDA_CLANG_NODE_COMMON(Token, TokClear)
 
 std::ostream& TokClear::print(std::ostream& out) const
 {
@@ -45,7 +31,7 @@ std::ostream& TokClear::printPretty(std::ostream& out, const std::string& line_h
 
 // TokRule
 
-RUDA_CLANG_TOKEN_COMMON(TokRule)
+RUDA_CLANG_NODE_COMMON(Token, TokRule)
 
 TokRule::TokRule(const int& ttl) : HasATTL(ttl) {}
 

@@ -652,4 +652,22 @@ private:
 }  // namespace util
 }  // namespace ruda
 
+// Defines what every node kind of a family has alike: its destructor, its deep
+// copy as the family's owning pointer, and its two accepts. Used inside the
+// family's namespace.
+#define RUDA_CLANG_NODE_COMMON(Base, Kind)          \
+    Kind::~Kind() = default;                        \
+    std::unique_ptr<Base> Kind::deepCopy() const    \
+    {                                               \
+        return std::make_unique<Kind>(*this);       \
+    }                                               \
+    void Kind::accept(Visitor& v)                   \
+    {                                               \
+        v.startVisit(this);                         \
+    }                                               \
+    void Kind::accept(ConstVisitor& v) const        \
+    {                                               \
+        v.startVisit(this);                         \
+    }
+
 #endif

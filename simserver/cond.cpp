@@ -54,23 +54,9 @@ std::ostream& operator<<(std::ostream& out, const Cond& cond)
 
 // Destructor, copy, the two visits and, for the kinds that the context
 // answers, the evaluation by lookup.
-#define RUDA_CLANG_COND_COMMON(Kind)               \
-    Kind::~Kind() = default;                       \
-    std::unique_ptr<Cond> Kind::deepCopy() const   \
-    {                                              \
-        return std::make_unique<Kind>(*this);      \
-    }                                              \
-    void Kind::accept(Visitor& v)                  \
-    {                                              \
-        v.startVisit(this);                        \
-    }                                              \
-    void Kind::accept(ConstVisitor& v) const       \
-    {                                              \
-        v.startVisit(this);                        \
-    }
 
 #define RUDA_CLANG_COND_LOOKUP(Kind)                   \
-    RUDA_CLANG_COND_COMMON(Kind)                       \
+    RUDA_CLANG_NODE_COMMON(Cond, Kind)                       \
     bool Kind::eval(const Context& context) const      \
     {                                                  \
         return context.lookup(*this);                  \
@@ -78,7 +64,7 @@ std::ostream& operator<<(std::ostream& out, const Cond& cond)
 
 // CondBool
 
-RUDA_CLANG_COND_COMMON(CondBool)
+RUDA_CLANG_NODE_COMMON(Cond, CondBool)
 
 CondBool::CondBool(bool state) : HasABool(state) {}
 
@@ -198,7 +184,7 @@ std::ostream& CondPlayMode::printPretty(std::ostream& out, const std::string& li
 
 // CondAnd, CondOr
 
-RUDA_CLANG_COND_COMMON(CondAnd)
+RUDA_CLANG_NODE_COMMON(Cond, CondAnd)
 
 std::ostream& CondAnd::print(std::ostream& out) const
 {
@@ -223,7 +209,7 @@ bool CondAnd::eval(const Context& context) const
     return true;
 }
 
-RUDA_CLANG_COND_COMMON(CondOr)
+RUDA_CLANG_NODE_COMMON(Cond, CondOr)
 
 std::ostream& CondOr::print(std::ostream& out) const
 {
@@ -250,7 +236,7 @@ bool CondOr::eval(const Context& context) const
 
 // CondNot
 
-RUDA_CLANG_COND_COMMON(CondNot)
+RUDA_CLANG_NODE_COMMON(Cond, CondNot)
 
 CondNot::CondNot(std::unique_ptr<Cond> cond) : HasACond(std::move(cond)) {}
 
