@@ -3,7 +3,10 @@
 namespace ruda {
 namespace clang {
 
-FreeformMsg::FreeformMsg(const std::string& text) : util::HasA<std::string, util::deepCopyClone>(text) {}
+FreeformMsg::FreeformMsg(const std::string& text)
+    : util::HasA<std::string, util::deepCopyClone>(text)
+{
+}
 
 FreeformMsg::~FreeformMsg() = default;
 
