@@ -1,6 +1,7 @@
 #include "simserver/clangmsgbuilder.h"
 
 #include <limits>
+#include <list>
 #include <utility>
 
 #include "simserver/clangadvicemsg.h"
@@ -9,6 +10,7 @@
 #include "simserver/clangfreeformmsg.h"
 #include "simserver/clanginfomsg.h"
 #include "simserver/clangrulemsg.h"
+#include "simserver/clangtactic.h"
 #include "simserver/clangunsuppmsg.h"
 
 namespace ruda {
@@ -64,6 +66,14 @@ void MsgBuilder::destroy(ItemType& item)
         delete item.get<Def*>();
     } else if (item.isTypeOf<Rule*>()) {
         delete item.get<Rule*>();
+    } else if (item.isTypeOf<TacticInfo*>()) {
+        delete item.get<TacticInfo*>();
+    } else if (item.isTypeOf<TacticHead*>()) {
+        delete item.get<TacticHead*>();
+    } else if (item.isTypeOf<TacticStage*>()) {
+        delete item.get<TacticStage*>();
+    } else if (item.isTypeOf<TacticResult*>()) {
+        delete item.get<TacticResult*>();
     } else if (item.isTypeOf<Cond*>()) {
         delete item.get<Cond*>();
     } else if (item.isTypeOf<Region*>()) {
@@ -744,20 +754,67 @@ void MsgBuilder::buildIDRule()
     add<Rule>(std::make_unique<IDListRule>(checkAndGetItem<RuleIDList>()));
 }
 
-}  // namespace clang
-}  // namespace ruda
+// ---------------------------------------------------------------------------
+// Tactic parts
 
-// PENDING: message kinds not yet available.
-namespace ruda {
-namespace clang {
-void MsgBuilder::buildTacticMsg() { onWrongItem(); }
-void MsgBuilder::buildTacInfoName(const std::string&) { onWrongItem(); }
-void MsgBuilder::buildTacInfoPNum(const int&) { onWrongItem(); }
-void MsgBuilder::buildTacInfoCond() { onWrongItem(); }
-void MsgBuilder::buildTacInfoStage(const int&) { onWrongItem(); }
-void MsgBuilder::buildTacInfoPriority(const double&) { onWrongItem(); }
-void MsgBuilder::buildTacticHead() { onWrongItem(); }
-void MsgBuilder::buildTacticStage() { onWrongItem(); }
-void MsgBuilder::buildTacticResult() { onWrongItem(); }
+void MsgBuilder::buildTacticMsg()
+{
+    auto msg = std::make_unique<TacticMsg>();
+    msg->setresult(checkAndGetPtrItem<TacticResult>());
+    takeNodes<TacticStage>(
+        [&msg](std::unique_ptr<TacticStage> stage) { msg->push_front(std::move(stage)); });
+    msg->sethead(checkAndGetPtrItem<TacticHead>());
+    setMsg(std::move(msg));
+}
+
+void MsgBuilder::buildTacInfoName(const std::string& name)
+{
+    add<TacticInfo>(std::make_unique<TacInfoName>(name));
+}
+
+void MsgBuilder::buildTacInfoPNum(const int& pnum)
+{
+    add<TacticInfo>(std::make_unique<TacInfoPNum>(pnum));
+}
+
+void MsgBuilder::buildTacInfoCond()
+{
+    add<TacticInfo>(std::make_unique<TacInfoCond>(checkAndGetPtrItem<Cond>()));
+}
+
+void MsgBuilder::buildTacInfoStage(const int& stage)
+{
+    add<TacticInfo>(std::make_unique<TacInfoStage>(stage));
+}
+
+void MsgBuilder::buildTacInfoPriority(const double& priority)
+{
+    add<TacticInfo>(std::make_unique<TacInfoPriority>(priority));
+}
+
+void MsgBuilder::buildTacticHead()
+{
+    auto head = std::make_unique<TacticHead>();
+    takeNodes<TacticInfo>(
+        [&head](std::unique_ptr<TacticInfo> info) { head->add(std::move(info)); });
+    add<TacticHead>(std::move(head));
+}
+
+void MsgBuilder::buildTacticStage()
+{
+    auto stage = std::make_unique<TacticStage>(std::list<Token*>());
+    takeNodes<Token>([&stage](std::unique_ptr<Token> token) { stage->add(std::move(token)); });
+    add<TacticStage>(std::move(stage));
+}
+
+void MsgBuilder::buildTacticResult()
+{
+    std::unique_ptr<Cond> otherwise = checkAndGetPtrItem<Cond>();
+    std::unique_ptr<Cond> fail = checkAndGetPtrItem<Cond>();
+    std::unique_ptr<Cond> success = checkAndGetPtrItem<Cond>();
+    add<TacticResult>(
+        std::make_unique<TacticResult>(std::move(success), std::move(fail), std::move(otherwise)));
+}
+
 }  // namespace clang
 }  // namespace ruda

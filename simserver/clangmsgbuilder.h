@@ -16,6 +16,7 @@
 #include "simserver/clangdir.h"
 #include "simserver/clangmetamsg.h"
 #include "simserver/clangmsg.h"
+#include "simserver/clangtactic.h"
 #include "simserver/clangtoken.h"
 #include "simserver/clangutil.h"
 #include "simserver/cnum.h"
@@ -27,11 +28,6 @@
 
 namespace ruda {
 namespace clang {
-
-class TacticInfo;
-class TacticHead;
-class TacticStage;
-class TacticResult;
 
 class MsgBuilder : public Builder {
 public:

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "simserver/clangdefmsg.h"
 #include "simserver/clangmsgbuilder.h"
+#include "simserver/clangtactic.h"
 #include "simserver/compop.h"
 
 namespace {
@@ -51,6 +54,71 @@ Recording hetType(const char* name, int code)
 {
     return {[code](Builder& b) { b.buildActHetType(code); },
             [name](Builder& b) { b.buildDefineAct(name); }};
+}
+
+std::unique_ptr<Cond> timeBelow(int t)
+{
+    return std::make_unique<CondTime>(t, CompOp::less());
+}
+
+// The calls for
+//   (tactic ((name DoubleAhead) (pnum 2) (Condition (time < 3000)) (stagenum 2)
+//            (priority 0.9))
+//           ((5 (true) (do (pvar 1) (pass (pvar 2))))) ((clear))
+//           (succ (time < 1) fail (time < 2) else (time < 3)))
+Recording doubleAhead()
+{
+    return {
+        [](Builder& b) { b.buildTacInfoName("DoubleAhead"); },
+        [](Builder& b) { b.buildTacInfoPNum(2); },
+        [](Builder& b) { b.buildCondTime(3000, CompOp::less()); },
+        [](Builder& b) { b.buildTacInfoCond(); },
+        [](Builder& b) { b.buildTacInfoStage(2); },
+        [](Builder& b) { b.buildTacInfoPriority(0.9); },
+        [](Builder& b) { b.buildTacticHead(); },
+        [](Builder& b) { b.buildCondTrue(); },
+        [](Builder& b) { b.buildPlayer(Player(Player::u1)); },
+        [](Builder& b) { b.buildPlayer(Player(Player::u2)); },
+        [](Builder& b) { b.buildActPassPlayer(); },
+        [](Builder& b) { b.buildDirCommP(true); },
+        [](Builder& b) { b.buildTokenRule(5); },
+        [](Builder& b) { b.buildTacticStage(); },
+        [](Builder& b) { b.buildTokenClear(); },
+        [](Builder& b) { b.buildTacticStage(); },
+        [](Builder& b) { b.buildCondTime(1, CompOp::less()); },
+        [](Builder& b) { b.buildCondTime(2, CompOp::less()); },
+        [](Builder& b) { b.buildCondTime(3, CompOp::less()); },
+        [](Builder& b) { b.buildTacticResult(); },
+        [](Builder& b) { b.buildTacticMsg(); },
+    };
+}
+
+// The same message put together by hand.
+std::string doubleAheadText()
+{
+    TacticMsg msg;
+    auto head = std::make_unique<TacticHead>();
+    head->add(std::make_unique<TacInfoPriority>(0.9));
+    head->add(std::make_unique<TacInfoStage>(2));
+    head->add(std::make_unique<TacInfoCond>(timeBelow(3000)));
+    head->add(std::make_unique<TacInfoPNum>(2));
+    head->add(std::make_unique<TacInfoName>("DoubleAhead"));
+    msg.sethead(head);
+
+    auto token = std::make_unique<TokRule>(5);
+    token->set(std::make_unique<CondBool>(true));
+    auto dir = std::make_unique<DirCommP>(true, Player(Player::u1), std::list<Action*>());
+    dir->add(std::make_unique<ActPassPlayer>(Player(Player::u2)));
+    token->push_front(std::move(dir));
+    auto first = std::make_unique<TacticStage>(std::list<Token*>());
+    first->add(std::move(token));
+    msg.push_back(std::move(first));
+    auto second = std::make_unique<TacticStage>(std::list<Token*>());
+    second->add(std::make_unique<TokClear>());
+    msg.push_back(std::move(second));
+
+    msg.setresult(std::make_unique<TacticResult>(timeBelow(1), timeBelow(2), timeBelow(3)));
+    return text(msg);
 }
 
 struct MessageCase {
@@ -115,6 +183,7 @@ std::vector<MessageCase> messageCases()
          {[](Builder& b) { b.buildRuleID("r1"); }, [](Builder& b) { b.buildActivateRules(true); },
           [](Builder& b) { b.buildActivateAllRules(false); }, [](Builder& b) { b.buildRuleMsg(); }},
          "(rule (on r1)(off all))"},
+        {"tactic", doubleAhead(), doubleAheadText()},
     };
 }
 
@@ -146,6 +215,23 @@ TEST(MsgBuilderMessageTest, MessagesNeedTheirMembers)
           [](Builder& b) { b.buildInfoMsg(); }},
          "Wrong item on stack."},
         {"delete without identifiers", {[](Builder& b) { b.buildDelMsg(); }}, "No item on stack."},
+        {"tactic result over two conditions and a stage",
+         {[](Builder& b) { b.buildTokenClear(); }, [](Builder& b) { b.buildTacticStage(); },
+          [](Builder& b) { b.buildCondTrue(); }, [](Builder& b) { b.buildCondFalse(); },
+          [](Builder& b) { b.buildTacticResult(); }},
+         "Wrong item on stack."},
+        {"tactic without a head",
+         {[](Builder& b) { b.buildTokenClear(); }, [](Builder& b) { b.buildTacticStage(); },
+          [](Builder& b) { b.buildCondTrue(); }, [](Builder& b) { b.buildCondFalse(); },
+          [](Builder& b) { b.buildCondTrue(); }, [](Builder& b) { b.buildTacticResult(); },
+          [](Builder& b) { b.buildTacticMsg(); }},
+         "No item on stack."},
+        {"tactic without stages",
+         {[](Builder& b) { b.buildTacInfoName("t"); }, [](Builder& b) { b.buildTacticHead(); },
+          [](Builder& b) { b.buildCondTrue(); }, [](Builder& b) { b.buildCondFalse(); },
+          [](Builder& b) { b.buildCondTrue(); }, [](Builder& b) { b.buildTacticResult(); },
+          [](Builder& b) { b.buildTacticMsg(); }},
+         "Wrong item on stack."},
         {"freeform over a leftover", {[](Builder& b) { b.buildTokenClear(); },
                                       [](Builder& b) { b.buildFreeformMsg("x"); }},
          "Stack is not empty when it should be."},
