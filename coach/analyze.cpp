@@ -1,0 +1,3 @@
+#include "coach/analyze.h"
+
+void CAnalyze::UpdateUnion() {}

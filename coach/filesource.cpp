@@ -1,0 +1,48 @@
+#include "coach/filesource.h"
+
+#include <cstring>
+
+#include "coach/ocparam.h"
+
+FileSource::FileSource() : MatchSource(FileType) {}
+
+bool FileSource::Isfinished()
+{
+    return finished;
+}
+
+bool FileSource::Initialize()
+{
+    if (file) return false;
+    file.reset(std::fopen(CoachParam::instance().mat_file_name.c_str(), "r"));
+    if (!file) return false;
+    finished = false;
+    return true;
+}
+
+void FileSource::Uninitialize()
+{
+    file.reset();
+}
+
+bool FileSource::ReadLine()
+{
+    if (std::fgets(buffer, BufferSize, file.get()) == nullptr) return false;
+    return true;
+}
+
+int FileSource::LoopGetData()
+{
+    if (!file) return -1;
+    while (!finished) {
+        data_wanted.waitEvent();
+        data_wanted.resetEvent();
+        if (ReadLine()) {
+            Enqueue(buffer);
+        } else {
+            finished = true;
+        }
+        data_ready.setEvent();
+    }
+    return 0;
+}

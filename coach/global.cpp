@@ -1,0 +1,10 @@
+#include "coach/global.h"
+
+NetSource netsource;
+FileSource filesource;
+LogFileSource logfilesource;
+
+namespace WorldModel {
+CTrainer agent;
+MatchSource* matchsrc = nullptr;
+}

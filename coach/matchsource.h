@@ -1,0 +1,51 @@
+#ifndef COACH_MATCHSOURCE_H
+#define COACH_MATCHSOURCE_H
+
+#include <deque>
+#include <string>
+
+#include "coach/threads.h"
+
+// Where the coach's server messages come from. The input thread fills the queue,
+// the control thread empties it batch by batch; they meet through the update mutex
+// and the two events.
+class MatchSource {
+public:
+    enum SourceType { NetType = 0, FileType = 1, LogFileType = 2 };
+
+    // Room of the message buffer, without its terminating zero.
+    static constexpr int BufferSize = 8096;
+
+    virtual bool Isfinished() = 0;
+    virtual bool Initialize() = 0;
+    virtual void Uninitialize() = 0;
+    // The input thread's body.
+    virtual int LoopGetData() = 0;
+    // Replay sources drop commands.
+    virtual void SendMsg(const char* text);
+
+    int GetSourceType() const { return source_type; }
+    void EnterMutexUpdate() { mutex_update.Lock(); }
+    void ReleaseMutexUpdate() { mutex_update.UnLock(); }
+    void ResetEvent_data_ready() { data_ready.resetEvent(); }
+    // False when the source is finished; otherwise asks for data and waits until some is ready.
+    bool WaitForData();
+
+    // Appends one message at the back of the queue under the update mutex.
+    void Enqueue(const std::string& text);
+
+    int source_type;
+    Threads::ThreadMutex mutex_update;
+    syn::Event data_ready;
+    syn::Event data_wanted;
+    char buffer[BufferSize + 1];
+    std::deque<std::string> msgqueue;
+
+protected:
+    explicit MatchSource(int type);
+    ~MatchSource() = default;
+    MatchSource(const MatchSource&) = delete;
+    MatchSource& operator=(const MatchSource&) = delete;
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "coach/recievecommand.h"
+
+void CRecieveCommand::ParseUpdate(const char*) {}

@@ -1,0 +1,15 @@
+#ifndef COACH_TCOACHAGENT_H
+#define COACH_TCOACHAGENT_H
+
+#include "coach/analyze.h"
+
+// The online coach's decisions, taken once per batch. For now it decides nothing.
+class TCoachAgent : public CAnalyze {
+public:
+    TCoachAgent() = default;
+    ~TCoachAgent() override = default;
+
+    virtual void DoCoaching() {}
+};
+
+#endif

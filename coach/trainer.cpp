@@ -1,0 +1,3 @@
+#include "coach/trainer.h"
+
+void CTrainer::DoCoaching() {}

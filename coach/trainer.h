@@ -1,0 +1,15 @@
+#ifndef COACH_TRAINER_H
+#define COACH_TRAINER_H
+
+#include "coach/tcoachagent.h"
+
+// The coach object: online coach or trainer. For now it coaches and trains nothing.
+class CTrainer : public TCoachAgent {
+public:
+    CTrainer() = default;
+    ~CTrainer() override = default;
+
+    void DoCoaching() override;
+};
+
+#endif
