@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/fakeserver.h"
+#include "support/gamelogwriter.h"
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::FakeServer;
+using testsupport::GameLogWriter;
+using testsupport::TempDir;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(CoachProgram, WithoutItsSourceFileItFailsSilently)
+{
+    TempDir dir;
+    ChildProcess coach(RC_COACH_PROGRAM, {}, dir.path());
+    EXPECT_EQ(coach.wait_exit(5000ms), 1);
+    EXPECT_EQ(coach.out(), "");
+}
+
+TEST(CoachProgram, MissingKeyFileIsCreated)
+{
+    TempDir dir;
+    ChildProcess coach(RC_COACH_PROGRAM, {"-file", "n.conf"}, dir.path());
+    EXPECT_EQ(coach.wait_exit(5000ms), 1);
+    EXPECT_EQ(dir.read("n.conf"), "# Configurations for coach\n# to do\n");
+    EXPECT_EQ(coach.out(), "created config file, n.conf\n");
+}
+
+TEST(CoachProgram, ReplaysAGameLogAndRecordsWhatItReceived)
+{
+    TempDir dir;
+    testsupport::LogShow show;
+    show.time = 1;
+    GameLogWriter log;
+    log.header().teams("Other", "Coach").playmode(1).show(show).playmode(3).kind(99).playmode(2);
+    dir.write("coach.log", log.bytes());
+    ChildProcess coach(RC_COACH_PROGRAM, {"-do_mat_log", "on", "-mat_file_name", "rec.mat"},
+                       dir.path());
+    EXPECT_EQ(coach.wait_exit(5000ms), 0);
+    const std::vector<std::string> record = Lines(dir.read("rec.mat"));
+    // The referee's lines end in a newline of their own, so an empty line follows them.
+    ASSERT_EQ(record.size(), 7u) << dir.read("rec.mat");
+    EXPECT_EQ(record[0], "(ok team_names (team l Other) (team r Coach))");
+    EXPECT_EQ(record[1], "(init r ok)");
+    EXPECT_EQ(record[2], "(hear 0 referee before_kick_off)");
+    EXPECT_EQ(record[3], "");
+    EXPECT_EQ(record[4].rfind("(see_global 1 ((g l) -52.5 0) ((g r) 52.5 0) ((b) 0 0 0 0) "
+                              "((p \"Other\" 1 goalie) 0 0 0 0 0 0)",
+                              0),
+              0u);
+    EXPECT_EQ(record[5], "(hear 1 referee play_on)");
+    EXPECT_EQ(record[6], "");
+
+    // The record replays as a message file, which is then not written again.
+    ChildProcess replay(RC_COACH_PROGRAM,
+                        {"-do_offclient", "1", "-mat_file_name", "rec.mat", "-do_mat_log", "on"},
+                        dir.path());
+    EXPECT_EQ(replay.wait_exit(5000ms), 0);
+    EXPECT_EQ(Lines(dir.read("rec.mat")).size(), 7u);
+}
+
+TEST(CoachProgram, MessageFileSourceNeedsItsFile)
+{
+    TempDir dir;
+    ChildProcess missing(RC_COACH_PROGRAM, {"-do_offclient", "1"}, dir.path());
+    EXPECT_EQ(missing.wait_exit(5000ms), 1);
+    dir.write("coach.mat", "(see_global 1)\n(hear 1 referee play_on)");
+    ChildProcess present(RC_COACH_PROGRAM, {"-do_offclient", "1"}, dir.path());
+    EXPECT_EQ(present.wait_exit(5000ms), 0);
+}
+
+class CoachOnline : public ::testing::Test {
+protected:
+    FakeServer server;
+    TempDir dir;
+
+    std::vector<std::string> Args(std::vector<std::string> more) const
+    {
+        std::vector<std::string> args = {"-do_offclient", "7", "-host", "127.0.0.1", "-port",
+                                         std::to_string(server.port())};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+};
+
+TEST_F(CoachOnline, OnlineCoachInitThenEndsWhenTheServerFallsSilent)
+{
+    ChildProcess coach(RC_COACH_PROGRAM,
+                       Args({"-team_name", "Alpha", "-do_act_log", "on", "-do_mat_log", "on"}),
+                       dir.path());
+    const auto init = server.receive_on(0, 3000ms);
+    ASSERT_TRUE(init) << coach.out() << coach.err();
+    const auto connected = std::chrono::steady_clock::now();
+    EXPECT_EQ(init->bytes, std::string("(init Alpha(version 7.00))\0", 27));
+    server.send("(init l ok)", 1);
+    server.send_from_stranger("(from a stranger)");
+    // Silent from now on: two watchdog periods of one second.
+    EXPECT_EQ(coach.wait_exit(3000ms), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - connected, 3000ms);
+    EXPECT_FALSE(server.receive(100ms));
+    EXPECT_EQ(coach.out(), "connect ok\nt0\tSend:(init Alpha(version 7.00))\n");
+    EXPECT_EQ(dir.read("coach.act"), "(t0)(init Alpha(version 7.00))\n");
+    EXPECT_EQ(dir.read("coach.mat"), "(init l ok)\n");
+}
+
+TEST_F(CoachOnline, TrainerInitThenStart)
+{
+    ChildProcess coach(RC_COACH_PROGRAM, Args({"-training", "on", "-CoachVersion", "9.1"}),
+                       dir.path());
+    const auto init = server.receive_on(0, 3000ms);
+    ASSERT_TRUE(init);
+    EXPECT_EQ(init->text(), "(init (version 9.10))");
+    const auto start = server.receive_on(0, 1000ms);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->bytes, std::string("(start)\0", 8));
+    EXPECT_EQ(coach.wait_exit(3500ms), 0);
+}
+
+TEST_F(CoachOnline, KeysFromTheCommandLineAreReported)
+{
+    ChildProcess coach(RC_COACH_PROGRAM, Args({"-eavesdrop", "0"}), dir.path());
+    const auto init = server.receive_on(0, 3000ms);
+    ASSERT_TRUE(init);
+    EXPECT_EQ(init->text(), "(init Coach(version 7.00))");
+    EXPECT_EQ(coach.wait_exit(3500ms), 0);
+    EXPECT_NE(coach.err().find("`0' for command line option `eavesdrop'"), std::string::npos)
+        << coach.err();
+}
+
+TEST(CoachProgram, UnreachableHostFailsTheStart)
+{
+    TempDir dir;
+    ChildProcess coach(RC_COACH_PROGRAM, {"-do_offclient", "0"}, dir.path());  // empty host
+    EXPECT_EQ(coach.wait_exit(5000ms), 1);
+    EXPECT_EQ(coach.out(), "");
+}
+
+} // namespace
