@@ -1,7 +1,5 @@
 #include "coach/filesource.h"
 
-#include <cstring>
-
 #include "coach/ocparam.h"
 
 FileSource::FileSource() : MatchSource(FileType) {}

@@ -43,8 +43,9 @@ public:
     void destroy();
     void setEvent();
     void resetEvent();
-    // 0 when the flag is (or, after one wake-up, was seen) raised or the wait was woken,
-    // ETIMEDOUT when the absolute deadline passed, -1 when the event is not initialised.
+    // Returns 0 at once while the flag is raised; otherwise waits once (until the absolute
+    // deadline, when one is given) and returns that wait's result: 0 when woken, ETIMEDOUT
+    // when the deadline passed. -1 when the event is not initialised.
     int waitEvent(const timespec* deadline = nullptr);
     bool isSignaled();
 
