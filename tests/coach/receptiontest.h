@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -115,8 +116,9 @@ protected:
 
     // Replays the lines as a message file through the message-file source, one control
     // thread batch per line as the coach's control loop runs them. Gives the number of
-    // cycles parsed in each batch.
-    std::vector<int> Replay(const std::vector<std::string>& lines)
+    // cycles parsed in each batch. after, when given, runs after every batch.
+    std::vector<int> Replay(const std::vector<std::string>& lines,
+                            const std::function<void()>& after = {})
     {
         std::string content;
         for (const std::string& l : lines) content += l + "\n";
@@ -138,6 +140,7 @@ protected:
             source.ReleaseMutexUpdate();
             agent.UpdateUnion();
             counts.push_back(agent.ParsedCycles());
+            if (after) after();
         }
         input.join();
         source.Uninitialize();
