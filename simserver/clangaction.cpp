@@ -72,7 +72,7 @@ std::ostream& operator<<(std::ostream& out, const Action& action)
     std::ostream& Kind::print(std::ostream& out) const                                         \
     {                                                                                          \
         out << keyword;                                                                        \
-        return util::printOrNull(out, getRegion()) << ')';                                           \
+        return util::printOrNull(out, getRegion()) << ')';                                     \
     }                                                                                          \
     std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const   \
     {                                                                                          \

@@ -3,8 +3,11 @@
 #ifndef RUDA_CLANG_CLANGPRINT_H
 #define RUDA_CLANG_CLANGPRINT_H
 
+#include <list>
 #include <ostream>
 #include <string>
+
+#include "simserver/clangutil.h"
 
 namespace ruda {
 namespace clang {
@@ -19,6 +22,32 @@ std::ostream& printPrettyOrNull(std::ostream& out, const Node* node,
         return node->printPretty(out, line_header + prefix);
     }
     return out << line_header << prefix << "(null)" << std::endl;
+}
+
+// head, then a blank and each element's text ("(null)" for a missing one), ")".
+template <class Node>
+std::ostream& printList(std::ostream& out, const char* head, const std::list<Node*>& nodes)
+{
+    out << head;
+    for (const Node* node : nodes) {
+        out << ' ';
+        util::printOrNull(out, node);
+    }
+    return out << ')';
+}
+
+// The heading line, then each element's readable form under the header and
+// the prefix.
+template <class Node>
+std::ostream& printPrettyList(std::ostream& out, const std::string& line_header,
+                              const char* heading, const std::list<Node*>& nodes,
+                              const std::string& prefix)
+{
+    out << line_header << heading << std::endl;
+    for (const Node* node : nodes) {
+        printPrettyOrNull(out, node, line_header, prefix);
+    }
+    return out;
 }
 
 }  // namespace clang

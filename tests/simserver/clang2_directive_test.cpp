@@ -139,7 +139,8 @@ TEST(Definition, Texts)
     EXPECT_EQ(pretty(DefDir("d", holdFor(2)), "H"), "HDir \"d\"\nH our team {2} DO: \nH  hold\n");
 
     EXPECT_EQ(text(DefReg("r", nullptr)), "(definer \"r\" (null))");
-    EXPECT_EQ(text(DefReg("r", rect(0, 0, 1, 1))), "(definer \"r\" " + text(*rect(0, 0, 1, 1)) + ")");
+    EXPECT_EQ(text(DefReg("r", rect(0, 0, 1, 1))),
+              "(definer \"r\" " + text(*rect(0, 0, 1, 1)) + ")");
     EXPECT_EQ(pretty(DefReg("r", nullptr), "H"), "HRegion \"r\"\nH (null)\n");
 
     EXPECT_EQ(text(DefAct("a", std::make_unique<ActHetType>(93))), "(definea \"a\" (htype 93))");

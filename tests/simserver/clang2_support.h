@@ -30,8 +30,9 @@ std::string pretty(const Node& node, const std::string& header)
 
 inline std::unique_ptr<ruda::clang::Region> rect(double x0, double y0, double x1, double y1)
 {
-    return std::make_unique<ruda::clang::RegRec>(std::make_unique<ruda::clang::PointSimple>(x0, y0),
-                                                 std::make_unique<ruda::clang::PointSimple>(x1, y1));
+    using ruda::clang::PointSimple;
+    return std::make_unique<ruda::clang::RegRec>(std::make_unique<PointSimple>(x0, y0),
+                                                 std::make_unique<PointSimple>(x1, y1));
 }
 
 inline ruda::clang::UNumSet unums(std::initializer_list<int> numbers)

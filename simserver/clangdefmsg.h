@@ -1,0 +1,38 @@
+// The define message: named conditions, directives, regions, actions and rules.
+#ifndef RUDA_CLANG_CLANGDEFMSG_H
+#define RUDA_CLANG_CLANGDEFMSG_H
+
+#include <list>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "simserver/clangmsg.h"
+#include "simserver/clangutil.h"
+
+namespace ruda {
+namespace clang {
+
+class Def;
+
+// Starts empty; definitions are added through the list holder.
+class DefineMsg : public Msg, public util::HasMany<std::unique_ptr<Def>, util::deepCopyClone> {
+public:
+    DefineMsg() = default;
+    DefineMsg(const DefineMsg& other);
+    ~DefineMsg() override;
+
+    // The definitions, in order.
+    const std::list<Def*>& getTokens() const { return get(); }
+
+    std::unique_ptr<Msg> deepCopy() const override;
+    void accept(Visitor& v) override;
+    void accept(ConstVisitor& v) const override;
+    std::ostream& print(std::ostream& out) const override;
+    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override;
+};
+
+}  // namespace clang
+}  // namespace ruda
+
+#endif
