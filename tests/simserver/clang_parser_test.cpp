@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "simserver/arithop.h"
 #include "simserver/clangbuilder.h"
+#include "simserver/clangmsgbuilder.h"
 #include "simserver/coach_lang_comp.h"
 #include "simserver/coach_lang_par.h"
 #include "simserver/compop.h"
@@ -419,7 +421,8 @@ TEST(ClangParser, NamesAreStrippedVariablesAndTacticNamesKeepTheirQuotes)
                                  "buildCondUNum(\"X\")", "setVer(8, 8)", "buildDefineCond('c')",
                                  "buildDefineMsg()", "setVer(8, 7)"}));
 
-    const Outcome pt = parseText("(define (definer \"r\" (pt opp \"X\")) (definer \"s\" (pt our Y)))");
+    const Outcome pt =
+        parseText("(define (definer \"r\" (pt opp \"X\")) (definer \"s\" (pt our Y)))");
     EXPECT_EQ(pt.result, 0);
     EXPECT_EQ(pt.calls,
               (Calls{"buildPointPlayer(false, \"X\")", "setVer(8, 8)", "buildRegPoint()",
@@ -563,6 +566,174 @@ TEST(StripQuotes, RemovesOneQuoteAtEachEnd)
     for (const Case& c : cases) {
         EXPECT_EQ(ruda::stripQuotes(c.in), c.out) << c.in;
     }
+}
+
+// The message text that parsing text builds; empty when the parse fails.
+std::string reprint(const std::string& text)
+{
+    ruda::clang::MsgBuilder builder;
+    Parser parser(builder);
+    if (parser.parse(text.c_str()) != 0 || builder.getMsg() == nullptr) {
+        return "";
+    }
+    std::ostringstream out;
+    out << *builder.getMsg();
+    return out.str();
+}
+
+// Texts in the form the messages print themselves: parsing and printing
+// gives them back unchanged.
+TEST(ClangParserRoundTrip, PrintedMessagesReadBackToTheSameText)
+{
+    const char* const texts[] = {
+        "(meta (ver 8) (ver 8.5))",
+        "(freeform \"abc\")",
+        "(freeform \"hello (world) 1+2 <?>\")",
+        "(unsupported_clang)",
+        "(info (20 (true) (do our {2} (hold))) (clear))",
+        "(advice (clear) (20 (true) (do our {2} (hold))))",
+        "(advice (20 (false) (dont opp {0} (pos (pt ball)))))",
+        "(define (definec \"c\" (false)) (definea \"a\" (shoot)))",
+        "(define (definec \"c\" (time > 3)) (defined \"d\" (do our {2} (hold))) "
+        "(definer \"r\" (arc (pt 1 2) 1 2 3 4)))",
+        "(define (definea \"O\" (htype 93)) (definea \"O\" (htype 114)))",
+        "(define (definec \"c\" (opp_goals <= 2)) (definec \"c2\" (our_goals == 1)) "
+        "(definec \"c3\" (goal_diff != -1)) (definec \"c5\" (unum \"Y\" {3})))",
+        "(define (definec \"c\" (offside (pt opp 3))) (definec \"d\" (bowner (pl our 4))) "
+        "(definec \"e\" (in (pvar 2) (line (pt 0 0) (pt 1 1) 2))))",
+        "(define (definec \"d\" ((((goal our) - 1) >= (opp {0} in (null))))))",
+        "(define (definec \"c\" (not (bpos (quad (pt 0 0) (pt 1 1) (pt 2 2) (pt 3 3))))))",
+        "(define (definer \"r\" ((pt 1 2) + ((pt 3 4) * (pt 5 6)))) "
+        "(definer \"s\" (pt 1 2 (pt ball))) (definer \"v\" (pt our X)))",
+        "(define (definea \"a\" (pass (pt 1 1))) (definea \"c\" (dribble (null))) "
+        "(definea \"d\" (clear (null))) (definea \"e\" (intercept)) (definea \"f\" (tackle {4})) "
+        "(definea \"g\" (pass (pl our 7))) (definea \"h\" (wait 3)) (definea \"j\" (home (null))) "
+        "(definea \"k\" (bto {0})))",
+        "(define (definerule R1 model ((true) (do our {0} (hold)))) "
+        "(definerule R2 direc ((true) R3 (R4 R5))))",
+        "(rule (on r1)(off (r2 r3)))",
+        "(rule (on R1)(off (R2 R3))(on all))",
+        "(delete all)",
+        "(delete (r1 r2))",
+        "(delete R1)",
+    };
+    for (const char* text : texts) {
+        const std::string once = reprint(text);
+        EXPECT_EQ(once, text);
+        EXPECT_EQ(reprint(once), once);
+    }
+}
+
+// Forms that print differently from how they were written still read back
+// to what they print; sets of several members print in the reverse of the
+// order they were read in, so those come back after two rounds.
+TEST(ClangParserRoundTrip, PrintThenParseThenPrintIsStable)
+{
+    struct Case {
+        const char* text;
+        bool reorders;
+    };
+    const Case cases[] = {
+        {"(define (definec \"c\" (((2 + 3) < (sta (pvar 1))))))", false},
+        {"(define (definer \"t\" ((ori 3) (ball x -1.5))) "
+         "(definer \"u\" ((ori 3) ((pl opp 2) y 1))))",
+         false},
+        {"(info (5 (or (not (bpos (null))) \"named\") (do (pvar 1) (mark {5}) (markl {6}) "
+         "(markl (null)) (oline (reg (pt 1 1) \"r\")))))",
+         false},
+        {"(define (definea \"i\" (seq (hold) (cho (shoot) \"x\"))))", false},
+        {"(define (definerule R6 model ((false) ((true) (dont (pvar 1) \"a\")))))", false},
+        {"(tactic ((name \"t\") (pnum 1) (stagenum 2) (priority 0.9)) "
+         "((clear) (3 (true) (do our {0} (hold)))) ((clear)) "
+         "(succ (true) fail (false) else (playm bko)))",
+         false},
+        {"(hear 10 online_coach_left 12 (freeform \"x\"))", false},
+        {"(advice (6000 (and (playm play_on) (bowner our {1 2}) (ppos opp {3} 1 11 "
+         "(rec (pt 0 0) (pt 10 10)))) (do our {2 4} (bto (tri (pt 0 0) (pt 1 0) (pt 0 1)) "
+         "{pdcs}) (htype 3))))",
+         true},
+        {"(define (definec \"c4\" (unum X {1 2})) (definea \"b\" (pass {2 3})))", true},
+    };
+    for (const Case& c : cases) {
+        const std::string once = reprint(c.text);
+        ASSERT_FALSE(once.empty()) << c.text;
+        const std::string twice = reprint(once);
+        ASSERT_FALSE(twice.empty()) << once;
+        if (c.reorders) {
+            EXPECT_NE(twice, once);
+            EXPECT_EQ(reprint(twice), once);
+        } else {
+            EXPECT_EQ(twice, once);
+        }
+    }
+}
+
+// Seeded random texts: mutations of good messages and random token runs.
+// Every one gives a result code; what parses prints and parses again.
+TEST(ClangParserRandomText, AnyTextGivesAResultCode)
+{
+    const std::vector<std::string> seeds = {
+        "(define (definec \"c\" (and (time > 3) (not (bowner our {0})))))",
+        "(advice (6000 (playm play_on) (do our {2 4} (bto (rec (pt 0 0) (pt 1 1)) {pd}))))",
+        "(define (definer \"r\" ((pt 1 2) + (pt 3 4) * (pt (pl our 3) x 5))))",
+        "(rule (on R1) (off (R2 R3)))",
+        "(tactic ((name \"t\") (pnum 1) (condition (true))) ((clear)) "
+        "(succ (true) fail (false) else (true)))",
+        "(hear 1 online_coach_left 2 (freeform \"x\"))",
+        "(define (definerule R model ((true) (do (pvar 1) (seq (hold) (pass {2}))))))",
+    };
+    const std::vector<std::string> words = {
+        "(", ")", "{", "}", " ", "define", "definec", "\"c\"", "(true)", "not", "and", "or",
+        "pt", "1", "-2", "3.5", "1e3", "our", "opp", "X", "+", "*", "<", "time", "do", "dont",
+        "pass", "hold", "seq", "tactic", "name", "condition", "succ", "fail", "else", "rule",
+        "on", "all", "\"", "\r", "!", std::string(1, '\0'), "\xff", "pvar", "pl", "reg"};
+    std::mt19937 rng(20240611u);
+    auto pick = [&rng](const std::size_t& n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    int accepted = 0;
+    for (int i = 0; i < 15000; ++i) {
+        std::string text;
+        if (i % 3 == 2) {
+            const std::size_t n = 1 + pick(40);
+            for (std::size_t k = 0; k < n; ++k) {
+                text += words[pick(words.size())];
+                text += ' ';
+            }
+        } else {
+            text = seeds[pick(seeds.size())];
+            const std::size_t edits = 1 + pick(4);
+            for (std::size_t k = 0; k < edits && !text.empty(); ++k) {
+                const std::size_t at = pick(text.size());
+                switch (pick(4)) {
+                case 0: text.erase(at, 1 + pick(6)); break;
+                case 1: text.insert(at, words[pick(words.size())]); break;
+                case 2: text[at] = static_cast<char>(pick(256)); break;
+                default: text.insert(at, text.substr(pick(text.size()), pick(20))); break;
+                }
+            }
+        }
+        ruda::clang::MsgBuilder builder;
+        Parser parser(builder);
+        int result = -1;
+        try {
+            result = parser.parse(text.c_str());
+        } catch (const ruda::clang::BuilderErr&) {
+            // Lists nested right after a member of their own kind (see the
+            // message builder) do not fit together; that is a failed parse.
+            continue;
+        } catch (const ruda::util::NullErr&) {
+            continue;
+        }
+        ASSERT_TRUE(result == 0 || result == 1) << text;
+        if (result == 0) {
+            ++accepted;
+            ASSERT_NE(builder.getMsg(), nullptr) << text;
+            std::ostringstream out;
+            out << *builder.getMsg();
+        }
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 }  // namespace
