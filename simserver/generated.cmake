@@ -23,3 +23,47 @@ set(RC_GENERATED_INCLUDE_DIRS ${CMAKE_BINARY_DIR}/generated)
 
 # Generated code is not held to the project's warning options.
 set_source_files_properties(${RC_GENERATED_SOURCES} PROPERTIES COMPILE_OPTIONS "-w")
+
+# Fuzz target for the parser. libFuzzer comes with clang, so when clang++ is
+# at hand the whole library is compiled once more with it into one fuzzer,
+# which the test suite runs for a bounded time.
+find_program(RC_CLANGXX clang++)
+if(BUILD_TESTING AND RC_CLANGXX AND EXISTS ${CMAKE_SOURCE_DIR}/tests/fuzz/clang_parser_fuzz.cpp)
+  file(GLOB rc_fuzz_lib_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simserver/*.cpp)
+  set(rc_fuzz_sources
+    ${CMAKE_SOURCE_DIR}/tests/fuzz/clang_parser_fuzz.cpp
+    ${rc_fuzz_lib_sources}
+    ${BISON_rc_coach_lang_par_OUTPUT_SOURCE}
+    ${FLEX_rc_coach_lang_tok_OUTPUTS})
+  set(rc_fuzzer ${CMAKE_BINARY_DIR}/fuzz/clang_parser_fuzz)
+  set(rc_fuzz_flags -std=c++17 -g -O1 -w -fsanitize=fuzzer,address,undefined
+                    -fno-sanitize-recover=undefined)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/corpus ${CMAKE_BINARY_DIR}/fuzz/obj)
+  # One object per source, so that the build runs them in parallel.
+  set(rc_fuzz_objects)
+  foreach(src IN LISTS rc_fuzz_sources)
+    get_filename_component(stem ${src} NAME)
+    set(obj ${CMAKE_BINARY_DIR}/fuzz/obj/${stem}.o)
+    add_custom_command(
+      OUTPUT ${obj}
+      COMMAND ${RC_CLANGXX} ${rc_fuzz_flags} -I${CMAKE_SOURCE_DIR} -I${CMAKE_BINARY_DIR}/generated
+              -MD -MF ${obj}.d -c ${src} -o ${obj}
+      DEPENDS ${src} ${BISON_rc_coach_lang_par_OUTPUT_HEADER}
+      DEPFILE ${obj}.d
+      VERBATIM)
+    list(APPEND rc_fuzz_objects ${obj})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${rc_fuzzer}
+    COMMAND ${RC_CLANGXX} ${rc_fuzz_flags} ${rc_fuzz_objects} -o ${rc_fuzzer}
+    DEPENDS ${rc_fuzz_objects}
+    COMMENT "Linking the coach-language parser fuzz target (clang, libFuzzer)"
+    VERBATIM)
+  add_custom_target(clang_parser_fuzz ALL DEPENDS ${rc_fuzzer})
+  # New inputs go to the corpus in the build tree; the seeds are only read.
+  add_test(NAME clang_parser_fuzz
+           COMMAND ${rc_fuzzer} -max_total_time=10 -timeout=5 -max_len=2048 -seed=1
+                   -dict=${CMAKE_SOURCE_DIR}/tests/fuzz/clang.dict
+                   ${CMAKE_BINARY_DIR}/fuzz/corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/seeds)
+  set_tests_properties(clang_parser_fuzz PROPERTIES TIMEOUT 60)
+endif()

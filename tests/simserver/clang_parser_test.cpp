@@ -513,6 +513,19 @@ TEST(ClangParser, NinetyFiveNestedNotsParseNinetySixOverflowTheStack)
     EXPECT_EQ(parseText(nestedNots(5000)).result, 1);
 }
 
+TEST(ClangParser, StackOverflowIsResultTwoOfTheParseRoutine)
+{
+    RecordingBuilder builder;
+    Parser parser(builder);
+    Parser::Param param(parser, builder);
+    std::istringstream deep(nestedNots(96));
+    param.getLexer().switch_streams(&deep, nullptr);
+    EXPECT_EQ(RUDA_CLANG_parse(&param), 2);
+    std::istringstream bad("(freeform \"hi\") x");
+    param.getLexer().switch_streams(&bad, nullptr);
+    EXPECT_EQ(RUDA_CLANG_parse(&param), 1);
+}
+
 TEST(ClangParser, LongListsDoNotDeepenTheStack)
 {
     std::string text = "(define";
