@@ -99,7 +99,9 @@ void MsgBuilder::emptyStack()
 void MsgBuilder::setMsg(std::unique_ptr<Msg> msg)
 {
     M_msg = std::move(msg);
-    setVer(M_min_ver, M_max_ver);
+    const unsigned int lo = M_min_ver;
+    const unsigned int hi = M_max_ver;
+    setVer(lo, hi);
     checkItemsEmpty();
 }
 

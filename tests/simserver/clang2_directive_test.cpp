@@ -185,4 +185,69 @@ TEST(Definition, TypeExtractorAndCopies)
     EXPECT_EQ(text(*DefCond("c", nullptr).deepCopy()), "(definec \"c\"  (null))");
 }
 
+// Visitors see each kind in its own slot, without descending into parts.
+class DirCounter : public Dir::Visitor {
+public:
+    int comm = 0, commp = 0, named = 0;
+
+private:
+    void visit(DirComm*) override { ++comm; }
+    void visit(DirCommP*) override { ++commp; }
+    void visit(DirNamed*) override { ++named; }
+};
+
+class TokenKinds : public Token::ConstVisitor {
+public:
+    std::string seen;
+
+private:
+    void visit(const TokClear*) override { seen += "clear "; }
+    void visit(const TokRule*) override { seen += "rule "; }
+};
+
+class DefKinds : public Def::Visitor {
+public:
+    std::string seen;
+
+private:
+    void visit(DefCond*) override { seen += "cond "; }
+    void visit(DefDir*) override { seen += "dir "; }
+    void visit(DefReg*) override { seen += "reg "; }
+    void visit(DefAct*) override { seen += "act "; }
+    void visit(DefRule*) override { seen += "rule "; }
+};
+
+TEST(Directive, VisitorsDispatchByKind)
+{
+    DirComm dc(true, true, unums({2}), {});
+    DirCommP dp(true, pvar(1), {});
+    DirNamed dn("x");
+    DirCounter dirs;
+    for (Dir* d : std::initializer_list<Dir*>{&dc, &dp, &dn, &dn}) {
+        d->accept(dirs);
+    }
+    EXPECT_EQ(dirs.comm, 1);
+    EXPECT_EQ(dirs.commp, 1);
+    EXPECT_EQ(dirs.named, 2);
+
+    TokRule rule(1);
+    rule.push_front(holdFor(2));
+    const TokClear clear;
+    TokenKinds tokens;
+    static_cast<const Token&>(rule).accept(tokens);
+    static_cast<const Token&>(clear).accept(tokens);
+    EXPECT_EQ(tokens.seen, "rule clear ");
+
+    DefCond c("c", nullptr);
+    DefDir d("d", nullptr);
+    DefReg r("r", nullptr);
+    DefAct a("a", nullptr);
+    DefRule ru("u", nullptr, false);
+    DefKinds defs;
+    for (Def* def : std::initializer_list<Def*>{&ru, &a, &r, &d, &c}) {
+        def->accept(defs);
+    }
+    EXPECT_EQ(defs.seen, "rule act reg dir cond ");
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,9 +98,14 @@ TEST(BuilderErrTest, EmptyStackErrorNamesTheBuilderSourceAndALine)
         builder.buildActPos();
         FAIL() << "no error raised";
     } catch (const BuilderErr& err) {
-        EXPECT_TRUE(std::regex_match(
-            err.what(), std::regex("simserver/clangmsgbuilder: [0-9]+: No item on stack\\.")))
-            << err.what();
+        const std::string what = err.what();
+        const std::string head = "simserver/clangmsgbuilder: ";
+        const std::string tail = ": No item on stack.";
+        ASSERT_GT(what.size(), head.size() + tail.size()) << what;
+        EXPECT_EQ(head, what.substr(0, head.size()));
+        EXPECT_EQ(tail, what.substr(what.size() - tail.size()));
+        const std::string line = what.substr(head.size(), what.size() - head.size() - tail.size());
+        EXPECT_EQ(std::string::npos, line.find_first_not_of("0123456789")) << what;
     }
 }
 
