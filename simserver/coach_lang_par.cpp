@@ -1,0 +1,26 @@
+#include "simserver/coach_lang_par.h"
+
+#include <iostream>
+#include <sstream>
+
+namespace ruda {
+namespace clang {
+
+Parser::Parser(Builder& builder) : M_param(*this, builder) {}
+
+Parser::~Parser() = default;
+
+int Parser::parse(const char* text)
+{
+    std::istringstream in(text != nullptr ? text : "");
+    return ruda::Parser::parse(in) ? 0 : 1;
+}
+
+bool Parser::doParse(std::istream& in)
+{
+    M_param.getLexer().switch_streams(&in, &std::cerr);
+    return RUDA_CLANG_parse(&M_param) == 0;
+}
+
+}  // namespace clang
+}  // namespace ruda
