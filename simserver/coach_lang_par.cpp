@@ -1,5 +1,8 @@
 #include "simserver/coach_lang_par.h"
 
+#include "simserver/clangbuilder.h"
+#include "simserver/clangutil.h"
+
 #include <iostream>
 #include <sstream>
 
@@ -19,7 +22,15 @@ int Parser::parse(const char* text)
 bool Parser::doParse(std::istream& in)
 {
     M_param.getLexer().switch_streams(&in, &std::cerr);
-    return RUDA_CLANG_parse(&M_param) == 0;
+    // Text from outside can be grammatical and still not fit together in the
+    // builder; that is a failed parse, never the end of the program.
+    try {
+        return RUDA_CLANG_parse(&M_param) == 0;
+    } catch (const BuilderErr&) {
+        return false;
+    } catch (const util::NullErr&) {
+        return false;
+    }
 }
 
 }  // namespace clang

@@ -17,14 +17,7 @@ std::string parseAndPrint(const std::string& text)
     ruda::clang::MsgBuilder builder;
     ruda::clang::Parser parser(builder);
     std::istringstream in(text);
-    try {
-        if (!static_cast<ruda::Parser&>(parser).parse(in) || builder.getMsg() == nullptr) {
-            return "";
-        }
-    } catch (const ruda::clang::BuilderErr&) {
-        // Pieces that the builder cannot fit together: a failed parse.
-        return "";
-    } catch (const ruda::util::NullErr&) {
+    if (!static_cast<ruda::Parser&>(parser).parse(in) || builder.getMsg() == nullptr) {
         return "";
     }
     std::ostringstream out;

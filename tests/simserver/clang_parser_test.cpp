@@ -559,12 +559,32 @@ public:
     }
 };
 
-TEST(ClangParser, BuilderErrorsPassThroughAndTheParserStaysUsable)
+TEST(ClangParser, BuilderErrorsFailTheParseAndTheParserStaysUsable)
 {
     RefusingBuilder builder;
     Parser parser(builder);
-    EXPECT_THROW(parser.parse("(define (definec \"c\" (not (true))))"), ruda::clang::BuilderErr);
+    EXPECT_EQ(parser.parse("(define (definec \"c\" (not (true))))"), 1);
     EXPECT_EQ(parser.parse("(unsupported_clang)"), 0);
+}
+
+// Grammatical texts whose lists do not fit together in the message builder
+// (a list takes every item of its kind on the stack) fail the parse with a
+// result code; the exception never leaves the parser.
+TEST(ClangParser, ABuildThatDoesNotFitFailsTheParse)
+{
+    const char* const misfits[] = {
+        "(tactic ((name \"t\") (pnum 1) (condition (true))) ((clear)) "
+        "(succ (true) fail (false) else (and (true))))",
+        "(tactic ((name \"t\") (pnum 1) (condition (true))) ((clear)) "
+        "(succ (true) fail (or (false)) else (true)))",
+    };
+    for (const char* text : misfits) {
+        ruda::clang::MsgBuilder builder;
+        Parser parser(builder);
+        int result = -1;
+        EXPECT_NO_THROW(result = parser.parse(text)) << text;
+        EXPECT_EQ(result, 1) << text;
+    }
 }
 
 TEST(StripQuotes, RemovesOneQuoteAtEachEnd)
@@ -728,16 +748,7 @@ TEST(ClangParserRandomText, AnyTextGivesAResultCode)
         }
         ruda::clang::MsgBuilder builder;
         Parser parser(builder);
-        int result = -1;
-        try {
-            result = parser.parse(text.c_str());
-        } catch (const ruda::clang::BuilderErr&) {
-            // Lists nested right after a member of their own kind (see the
-            // message builder) do not fit together; that is a failed parse.
-            continue;
-        } catch (const ruda::util::NullErr&) {
-            continue;
-        }
+        const int result = parser.parse(text.c_str());
         ASSERT_TRUE(result == 0 || result == 1) << text;
         if (result == 0) {
             ++accepted;
