@@ -131,13 +131,6 @@ int get_int(const char** p) {
   return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-int get_int(char** p) {
-  const char* s = *p;
-  const int v = get_int(&s);
-  *p += s - *p;
-  return v;
-}
-
 float get_float(const char** p) {
   const char*& s = *p;
   while (*s != '\0' && !IsDigit(*s) && *s != '-' && *s != '.') ++s;
@@ -172,24 +165,10 @@ float get_float(const char** p) {
   return negative ? -value : value;
 }
 
-float get_float(char** p) {
-  const char* s = *p;
-  const float v = get_float(&s);
-  *p += s - *p;
-  return v;
-}
-
 bool get_word(const char** p) {
   const char*& s = *p;
   while (*s != '\0' && !IsLetter(*s)) ++s;
   return *s != '\0';
-}
-
-bool get_word(char** p) {
-  const char* s = *p;
-  const bool found = get_word(&s);
-  *p += s - *p;
-  return found;
 }
 
 bool get_next_word(const char** p) {
@@ -198,22 +177,29 @@ bool get_next_word(const char** p) {
   return get_word(p);
 }
 
-bool get_next_word(char** p) {
-  const char* s = *p;
-  const bool found = get_next_word(&s);
-  *p += s - *p;
-  return found;
-}
-
 bool advance_to(char ch, const char** p) {
   const char*& s = *p;
   while (*s != '\0' && *s != ch) ++s;
   return *s == ch && ch != '\0';
 }
 
-bool advance_to(char ch, char** p) {
+// The scanners of a mutable text run the const form on the same cursor.
+namespace {
+template <class Scan>
+auto ScanMutable(char** p, Scan scan) {
   const char* s = *p;
-  const bool found = advance_to(ch, &s);
+  const auto result = scan(&s);
   *p += s - *p;
-  return found;
+  return result;
+}
+}  // namespace
+
+int get_int(char** p) { return ScanMutable(p, [](const char** s) { return get_int(s); }); }
+float get_float(char** p) { return ScanMutable(p, [](const char** s) { return get_float(s); }); }
+bool get_word(char** p) { return ScanMutable(p, [](const char** s) { return get_word(s); }); }
+bool get_next_word(char** p) {
+  return ScanMutable(p, [](const char** s) { return get_next_word(s); });
+}
+bool advance_to(char ch, char** p) {
+  return ScanMutable(p, [ch](const char** s) { return advance_to(ch, s); });
 }
