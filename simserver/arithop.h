@@ -3,7 +3,12 @@
 #ifndef RUDA_UTIL_ARITHOP_H
 #define RUDA_UTIL_ARITHOP_H
 
+#include <array>
+#include <memory>
 #include <ostream>
+#include <string>
+
+#include "simserver/clangutil.h"
 
 namespace ruda {
 namespace util {
@@ -34,6 +39,46 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& out, const ArithOp& op);
+
+// The wire form of a binary expression, "(a op b)", missing parts as "(null)".
+template <class Node>
+std::ostream& printArith(std::ostream& out, const std::array<std::unique_ptr<Node>, 2>& operands,
+                         const ArithOp* op)
+{
+    out << "(";
+    printOrNull(out, operands[0].get()) << " ";
+    if (op) {
+        out << *op;
+    } else {
+        out << "(null)";
+    }
+    out << " ";
+    printOrNull(out, operands[1].get());
+    return out << ")";
+}
+
+// The readable form of a binary expression: the title, both operands one
+// level in, then the operation.
+template <class Node>
+std::ostream& printArithPretty(std::ostream& out, const std::string& line_header, const char* title,
+                               const std::array<std::unique_ptr<Node>, 2>& operands,
+                               const ArithOp* op)
+{
+    out << line_header << title << std::endl;
+    for (const auto& operand : operands) {
+        if (operand) {
+            operand->printPretty(out, line_header + " ");
+        } else {
+            out << line_header << " (null)" << std::endl;
+        }
+    }
+    if (op) {
+        out << line_header << " operation: " << *op << std::endl;
+    } else {
+        out << line_header << " (null)" << std::endl;
+    }
+    return out;
+}
 
 }  // namespace util
 }  // namespace ruda

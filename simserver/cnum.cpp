@@ -67,34 +67,12 @@ const CNum* CNumArith::getCNum(const int& i) const
 
 std::ostream& CNumArith::print(std::ostream& out) const
 {
-    out << "(";
-    printOrNull(out, M_cnum[0].get()) << " ";
-    if (M_arith_op) {
-        out << *M_arith_op;
-    } else {
-        out << "(null)";
-    }
-    out << " ";
-    printOrNull(out, M_cnum[1].get());
-    return out << ")";
+    return util::printArith(out, M_cnum, M_arith_op);
 }
 
 std::ostream& CNumArith::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    out << line_header << "CNum-Arith" << std::endl;
-    for (const auto& n : M_cnum) {
-        if (n) {
-            n->printPretty(out, line_header + " ");
-        } else {
-            out << line_header << " (null)" << std::endl;
-        }
-    }
-    if (M_arith_op) {
-        out << line_header << " operation: " << *M_arith_op << std::endl;
-    } else {
-        out << line_header << " (null)" << std::endl;
-    }
-    return out;
+    return util::printArithPretty(out, line_header, "CNum-Arith", M_cnum, M_arith_op);
 }
 
 std::unique_ptr<CNum> CNumArith::deepCopy() const

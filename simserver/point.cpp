@@ -178,33 +178,12 @@ const Point* PointArith::getPoint(const int& i) const
 
 std::ostream& PointArith::print(std::ostream& out) const
 {
-    out << "(";
-    printOrNull(out, M_points[0].get()) << " ";
-    if (M_arith_op) {
-        out << *M_arith_op << " ";
-    } else {
-        out << "(null) ";
-    }
-    printOrNull(out, M_points[1].get());
-    return out << ")";
+    return util::printArith(out, M_points, M_arith_op);
 }
 
 std::ostream& PointArith::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    out << line_header << "Point-Arith" << std::endl;
-    for (const auto& p : M_points) {
-        if (p) {
-            p->printPretty(out, line_header + " ");
-        } else {
-            out << line_header << " (null)" << std::endl;
-        }
-    }
-    if (M_arith_op) {
-        out << line_header << " operation: " << *M_arith_op << std::endl;
-    } else {
-        out << line_header << " (null)" << std::endl;
-    }
-    return out;
+    return util::printArithPretty(out, line_header, "Point-Arith", M_points, M_arith_op);
 }
 
 std::unique_ptr<Point> PointArith::deepCopy() const
