@@ -39,6 +39,55 @@ bool SkipToNumber(const char** cursor)
     return *c != '\0';
 }
 
+// A number as the float and double scanners read it: the digits before any exponent
+// mark, and what follows that mark.
+struct ScannedNumber {
+    double magnitude = 0.0;
+    bool negative = false;
+    bool exponent_form = false;
+    bool negative_exponent = false;
+    int exponent = 0;
+};
+
+// Skips to the number and reads it up to the character that ends it, where the cursor
+// stops. A minus before the exponent mark makes the number negative, one after it the
+// exponent.
+ScannedNumber ScanNumber(const char** cursor)
+{
+    ScannedNumber number;
+    if (!SkipToNumber(cursor)) return number;
+    const char* c = *cursor;
+    double whole = 0.0;
+    double fraction = 0.0;
+    double scale = 1.0;
+    bool point = false;
+    for (; !EndsNumber(*c); ++c) {
+        if (number.exponent_form) {
+            if (*c == '-') {
+                number.negative_exponent = true;
+            } else if (IsDigit(*c)) {
+                number.exponent = std::min(number.exponent * 10 + (*c - '0'), 400);
+            }
+        } else if (IsDigit(*c)) {
+            if (point) {
+                scale /= 10.0;
+                fraction += (*c - '0') * scale;
+            } else {
+                whole = whole * 10.0 + (*c - '0');
+            }
+        } else if (*c == '.') {
+            point = true;
+        } else if (*c == '-') {
+            number.negative = true;
+        } else if (*c == 'e' || *c == 'E') {
+            number.exponent_form = true;
+        }
+    }
+    *cursor = c;
+    number.magnitude = whole + fraction;
+    return number;
+}
+
 // Whether a number follows, after blanks, before anything else.
 bool NumberFollows(const char* c)
 {
@@ -114,34 +163,9 @@ int ParseString::get_int(const char** cursor)
 
 float ParseString::get_float(const char** cursor)
 {
-    if (!SkipToNumber(cursor)) return 0.0f;
-    const char* c = *cursor;
-    double whole = 0.0;
-    double fraction = 0.0;
-    double scale = 1.0;
-    bool negative = false;
-    bool point = false;
-    bool exponent = false;
-    for (; !EndsNumber(*c); ++c) {
-        if (IsDigit(*c)) {
-            if (point) {
-                scale /= 10.0;
-                fraction += (*c - '0') * scale;
-            } else {
-                whole = whole * 10.0 + (*c - '0');
-            }
-        } else if (*c == '.') {
-            point = true;
-        } else if (*c == '-') {
-            negative = true;
-        } else if (*c == 'e' || *c == 'E') {
-            exponent = true;
-        }
-    }
-    *cursor = c;
-    if (exponent) return 0.0f;
-    const double value = whole + fraction;
-    return static_cast<float>(negative ? -value : value);
+    const ScannedNumber number = ScanNumber(cursor);
+    if (number.exponent_form) return 0.0f;
+    return static_cast<float>(number.negative ? -number.magnitude : number.magnitude);
 }
 
 float ParseString::get_float(const char* text)
@@ -151,42 +175,12 @@ float ParseString::get_float(const char* text)
 
 double ParseString::get_double(const char** cursor)
 {
-    if (!SkipToNumber(cursor)) return 0.0;
-    const char* c = *cursor;
-    double whole = 0.0;
-    double fraction = 0.0;
-    double scale = 1.0;
-    bool negative = false;
-    bool point = false;
-    bool in_exponent = false;
-    bool negative_exponent = false;
-    int exponent = 0;
-    for (; !EndsNumber(*c); ++c) {
-        if (in_exponent) {
-            if (*c == '-') {
-                negative_exponent = true;
-            } else if (IsDigit(*c)) {
-                exponent = std::min(exponent * 10 + (*c - '0'), 400);
-            }
-        } else if (IsDigit(*c)) {
-            if (point) {
-                scale /= 10.0;
-                fraction += (*c - '0') * scale;
-            } else {
-                whole = whole * 10.0 + (*c - '0');
-            }
-        } else if (*c == '.') {
-            point = true;
-        } else if (*c == '-') {
-            negative = true;
-        } else if (*c == 'e' || *c == 'E') {
-            in_exponent = true;
-        }
+    const ScannedNumber number = ScanNumber(cursor);
+    double value = number.magnitude;
+    if (number.exponent != 0) {
+        value *= std::pow(10.0, number.negative_exponent ? -number.exponent : number.exponent);
     }
-    *cursor = c;
-    double value = whole + fraction;
-    if (exponent != 0) value *= std::pow(10.0, negative_exponent ? -exponent : exponent);
-    return negative ? -value : value;
+    return number.negative ? -value : value;
 }
 
 CRecieveCommand::CRecieveCommand()
