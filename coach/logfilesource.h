@@ -57,8 +57,6 @@ private:
     int previous_playmode = 0;
     int show_time = 0;
     int max_show_time = 0;
-    // The reading of the current record ran into the end of the file.
-    bool ended = false;
 };
 
 #endif
