@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "coach/global.h"
 #include "coach/log.h"
@@ -124,7 +125,7 @@ void* CtrlProc(void*)
 
         source->EnterMutexUpdate();
         while (!source->msgqueue.empty()) {
-            const std::string message = source->msgqueue.front();
+            const std::string message = std::move(source->msgqueue.front());
             source->msgqueue.pop_front();
             agent.ParseUpdate(message.c_str());
         }
