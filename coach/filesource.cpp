@@ -32,15 +32,6 @@ bool FileSource::ReadLine()
 int FileSource::LoopGetData()
 {
     if (!file) return -1;
-    while (!finished) {
-        data_wanted.waitEvent();
-        data_wanted.resetEvent();
-        if (ReadLine()) {
-            Enqueue(buffer);
-        } else {
-            finished = true;
-        }
-        data_ready.setEvent();
-    }
+    ServeRequests(finished, [this] { return ReadLine(); });
     return 0;
 }

@@ -223,17 +223,11 @@ void LogFileSource::Uninitialize()
 int LogFileSource::LoopGetData()
 {
     if (!file) return -1;
-    while (!finished) {
-        data_wanted.waitEvent();
-        data_wanted.resetEvent();
-        if (Serialize(file.get())) {
-            Log::logmat.LogAction("%s", buffer);
-            Enqueue(buffer);
-        } else {
-            finished = true;
-        }
-        data_ready.setEvent();
-    }
+    ServeRequests(finished, [this] {
+        if (!Serialize(file.get())) return false;
+        Log::logmat.LogAction("%s", buffer);
+        return true;
+    });
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #ifndef COACH_MATCHSOURCE_H
 #define COACH_MATCHSOURCE_H
 
+#include <atomic>
 #include <deque>
 #include <string>
 
@@ -43,6 +44,24 @@ public:
 
 protected:
     explicit MatchSource(int type);
+    // The replay sources' input loop: at each request read_next() puts the next message
+    // into the buffer, which is queued, or returns false at the end of the replay, which
+    // raises finished; either way the control thread is then told that data is ready.
+    template <typename ReadNext>
+    void ServeRequests(std::atomic<bool>& finished, ReadNext read_next)
+    {
+        while (!finished) {
+            data_wanted.waitEvent();
+            data_wanted.resetEvent();
+            if (read_next()) {
+                Enqueue(buffer);
+            } else {
+                finished = true;
+            }
+            data_ready.setEvent();
+        }
+    }
+
     ~MatchSource() = default;
     MatchSource(const MatchSource&) = delete;
     MatchSource& operator=(const MatchSource&) = delete;
