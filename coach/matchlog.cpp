@@ -286,9 +286,14 @@ float Getkickarea(const player_type& type)
 
 float Getmaxspeed(const player_type& type)
 {
+    return static_cast<float>(TopSpeed(type));
+}
+
+double TopSpeed(const player_type& type)
+{
     const double maxpower = ServerParam::instance().maxp;
     const double reach = maxpower * type.dash_power_rate * type.effort_max / (1.0 - type.player_decay);
-    return static_cast<float>(std::min(type.player_speed_max, reach));
+    return std::min(type.player_speed_max, reach);
 }
 
 float GetFullSpeedPower(const player_type& type)

@@ -249,6 +249,9 @@ extern std::string m_pTeamNameR;
 // Helpers over a player type (maxpower from the server's parameters).
 float Getkickarea(const player_type& type);
 float Getmaxspeed(const player_type& type);
+// The top speed in double precision: the type's own, or the one a full-power dash
+// reaches, whichever is lower.
+double TopSpeed(const player_type& type);
 // The dash power that keeps the top speed.
 float GetFullSpeedPower(const player_type& type);
 // The distance run in n full-power dashes from standstill.

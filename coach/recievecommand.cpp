@@ -442,9 +442,7 @@ void CRecieveCommand::ParsePlayer_Type(const char* rest)
     type.extra_stamina = ParseString::get_double(&c);
     type.effort_max = ParseString::get_double(&c);
     type.effort_min = ParseString::get_double(&c);
-    const double maxpower = ServerParam::instance().maxp;
-    const double reach = maxpower * type.dash_power_rate * type.effort_max / (1.0 - type.player_decay);
-    type.player_speed_max = std::min(type.player_speed_max, reach);
+    type.player_speed_max = MatchInf::TopSpeed(type);
 
     // The server sends the types last in the start-up exchange.
     if (id + 1 == PlayerParam::instance().playerTypes()) OnInitOk();
