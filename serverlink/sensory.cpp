@@ -48,6 +48,16 @@ char WordLetter(const char*& p, int index) {
   return (p - start > index) ? start[index] : '\0';
 }
 
+// The next see is due a sight interval of width after elapsed, milliseconds
+// after the sense_body of cycle t; the cycle it falls in becomes the one
+// expected.
+void ExpectNextSight(int t, float elapsed, VIEWWIDTH width) {
+  const int step = ServerParam::instance().sim_st;
+  if (step > 0)
+    wm::Self.NextSightCycle =
+        t + static_cast<int>((elapsed + Sensory::SightInterval(width, VQ_High)) / step);
+}
+
 const char* WidthWord(VIEWWIDTH w) {
   switch (w) {
     case VW_Narrow: return "narrow";
@@ -336,12 +346,7 @@ void Sensory::Make_ViewModeDecision() {
     sent = true;
   }
   Log::recmsg.LogAction(16, "ChangeView(%d) %d", sent ? 1 : 0, desired_width);
-  if (!sent && !wm::situation.ClockStopped) {
-    const int step = ServerParam::instance().sim_st;
-    if (step > 0)
-      wm::Self.NextSightCycle =
-          t + static_cast<int>((elapsed + SightInterval(LastRequestedWidth, VQ_High)) / step);
-  }
+  if (!sent && !wm::situation.ClockStopped) ExpectNextSight(t, elapsed, LastRequestedWidth);
 }
 
 void Sensory::change_view(VIEWWIDTH width, VIEWQUALITY quality) {
@@ -357,14 +362,8 @@ void Sensory::change_view(VIEWWIDTH width, VIEWQUALITY quality) {
     Log::logmat.LogAction(4, "%d %d %lld %d %d", 2, 0,
                           static_cast<long long>(World::stopwatch.FormatTime(ev)), width, quality);
   }
-  if (!wm::situation.ClockStopped) {
-    const int step = ServerParam::instance().sim_st;
-    if (step > 0)
-      wm::Self.NextSightCycle =
-          current_cycle + static_cast<int>((SightInterval(width, VQ_High) +
-                                            World::stopwatch.TimeElapsed(0, current_cycle)) /
-                                           step);
-  }
+  if (!wm::situation.ClockStopped)
+    ExpectNextSight(current_cycle, World::stopwatch.TimeElapsed(0, current_cycle), width);
 }
 
 void Sensory::Update() {
