@@ -1,5 +1,7 @@
 #include "serverlink/sensory.h"
 
+#include <string.h>  // strnlen
+
 #include <cstdio>
 #include <cstring>
 
@@ -72,7 +74,8 @@ Sensory::Sensory() = default;
 
 MessageKind Sensory::Classify(const char* msg) {
   if (msg == nullptr) return MK_Other;
-  const std::size_t n = std::strlen(msg);
+  // Only the first nine characters tell the kinds apart.
+  const std::size_t n = strnlen(msg, 9);
   if (n < 4) return MK_Other;
   switch (msg[3]) {
     case 'e': return MK_See;
@@ -96,7 +99,8 @@ void Sensory::Parse(const char* msg) {
   if (msg == nullptr) return;
   cycle_before_msg = current_cycle;
   const MessageKind kind = Classify(msg);
-  const std::size_t n = std::strlen(msg);
+  // Enough of the length to see that a parameter message reaches its body.
+  const std::size_t n = strnlen(msg, 20);
   const char* p = msg;
   switch (kind) {
     case MK_See: {
