@@ -327,29 +327,32 @@ void Sensory::SetMyNumber(int number) {
 void Sensory::Make_ViewModeDecision() {
   const int t = current_cycle;
   const float elapsed = World::stopwatch.MsBetween(0, t, 4, t);
+  // One reading of the wish, which the control thread may change meanwhile.
+  const VIEWWIDTH wanted_width = desired_width.load();
+  const VIEWQUALITY wanted_quality = desired_quality.load();
   bool sent = false;
-  if (desired_width == VW_Narrow) {
+  if (wanted_width == VW_Narrow) {
     Log::recmsg.LogAction(16, "elapsed_time %d", static_cast<int>(elapsed));
     const float x = SightInterval(VW_Narrow, VQ_High) + elapsed - 2.0f;
     int work = 0;
     if (x >= ServerParam::instance().sb_step) {
       if (ViewWidth != VW_Narrow) {
-        change_view(VW_Narrow, desired_quality);
+        change_view(VW_Narrow, wanted_quality);
         sent = true;
       }
     } else {
       work = 1;
       if (ViewWidth == VW_Narrow || ViewWidth == VW_Wide) {
-        change_view(VW_Normal, desired_quality);
+        change_view(VW_Normal, wanted_quality);
         sent = true;
       }
     }
     Log::recmsg.LogAction(3, "%d narrow %.1f, work%d, chv%d", t, elapsed, work, sent ? 1 : 0);
-  } else if (desired_width != ViewWidth) {
-    change_view(desired_width, desired_quality);
+  } else if (wanted_width != ViewWidth) {
+    change_view(wanted_width, wanted_quality);
     sent = true;
   }
-  Log::recmsg.LogAction(16, "ChangeView(%d) %d", sent ? 1 : 0, desired_width);
+  Log::recmsg.LogAction(16, "ChangeView(%d) %d", sent ? 1 : 0, wanted_width);
   if (!sent && !wm::situation.ClockStopped) ExpectNextSight(t, elapsed, LastRequestedWidth);
 }
 
