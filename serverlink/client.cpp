@@ -191,14 +191,18 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait) {
     if (result.predict < step - 0.75f * aicost) {
       result.chosen = true;
       const timeval arrival = sw.GetRawData_Channel(0, t);
-      int remaining = static_cast<int>(step - aicost / 4 - sw.TimeElapsed(0, t));
+      // Milliseconds of the cycle left before the decision must start.
+      const auto time_left = [&] {
+        return static_cast<int>(step - aicost / 4 - sw.TimeElapsed(0, t));
+      };
+      int remaining = time_left();
       result.remaining = remaining;
       if (remaining > 5) {
         timespec deadline = DeadlineAfter(arrival, remaining);
         wait(newsightinfo_event, &deadline);
         result.waited = true;
         if (sensory.LastSightTime() != t) {
-          remaining = static_cast<int>(step - aicost / 4 - sw.TimeElapsed(0, t));
+          remaining = time_left();
           if (remaining > 5) {
             deadline = DeadlineAfter(arrival, remaining);
             wait(newsightinfo_event, &deadline);

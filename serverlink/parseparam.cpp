@@ -30,13 +30,7 @@ void ParseParamV7::Parse_PlayerTypes(const char* text) {
   type.extra_stamina = values[8];
   type.effort_max = values[9];
   type.effort_min = values[10];
-  const ServerParam& sp = ServerParam::instance();
-  type.kickable_area = static_cast<float>(sp.bsize) + type.player_size + type.kickable_margin;
-  if (type.player_decay != 1.0f) {
-    const float limit = static_cast<float>(sp.maxp) * type.dash_power_rate * type.effort_max /
-                        (1.0f - type.player_decay);
-    type.player_speed_max = std::min(type.player_speed_max, limit);
-  }
+  type.Derive();
 }
 
 void ParseParamV7::Parse_PlayerTypeChange(const char* text) {

@@ -1,5 +1,7 @@
 #include "serverlink/sensory.h"
 
+#include <string.h>  // strnlen
+
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +50,16 @@ char WordLetter(const char*& p, int index) {
   return (p - start > index) ? start[index] : '\0';
 }
 
+// The next see is due a sight interval of width after elapsed, milliseconds
+// after the sense_body of cycle t; the cycle it falls in becomes the one
+// expected.
+void ExpectNextSight(int t, float elapsed, VIEWWIDTH width) {
+  const int step = ServerParam::instance().sim_st;
+  if (step > 0)
+    wm::Self.NextSightCycle =
+        t + static_cast<int>((elapsed + Sensory::SightInterval(width, VQ_High)) / step);
+}
+
 const char* WidthWord(VIEWWIDTH w) {
   switch (w) {
     case VW_Narrow: return "narrow";
@@ -62,7 +74,8 @@ Sensory::Sensory() = default;
 
 MessageKind Sensory::Classify(const char* msg) {
   if (msg == nullptr) return MK_Other;
-  const std::size_t n = std::strlen(msg);
+  // Only the first nine characters tell the kinds apart.
+  const std::size_t n = strnlen(msg, 9);
   if (n < 4) return MK_Other;
   switch (msg[3]) {
     case 'e': return MK_See;
@@ -86,7 +99,8 @@ void Sensory::Parse(const char* msg) {
   if (msg == nullptr) return;
   cycle_before_msg = current_cycle;
   const MessageKind kind = Classify(msg);
-  const std::size_t n = std::strlen(msg);
+  // Enough of the length to see that a parameter message reaches its body.
+  const std::size_t n = strnlen(msg, 20);
   const char* p = msg;
   switch (kind) {
     case MK_See: {
@@ -313,35 +327,33 @@ void Sensory::SetMyNumber(int number) {
 void Sensory::Make_ViewModeDecision() {
   const int t = current_cycle;
   const float elapsed = World::stopwatch.MsBetween(0, t, 4, t);
+  // One reading of the wish, which the control thread may change meanwhile.
+  const VIEWWIDTH wanted_width = desired_width.load();
+  const VIEWQUALITY wanted_quality = desired_quality.load();
   bool sent = false;
-  if (desired_width == VW_Narrow) {
+  if (wanted_width == VW_Narrow) {
     Log::recmsg.LogAction(16, "elapsed_time %d", static_cast<int>(elapsed));
     const float x = SightInterval(VW_Narrow, VQ_High) + elapsed - 2.0f;
     int work = 0;
     if (x >= ServerParam::instance().sb_step) {
       if (ViewWidth != VW_Narrow) {
-        change_view(VW_Narrow, desired_quality);
+        change_view(VW_Narrow, wanted_quality);
         sent = true;
       }
     } else {
       work = 1;
       if (ViewWidth == VW_Narrow || ViewWidth == VW_Wide) {
-        change_view(VW_Normal, desired_quality);
+        change_view(VW_Normal, wanted_quality);
         sent = true;
       }
     }
     Log::recmsg.LogAction(3, "%d narrow %.1f, work%d, chv%d", t, elapsed, work, sent ? 1 : 0);
-  } else if (desired_width != ViewWidth) {
-    change_view(desired_width, desired_quality);
+  } else if (wanted_width != ViewWidth) {
+    change_view(wanted_width, wanted_quality);
     sent = true;
   }
-  Log::recmsg.LogAction(16, "ChangeView(%d) %d", sent ? 1 : 0, desired_width);
-  if (!sent && !wm::situation.ClockStopped) {
-    const int step = ServerParam::instance().sim_st;
-    if (step > 0)
-      wm::Self.NextSightCycle =
-          t + static_cast<int>((elapsed + SightInterval(LastRequestedWidth, VQ_High)) / step);
-  }
+  Log::recmsg.LogAction(16, "ChangeView(%d) %d", sent ? 1 : 0, wanted_width);
+  if (!sent && !wm::situation.ClockStopped) ExpectNextSight(t, elapsed, LastRequestedWidth);
 }
 
 void Sensory::change_view(VIEWWIDTH width, VIEWQUALITY quality) {
@@ -357,14 +369,8 @@ void Sensory::change_view(VIEWWIDTH width, VIEWQUALITY quality) {
     Log::logmat.LogAction(4, "%d %d %lld %d %d", 2, 0,
                           static_cast<long long>(World::stopwatch.FormatTime(ev)), width, quality);
   }
-  if (!wm::situation.ClockStopped) {
-    const int step = ServerParam::instance().sim_st;
-    if (step > 0)
-      wm::Self.NextSightCycle =
-          current_cycle + static_cast<int>((SightInterval(width, VQ_High) +
-                                            World::stopwatch.TimeElapsed(0, current_cycle)) /
-                                           step);
-  }
+  if (!wm::situation.ClockStopped)
+    ExpectNextSight(current_cycle, World::stopwatch.TimeElapsed(0, current_cycle), width);
 }
 
 void Sensory::Update() {

@@ -3,6 +3,8 @@
 // and the per-cycle world update.
 #pragma once
 
+#include <atomic>
+
 #include "foundation/geometry.h"
 #include "serverlink/parseparam.h"
 #include "serverlink/parsesound.h"
@@ -67,8 +69,8 @@ class Sensory : public ParseVisualV8, public ParseParamV8, public ParseSoundV8 {
   bool SensedInfKnown(int t) const;
 
   void SetDesireView(VIEWWIDTH width, VIEWQUALITY quality);
-  VIEWWIDTH DesiredWidth() const { return desired_width; }
-  VIEWQUALITY DesiredQuality() const { return desired_quality; }
+  VIEWWIDTH DesiredWidth() const { return desired_width.load(); }
+  VIEWQUALITY DesiredQuality() const { return desired_quality.load(); }
 
   void ForgetAll(bool scan);
   void Initialize();
@@ -99,8 +101,10 @@ class Sensory : public ParseVisualV8, public ParseParamV8, public ParseSoundV8 {
   int sense_index = 0;
   SenseBodyInfo sense_info[2];
   int dirconf_update_cycle = -1;
-  VIEWWIDTH desired_width = VW_Narrow;
-  VIEWQUALITY desired_quality = VQ_High;
+  // Set by the decision in the control thread, read by the receive thread
+  // when a see arrives.
+  std::atomic<VIEWWIDTH> desired_width{VW_Narrow};
+  std::atomic<VIEWQUALITY> desired_quality{VQ_High};
   int current_cycle = -1;
   int cycle_before_msg = -1;
   int last_see_time = -1;
