@@ -305,22 +305,17 @@ bool BPN::RestoreFromText(const std::string& text, const NetShape& shape) {
     }
   }
 
-  BPN restored;
-  restored.Resize(n, sizes.data());
+  // The whole text has been read and checked, so the net can be rebuilt in
+  // place: these sizes always fit.
+  Initialize(n, sizes.data());
   std::size_t next = 0;
   for (int l = 1; l < n; ++l) {
-    LAYER& layer = restored.layers_[l];
+    LAYER& layer = layers_[l];
     for (int i = 0; i <= layer.inputs; ++i) {
       for (int u = 1; u <= layer.units; ++u) layer.weight[u][i] = weights[next++];
     }
     layer.activation = types[l - 1];
   }
-  layers_ = std::move(restored.layers_);
-  input_layer_ = 0;
-  output_layer_ = n - 1;
-  layer_count_ = n;
-  input_count_ = sizes.front();
-  output_count_ = sizes.back();
   return true;
 }
 

@@ -12,6 +12,7 @@
 #ifndef FOUNDATION_CONTAINERS_H
 #define FOUNDATION_CONTAINERS_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -94,13 +95,8 @@ class TimedDataArray {
 
   // Data of cycle t answer for t - 1 afterwards; the slot of t becomes free.
   void TimeShift() {
-    Slot first = std::move(slots_[0]);
-    for (int k = 0; k < N - 1; ++k) {
-      slots_[k].value = std::move(slots_[k + 1].value);
-      slots_[k].time = slots_[k + 1].time - 1;
-    }
-    slots_[N - 1].value = std::move(first.value);
-    slots_[N - 1].time = first.time - 1;
+    std::rotate(slots_.begin(), slots_.begin() + 1, slots_.end());
+    for (Slot& slot : slots_) --slot.time;
   }
 
  private:
@@ -155,13 +151,8 @@ class Timed2D_Array {
   bool IsDataKnown(int t) const { return slots_[Index(t)].time == t; }
 
   void TimeShift() {
-    Slot first = std::move(slots_[0]);
-    for (int k = 0; k < N - 1; ++k) {
-      slots_[k].row = std::move(slots_[k + 1].row);
-      slots_[k].time = slots_[k + 1].time - 1;
-    }
-    slots_[N - 1].row = std::move(first.row);
-    slots_[N - 1].time = first.time - 1;
+    std::rotate(slots_.begin(), slots_.begin() + 1, slots_.end());
+    for (Slot& slot : slots_) --slot.time;
   }
 
  private:

@@ -7,6 +7,14 @@ using Vector = TVector<float>;
 
 Vector Polar2Vector(float r, float a) { return Vector(r * Cos(a), r * Sin(a)); }
 
+namespace {
+Line LineThrough(const Vector& p1, const Vector& p2) {
+  Line l;
+  l.LineFromTwoPoints(p1, p2);
+  return l;
+}
+}  // namespace
+
 // ---- NoiseData ----------------------------------------------------------
 
 bool NoiseData::Intersect(const NoiseData& other) {
@@ -131,9 +139,7 @@ int Line::CircleIntersect(float r, const Vector& centre, Vector& p1, Vector& p2)
 }
 
 Vector GetClosestPtInBetween(Vector p, Vector a, Vector b) {
-  Line l;
-  l.LineFromTwoPoints(a, b);
-  return l.GetClosestPtInBetween(p, a, b);
+  return LineThrough(a, b).GetClosestPtInBetween(p, a, b);
 }
 
 // ---- Ray ----------------------------------------------------------------
@@ -240,29 +246,13 @@ Rect::Rect(const Vector& centre, const Vector& size) {
   bottom = centre.y + hh;
 }
 
-Line Rect::LeftEdge() const {
-  Line l;
-  l.LineFromTwoPoints(TopLeftCorner(), BottomLeftCorner());
-  return l;
-}
+Line Rect::LeftEdge() const { return LineThrough(TopLeftCorner(), BottomLeftCorner()); }
 
-Line Rect::RightEdge() const {
-  Line l;
-  l.LineFromTwoPoints(TopRightCorner(), BottomRightCorner());
-  return l;
-}
+Line Rect::RightEdge() const { return LineThrough(TopRightCorner(), BottomRightCorner()); }
 
-Line Rect::TopEdge() const {
-  Line l;
-  l.LineFromTwoPoints(TopLeftCorner(), TopRightCorner());
-  return l;
-}
+Line Rect::TopEdge() const { return LineThrough(TopLeftCorner(), TopRightCorner()); }
 
-Line Rect::BottomEdge() const {
-  Line l;
-  l.LineFromTwoPoints(BottomLeftCorner(), BottomRightCorner());
-  return l;
-}
+Line Rect::BottomEdge() const { return LineThrough(BottomLeftCorner(), BottomRightCorner()); }
 
 float Rect::Dist2Side(const Vector& p) const {
   return std::min(std::min(std::fabs(p.y - bottom), std::fabs(p.y - top)),

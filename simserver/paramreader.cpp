@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -138,7 +139,7 @@ private:
     {
         std::size_t n = 0;
         while (m_pos + n < m_text.size() && m_text[m_pos + n] != '\0'
-               && std::string(allowed).find(m_text[m_pos + n]) != std::string::npos) {
+               && std::strchr(allowed, m_text[m_pos + n]) != nullptr) {
             ++n;
         }
         return n;

@@ -400,12 +400,7 @@ void ServerParam::setDefaults()
     M_team_l_start = S_TEAM_L_START;
     M_team_r_start = S_TEAM_R_START;
 
-    dist_qstep_l = dist_qstep;
-    dist_qstep_r = dist_qstep;
-    land_qstep_l = land_qstep;
-    land_qstep_r = land_qstep;
-    dir_qstep_l = dir_qstep;
-    dir_qstep_r = dir_qstep;
+    deriveTeamSteps();
     deriveAreas();
     deriveCommonStep();
 }
@@ -600,6 +595,16 @@ void ServerParam::useCoachParamSet()
     }
 }
 
+void ServerParam::deriveTeamSteps()
+{
+    dist_qstep_l = dist_qstep;
+    dist_qstep_r = dist_qstep;
+    land_qstep_l = land_qstep;
+    land_qstep_r = land_qstep;
+    dir_qstep_l = dir_qstep;
+    dir_qstep_r = dir_qstep;
+}
+
 void ServerParam::deriveAreas()
 {
     kickable_area = kmargin + bsize + psize;
@@ -629,12 +634,7 @@ void ServerParam::getOptions(const int& argc, const char* const* argv)
     }
     readOptions(argc, argv);
 
-    dist_qstep_l = dist_qstep;
-    dist_qstep_r = dist_qstep;
-    land_qstep_l = land_qstep;
-    land_qstep_r = land_qstep;
-    dir_qstep_l = dir_qstep;
-    dir_qstep_r = dir_qstep;
+    deriveTeamSteps();
 
     half_time = clampToInt(static_cast<std::int64_t>(half_time) * 1000 / sim_st);
     deriveAreas();

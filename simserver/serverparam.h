@@ -248,7 +248,9 @@ protected:
     // Only instance() and sets built for tests construct one.
     ServerParam();
 
-    // The values computed from the others: areas and the common step length.
+    // The values computed from the others: the teams' quantize steps, areas
+    // and the common step length.
+    void deriveTeamSteps();
     void deriveAreas();
     void deriveCommonStep();
 };
