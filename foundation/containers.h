@@ -46,6 +46,19 @@ constexpr int CycleSlot(int t, int n) {
   return r < 0 ? r + n : r;
 }
 
+// Moves every slot of a history one place toward the front (the first goes
+// to the back) and steps its cycle back by one. Only the owning pointers are
+// exchanged, so a reader on another thread never finds a slot without its
+// value, whatever point of the shift it looks in at.
+template <class Slots>
+void ShiftSlotsBack(Slots& slots) {
+  for (std::size_t k = 0; k + 1 < slots.size(); ++k) {
+    slots[k].data.swap(slots[k + 1].data);
+    std::swap(slots[k].time, slots[k + 1].time);
+  }
+  for (auto& slot : slots) --slot.time;
+}
+
 // The values of the last N cycles.  Each slot keeps its value on the heap, so
 // that TimeShift moves pointers and never the (possibly large) values.
 template <class T, int N>
@@ -55,20 +68,20 @@ class TimedDataArray {
  public:
   TimedDataArray() {
     for (auto& slot : slots_) {
-      slot.value = std::make_unique<T>();  // value-initialised
+      slot.data = std::make_unique<T>();  // value-initialised
       slot.time = kUnknownTime;
     }
   }
   TimedDataArray(const TimedDataArray& other) {
     for (int i = 0; i < N; ++i) {
-      slots_[i].value = std::make_unique<T>(*other.slots_[i].value);
+      slots_[i].data = std::make_unique<T>(*other.slots_[i].data);
       slots_[i].time = other.slots_[i].time;
     }
   }
   TimedDataArray& operator=(const TimedDataArray& other) {
     if (this != &other) {
       for (int i = 0; i < N; ++i) {
-        *slots_[i].value = *other.slots_[i].value;
+        *slots_[i].data = *other.slots_[i].data;
         slots_[i].time = other.slots_[i].time;
       }
     }
@@ -78,8 +91,8 @@ class TimedDataArray {
   static int Index(int t) { return CycleSlot(t, N); }
 
   // The slot's value, whatever cycle the slot holds.
-  T& Data(int t) { return *slots_[Index(t)].value; }
-  const T& Data(int t) const { return *slots_[Index(t)].value; }
+  T& Data(int t) { return *slots_[Index(t)].data; }
+  const T& Data(int t) const { return *slots_[Index(t)].data; }
 
   void ValidTime(int t) { slots_[Index(t)].time = t; }
   void InvalidTime(int t) { slots_[Index(t)].time = kUnknownTime; }
@@ -94,14 +107,11 @@ class TimedDataArray {
   int Time(int t) const { return slots_[Index(t)].time; }
 
   // Data of cycle t answer for t - 1 afterwards; the slot of t becomes free.
-  void TimeShift() {
-    std::rotate(slots_.begin(), slots_.begin() + 1, slots_.end());
-    for (Slot& slot : slots_) --slot.time;
-  }
+  void TimeShift() { ShiftSlotsBack(slots_); }
 
  private:
   struct Slot {
-    std::unique_ptr<T> value;
+    std::unique_ptr<T> data;
     int time = kUnknownTime;
   };
   std::array<Slot, N> slots_;
@@ -115,21 +125,21 @@ class Timed2D_Array {
  public:
   Timed2D_Array() {
     for (auto& slot : slots_) {
-      slot.row = std::make_unique<T[]>(M);  // value-initialised
+      slot.data = std::make_unique<T[]>(M);  // value-initialised
       slot.time = kUnknownTime;
     }
   }
   Timed2D_Array(const Timed2D_Array& other) {
     for (int i = 0; i < N; ++i) {
-      slots_[i].row = std::make_unique<T[]>(M);
-      CopyRow(other.slots_[i].row.get(), slots_[i].row.get());
+      slots_[i].data = std::make_unique<T[]>(M);
+      CopyRow(other.slots_[i].data.get(), slots_[i].data.get());
       slots_[i].time = other.slots_[i].time;
     }
   }
   Timed2D_Array& operator=(const Timed2D_Array& other) {
     if (this != &other) {
       for (int i = 0; i < N; ++i) {
-        CopyRow(other.slots_[i].row.get(), slots_[i].row.get());
+        CopyRow(other.slots_[i].data.get(), slots_[i].data.get());
         slots_[i].time = other.slots_[i].time;
       }
     }
@@ -139,8 +149,8 @@ class Timed2D_Array {
   static int Index(int t) { return CycleSlot(t, N); }
 
   // The i-th value of the row of t's slot; the caller keeps 0 <= i < M.
-  T& Data(int i, int t) { return slots_[Index(t)].row[i]; }
-  const T& Data(int i, int t) const { return slots_[Index(t)].row[i]; }
+  T& Data(int i, int t) { return slots_[Index(t)].data[i]; }
+  const T& Data(int i, int t) const { return slots_[Index(t)].data[i]; }
 
   void ValidTime(int t) { slots_[Index(t)].time = t; }
   void InvalidTime(int t) { slots_[Index(t)].time = kUnknownTime; }
@@ -150,14 +160,11 @@ class Timed2D_Array {
   }
   bool IsDataKnown(int t) const { return slots_[Index(t)].time == t; }
 
-  void TimeShift() {
-    std::rotate(slots_.begin(), slots_.begin() + 1, slots_.end());
-    for (Slot& slot : slots_) --slot.time;
-  }
+  void TimeShift() { ShiftSlotsBack(slots_); }
 
  private:
   struct Slot {
-    std::unique_ptr<T[]> row;
+    std::unique_ptr<T[]> data;
     int time = kUnknownTime;
   };
   static void CopyRow(const T* from, T* to) {
