@@ -7,15 +7,6 @@
 namespace ruda {
 namespace clang {
 
-namespace {
-
-std::unique_ptr<Cond> cloneOf(const std::unique_ptr<Cond>& cond)
-{
-    return util::detail::cloneOrNull<Cond, util::deepCopyClone>(cond.get());
-}
-
-}  // namespace
-
 // TacticInfo and its kinds
 
 TacticInfo::~TacticInfo() = default;
@@ -133,18 +124,18 @@ TacticResult::TacticResult(std::unique_ptr<Cond> succ, std::unique_ptr<Cond> fai
 }
 
 TacticResult::TacticResult(const TacticResult& other)
-    : M_success(cloneOf(other.M_success)),
-      M_fail(cloneOf(other.M_fail)),
-      M_else(cloneOf(other.M_else))
+    : M_success(util::copyOrNull(other.M_success)),
+      M_fail(util::copyOrNull(other.M_fail)),
+      M_else(util::copyOrNull(other.M_else))
 {
 }
 
 TacticResult& TacticResult::operator=(const TacticResult& other)
 {
     if (this != &other) {
-        M_success = cloneOf(other.M_success);
-        M_fail = cloneOf(other.M_fail);
-        M_else = cloneOf(other.M_else);
+        M_success = util::copyOrNull(other.M_success);
+        M_fail = util::copyOrNull(other.M_fail);
+        M_else = util::copyOrNull(other.M_else);
     }
     return *this;
 }

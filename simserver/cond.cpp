@@ -374,8 +374,7 @@ CondCNum::CondCNum(std::unique_ptr<CNum> left, const util::CompOp& comp,
 
 CondCNum::CondCNum(const CondCNum& other)
     : Cond(other),
-      M_cnum{util::detail::cloneOrNull<CNum, util::deepCopyClone>(other.M_cnum[0].get()),
-             util::detail::cloneOrNull<CNum, util::deepCopyClone>(other.M_cnum[1].get())},
+      M_cnum{util::copyOrNull(other.M_cnum[0]), util::copyOrNull(other.M_cnum[1])},
       M_comp_op(other.M_comp_op),
       M_idx(0)
 {
