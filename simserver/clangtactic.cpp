@@ -208,11 +208,7 @@ std::ostream& TacticMsg::printPretty(std::ostream& out, const std::string& line_
     out << line_header << "Tactic" << std::endl;
     out << M_thead << std::endl;
     for (const TacticStage* stage : getStages()) {
-        if (stage) {
-            stage->printPretty(out, line_header + " - ");
-        } else {
-            out << line_header << " - (null)" << std::endl;
-        }
+        printPrettyOrNull(out, stage, line_header, " - ");
     }
     return out << M_tresult << std::endl;
 }
