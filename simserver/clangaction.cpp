@@ -219,7 +219,5 @@ std::ostream& ActChoice::printPretty(std::ostream& out, const std::string& line_
     return printPrettyList(out, line_header, "choice", get(), " +");
 }
 
-#undef RUDA_CLANG_ACTION_COMMON
-
 }  // namespace clang
 }  // namespace ruda

@@ -157,7 +157,5 @@ std::ostream& DefRule::printPretty(std::ostream& out, const std::string& line_he
     return printPrettyOrNull(out, getRule(), line_header, " ");
 }
 
-#undef RUDA_CLANG_DEF_COMMON
-
 }  // namespace clang
 }  // namespace ruda

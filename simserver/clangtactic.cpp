@@ -55,8 +55,6 @@ std::ostream& TacInfoCond::printPretty(std::ostream& out, const std::string& lin
     return util::printOrNull(out, getCondition()) << std::endl;
 }
 
-#undef RUDA_CLANG_TACINFO_COMMON
-
 // TacticHead
 
 TacticHead::TacticHead(const std::list<TacticInfo*>& infos) : HasManyInfos(infos) {}

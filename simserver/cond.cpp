@@ -436,7 +436,6 @@ std::ostream& CondPlayerInRegion::printPretty(std::ostream& out,
 }
 
 #undef RUDA_CLANG_COND_LOOKUP
-#undef RUDA_CLANG_COND_COMMON
 
 }  // namespace clang
 }  // namespace ruda
