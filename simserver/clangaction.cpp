@@ -16,27 +16,6 @@ std::ostream& printRegionBlock(std::ostream& out, const std::string& line_header
     return printPrettyOrNull(out, region, line_header, " ");
 }
 
-std::ostream& printActionList(std::ostream& out, const char* keyword,
-                              const HasManyActions::Storage& actions)
-{
-    out << keyword;
-    for (const Action* action : actions) {
-        out << ' ';
-        util::printOrNull(out, action);
-    }
-    return out << ')';
-}
-
-std::ostream& printPrettyActionList(std::ostream& out, const std::string& line_header,
-                                    const char* heading, const HasManyActions::Storage& actions)
-{
-    out << line_header << heading << std::endl;
-    for (const Action* action : actions) {
-        printPrettyOrNull(out, action, line_header, " +");
-    }
-    return out;
-}
-
 }  // namespace
 
 Action::~Action() = default;
@@ -220,27 +199,25 @@ RUDA_CLANG_NODE_COMMON(Action, ActSequence)
 
 std::ostream& ActSequence::print(std::ostream& out) const
 {
-    return printActionList(out, "(seq ", get());
+    return printList(out, "(seq ", get());
 }
 
 std::ostream& ActSequence::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return printPrettyActionList(out, line_header, "sequence", get());
+    return printPrettyList(out, line_header, "sequence", get(), " +");
 }
 
 RUDA_CLANG_NODE_COMMON(Action, ActChoice)
 
 std::ostream& ActChoice::print(std::ostream& out) const
 {
-    return printActionList(out, "(cho ", get());
+    return printList(out, "(cho ", get());
 }
 
 std::ostream& ActChoice::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return printPrettyActionList(out, line_header, "choice", get());
+    return printPrettyList(out, line_header, "choice", get(), " +");
 }
-
-#undef RUDA_CLANG_ACTION_COMMON
 
 }  // namespace clang
 }  // namespace ruda

@@ -12,12 +12,6 @@ namespace clang {
 
 namespace {
 
-template <class X>
-std::unique_ptr<X> cloneOf(const std::unique_ptr<X>& item)
-{
-    return util::detail::cloneOrNull<X, util::deepCopyClone>(item.get());
-}
-
 // keyword, the name in double quotes, a blank, the node or "(null)", ")".
 template <class Node>
 std::ostream& printDef(std::ostream& out, const char* keyword, const std::string& name,
@@ -58,7 +52,7 @@ DefCond::DefCond(const std::string& name, std::unique_ptr<Cond> cond)
 {
 }
 
-DefCond::DefCond(const DefCond& other) : Def(other), M_cond(cloneOf(other.M_cond)) {}
+DefCond::DefCond(const DefCond& other) : Def(other), M_cond(util::copyOrNull(other.M_cond)) {}
 
 std::ostream& DefCond::print(std::ostream& out) const
 {
@@ -85,7 +79,7 @@ DefDir::DefDir(const std::string& name, std::unique_ptr<Dir> dir)
 {
 }
 
-DefDir::DefDir(const DefDir& other) : Def(other), M_dir(cloneOf(other.M_dir)) {}
+DefDir::DefDir(const DefDir& other) : Def(other), M_dir(util::copyOrNull(other.M_dir)) {}
 
 std::ostream& DefDir::print(std::ostream& out) const
 {
@@ -106,7 +100,7 @@ DefReg::DefReg(const std::string& name, std::unique_ptr<Region> region)
 {
 }
 
-DefReg::DefReg(const DefReg& other) : Def(other), M_reg(cloneOf(other.M_reg)) {}
+DefReg::DefReg(const DefReg& other) : Def(other), M_reg(util::copyOrNull(other.M_reg)) {}
 
 std::ostream& DefReg::print(std::ostream& out) const
 {
@@ -127,7 +121,7 @@ DefAct::DefAct(const std::string& name, std::unique_ptr<Action> action)
 {
 }
 
-DefAct::DefAct(const DefAct& other) : Def(other), M_act(cloneOf(other.M_act)) {}
+DefAct::DefAct(const DefAct& other) : Def(other), M_act(util::copyOrNull(other.M_act)) {}
 
 std::ostream& DefAct::print(std::ostream& out) const
 {
@@ -162,8 +156,6 @@ std::ostream& DefRule::printPretty(std::ostream& out, const std::string& line_he
         << std::endl;
     return printPrettyOrNull(out, getRule(), line_header, " ");
 }
-
-#undef RUDA_CLANG_DEF_COMMON
 
 }  // namespace clang
 }  // namespace ruda

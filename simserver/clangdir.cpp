@@ -136,7 +136,5 @@ std::ostream& DirNamed::printPretty(std::ostream& out, const std::string& line_h
     return out << line_header << "directived named \"" << M_name << '"' << std::endl;
 }
 
-#undef RUDA_CLANG_DIR_COMMON
-
 }  // namespace clang
 }  // namespace ruda

@@ -7,15 +7,6 @@
 namespace ruda {
 namespace clang {
 
-namespace {
-
-std::unique_ptr<Cond> cloneOf(const std::unique_ptr<Cond>& cond)
-{
-    return util::detail::cloneOrNull<Cond, util::deepCopyClone>(cond.get());
-}
-
-}  // namespace
-
 // TacticInfo and its kinds
 
 TacticInfo::~TacticInfo() = default;
@@ -63,8 +54,6 @@ std::ostream& TacInfoCond::printPretty(std::ostream& out, const std::string& lin
     out << line_header << "Tactic Condition: ";
     return util::printOrNull(out, getCondition()) << std::endl;
 }
-
-#undef RUDA_CLANG_TACINFO_COMMON
 
 // TacticHead
 
@@ -133,18 +122,18 @@ TacticResult::TacticResult(std::unique_ptr<Cond> succ, std::unique_ptr<Cond> fai
 }
 
 TacticResult::TacticResult(const TacticResult& other)
-    : M_success(cloneOf(other.M_success)),
-      M_fail(cloneOf(other.M_fail)),
-      M_else(cloneOf(other.M_else))
+    : M_success(util::copyOrNull(other.M_success)),
+      M_fail(util::copyOrNull(other.M_fail)),
+      M_else(util::copyOrNull(other.M_else))
 {
 }
 
 TacticResult& TacticResult::operator=(const TacticResult& other)
 {
     if (this != &other) {
-        M_success = cloneOf(other.M_success);
-        M_fail = cloneOf(other.M_fail);
-        M_else = cloneOf(other.M_else);
+        M_success = util::copyOrNull(other.M_success);
+        M_fail = util::copyOrNull(other.M_fail);
+        M_else = util::copyOrNull(other.M_else);
     }
     return *this;
 }
@@ -217,11 +206,7 @@ std::ostream& TacticMsg::printPretty(std::ostream& out, const std::string& line_
     out << line_header << "Tactic" << std::endl;
     out << M_thead << std::endl;
     for (const TacticStage* stage : getStages()) {
-        if (stage) {
-            stage->printPretty(out, line_header + " - ");
-        } else {
-            out << line_header << " - (null)" << std::endl;
-        }
+        printPrettyOrNull(out, stage, line_header, " - ");
     }
     return out << M_tresult << std::endl;
 }

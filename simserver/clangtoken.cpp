@@ -67,7 +67,5 @@ std::ostream& TokRule::printPretty(std::ostream& out, const std::string& line_he
     return out;
 }
 
-#undef RUDA_CLANG_TOKEN_COMMON
-
 }  // namespace clang
 }  // namespace ruda

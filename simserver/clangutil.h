@@ -465,6 +465,13 @@ std::unique_ptr<X> cloneOrNull(const X* item)
 }
 }  // namespace detail
 
+// A deep copy of an owned node, or nothing when it is absent.
+template <class X>
+std::unique_ptr<X> copyOrNull(const std::unique_ptr<X>& item)
+{
+    return detail::cloneOrNull<X, deepCopyClone>(item.get());
+}
+
 // Writes a held node's text, or "(null)" when it is absent.
 template <class X>
 std::ostream& printOrNull(std::ostream& out, const X* item)

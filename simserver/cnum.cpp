@@ -3,17 +3,13 @@
 namespace ruda {
 namespace clang {
 
+using util::copyOrNull;
 using util::printOrNull;
 
 namespace {
 const char* side(const bool& our_side)
 {
     return our_side ? "our" : "opp";
-}
-
-std::unique_ptr<CNum> copyOf(const std::unique_ptr<CNum>& n)
-{
-    return n ? n->deepCopy() : nullptr;
 }
 }  // namespace
 
@@ -51,7 +47,7 @@ CNumArith::CNumArith(std::unique_ptr<CNum> left, const util::ArithOp& arith_op,
 
 CNumArith::CNumArith(const CNumArith& other)
     : CNum(other),
-      M_cnum{copyOf(other.M_cnum[0]), copyOf(other.M_cnum[1])},
+      M_cnum{copyOrNull(other.M_cnum[0]), copyOrNull(other.M_cnum[1])},
       M_arith_op(other.M_arith_op),
       M_idx(0)
 {

@@ -20,27 +20,6 @@ const char* teamText(const bool& our_side)
     return our_side ? "our team" : "opponent";
 }
 
-std::ostream& printCondList(std::ostream& out, const char* keyword,
-                            const HasManyConds::Storage& conds)
-{
-    out << keyword;
-    for (const Cond* cond : conds) {
-        out << ' ';
-        util::printOrNull(out, cond);
-    }
-    return out << ')';
-}
-
-std::ostream& printPrettyCondList(std::ostream& out, const std::string& line_header,
-                                  const char* heading, const HasManyConds::Storage& conds)
-{
-    out << line_header << heading << std::endl;
-    for (const Cond* cond : conds) {
-        printPrettyOrNull(out, cond, line_header, " +");
-    }
-    return out;
-}
-
 }  // namespace
 
 Cond::Context::~Context() = default;
@@ -188,12 +167,12 @@ RUDA_CLANG_NODE_COMMON(Cond, CondAnd)
 
 std::ostream& CondAnd::print(std::ostream& out) const
 {
-    return printCondList(out, "(and", getConds());
+    return printList(out, "(and", getConds());
 }
 
 std::ostream& CondAnd::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return printPrettyCondList(out, line_header, "and", getConds());
+    return printPrettyList(out, line_header, "and", getConds(), " +");
 }
 
 bool CondAnd::eval(const Context& context) const
@@ -213,12 +192,12 @@ RUDA_CLANG_NODE_COMMON(Cond, CondOr)
 
 std::ostream& CondOr::print(std::ostream& out) const
 {
-    return printCondList(out, "(or", getConds());
+    return printList(out, "(or", getConds());
 }
 
 std::ostream& CondOr::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return printPrettyCondList(out, line_header, "or", getConds());
+    return printPrettyList(out, line_header, "or", getConds(), " +");
 }
 
 bool CondOr::eval(const Context& context) const
@@ -374,8 +353,7 @@ CondCNum::CondCNum(std::unique_ptr<CNum> left, const util::CompOp& comp,
 
 CondCNum::CondCNum(const CondCNum& other)
     : Cond(other),
-      M_cnum{util::detail::cloneOrNull<CNum, util::deepCopyClone>(other.M_cnum[0].get()),
-             util::detail::cloneOrNull<CNum, util::deepCopyClone>(other.M_cnum[1].get())},
+      M_cnum{util::copyOrNull(other.M_cnum[0]), util::copyOrNull(other.M_cnum[1])},
       M_comp_op(other.M_comp_op),
       M_idx(0)
 {
@@ -458,7 +436,6 @@ std::ostream& CondPlayerInRegion::printPretty(std::ostream& out,
 }
 
 #undef RUDA_CLANG_COND_LOOKUP
-#undef RUDA_CLANG_COND_COMMON
 
 }  // namespace clang
 }  // namespace ruda

@@ -3,22 +3,13 @@
 namespace ruda {
 namespace clang {
 
+using util::copyOrNull;
 using util::printOrNull;
 
 namespace {
 const char* axis(const bool& xy)
 {
     return xy ? "x" : "y";
-}
-
-std::unique_ptr<Point> copyOf(const std::unique_ptr<Point>& p)
-{
-    return p ? p->deepCopy() : nullptr;
-}
-
-std::unique_ptr<Pointf> copyOf(const std::unique_ptr<Pointf>& p)
-{
-    return p ? p->deepCopy() : nullptr;
 }
 }  // namespace
 
@@ -162,7 +153,7 @@ PointArith::PointArith(std::unique_ptr<Point> first, std::unique_ptr<Point> seco
 
 PointArith::PointArith(const PointArith& other)
     : Point(other),
-      M_points{copyOf(other.M_points[0]), copyOf(other.M_points[1])},
+      M_points{copyOrNull(other.M_points[0]), copyOrNull(other.M_points[1])},
       M_arith_op(other.M_arith_op),
       M_idx(0)
 {
@@ -197,7 +188,7 @@ PointPointf::PointPointf(std::unique_ptr<Pointf> x, std::unique_ptr<Pointf> y)
 }
 
 PointPointf::PointPointf(const PointPointf& other)
-    : Point(other), M_x(copyOf(other.M_x)), M_y(copyOf(other.M_y))
+    : Point(other), M_x(copyOrNull(other.M_x)), M_y(copyOrNull(other.M_y))
 {
 }
 

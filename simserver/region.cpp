@@ -3,14 +3,10 @@
 namespace ruda {
 namespace clang {
 
+using util::copyOrNull;
 using util::printOrNull;
 
 namespace {
-std::unique_ptr<Point> copyOf(const std::unique_ptr<Point>& p)
-{
-    return p ? p->deepCopy() : nullptr;
-}
-
 // " P" for every point, " (null)" for an absent one.
 template <class Holder>
 std::ostream& printPoints(std::ostream& out, const Holder& holder, unsigned int n)
@@ -167,7 +163,7 @@ std::unique_ptr<Region> RegNamed::deepCopy() const
 
 // Point region
 
-RegPoint::RegPoint(const RegPoint& other) : Region(other), M_point(copyOf(other.M_point)) {}
+RegPoint::RegPoint(const RegPoint& other) : Region(other), M_point(copyOrNull(other.M_point)) {}
 
 std::ostream& RegPoint::print(std::ostream& out) const
 {
@@ -250,7 +246,7 @@ RegLine::RegLine(std::unique_ptr<Point> first, std::unique_ptr<Point> second, co
 
 RegLine::RegLine(const RegLine& other)
     : Region(other),
-      M_points{copyOf(other.M_points[0]), copyOf(other.M_points[1])},
+      M_points{copyOrNull(other.M_points[0]), copyOrNull(other.M_points[1])},
       M_dist(other.M_dist),
       M_idx(0)
 {
