@@ -395,37 +395,30 @@ Vector RingSector::GetCenterPos() const {
   return Polar2Vector(radius.value, angles.Data(0).value);
 }
 
-float RingSector::Getmax_x() const {
-  if (!valid) return 0.0f;
-  float m = 180.0f;
+float RingSector::NearestAbsDirection(float toward) const {
+  float best = 180.0f - toward;
   for (int i = 0; i < angles.Num_datas(); ++i) {
     const NoiseData& s = angles.Data(i);
     const float lo = s.value - s.delta;
     const float hi = s.value + s.delta;
-    if (NormalizeAngle(0.0f - lo, 0.0f) < 2.0f * s.delta) {
-      m = 0.0f;
-      break;
+    if (NormalizeAngle(toward - lo, 0.0f) < 2.0f * s.delta) return toward;
+    for (const float end : {lo, hi}) {
+      const float a = std::fabs(NormalizeAngle(end, -180.0f));
+      if (std::fabs(a - toward) < std::fabs(best - toward)) best = a;
     }
-    m = std::min(m, std::min(std::fabs(NormalizeAngle(lo, -180.0f)),
-                             std::fabs(NormalizeAngle(hi, -180.0f))));
   }
+  return best;
+}
+
+float RingSector::Getmax_x() const {
+  if (!valid) return 0.0f;
+  const float m = NearestAbsDirection(0.0f);
   return m <= 90.0f ? radius.sup() * Cos(m) : radius.inf() * Cos(m);
 }
 
 float RingSector::Getmin_x() const {
   if (!valid) return 0.0f;
-  float m = 0.0f;
-  for (int i = 0; i < angles.Num_datas(); ++i) {
-    const NoiseData& s = angles.Data(i);
-    const float lo = s.value - s.delta;
-    const float hi = s.value + s.delta;
-    if (NormalizeAngle(180.0f - lo, 0.0f) < 2.0f * s.delta) {
-      m = 180.0f;
-      break;
-    }
-    m = std::max(m, std::max(std::fabs(NormalizeAngle(lo, -180.0f)),
-                             std::fabs(NormalizeAngle(hi, -180.0f))));
-  }
+  const float m = NearestAbsDirection(180.0f);
   return m <= 90.0f ? radius.inf() * Cos(m) : radius.sup() * Cos(m);
 }
 

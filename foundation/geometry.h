@@ -317,6 +317,9 @@ class RingSector {
 
  private:
   void RemoveAngle(int i);
+  // The absolute direction in [0, 180] held by the sector that comes
+  // nearest to toward (0 or 180): toward itself when an interval covers it.
+  float NearestAbsDirection(float toward) const;
   // Invalid without intervals; otherwise the wider of the first two first.
   void SettleAngles();
 };
