@@ -9,7 +9,8 @@ namespace {
 // Distance of a team's nearest present player to the ball; infinite without one.
 double NearestDistance(const MatchInf::Team& team)
 {
-    if (team.npresent == 0) return std::numeric_limits<double>::infinity();
+    if (team.npresent == 0)
+        return std::numeric_limits<double>::infinity();
     return team.GetP_c2b(0).dist2ball;
 }
 
@@ -24,7 +25,8 @@ void CAnalyze::UpdateUnion()
 {
     const MatchInf::MatchLog& log = MatchInf::matchlog;
     WorldModel::pre_inf = WorldModel::cur_inf;
-    if (WorldModel::cur_inf.Owner() != &log.history) WorldModel::cur_inf = log.history.begin();
+    if (WorldModel::cur_inf.Owner() != &log.history)
+        WorldModel::cur_inf = log.history.begin();
     // In a running match these are the cycles stored in this batch; after the start-up
     // exchange has put the current cycle back on the null cycle, all stored so far.
     while (WorldModel::cur_inf.Index() + 1 < log.history.size()) {
@@ -47,7 +49,8 @@ void CAnalyze::UpdateSign(MatchInf::MatchLog::History::const_iterator it)
     const bool valid = it.Index() > 0 && log.IsValidInfo(before);
 
     ballmoved = !valid || c.ball.pos.dist(before->ball.pos) > 3.0f;
-    if (ballmoved) Log::rec.LogAction("BallMoved");
+    if (ballmoved)
+        Log::rec.LogAction("BallMoved");
 
     if (valid) {
         playermoved = false;
@@ -61,7 +64,8 @@ void CAnalyze::UpdateSign(MatchInf::MatchLog::History::const_iterator it)
     } else {
         playermoved = true;
     }
-    if (playermoved) Log::rec.LogAction("PlayerMoved");
+    if (playermoved)
+        Log::rec.LogAction("PlayerMoved");
 
     samecycle = c.cycle == lastprocessed;
 

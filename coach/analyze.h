@@ -1,5 +1,4 @@
-#ifndef COACH_ANALYZE_H
-#define COACH_ANALYZE_H
+#pragma once
 
 #include "coach/matchlog.h"
 #include "coach/recievecommand.h"
@@ -38,5 +37,3 @@ protected:
     bool ballmoved = false;
     bool playermoved = false;
 };
-
-#endif

@@ -61,7 +61,8 @@ bool InitInstance()
     } else {
         WorldModel::matchsrc = &netsource;
     }
-    if (!WorldModel::matchsrc->Initialize()) return false;
+    if (!WorldModel::matchsrc->Initialize())
+        return false;
 
     // The watchdog's alarm is taken by the main thread, whose one-second wait it cuts
     // short, so the end of the server is noticed at once.
@@ -93,7 +94,8 @@ bool InitInstance()
 
 void destruction()
 {
-    if (WorldModel::matchsrc != nullptr) WorldModel::matchsrc->Uninitialize();
+    if (WorldModel::matchsrc != nullptr)
+        WorldModel::matchsrc->Uninitialize();
 }
 
 void EndProcess(int status)
@@ -108,20 +110,24 @@ void EndProcess(int status)
 
 void* InfProc(void*)
 {
-    if (WorldModel::matchsrc != nullptr) WorldModel::matchsrc->LoopGetData();
+    if (WorldModel::matchsrc != nullptr)
+        WorldModel::matchsrc->LoopGetData();
     return nullptr;
 }
 
 void* CtrlProc(void*)
 {
     MatchSource* const source = WorldModel::matchsrc;
-    if (source == nullptr) return nullptr;
+    if (source == nullptr)
+        return nullptr;
     CTrainer& agent = WorldModel::agent;
     for (;;) {
         agent.ResetParse();
-        if (!source->WaitForData()) break;
+        if (!source->WaitForData())
+            break;
         std::lock_guard<std::mutex> busy(batch_mutex);
-        if (stopping) break;
+        if (stopping)
+            break;
 
         source->EnterMutexUpdate();
         while (!source->msgqueue.empty()) {
@@ -132,7 +138,8 @@ void* CtrlProc(void*)
         source->ResetEvent_data_ready();
         source->ReleaseMutexUpdate();
 
-        if (source->GetSourceType() == MatchSource::NetType) RefreshWatchdogPeriod();
+        if (source->GetSourceType() == MatchSource::NetType)
+            RefreshWatchdogPeriod();
         agent.UpdateUnion();
         agent.DoCoaching();
     }
@@ -148,12 +155,14 @@ void DisplayMessage(const char* format, ...)
     va_end(args);
 
     ring_index = (ring_index + 1) % Console::RingLines;
-    if (ring_count < Console::RingLines) ++ring_count;
+    if (ring_count < Console::RingLines)
+        ++ring_count;
     char* line = ring[ring_index];
     int used = 0;
     if (MatchInf::matchlog.IsValidInfo(WorldModel::cur_inf)) {
         used = std::snprintf(line, Console::LineSize, "time %d", WorldModel::cur_inf->cycle);
-        if (used < 0) used = 0;
+        if (used < 0)
+            used = 0;
     }
     const std::size_t room = static_cast<std::size_t>(Console::LineSize - 1 - used);
     const std::size_t length = std::min(std::strlen(text), room);
@@ -172,7 +181,8 @@ int Count()
 
 const char* Line(int back)
 {
-    if (back < 0 || back >= ring_count) return nullptr;
+    if (back < 0 || back >= ring_count)
+        return nullptr;
     return ring[(ring_index - back + RingLines) % RingLines];
 }
 

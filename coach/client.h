@@ -1,5 +1,4 @@
-#ifndef COACH_CLIENT_H
-#define COACH_CLIENT_H
+#pragma once
 
 #include <pthread.h>
 
@@ -45,5 +44,3 @@ void SetOutput(std::FILE* out);
 void Clear();
 
 }  // namespace Console
-
-#endif

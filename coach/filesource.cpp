@@ -11,9 +11,11 @@ bool FileSource::Isfinished()
 
 bool FileSource::Initialize()
 {
-    if (file) return false;
+    if (file)
+        return false;
     file.reset(std::fopen(CoachParam::instance().mat_file_name.c_str(), "r"));
-    if (!file) return false;
+    if (!file)
+        return false;
     finished = false;
     return true;
 }
@@ -25,13 +27,15 @@ void FileSource::Uninitialize()
 
 bool FileSource::ReadLine()
 {
-    if (std::fgets(buffer, BufferSize, file.get()) == nullptr) return false;
+    if (std::fgets(buffer, BufferSize, file.get()) == nullptr)
+        return false;
     return true;
 }
 
 int FileSource::LoopGetData()
 {
-    if (!file) return -1;
+    if (!file)
+        return -1;
     ServeRequests(finished, [this] { return ReadLine(); });
     return 0;
 }

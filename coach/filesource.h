@@ -1,5 +1,4 @@
-#ifndef COACH_FILESOURCE_H
-#define COACH_FILESOURCE_H
+#pragma once
 
 #include <atomic>
 #include <cstdio>
@@ -29,5 +28,3 @@ private:
     std::unique_ptr<std::FILE, FileCloser> file;
     std::atomic<bool> finished{false};
 };
-
-#endif

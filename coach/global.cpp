@@ -7,4 +7,4 @@ LogFileSource logfilesource;
 namespace WorldModel {
 CTrainer agent;
 MatchSource* matchsrc = nullptr;
-}
+}  // namespace WorldModel

@@ -1,5 +1,4 @@
-#ifndef COACH_GLOBAL_H
-#define COACH_GLOBAL_H
+#pragma once
 
 #include "coach/filesource.h"
 #include "coach/logfilesource.h"
@@ -21,5 +20,3 @@ extern CTrainer agent;
 extern MatchSource* matchsrc;
 
 }  // namespace WorldModel
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef COACH_LOG_H
-#define COACH_LOG_H
+#pragma once
 
 #include "foundation/logunit.h"
 
@@ -20,5 +19,3 @@ public:
     // Writes out both buffers and flushes the files.
     static void Flush();
 };
-
-#endif

@@ -73,14 +73,16 @@ std::string fixed_text(std::int32_t fixed)
 std::string name_at(const unsigned char* p, std::size_t width)
 {
     std::size_t n = 0;
-    while (n < width && p[n] != 0) ++n;
+    while (n < width && p[n] != 0)
+        ++n;
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
 // Index of the first c at or after from, or the end of the text.
 std::size_t scan_to(const std::string& text, std::size_t from, char c)
 {
-    if (from >= text.size()) return text.size();
+    if (from >= text.size())
+        return text.size();
     const std::size_t found = text.find(c, from);
     return found == std::string::npos ? text.size() : found;
 }
@@ -135,9 +137,9 @@ const char* const PlayModeNames[40] = {
 };
 
 const char* const PlayerTypeNames[11] = {
-    "player_speed_max", "stamina_inc_max", "player_decay", "inertia_moment",
-    "dash_power_rate", "player_size", "kickable_margin", "kick_rand",
-    "extra_stamina", "effort_max", "effort_min",
+    "player_speed_max", "stamina_inc_max", "player_decay",    "inertia_moment",
+    "dash_power_rate",  "player_size",     "kickable_margin", "kick_rand",
+    "extra_stamina",    "effort_max",      "effort_min",
 };
 
 // What the replay reports as the server's parameters, whatever the log holds.
@@ -203,9 +205,11 @@ bool LogFileSource::Isfinished()
 
 bool LogFileSource::Initialize()
 {
-    if (file) return false;
+    if (file)
+        return false;
     file.reset(std::fopen(CoachParam::instance().log_file_name.c_str(), "rb"));
-    if (!file) return false;
+    if (!file)
+        return false;
     unsigned char header[4];
     read_bytes(file.get(), header, sizeof header);
     finished = false;
@@ -222,9 +226,11 @@ void LogFileSource::Uninitialize()
 
 int LogFileSource::LoopGetData()
 {
-    if (!file) return -1;
+    if (!file)
+        return -1;
     ServeRequests(finished, [this] {
-        if (!Serialize(file.get())) return false;
+        if (!Serialize(file.get()))
+            return false;
         Log::logmat.LogAction("%s", buffer);
         return true;
     });
@@ -252,9 +258,11 @@ void LogFileSource::LoadUnixLogVersion3(std::FILE* log)
 
 bool LogFileSource::ReadCycleUnixVersion3(std::FILE* log)
 {
-    if (log == nullptr) return false;
+    if (log == nullptr)
+        return false;
     unsigned char kind_bytes[2];
-    if (!read_bytes(log, kind_bytes, sizeof kind_bytes)) return false;
+    if (!read_bytes(log, kind_bytes, sizeof kind_bytes))
+        return false;
     switch (int16_at(kind_bytes)) {
     case NoInfo:
     case DrawMode:
@@ -271,10 +279,12 @@ bool LogFileSource::ReadCycleUnixVersion3(std::FILE* log)
     case PtMode:
         return ReadPlayerType(log);
     case ParamMode:
-        if (!skip_bytes(log, ServerParamsSize)) return false;
+        if (!skip_bytes(log, ServerParamsSize))
+            return false;
         return Produce(ServerParamText);
     case PparamMode:
-        if (!skip_bytes(log, PlayerParamsSize)) return false;
+        if (!skip_bytes(log, PlayerParamsSize))
+            return false;
         return Produce(PlayerParamText);
     default:
         return false;
@@ -283,7 +293,8 @@ bool LogFileSource::ReadCycleUnixVersion3(std::FILE* log)
 
 bool LogFileSource::Produce(const std::string& text)
 {
-    if (text.size() > static_cast<std::size_t>(BufferSize)) return true;  // dropped; read on
+    if (text.size() > static_cast<std::size_t>(BufferSize))
+        return true;  // dropped; read on
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return false;
 }
@@ -291,13 +302,15 @@ bool LogFileSource::Produce(const std::string& text)
 bool LogFileSource::ReadShow(std::FILE* log)
 {
     unsigned char body[ShowSize];
-    if (!read_bytes(log, body, sizeof body)) return false;
+    if (!read_bytes(log, body, sizeof body))
+        return false;
     const int time = int16_at(body + BallSize + PlayerCount * PlayerSize);
 
     std::string text = "(see_global " + std::to_string(time) + " ";
     text += "((g l) -52.5 0) ((g r) 52.5 0) ";
     text += "((b)";
-    for (int i = 0; i < 4; ++i) text += " " + fixed_text(int32_at(body + 4 * i));
+    for (int i = 0; i < 4; ++i)
+        text += " " + fixed_text(int32_at(body + 4 * i));
     text += ") ";
     for (int i = 0; i < PlayerCount; ++i) {
         const unsigned char* p = body + BallSize + i * PlayerSize;
@@ -305,32 +318,40 @@ bool LogFileSource::ReadShow(std::FILE* log)
         text += "((p \"";
         text += i < 11 ? team_l : team_r;
         text += "\" " + std::to_string(unum);
-        if (unum == 1) text += " goalie";
+        if (unum == 1)
+            text += " goalie";
         text += ")";
-        for (int k = 0; k < 4; ++k) text += " " + fixed_text(int32_at(p + 4 + 4 * k));
+        for (int k = 0; k < 4; ++k)
+            text += " " + fixed_text(int32_at(p + 4 + 4 * k));
         text += " " + std::to_string(DirectionDegrees(int32_at(p + 20)));
         text += " " + std::to_string(DirectionDegrees(int32_at(p + 24)));
         const std::uint16_t mode = uint16_at(p);
-        if (mode & 0x3000) text += " t";
+        if (mode & 0x3000)
+            text += " t";
         text += ")";
-        if (i + 1 < PlayerCount) text += " ";
+        if (i + 1 < PlayerCount)
+            text += " ";
     }
     text += ")";
 
     show_time = time;
-    if (time > max_show_time) max_show_time = time;
+    if (time > max_show_time)
+        max_show_time = time;
     return Produce(text);
 }
 
 bool LogFileSource::ReadMessage(std::FILE* log)
 {
     unsigned char head[4];
-    if (!read_bytes(log, head, sizeof head)) return false;
+    if (!read_bytes(log, head, sizeof head))
+        return false;
     const std::uint16_t length = uint16_at(head + 2);
     std::vector<unsigned char> bytes(length);
-    if (!read_bytes(log, bytes.data(), length)) return false;
+    if (!read_bytes(log, bytes.data(), length))
+        return false;
     const std::string text = name_at(bytes.data(), length);
-    if (text.size() < 2) return true;
+    if (text.size() < 2)
+        return true;
 
     const std::string cycle = std::to_string(show_time);
     switch (text[1]) {
@@ -347,7 +368,8 @@ bool LogFileSource::ReadMessage(std::FILE* log)
         out += text.substr(team_begin, team_end - team_begin);
         out += "\" " + text.substr(unum_begin, unum_end - unum_begin) + " \"";
         out += text.substr(say_begin, say_end - say_begin) + "\"";
-        if (say_end < text.size() && say_end >= 2 && text[say_end - 2] == ' ' && text[say_end - 1] == '1') {
+        if (say_end < text.size() && say_end >= 2 && text[say_end - 2] == ' ' &&
+            text[say_end - 1] == '1') {
             out += " goalie";
         }
         out += ")";
@@ -370,11 +392,14 @@ bool LogFileSource::ReadMessage(std::FILE* log)
 bool LogFileSource::ReadPlayMode(std::FILE* log)
 {
     unsigned char byte;
-    if (!read_bytes(log, &byte, 1)) return false;
+    if (!read_bytes(log, &byte, 1))
+        return false;
     const int mode = static_cast<signed char>(byte);
-    if (mode == previous_playmode) return true;
+    if (mode == previous_playmode)
+        return true;
     const char* name = PlayModeName(mode);
-    if (name == nullptr) return true;
+    if (name == nullptr)
+        return true;
     previous_playmode = mode;
     return Produce("(hear " + std::to_string(max_show_time) + " referee " + name + ")\n");
 }
@@ -382,7 +407,8 @@ bool LogFileSource::ReadPlayMode(std::FILE* log)
 bool LogFileSource::ReadTeams(std::FILE* log)
 {
     unsigned char body[2 * TeamSize];
-    if (!read_bytes(log, body, sizeof body)) return false;
+    if (!read_bytes(log, body, sizeof body))
+        return false;
     team_l = name_at(body, TeamNameSize);
     team_r = name_at(body + TeamSize, TeamNameSize);
     init_reply_pending = true;
@@ -392,10 +418,12 @@ bool LogFileSource::ReadTeams(std::FILE* log)
 bool LogFileSource::ReadPlayerType(std::FILE* log)
 {
     unsigned char body[PlayerTypeSize];
-    if (!read_bytes(log, body, sizeof body)) return false;
+    if (!read_bytes(log, body, sizeof body))
+        return false;
     std::string text = "(player_type (id " + std::to_string(int16_at(body)) + ") ";
     for (int i = 0; i < 11; ++i) {
-        if (i > 0) text += " ";
+        if (i > 0)
+            text += " ";
         text += "(";
         text += PlayerTypeNames[i];
         text += " " + fixed_text(int32_at(body + 4 + 4 * i)) + ")";

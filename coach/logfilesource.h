@@ -1,5 +1,4 @@
-#ifndef COACH_LOGFILESOURCE_H
-#define COACH_LOGFILESOURCE_H
+#pragma once
 
 #include <atomic>
 #include <cstdint>
@@ -58,5 +57,3 @@ private:
     int show_time = 0;
     int max_show_time = 0;
 };
-
-#endif

@@ -50,15 +50,18 @@ float Player::Getkickarea() const
 
 Team::Team()
 {
-    for (int i = 0; i < 11; ++i) order[i] = i;
+    for (int i = 0; i < 11; ++i)
+        order[i] = i;
 }
 
 bool Cmp_dist_2_ball::operator()(int a, int b) const
 {
     const Player& pa = team.players[a];
     const Player& pb = team.players[b];
-    if (pa.IsNormal() != pb.IsNormal()) return pa.IsNormal();
-    if (!pa.IsNormal()) return a < b;
+    if (pa.IsNormal() != pb.IsNormal())
+        return pa.IsNormal();
+    if (!pa.IsNormal())
+        return a < b;
     return pa.dist2ball < pb.dist2ball;
 }
 
@@ -75,7 +78,8 @@ const Player& Team::GetP_c2b(int i) const
 
 CycleInf::CycleInf()
 {
-    for (int i = 0; i < 22; ++i) order[i] = i;
+    for (int i = 0; i < 22; ++i)
+        order[i] = i;
 }
 
 Player& CycleInf::GetP(int n)
@@ -91,7 +95,8 @@ Player& CycleInf::GetP(int n)
 const Player& CycleInf::GetP(int n) const
 {
     static const Player ghost;
-    if (n < 0 || n >= 22) return ghost;
+    if (n < 0 || n >= 22)
+        return ghost;
     return teams[n / 11].players[n % 11];
 }
 
@@ -117,21 +122,26 @@ void CycleInf::Update()
     for (int t = 0; t < 2; ++t) {
         Team& team = teams[t];
         team.npresent = 0;
-        for (int i = 0; i < 11; ++i) team.order[i] = i;
+        for (int i = 0; i < 11; ++i)
+            team.order[i] = i;
         for (int i = 0; i < 11; ++i) {
             Player& p = team.players[i];
-            if (!p.IsNormal()) continue;
+            if (!p.IsNormal())
+                continue;
             ++team.npresent;
             p.dist2ball = p.pos.dist(ball.pos);
-            if (p.Getkickarea() >= p.dist2ball) kickable.push_back(t * 11 + i);
+            if (p.Getkickarea() >= p.dist2ball)
+                kickable.push_back(t * 11 + i);
         }
         team.SortPlayer2Ball();
         npresent += team.npresent;
     }
     MergeOrder();
 
-    if (pre == nullptr || newsegment) return;
-    if (!CompareBall()) return;
+    if (pre == nullptr || newsegment)
+        return;
+    if (!CompareBall())
+        return;
     ComparePlayers();
     DetectKick();
 }
@@ -152,22 +162,28 @@ void CycleInf::MergeOrder()
             order[k++] = 11 + right.order[r++];
         }
     }
-    while (l < left.npresent) order[k++] = left.order[l++];
-    while (r < right.npresent) order[k++] = 11 + right.order[r++];
+    while (l < left.npresent)
+        order[k++] = left.order[l++];
+    while (r < right.npresent)
+        order[k++] = 11 + right.order[r++];
     // The absent players close the order, so that every entry names a player.
-    for (int i = left.npresent; i < 11; ++i) order[k++] = left.order[i];
-    for (int i = right.npresent; i < 11; ++i) order[k++] = 11 + right.order[i];
+    for (int i = left.npresent; i < 11; ++i)
+        order[k++] = left.order[i];
+    for (int i = right.npresent; i < 11; ++i)
+        order[k++] = 11 + right.order[i];
 }
 
 bool CycleInf::CompareBall()
 {
     Ball* const previous = ball.pre;
-    if (previous == nullptr) return false;
+    if (previous == nullptr)
+        return false;
     const float decay = static_cast<float>(ServerParam::instance().bdecay);
     const TVector<float> estimate = ball.vel / decay;
     const TVector<float> moved = ball.pos - previous->pos;
     // Caught, or placed by the referee.
-    if ((moved - estimate).mod() > 0.1f) return false;
+    if ((moved - estimate).mod() > 0.1f)
+        return false;
     previous->acc = estimate - previous->vel;
     return true;
 }
@@ -177,10 +193,12 @@ void CycleInf::ComparePlayers()
     for (int k = 0; k < npresent; ++k) {
         const int n = order[k];
         Player& p = GetP(n);
-        if (p.pre == nullptr) continue;
+        if (p.pre == nullptr)
+            continue;
         const TVector<float> moved = p.pos - p.pre->pos;
         const float distance = moved.mod();
-        if (distance > 2.0f) continue;
+        if (distance > 2.0f)
+            continue;
         if (distance > 0.1f) {
             PT_Evidence evidence;
             evidence.kind = 0;
@@ -195,7 +213,8 @@ void CycleInf::ComparePlayers()
         }
         const float decay = static_cast<float>(p.GetType().player_decay);
         const TVector<float> estimate = p.vel / decay;
-        if ((moved - estimate).mod() <= 0.1f) p.pre->acc = estimate - p.pre->vel;
+        if ((moved - estimate).mod() <= 0.1f)
+            p.pre->acc = estimate - p.pre->vel;
     }
 }
 
@@ -206,14 +225,18 @@ void CycleInf::DetectKick()
     const ServerParam& sp = ServerParam::instance();
     const float ball_rand = static_cast<float>(sp.brand);
     const float player_rand = static_cast<float>(sp.prand);
-    if (pball.acc.mod2() <= 2.0f * ball_rand * ball_rand * pball.vel.mod2()) return;
+    if (pball.acc.mod2() <= 2.0f * ball_rand * ball_rand * pball.vel.mod2())
+        return;
 
     for (const int n : previous.kickable) {
         const Player& before = previous.GetP(n);
         const Player& now = GetP(n);
-        if (before.Getkickarea() < before.pos.dist(pball.pos)) continue;
-        if (!now.IsNormal()) continue;
-        if (AngleDifference(static_cast<float>(now.bodydir), static_cast<float>(before.bodydir)) >= 2.0f) {
+        if (before.Getkickarea() < before.pos.dist(pball.pos))
+            continue;
+        if (!now.IsNormal())
+            continue;
+        if (AngleDifference(static_cast<float>(now.bodydir), static_cast<float>(before.bodydir)) >=
+            2.0f) {
             continue;
         }
         if (before.acc.mod2() >= 2.0f * player_rand * player_rand * before.vel.mod2() + 0.05f) {
@@ -262,7 +285,8 @@ CycleInf& MatchLog::AddCycleInf(int t)
         for (int team = 0; team < 2; ++team) {
             for (int i = 0; i < 11; ++i) {
                 Player& before = previous.teams[team].players[i];
-                if (!before.IsNormal()) continue;
+                if (!before.IsNormal())
+                    continue;
                 Player& now = cycle.teams[team].players[i];
                 now.pre = &before;
                 now.type = before.type;
@@ -281,7 +305,8 @@ bool MatchLog::IsValidInfo(History::const_iterator it) const
 
 float Getkickarea(const player_type& type)
 {
-    return static_cast<float>(type.kickable_margin + type.player_size + ServerParam::instance().bsize);
+    return static_cast<float>(type.kickable_margin + type.player_size +
+                              ServerParam::instance().bsize);
 }
 
 float Getmaxspeed(const player_type& type)
@@ -292,7 +317,8 @@ float Getmaxspeed(const player_type& type)
 double TopSpeed(const player_type& type)
 {
     const double maxpower = ServerParam::instance().maxp;
-    const double reach = maxpower * type.dash_power_rate * type.effort_max / (1.0 - type.player_decay);
+    const double reach =
+        maxpower * type.dash_power_rate * type.effort_max / (1.0 - type.player_decay);
     return std::min(type.player_speed_max, reach);
 }
 
@@ -347,27 +373,49 @@ int GetPlayMode(int mode, bool ownSideIsLeft)
         return left == ownSideIsLeft ? own : theirs;
     };
     switch (mode) {
-    case 1: return 0;
-    case 2: return 18;
-    case 3: return 16;
-    case 4: return sided(true, 1, 2);
-    case 5: return sided(false, 1, 2);
-    case 6: return sided(true, 3, 4);
-    case 7: return sided(false, 3, 4);
-    case 8: return sided(true, 9, 10);
-    case 9: return sided(false, 9, 10);
-    case 10: return sided(true, 5, 6);
-    case 11: return sided(false, 5, 6);
-    case 12: return sided(true, 7, 8);
-    case 13: return sided(false, 7, 8);
-    case 16: return 13;
-    case 17: return sided(true, 15, 14);
-    case 18: return sided(false, 15, 14);
-    case 21: return 17;
-    case 32: return sided(true, 23, 22);
-    case 33: return sided(false, 23, 22);
-    case 34: return sided(true, 21, 20);
-    case 35: return sided(false, 21, 20);
-    default: return 24;
+    case 1:
+        return 0;
+    case 2:
+        return 18;
+    case 3:
+        return 16;
+    case 4:
+        return sided(true, 1, 2);
+    case 5:
+        return sided(false, 1, 2);
+    case 6:
+        return sided(true, 3, 4);
+    case 7:
+        return sided(false, 3, 4);
+    case 8:
+        return sided(true, 9, 10);
+    case 9:
+        return sided(false, 9, 10);
+    case 10:
+        return sided(true, 5, 6);
+    case 11:
+        return sided(false, 5, 6);
+    case 12:
+        return sided(true, 7, 8);
+    case 13:
+        return sided(false, 7, 8);
+    case 16:
+        return 13;
+    case 17:
+        return sided(true, 15, 14);
+    case 18:
+        return sided(false, 15, 14);
+    case 21:
+        return 17;
+    case 32:
+        return sided(true, 23, 22);
+    case 33:
+        return sided(false, 23, 22);
+    case 34:
+        return sided(true, 21, 20);
+    case 35:
+        return sided(false, 21, 20);
+    default:
+        return 24;
     }
 }

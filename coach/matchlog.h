@@ -1,5 +1,4 @@
-#ifndef COACH_MATCHLOG_H
-#define COACH_MATCHLOG_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -257,8 +256,14 @@ float GetFullSpeedPower(const player_type& type);
 // The distance run in n full-power dashes from standstill.
 float Getspurtdis(const player_type& type, int n);
 // 0 left, 1 right, for a player number 0 to 21.
-inline int GetTeam(int n) { return n / 11; }
-inline bool IsTeammate(int a, int b) { return GetTeam(a) == GetTeam(b); }
+inline int GetTeam(int n)
+{
+    return n / 11;
+}
+inline bool IsTeammate(int a, int b)
+{
+    return GetTeam(a) == GetTeam(b);
+}
 
 }  // namespace MatchInf
 
@@ -289,5 +294,3 @@ void Initialize();
 
 // The coach's team-relative play mode of a server play mode.
 int GetPlayMode(int mode, bool ownSideIsLeft);
-
-#endif

@@ -6,7 +6,8 @@ void MatchSource::SendMsg(const char*) {}
 
 bool MatchSource::WaitForData()
 {
-    if (Isfinished()) return false;
+    if (Isfinished())
+        return false;
     data_wanted.setEvent();
     return data_ready.waitEvent() == 0;
 }

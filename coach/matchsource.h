@@ -1,5 +1,4 @@
-#ifndef COACH_MATCHSOURCE_H
-#define COACH_MATCHSOURCE_H
+#pragma once
 
 #include <atomic>
 #include <deque>
@@ -66,5 +65,3 @@ protected:
     MatchSource(const MatchSource&) = delete;
     MatchSource& operator=(const MatchSource&) = delete;
 };
-
-#endif

@@ -13,13 +13,16 @@ namespace {
 
 bool resolve(const char* host, in_addr& address)
 {
-    if (host == nullptr) return false;
-    if (inet_aton(host, &address) != 0) return true;
+    if (host == nullptr)
+        return false;
+    if (inet_aton(host, &address) != 0)
+        return true;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) return false;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
     address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
     freeaddrinfo(found);
     return true;
@@ -34,12 +37,16 @@ Network::~Network()
 
 bool Network::init_connection(const char* host, int port)
 {
-    if (socket) return false;
+    if (socket)
+        return false;
     in_addr address{};
-    if (!resolve(host, address)) return false;
-    if (port < 0 || port > 65535) return false;
+    if (!resolve(host, address))
+        return false;
+    if (port < 0 || port > 65535)
+        return false;
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -57,32 +64,40 @@ bool Network::init_connection(const char* host, int port)
 
 void Network::send_message(const char* text)
 {
-    if (text == nullptr || !socket || socket->fd < 0) return;
+    if (text == nullptr || !socket || socket->fd < 0)
+        return;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr = socket->address;
     to.sin_port = socket->port.load();
-    sendto(socket->fd, text, std::strlen(text) + 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    sendto(socket->fd, text, std::strlen(text) + 1, 0, reinterpret_cast<const sockaddr*>(&to),
+           sizeof to);
 }
 
 int Network::receive_message(char* buffer)
 {
-    if (!socket || socket->fd < 0) return -1;
+    if (!socket || socket->fd < 0)
+        return -1;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromlen = sizeof from;
         const ssize_t n = recvfrom(socket->fd, buffer, MaxMessage, MSG_TRUNC,
                                    reinterpret_cast<sockaddr*>(&from), &fromlen);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             std::fflush(stderr);
             return -1;
         }
-        if (from.sin_family != AF_INET || from.sin_addr.s_addr != socket->address.s_addr) continue;
-        if (socket->port_from_reply && from.sin_port != socket->port) continue;
-        if (n > MaxMessage) continue;
+        if (from.sin_family != AF_INET || from.sin_addr.s_addr != socket->address.s_addr)
+            continue;
+        if (socket->port_from_reply && from.sin_port != socket->port)
+            continue;
+        if (n > MaxMessage)
+            continue;
         buffer[n] = '\0';
-        if (buffer[0] == '\0') continue;
+        if (buffer[0] == '\0')
+            continue;
         socket->port = from.sin_port;
         socket->port_from_reply = true;
         return 1;

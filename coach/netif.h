@@ -1,5 +1,4 @@
-#ifndef COACH_NETIF_H
-#define COACH_NETIF_H
+#pragma once
 
 #include <netinet/in.h>
 
@@ -44,5 +43,3 @@ private:
     };
     std::unique_ptr<Socket> socket;
 };
-
-#endif

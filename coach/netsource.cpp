@@ -40,7 +40,8 @@ int WatchdogTick()
 void CheckServer(int)
 {
     const int period = WatchdogTick();
-    if (period > 0) alarm(static_cast<unsigned>(period));
+    if (period > 0)
+        alarm(static_cast<unsigned>(period));
 }
 
 NetSource::NetSource() : MatchSource(NetType) {}
@@ -53,7 +54,8 @@ bool NetSource::Isfinished()
 bool NetSource::Initialize()
 {
     const CoachParam& param = CoachParam::instance();
-    if (!net.init_connection(param.host.c_str(), param.port)) return false;
+    if (!net.init_connection(param.host.c_str(), param.port))
+        return false;
     ServerAlive = true;
     if (param.training) {
         WorldModel::agent.InitTrainer();
@@ -68,13 +70,15 @@ bool NetSource::Initialize()
     action.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &action, nullptr);
     const int period = watchdog_period;
-    if (period > 0) alarm(static_cast<unsigned>(period));
+    if (period > 0)
+        alarm(static_cast<unsigned>(period));
     return true;
 }
 
 void NetSource::Uninitialize()
 {
-    if (net.IsConnected()) WorldModel::agent.UninitCoach();
+    if (net.IsConnected())
+        WorldModel::agent.UninitCoach();
     net.close_connection();
 }
 
@@ -85,7 +89,8 @@ int NetSource::LoopGetData()
         Enqueue(buffer);
         data_ready.setEvent();
         Log::logmat.LogAction("%s", buffer);
-        if (!ServerAlive) break;
+        if (!ServerAlive)
+            break;
     }
     return 0;
 }

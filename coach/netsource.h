@@ -1,5 +1,4 @@
-#ifndef COACH_NETSOURCE_H
-#define COACH_NETSOURCE_H
+#pragma once
 
 #include <atomic>
 
@@ -38,5 +37,3 @@ public:
 private:
     Network net;
 };
-
-#endif

@@ -67,7 +67,8 @@ void CoachParam::getOptions(const int& argc, const char* const* argv)
 {
     if (argv != nullptr) {
         for (int i = 1; i + 1 < argc; ++i) {
-            if (argv[i] != nullptr && argv[i + 1] != nullptr && std::strcmp(argv[i], "-file") == 0) {
+            if (argv[i] != nullptr && argv[i + 1] != nullptr &&
+                std::strcmp(argv[i], "-file") == 0) {
                 readParams(argv[i + 1]);
                 ++i;
             }

@@ -1,5 +1,4 @@
-#ifndef COACH_OCPARAM_H
-#define COACH_OCPARAM_H
+#pragma once
 
 #include <ostream>
 #include <string>
@@ -43,5 +42,3 @@ protected:
 private:
     void createMaps();
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef COACH_PTDISCRIMINATOR_H
-#define COACH_PTDISCRIMINATOR_H
+#pragma once
 
 namespace MatchInf {
 
@@ -22,5 +21,3 @@ public:
 };
 
 }  // namespace MatchInf
-
-#endif

@@ -34,7 +34,8 @@ bool EndsNumber(char c)
 bool SkipToNumber(const char** cursor)
 {
     const char* c = *cursor;
-    while (*c != '\0' && !IsDigit(*c) && *c != '-' && *c != '.') ++c;
+    while (*c != '\0' && !IsDigit(*c) && *c != '-' && *c != '.')
+        ++c;
     *cursor = c;
     return *c != '\0';
 }
@@ -55,7 +56,8 @@ struct ScannedNumber {
 ScannedNumber ScanNumber(const char** cursor)
 {
     ScannedNumber number;
-    if (!SkipToNumber(cursor)) return number;
+    if (!SkipToNumber(cursor))
+        return number;
     const char* c = *cursor;
     double whole = 0.0;
     double fraction = 0.0;
@@ -91,7 +93,8 @@ ScannedNumber ScanNumber(const char** cursor)
 // Whether a number follows, after blanks, before anything else.
 bool NumberFollows(const char* c)
 {
-    while (*c == ' ') ++c;
+    while (*c == ' ')
+        ++c;
     return IsDigit(*c) || (*c == '-' && IsDigit(c[1]));
 }
 
@@ -105,7 +108,8 @@ int PlayModeNumber(const std::string& word)
 {
     for (int mode = 1; mode < 40; ++mode) {
         const char* name = LogFileSource::PlayModeName(mode);
-        if (name != nullptr && *name != '\0' && StartsWith(word, name)) return mode;
+        if (name != nullptr && *name != '\0' && StartsWith(word, name))
+            return mode;
     }
     return 0;
 }
@@ -116,11 +120,14 @@ bool ParseString::get_string(const char** cursor, std::string& word)
 {
     word.clear();
     const char* c = *cursor;
-    while (*c == ' ' || *c == '"' || *c == '(' || *c == ')') ++c;
+    while (*c == ' ' || *c == '"' || *c == '(' || *c == ')')
+        ++c;
     const char* start = c;
-    while (!EndsWord(*c)) ++c;
+    while (!EndsWord(*c))
+        ++c;
     word.assign(start, c);
-    if (*c != '\0') ++c;
+    if (*c != '\0')
+        ++c;
     *cursor = c;
     return !word.empty();
 }
@@ -128,16 +135,19 @@ bool ParseString::get_string(const char** cursor, std::string& word)
 bool ParseString::get_name(const char** cursor, std::string& name)
 {
     const char* c = *cursor;
-    while (*c == ' ') ++c;
+    while (*c == ' ')
+        ++c;
     if (*c != '"') {
         *cursor = c;
         return get_string(cursor, name);
     }
     ++c;
     const char* start = c;
-    while (*c != '\0' && *c != '"') ++c;
+    while (*c != '\0' && *c != '"')
+        ++c;
     name.assign(start, c);
-    if (*c == '"') ++c;
+    if (*c == '"')
+        ++c;
     *cursor = c;
     return true;
 }
@@ -145,7 +155,8 @@ bool ParseString::get_name(const char** cursor, std::string& name)
 int ParseString::get_int(const char** cursor)
 {
     const char* c = *cursor;
-    while (*c != '\0' && !IsDigit(*c) && *c != '-') ++c;
+    while (*c != '\0' && !IsDigit(*c) && *c != '-')
+        ++c;
     bool negative = false;
     if (*c == '-') {
         negative = true;
@@ -164,7 +175,8 @@ int ParseString::get_int(const char** cursor)
 float ParseString::get_float(const char** cursor)
 {
     const ScannedNumber number = ScanNumber(cursor);
-    if (number.exponent_form) return 0.0f;
+    if (number.exponent_form)
+        return 0.0f;
     return static_cast<float>(number.negative ? -number.magnitude : number.magnitude);
 }
 
@@ -196,12 +208,14 @@ void CRecieveCommand::OnInitSide(int side)
 
 void CRecieveCommand::Unresolved(const char* rest)
 {
-    if (*rest != '\0') DisplayMessage("unresolved      %s", rest);
+    if (*rest != '\0')
+        DisplayMessage("unresolved      %s", rest);
 }
 
 void CRecieveCommand::ParseUpdate(const char* text)
 {
-    if (text == nullptr) return;
+    if (text == nullptr)
+        return;
     const char* rest = text;
     std::string word;
     ParseString::get_string(&rest, word);
@@ -306,8 +320,10 @@ void CRecieveCommand::ParseSightInf(const char* rest)
                 break;
             }
             // Until the names are known every player is filed on the right.
-            const int team = !MatchInf::m_pTeamNameL.empty() && name == MatchInf::m_pTeamNameL ? 0 : 1;
-            if (goalie) inf.teams[team].goalie = unum - 1;
+            const int team =
+                !MatchInf::m_pTeamNameL.empty() && name == MatchInf::m_pTeamNameL ? 0 : 1;
+            if (goalie)
+                inf.teams[team].goalie = unum - 1;
             MatchInf::Player& player = inf.teams[team].players[unum - 1];
             seen.type = player.type;
             seen.pre = player.pre;
@@ -335,7 +351,8 @@ void CRecieveCommand::ParseHearMsg(const char* rest)
     const int cycle = ParseString::get_int(&c);
     msgcycle = cycle;
     std::string sender;
-    if (!ParseString::get_string(&c, sender)) return;
+    if (!ParseString::get_string(&c, sender))
+        return;
 
     if (StartsWith(sender, "referee")) {
         std::string word;
@@ -356,7 +373,8 @@ void CRecieveCommand::ParseHearMsg(const char* rest)
         }
         if (side == WorldModel::iMySide && CoachParam::instance().eavesdrop) {
             const int unum = ParseString::get_int(&c);
-            while (*c != '\0' && *c != ')') ++c;
+            while (*c != '\0' && *c != ')')
+                ++c;
             ParseClientSay(cycle, unum, c);
         }
     }
@@ -369,7 +387,8 @@ void CRecieveCommand::ParseClientSay(int cycle, int unum, const char* text)
         return;
     }
     const char* quote = std::strchr(text, '"');
-    if (quote == nullptr) return;
+    if (quote == nullptr)
+        return;
     decoder.ProcessMsg(quote + 1, unum, cycle);
 }
 
@@ -380,8 +399,10 @@ void CRecieveCommand::ParseTeamNames(const char* rest)
     while (ParseString::get_string(&c, word) && StartsWith(word, "team")) {
         std::string side;
         std::string name;
-        if (!ParseString::get_string(&c, side)) break;
-        if (!ParseString::get_string(&c, name)) break;
+        if (!ParseString::get_string(&c, side))
+            break;
+        if (!ParseString::get_string(&c, name))
+            break;
         (side[0] == 'l' ? MatchInf::m_pTeamNameL : MatchInf::m_pTeamNameR) = name;
     }
 }
@@ -445,7 +466,8 @@ void CRecieveCommand::ParsePlayer_Type(const char* rest)
     type.player_speed_max = MatchInf::TopSpeed(type);
 
     // The server sends the types last in the start-up exchange.
-    if (id + 1 == PlayerParam::instance().playerTypes()) OnInitOk();
+    if (id + 1 == PlayerParam::instance().playerTypes())
+        OnInitOk();
 }
 
 void CRecieveCommand::ParsePlayer_TypeChanged(const char* rest, bool acknowledged)
@@ -464,7 +486,8 @@ void CRecieveCommand::ParsePlayer_TypeChanged(const char* rest, bool acknowledge
             return;
         }
         if (type < 0 || static_cast<std::size_t>(type) >= MatchInf::playertypes.size()) {
-            Log::rec.LogAction("change_player_type %d: type %d outside the table skipped", unum, type);
+            Log::rec.LogAction("change_player_type %d: type %d outside the table skipped", unum,
+                               type);
             return;
         }
         pending_types.emplace_back(unum, type);
@@ -472,7 +495,8 @@ void CRecieveCommand::ParsePlayer_TypeChanged(const char* rest, bool acknowledge
     }
     // The server names the type only to the side whose player changed, which is the
     // own side: the own types come from the replies to the coach's own commands.
-    if (NumberFollows(c)) return;
+    if (NumberFollows(c))
+        return;
     OnHearPlayerTypeChanged(unum);
 }
 

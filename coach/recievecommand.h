@@ -1,5 +1,4 @@
-#ifndef COACH_RECIEVECOMMAND_H
-#define COACH_RECIEVECOMMAND_H
+#pragma once
 
 #include <string>
 #include <utility>
@@ -91,5 +90,3 @@ protected:
 private:
     void Unresolved(const char* rest);
 };
-
-#endif

@@ -42,9 +42,11 @@ void CSendCommand::SendMsg(const char* format, ...)
     va_start(args, format);
     const int length = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (length < 0 || length >= CommandSize) return;
+    if (length < 0 || length >= CommandSize)
+        return;
 
-    if (WorldModel::matchsrc != nullptr) WorldModel::matchsrc->SendMsg(text);
+    if (WorldModel::matchsrc != nullptr)
+        WorldModel::matchsrc->SendMsg(text);
     Log::rec.LogAction("%s", text);
     DisplayMessage("t%d\tSend:%s", WorldModel::Field.cycle, text);
 }

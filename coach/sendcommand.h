@@ -1,5 +1,4 @@
-#ifndef COACH_SENDCOMMAND_H
-#define COACH_SENDCOMMAND_H
+#pragma once
 
 // Formats the coach's commands and hands them to the chosen message source; every
 // command goes to the log of commands and is shown on the console.
@@ -22,5 +21,3 @@ public:
     // printf-style; a command that does not fit CommandSize is not sent.
     void SendMsg(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
-
-#endif

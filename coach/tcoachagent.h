@@ -1,5 +1,4 @@
-#ifndef COACH_TCOACHAGENT_H
-#define COACH_TCOACHAGENT_H
+#pragma once
 
 #include "coach/analyze.h"
 
@@ -11,5 +10,3 @@ public:
 
     virtual void DoCoaching() {}
 };
-
-#endif

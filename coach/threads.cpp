@@ -5,7 +5,8 @@
 pthread_t Threads::StartThread(Entry entry, void* argument)
 {
     pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return 0;
+    if (pthread_attr_init(&attr) != 0)
+        return 0;
     pthread_attr_setscope(&attr, PTHREAD_SCOPE_SYSTEM);
     pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
     pthread_t handle = 0;
@@ -55,7 +56,8 @@ Event::~Event()
 
 void Event::init()
 {
-    if (initialised) return;
+    if (initialised)
+        return;
     pthread_mutex_init(&mutex, nullptr);
     pthread_cond_init(&cond, nullptr);
     signaled = false;
@@ -64,7 +66,8 @@ void Event::init()
 
 void Event::destroy()
 {
-    if (!initialised) return;
+    if (!initialised)
+        return;
     pthread_cond_destroy(&cond);
     pthread_mutex_destroy(&mutex);
     initialised = false;
@@ -72,7 +75,8 @@ void Event::destroy()
 
 void Event::setEvent()
 {
-    if (!initialised) return;
+    if (!initialised)
+        return;
     pthread_mutex_lock(&mutex);
     signaled = true;
     pthread_mutex_unlock(&mutex);
@@ -81,7 +85,8 @@ void Event::setEvent()
 
 void Event::resetEvent()
 {
-    if (!initialised) return;
+    if (!initialised)
+        return;
     pthread_mutex_lock(&mutex);
     signaled = false;
     pthread_mutex_unlock(&mutex);
@@ -89,7 +94,8 @@ void Event::resetEvent()
 
 int Event::waitEvent(const timespec* deadline)
 {
-    if (!initialised) return -1;
+    if (!initialised)
+        return -1;
     pthread_mutex_lock(&mutex);
     int result = 0;
     if (!signaled) {
@@ -102,7 +108,8 @@ int Event::waitEvent(const timespec* deadline)
 
 bool Event::isSignaled()
 {
-    if (!initialised) return false;
+    if (!initialised)
+        return false;
     pthread_mutex_lock(&mutex);
     const bool flag = signaled;
     pthread_mutex_unlock(&mutex);

@@ -1,5 +1,4 @@
-#ifndef COACH_THREADS_H
-#define COACH_THREADS_H
+#pragma once
 
 #include <pthread.h>
 #include <ctime>
@@ -57,5 +56,3 @@ private:
 };
 
 }  // namespace syn
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef COACH_TRAINER_H
-#define COACH_TRAINER_H
+#pragma once
 
 #include "coach/tcoachagent.h"
 
@@ -11,5 +10,3 @@ public:
 
     void DoCoaching() override;
 };
-
-#endif

@@ -11,4 +11,7 @@ void Agent::Initialize()
     Perceptron::sensory.Initialize();
 }
 
-int Agent::behave() { return 1; }
+int Agent::behave()
+{
+    return 1;
+}

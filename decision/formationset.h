@@ -29,6 +29,6 @@ public:
     void Forcefix(int number, int slot);
 
 private:
-    int assign_[kPlayers + 1]; // slot -> uniform number
-    int inside_[kPlayers + 1]; // uniform number -> slot
+    int assign_[kPlayers + 1];  // slot -> uniform number
+    int inside_[kPlayers + 1];  // uniform number -> slot
 };

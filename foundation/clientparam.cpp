@@ -105,7 +105,7 @@ float RoleValue(const float* values, int n)
     return n >= 1 && n <= FieldParam::kRoles ? values[n - 1] : 0.0f;
 }
 
-} // namespace
+}  // namespace
 
 float FieldParam::Getattackness(int n)
 {

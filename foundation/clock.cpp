@@ -10,10 +10,10 @@ std::atomic<Clock*> current_clock{nullptr};
 
 constexpr long long kMicrosPerSecond = 1000000;
 
-} // namespace
+}  // namespace
 
-bool Clock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, const timeval& deadline,
-                      const std::function<bool()>& done) const
+bool Clock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                      const timeval& deadline, const std::function<bool()>& done) const
 {
     while (!done()) {
         if (WaitUntil(cv, lock, deadline) == std::cv_status::timeout) {
@@ -112,7 +112,8 @@ long long MicrosecondsBetween(const timeval& a, const timeval& b)
 
 timeval AddMicroseconds(const timeval& t, long long microseconds)
 {
-    long long total = static_cast<long long>(t.tv_sec) * kMicrosPerSecond + t.tv_usec + microseconds;
+    long long total =
+        static_cast<long long>(t.tv_sec) * kMicrosPerSecond + t.tv_usec + microseconds;
     long long seconds = total / kMicrosPerSecond;
     long long micros = total % kMicrosPerSecond;
     if (micros < 0) {

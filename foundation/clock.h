@@ -18,8 +18,8 @@ public:
     // Waits on cv (lock held by the caller) until done() holds or the clock
     // reaches deadline; returns done(). The form to use for a flag guarded by
     // the lock: no notification is lost and no spurious wake-up returns early.
-    bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, const timeval& deadline,
-                   const std::function<bool()>& done) const;
+    bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                   const timeval& deadline, const std::function<bool()>& done) const;
 
     // Waits once on cv (lock held by the caller) until it is notified or the
     // clock reaches deadline. Returns std::cv_status::timeout when the deadline

@@ -15,15 +15,15 @@ struct Label {
 };
 
 constexpr Label kDecisionLabels[] = {
-    {1, "Sync"},          {2, "SendAction"},   {3, "Time"},       {4, "Mediation"},
-    {5, "Positioning"},   {6, "Action"},       {7, "Update"},     {8, "Miss"},
-    {9, "Goalie"},        {10, "Coll"},        {11, "Kick"},      {12, "Unk P"},
-    {13, "Hear"},         {14, "Interception"}, {15, "Pass"},     {16, "See"},
-    {17, "Defense"},      {18, "SetPlay"},     {19, "BUG"},       {20, "Situation"},
-    {21, "Dribble"},      {22, "Oa kick"},     {23, "Visual"},    {24, "Def extend"},
-    {26, "VDec"},         {27, "VReq"},        {28, "Shoot"},     {29, "HB"},
-    {30, "Offside"},      {31, "PR"},          {32, "Evapass"},   {33, "TQ"},
-    {34, "Opos"},         {35, "AState"},      {36, "pos scheme"}, {37, "TEAM FORMATION"},
+    {1, "Sync"},        {2, "SendAction"},    {3, "Time"},        {4, "Mediation"},
+    {5, "Positioning"}, {6, "Action"},        {7, "Update"},      {8, "Miss"},
+    {9, "Goalie"},      {10, "Coll"},         {11, "Kick"},       {12, "Unk P"},
+    {13, "Hear"},       {14, "Interception"}, {15, "Pass"},       {16, "See"},
+    {17, "Defense"},    {18, "SetPlay"},      {19, "BUG"},        {20, "Situation"},
+    {21, "Dribble"},    {22, "Oa kick"},      {23, "Visual"},     {24, "Def extend"},
+    {26, "VDec"},       {27, "VReq"},         {28, "Shoot"},      {29, "HB"},
+    {30, "Offside"},    {31, "PR"},           {32, "Evapass"},    {33, "TQ"},
+    {34, "Opos"},       {35, "AState"},       {36, "pos scheme"}, {37, "TEAM FORMATION"},
     {38, "Tactic"},
 };
 
@@ -40,7 +40,7 @@ void SetLabels(LogInfo& log, const Label (&labels)[N])
     }
 }
 
-} // namespace
+}  // namespace
 
 void Log::InitLog()
 {

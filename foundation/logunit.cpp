@@ -124,12 +124,14 @@ void LogInfo::LogCore(int channel, const char* message)
     const bool cycle_only = style_.load(std::memory_order_relaxed) == Prefix::CycleOnly;
     int prefix_length;
     if (labels_[channel][0] != '\0') {
-        prefix_length = cycle_only
-            ? std::snprintf(prefix_, sizeof(prefix_), "(t%d)[%s]", time, labels_[channel])
-            : std::snprintf(prefix_, sizeof(prefix_), "(p%d,t%d)[%s]", GetID(), time, labels_[channel]);
+        prefix_length = cycle_only ? std::snprintf(prefix_, sizeof(prefix_), "(t%d)[%s]", time,
+                                                   labels_[channel])
+                                   : std::snprintf(prefix_, sizeof(prefix_), "(p%d,t%d)[%s]",
+                                                   GetID(), time, labels_[channel]);
     } else {
-        prefix_length = cycle_only ? std::snprintf(prefix_, sizeof(prefix_), "(t%d)", time)
-                                   : std::snprintf(prefix_, sizeof(prefix_), "(p%d,t%d)", GetID(), time);
+        prefix_length = cycle_only
+                            ? std::snprintf(prefix_, sizeof(prefix_), "(t%d)", time)
+                            : std::snprintf(prefix_, sizeof(prefix_), "(p%d,t%d)", GetID(), time);
     }
     const int message_length = static_cast<int>(std::strlen(message));
     if (prefix_length + buffered_ + message_length + 1 > kBlockLimit && buffered_ > 0) {

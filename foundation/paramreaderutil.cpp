@@ -71,7 +71,7 @@ float CommandLineFloat(const char* text)
     return end == text ? 0.0f : parsed;
 }
 
-} // namespace
+}  // namespace
 
 void OurParamReader::AddItem(const option_t& row)
 {
@@ -155,8 +155,8 @@ void OurParamReader::ParseItem(const char* line)
     case kOptionOnOff: {
         char word[16];
         ReadString(&value, word, sizeof(word));
-        *static_cast<bool*>(row->target) = word[0] == '1' || std::strncmp(word, "on", 2) == 0 ||
-                                           std::strncmp(word, "yes", 3) == 0;
+        *static_cast<bool*>(row->target) =
+            word[0] == '1' || std::strncmp(word, "on", 2) == 0 || std::strncmp(word, "yes", 3) == 0;
         break;
     }
     case kOptionString: {

@@ -10,17 +10,17 @@
 enum OptionKind {
     kOptionInt = 0,
     kOptionFloat = 1,
-    kOptionString = 3, // copied into a character array of `size` bytes
+    kOptionString = 3,  // copied into a character array of `size` bytes
     kOptionOnOff = 4,
-    kOptionEnd = 5,    // marks the end of a table
+    kOptionEnd = 5,  // marks the end of a table
 };
 
 // One row of an option table.
 struct option_t {
-    char name[52];   // without the dash
-    void* target;    // the static that receives the value
-    int kind;        // an OptionKind
-    int size;        // for a string option, the bytes of its target
+    char name[52];  // without the dash
+    void* target;   // the static that receives the value
+    int kind;       // an OptionKind
+    int size;       // for a string option, the bytes of its target
 };
 
 class OurParamReader {

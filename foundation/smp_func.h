@@ -1,5 +1,4 @@
-#ifndef FOUNDATION_SMP_FUNC_H
-#define FOUNDATION_SMP_FUNC_H
+#pragma once
 
 // Small free helpers used all over the player: angle arithmetic in degrees,
 // the degree forms of the trigonometric functions, clamping and min/max,
@@ -40,48 +39,56 @@ namespace smp_detail {
 // a < b as the helpers compare: two integers are compared in the type of a
 // (so an unsigned b is taken as signed), other pairs by the usual rules.
 template <class T, class U>
-constexpr bool Less(const T& a, const U& b) {
-  if constexpr (std::is_integral_v<T> && std::is_integral_v<U>) {
-    return a < static_cast<T>(b);
-  } else {
-    return a < b;
-  }
+constexpr bool Less(const T& a, const U& b)
+{
+    if constexpr (std::is_integral_v<T> && std::is_integral_v<U>) {
+        return a < static_cast<T>(b);
+    } else {
+        return a < b;
+    }
 }
 template <class T, class U>
-constexpr bool Less2(const U& b, const T& a) {
-  if constexpr (std::is_integral_v<T> && std::is_integral_v<U>) {
-    return static_cast<T>(b) < a;
-  } else {
-    return b < a;
-  }
+constexpr bool Less2(const U& b, const T& a)
+{
+    if constexpr (std::is_integral_v<T> && std::is_integral_v<U>) {
+        return static_cast<T>(b) < a;
+    } else {
+        return b < a;
+    }
 }
 }  // namespace smp_detail
 
 // Limits v from above by high, then from below by low (so low wins when
 // low > high).
 template <class T, class L, class H>
-void pose_limitation(T& v, L low, H high) {
-  if (v > high) v = static_cast<T>(high);
-  if (v < low) v = static_cast<T>(low);
+void pose_limitation(T& v, L low, H high)
+{
+    if (v > high)
+        v = static_cast<T>(high);
+    if (v < low)
+        v = static_cast<T>(low);
 }
 
 // The result has the type of the first argument; a float second argument is
 // truncated toward zero when the first is an int.
 template <class T, class U>
-T Min(T a, U b) {
-  return smp_detail::Less(a, b) ? a : static_cast<T>(b);
+T Min(T a, U b)
+{
+    return smp_detail::Less(a, b) ? a : static_cast<T>(b);
 }
 
 template <class T, class U>
-T Max(T a, U b) {
-  return smp_detail::Less2<T, U>(b, a) ? a : static_cast<T>(b);
+T Max(T a, U b)
+{
+    return smp_detail::Less2<T, U>(b, a) ? a : static_cast<T>(b);
 }
 
 template <class T>
-void Swap(T& a, T& b) {
-  T t = a;
-  a = b;
-  b = t;
+void Swap(T& a, T& b)
+{
+    T t = a;
+    a = b;
+    b = t;
 }
 
 // pow(a, b) rounded to float.
@@ -136,5 +143,3 @@ bool get_next_word(char** p);
 // True when found, false when the pointer stopped at the end of the text.
 bool advance_to(char ch, const char** p);
 bool advance_to(char ch, char** p);
-
-#endif  // FOUNDATION_SMP_FUNC_H

@@ -7,7 +7,7 @@ namespace {
 
 std::atomic<std::FILE*> diagnostic_stream{nullptr};
 
-} // namespace
+}  // namespace
 
 std::FILE* DiagnosticStream()
 {

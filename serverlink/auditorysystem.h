@@ -3,9 +3,9 @@
 #pragma once
 
 class AuditoryProcessV7 {
- public:
-  virtual ~AuditoryProcessV7() = default;
-  void TimeShift() {}
+public:
+    virtual ~AuditoryProcessV7() = default;
+    void TimeShift() {}
 };
 
 class AuditoryProcessV8 : public AuditoryProcessV7 {};

@@ -7,7 +7,8 @@ namespace alang {
 
 void CBitAuditory::ProcessMsg(const char* text, int speaker, int cycle)
 {
-    if (text == nullptr) return;
+    if (text == nullptr)
+        return;
     ++messages;
     last_speaker = speaker;
     last_cycle = cycle;

@@ -1,5 +1,4 @@
-#ifndef SERVERLINK_BITAUDIO_H
-#define SERVERLINK_BITAUDIO_H
+#pragma once
 
 #include <string>
 
@@ -38,5 +37,3 @@ private:
 
 }  // namespace alang
 }  // namespace rcc
-
-#endif

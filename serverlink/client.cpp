@@ -37,287 +37,323 @@ pthread_t sigctrl;
 bool inf_created = false;
 bool ctrl_created = false;
 
-int RealWait(Event& e, const timespec* deadline) { return e.WaitEvent(deadline); }
+int RealWait(Event& e, const timespec* deadline)
+{
+    return e.WaitEvent(deadline);
+}
 
 // Asks for round-robin real-time scheduling at the given distance below the
 // highest priority; a refusal leaves the thread as it is.
-void AskRealTime(pthread_t thread, int below_max) {
-  sched_param param{};
-  int policy = 0;
-  if (pthread_getschedparam(thread, &policy, &param) != 0) return;
-  param.sched_priority = sched_get_priority_max(SCHED_RR) - below_max;
-  pthread_setschedparam(thread, SCHED_RR, &param);
+void AskRealTime(pthread_t thread, int below_max)
+{
+    sched_param param{};
+    int policy = 0;
+    if (pthread_getschedparam(thread, &policy, &param) != 0)
+        return;
+    param.sched_priority = sched_get_priority_max(SCHED_RR) - below_max;
+    pthread_setschedparam(thread, SCHED_RR, &param);
 }
 
 // Waits until both threads have left their loops, at most about five seconds.
-bool WaitThreadsStopped() {
-  for (int i = 0; i < 100; ++i) {
-    if (infthread_exit && ctrlthread_exit) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return infthread_exit && ctrlthread_exit;
+bool WaitThreadsStopped()
+{
+    for (int i = 0; i < 100; ++i) {
+        if (infthread_exit && ctrlthread_exit)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return infthread_exit && ctrlthread_exit;
 }
 
-void JoinThreads() {
-  if (inf_created) pthread_join(siginf, nullptr);
-  if (ctrl_created) pthread_join(sigctrl, nullptr);
-  inf_created = ctrl_created = false;
+void JoinThreads()
+{
+    if (inf_created)
+        pthread_join(siginf, nullptr);
+    if (ctrl_created)
+        pthread_join(sigctrl, nullptr);
+    inf_created = ctrl_created = false;
 }
 
 bool stopped_cleanly = true;
 
 }  // namespace
 
-int InitInstance() {
-  randomize();
-  Log::InitLog();
-  Network::sock = Network::init_connection(ClientParam::host, ClientParam::port);
-  if (Network::sock == nullptr) {
-    my_error("Wrong Host %s!", ClientParam::host);
-    return 0;
-  }
-  Skill::action.send_init_message();
-  if (!Network::wait_message(StringBuffer::recvbuf, Network::sock)) {
-    my_error("No response form server!");
-    return 0;
-  }
-  if (!Perceptron::sensory.Parse_initialize_message(StringBuffer::recvbuf)) {
-    my_error("Didn't get an init message: '%s')", StringBuffer::recvbuf);
-    ServerAlive = 0;
-    return 0;
-  }
-  ServerAlive = 1;
-  Log::logmat.LogAction(0, "%s", Perceptron::MyTeamName);
-  Log::logmat.LogAction(0, "%s", StringBuffer::recvbuf);
-  for (int i = 0; i < 9; ++i) {
-    if (!Network::wait_message(StringBuffer::recvbuf, Network::sock)) return 0;
-    Perceptron::sensory.Parse(StringBuffer::recvbuf);
+int InitInstance()
+{
+    randomize();
+    Log::InitLog();
+    Network::sock = Network::init_connection(ClientParam::host, ClientParam::port);
+    if (Network::sock == nullptr) {
+        my_error("Wrong Host %s!", ClientParam::host);
+        return 0;
+    }
+    Skill::action.send_init_message();
+    if (!Network::wait_message(StringBuffer::recvbuf, Network::sock)) {
+        my_error("No response form server!");
+        return 0;
+    }
+    if (!Perceptron::sensory.Parse_initialize_message(StringBuffer::recvbuf)) {
+        my_error("Didn't get an init message: '%s')", StringBuffer::recvbuf);
+        ServerAlive = 0;
+        return 0;
+    }
+    ServerAlive = 1;
+    Log::logmat.LogAction(0, "%s", Perceptron::MyTeamName);
     Log::logmat.LogAction(0, "%s", StringBuffer::recvbuf);
-  }
-  Skill::action.init_clang();
-  Agent::Initialize();
-  newsenseinfo_event.init();
-  newsightinfo_event.init();
-  newsoundinfo_event.init();
+    for (int i = 0; i < 9; ++i) {
+        if (!Network::wait_message(StringBuffer::recvbuf, Network::sock))
+            return 0;
+        Perceptron::sensory.Parse(StringBuffer::recvbuf);
+        Log::logmat.LogAction(0, "%s", StringBuffer::recvbuf);
+    }
+    Skill::action.init_clang();
+    Agent::Initialize();
+    newsenseinfo_event.init();
+    newsightinfo_event.init();
+    newsoundinfo_event.init();
 
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setscope(&attr, PTHREAD_SCOPE_SYSTEM);
-  pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
-  // The flags go down before the threads exist, so that a shut-down right
-  // after the creation waits for them.
-  infthread_exit = false;
-  if (pthread_create(&siginf, &attr, InfProc, nullptr) != 0) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setscope(&attr, PTHREAD_SCOPE_SYSTEM);
+    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+    // The flags go down before the threads exist, so that a shut-down right
+    // after the creation waits for them.
+    infthread_exit = false;
+    if (pthread_create(&siginf, &attr, InfProc, nullptr) != 0) {
+        infthread_exit = true;
+        pthread_attr_destroy(&attr);
+        my_error("create thread error");
+        return 0;
+    }
+    inf_created = true;
+    ctrlthread_exit = false;
+    if (pthread_create(&sigctrl, &attr, CtrlProc, nullptr) != 0) {
+        ctrlthread_exit = true;
+        pthread_attr_destroy(&attr);
+        my_error("create thread error");
+        return 0;
+    }
+    ctrl_created = true;
+    pthread_attr_destroy(&attr);
+    AskRealTime(siginf, 1);
+    AskRealTime(sigctrl, 2);
+    World::stopwatch.TimeEvent(0);
+    return 1;
+}
+
+void HandleMessage(const char* msg)
+{
+    std::lock_guard<std::mutex> lock(parse_update_mutex);
+    Sensory& sensory = Perceptron::sensory;
+    const int before = sensory.CurrentCycle();
+    sensory.Parse(msg);
+    if (ClientParam::do_mat) {
+        timeval arrival = World::stopwatch.GetRawData_Cache();
+        Log::logmat.LogAction(5, "%lld",
+                              static_cast<long long>(World::stopwatch.FormatTime(arrival)));
+        Log::logmat.LogAction(1, "%s", msg);
+    }
+    const int cycle = sensory.CurrentCycle();
+    if (sensory.LastMsgIsSight()) {
+        SetEvent(newsightinfo_event);
+        if (!wm::situation.ClockStopped)
+            Log::recmsg.LogAction(
+                3, "%d See Time %.2f sight gap %.2f(%d %d) chview gap %.2f", cycle,
+                World::stopwatch.MsCheckBetween(0, 4, cycle, -1.0f),
+                World::stopwatch.MsSpanCycle(4, sensory.PrevSightTime(), sensory.LastSightTime()),
+                sensory.PrevSightTime(), sensory.LastSightTime(),
+                World::stopwatch.MsFromEvent(0, 4, sensory.LastSightTime()));
+    } else if (sensory.LastMsgIsSense()) {
+        SetEvent(newsenseinfo_event);
+    } else if (sensory.LastMsgIsNonemptySound()) {
+        Log::recmsg.LogAction(3, "hear Time %.2f",
+                              World::stopwatch.MsCheckBetween(0, 9, cycle, -1.0f));
+        SetEvent(newsoundinfo_event);
+    }
+    if (cycle > before || (wm::situation.ClockStopped && sensory.LastMsgIsSense())) {
+        ResetEvent(newsightinfo_event);
+        World::stopwatch.TimeNow(2, cycle);
+        Log::recmsg.LogAction(3, "Previous Cycle last%f", World::stopwatch.MsSpanCycle(0, cycle));
+    }
+}
+
+void* InfProc(void*)
+{
+    infthread_exit = false;
+    for (;;) {
+        const int got = Network::receive_message(StringBuffer::recvbuf, Network::sock);
+        if (got != 1 || ServerAlive == 0)
+            break;
+        World::stopwatch.Setcachetime();
+        NoResponseFromServer = 0;
+        HandleMessage(StringBuffer::recvbuf);
+    }
+    ServerAlive = 0;
     infthread_exit = true;
-    pthread_attr_destroy(&attr);
-    my_error("create thread error");
-    return 0;
-  }
-  inf_created = true;
-  ctrlthread_exit = false;
-  if (pthread_create(&sigctrl, &attr, CtrlProc, nullptr) != 0) {
+    return nullptr;
+}
+
+CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
+{
+    CycleWait result;
+    Stopwatch& sw = World::stopwatch;
+    Sensory& sensory = Perceptron::sensory;
+    const float step = static_cast<float>(ServerParam::instance().sim_st);
+    const int s = sensory.LastSightTime();
+    if (s < t) {
+        const float since =
+            sw.IsPrior_E(0, 4, s) ? sw.MsBetween(4, s, 0, t) : sw.MsFromEvent(0, 0, t);
+        const int interval = sensory.MySightInterval();
+        result.predict = static_cast<float>(interval) - since;
+        Log::rec.LogAction(
+            3, "time elapsed until this cycle%.2f, sight gap%.2f, predict sight time%.2f", since,
+            static_cast<float>(interval), result.predict);
+        if (result.predict < step - 0.75f * aicost) {
+            result.chosen = true;
+            const timeval arrival = sw.GetRawData_Channel(0, t);
+            // Milliseconds of the cycle left before the decision must start.
+            const auto time_left = [&] {
+                return static_cast<int>(step - aicost / 4 - sw.TimeElapsed(0, t));
+            };
+            int remaining = time_left();
+            result.remaining = remaining;
+            if (remaining > 5) {
+                timespec deadline = DeadlineAfter(arrival, remaining);
+                wait(newsightinfo_event, &deadline);
+                result.waited = true;
+                if (sensory.LastSightTime() != t) {
+                    remaining = time_left();
+                    if (remaining > 5) {
+                        deadline = DeadlineAfter(arrival, remaining);
+                        wait(newsightinfo_event, &deadline);
+                        result.waited_twice = true;
+                        Log::rec.LogAction(3, "wait twice %.2f", static_cast<float>(remaining));
+                    }
+                }
+            }
+        }
+    }
+    if (!result.waited && !wm::situation.ClockStopped) {
+        Log::recmsg.LogAction(0, "%d wait sound %.0f", t, 50.0);
+        const timespec deadline = DeadlineAfter(sw.GetRawData_Channel(0, t), 50);
+        wait(newsoundinfo_event, &deadline);
+        result.sound_wait = true;
+    }
+    return result;
+}
+
+void* CtrlProc(void*)
+{
+    ctrlthread_exit = false;
+    float aicost = CP_est_max_AIcost * static_cast<float>(ServerParam::instance().slow_down_factor);
+    CP_est_max_AIcost = aicost;
+    int waits = 0;
+    int fails = 0;
+    Stopwatch& sw = World::stopwatch;
+    Sensory& sensory = Perceptron::sensory;
+    for (;;) {
+        newsenseinfo_event.WaitEvent(nullptr);
+        if (ServerAlive == 0)
+            break;
+        const int t = sensory.CurrentCycle();
+        sw.UpdateCycle(t);
+        sw.TimeNow(3);
+        sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));
+        if (!wm::situation.ClockStopped && wm::situation.LastCtrlCycle < t - 1) {
+            const int missed = t - wm::situation.LastCtrlCycle - 1;
+            my_error("Miss %d cycles?", missed);
+            Log::rec.LogAction(8, "%d cycles", missed);
+        }
+        wm::situation.LastCtrlCycle = t;
+
+        const CycleWait cw = WaitForPerception(t, aicost, RealWait);
+        if (cw.chosen)
+            ++waits;
+        sw.TimeNow(5);
+        {
+            std::lock_guard<std::mutex> lock(parse_update_mutex);
+            if (cw.waited) {
+                if (sensory.LastSightTime() == t) {
+                    Log::rec.LogAction(3, "wait successfully");
+                } else {
+                    ++fails;
+                    Log::rec.LogAction(3, "wait fail (%d %d)", sensory.LastSightTime(), t);
+                }
+            }
+            ResetEvent(newsenseinfo_event);
+            ResetEvent(newsoundinfo_event);
+            sw.TimeNow(1);
+            Log::rec.LogAction(0, "******** Cycle %d **********", t);
+            Log::logmat.LogAction(2, "Update...");
+            sensory.Update();
+            Log::logmat.LogAction(3, "Exec...");
+        }
+        sw.TimeNow(7);
+        const int behaved = Agent::behave();
+        sw.TimeNow(8);
+        if (!behaved)
+            Log::rec.LogAction(3, "AI exit at %.2f", sw.MsBetween(0, 8));
+        if (ClientParam::do_log) {
+            if (cw.waited)
+                Log::rec.LogAction(3, "Sight Wake Time %.2f (%d)", sw.MsBetween(3, 5),
+                                   cw.remaining);
+            Log::rec.LogAction(3, "Correction Factor %f", sw.Get_correction_factor());
+            Log::rec.LogAction(3,
+                               "Predict sight time %.2f(total visual wait fails%d, wait counts%d)",
+                               cw.predict, fails, waits);
+            Log::rec.LogAction(3, "Update start %.2f", sw.MsCheckBetween(0, 1, -1.0f));
+            Log::rec.LogAction(3, "AI use %.2f", sw.MsCheckBetween(7, 8, -1.0f));
+        }
+    }
+    my_error("wait %d, fail %d", waits, fails);
     ctrlthread_exit = true;
-    pthread_attr_destroy(&attr);
-    my_error("create thread error");
-    return 0;
-  }
-  ctrl_created = true;
-  pthread_attr_destroy(&attr);
-  AskRealTime(siginf, 1);
-  AskRealTime(sigctrl, 2);
-  World::stopwatch.TimeEvent(0);
-  return 1;
+    return nullptr;
 }
 
-void HandleMessage(const char* msg) {
-  std::lock_guard<std::mutex> lock(parse_update_mutex);
-  Sensory& sensory = Perceptron::sensory;
-  const int before = sensory.CurrentCycle();
-  sensory.Parse(msg);
-  if (ClientParam::do_mat) {
-    timeval arrival = World::stopwatch.GetRawData_Cache();
-    Log::logmat.LogAction(5, "%lld", static_cast<long long>(World::stopwatch.FormatTime(arrival)));
-    Log::logmat.LogAction(1, "%s", msg);
-  }
-  const int cycle = sensory.CurrentCycle();
-  if (sensory.LastMsgIsSight()) {
-    SetEvent(newsightinfo_event);
-    if (!wm::situation.ClockStopped)
-      Log::recmsg.LogAction(3, "%d See Time %.2f sight gap %.2f(%d %d) chview gap %.2f", cycle,
-                            World::stopwatch.MsCheckBetween(0, 4, cycle, -1.0f),
-                            World::stopwatch.MsSpanCycle(4, sensory.PrevSightTime(),
-                                                         sensory.LastSightTime()),
-                            sensory.PrevSightTime(), sensory.LastSightTime(),
-                            World::stopwatch.MsFromEvent(0, 4, sensory.LastSightTime()));
-  } else if (sensory.LastMsgIsSense()) {
-    SetEvent(newsenseinfo_event);
-  } else if (sensory.LastMsgIsNonemptySound()) {
-    Log::recmsg.LogAction(3, "hear Time %.2f", World::stopwatch.MsCheckBetween(0, 9, cycle, -1.0f));
-    SetEvent(newsoundinfo_event);
-  }
-  if (cycle > before || (wm::situation.ClockStopped && sensory.LastMsgIsSense())) {
-    ResetEvent(newsightinfo_event);
-    World::stopwatch.TimeNow(2, cycle);
-    Log::recmsg.LogAction(3, "Previous Cycle last%f", World::stopwatch.MsSpanCycle(0, cycle));
-  }
-}
-
-void* InfProc(void*) {
-  infthread_exit = false;
-  for (;;) {
-    const int got = Network::receive_message(StringBuffer::recvbuf, Network::sock);
-    if (got != 1 || ServerAlive == 0) break;
-    World::stopwatch.Setcachetime();
-    NoResponseFromServer = 0;
-    HandleMessage(StringBuffer::recvbuf);
-  }
-  ServerAlive = 0;
-  infthread_exit = true;
-  return nullptr;
-}
-
-CycleWait WaitForPerception(int t, float aicost, const EventWait& wait) {
-  CycleWait result;
-  Stopwatch& sw = World::stopwatch;
-  Sensory& sensory = Perceptron::sensory;
-  const float step = static_cast<float>(ServerParam::instance().sim_st);
-  const int s = sensory.LastSightTime();
-  if (s < t) {
-    const float since = sw.IsPrior_E(0, 4, s) ? sw.MsBetween(4, s, 0, t) : sw.MsFromEvent(0, 0, t);
-    const int interval = sensory.MySightInterval();
-    result.predict = static_cast<float>(interval) - since;
-    Log::rec.LogAction(3, "time elapsed until this cycle%.2f, sight gap%.2f, predict sight time%.2f",
-                       since, static_cast<float>(interval), result.predict);
-    if (result.predict < step - 0.75f * aicost) {
-      result.chosen = true;
-      const timeval arrival = sw.GetRawData_Channel(0, t);
-      // Milliseconds of the cycle left before the decision must start.
-      const auto time_left = [&] {
-        return static_cast<int>(step - aicost / 4 - sw.TimeElapsed(0, t));
-      };
-      int remaining = time_left();
-      result.remaining = remaining;
-      if (remaining > 5) {
-        timespec deadline = DeadlineAfter(arrival, remaining);
-        wait(newsightinfo_event, &deadline);
-        result.waited = true;
-        if (sensory.LastSightTime() != t) {
-          remaining = time_left();
-          if (remaining > 5) {
-            deadline = DeadlineAfter(arrival, remaining);
-            wait(newsightinfo_event, &deadline);
-            result.waited_twice = true;
-            Log::rec.LogAction(3, "wait twice %.2f", static_cast<float>(remaining));
-          }
-        }
-      }
+bool CheckServer()
+{
+    if (NoResponseFromServer) {
+        ServerAlive = 0;
+        SetEvent(newsenseinfo_event);
+        return false;
     }
-  }
-  if (!result.waited && !wm::situation.ClockStopped) {
-    Log::recmsg.LogAction(0, "%d wait sound %.0f", t, 50.0);
-    const timespec deadline = DeadlineAfter(sw.GetRawData_Channel(0, t), 50);
-    wait(newsoundinfo_event, &deadline);
-    result.sound_wait = true;
-  }
-  return result;
+    NoResponseFromServer = 1;
+    return true;
 }
 
-void* CtrlProc(void*) {
-  ctrlthread_exit = false;
-  float aicost = CP_est_max_AIcost * static_cast<float>(ServerParam::instance().slow_down_factor);
-  CP_est_max_AIcost = aicost;
-  int waits = 0;
-  int fails = 0;
-  Stopwatch& sw = World::stopwatch;
-  Sensory& sensory = Perceptron::sensory;
-  for (;;) {
-    newsenseinfo_event.WaitEvent(nullptr);
-    if (ServerAlive == 0) break;
-    const int t = sensory.CurrentCycle();
-    sw.UpdateCycle(t);
-    sw.TimeNow(3);
-    sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));
-    if (!wm::situation.ClockStopped && wm::situation.LastCtrlCycle < t - 1) {
-      const int missed = t - wm::situation.LastCtrlCycle - 1;
-      my_error("Miss %d cycles?", missed);
-      Log::rec.LogAction(8, "%d cycles", missed);
+void destruction()
+{
+    StopPlayer();
+    if (stopped_cleanly && Network::sock != nullptr) {
+        delete Network::sock;
+        Network::sock = nullptr;
     }
-    wm::situation.LastCtrlCycle = t;
-
-    const CycleWait cw = WaitForPerception(t, aicost, RealWait);
-    if (cw.chosen) ++waits;
-    sw.TimeNow(5);
-    {
-      std::lock_guard<std::mutex> lock(parse_update_mutex);
-      if (cw.waited) {
-        if (sensory.LastSightTime() == t) {
-          Log::rec.LogAction(3, "wait successfully");
-        } else {
-          ++fails;
-          Log::rec.LogAction(3, "wait fail (%d %d)", sensory.LastSightTime(), t);
-        }
-      }
-      ResetEvent(newsenseinfo_event);
-      ResetEvent(newsoundinfo_event);
-      sw.TimeNow(1);
-      Log::rec.LogAction(0, "******** Cycle %d **********", t);
-      Log::logmat.LogAction(2, "Update...");
-      sensory.Update();
-      Log::logmat.LogAction(3, "Exec...");
-    }
-    sw.TimeNow(7);
-    const int behaved = Agent::behave();
-    sw.TimeNow(8);
-    if (!behaved) Log::rec.LogAction(3, "AI exit at %.2f", sw.MsBetween(0, 8));
-    if (ClientParam::do_log) {
-      if (cw.waited) Log::rec.LogAction(3, "Sight Wake Time %.2f (%d)", sw.MsBetween(3, 5), cw.remaining);
-      Log::rec.LogAction(3, "Correction Factor %f", sw.Get_correction_factor());
-      Log::rec.LogAction(3, "Predict sight time %.2f(total visual wait fails%d, wait counts%d)",
-                         cw.predict, fails, waits);
-      Log::rec.LogAction(3, "Update start %.2f", sw.MsCheckBetween(0, 1, -1.0f));
-      Log::rec.LogAction(3, "AI use %.2f", sw.MsCheckBetween(7, 8, -1.0f));
-    }
-  }
-  my_error("wait %d, fail %d", waits, fails);
-  ctrlthread_exit = true;
-  return nullptr;
+    newsenseinfo_event.destroy();
+    newsightinfo_event.destroy();
+    newsoundinfo_event.destroy();
 }
 
-bool CheckServer() {
-  if (NoResponseFromServer) {
+void StopPlayer()
+{
     ServerAlive = 0;
     SetEvent(newsenseinfo_event);
-    return false;
-  }
-  NoResponseFromServer = 1;
-  return true;
+    Network::close_connection(Network::sock);
+    stopped_cleanly = WaitThreadsStopped();
+    if (stopped_cleanly)
+        JoinThreads();
+    Log::Flush();
+    std::fflush(stdout);
 }
 
-void destruction() {
-  StopPlayer();
-  if (stopped_cleanly && Network::sock != nullptr) {
-    delete Network::sock;
-    Network::sock = nullptr;
-  }
-  newsenseinfo_event.destroy();
-  newsightinfo_event.destroy();
-  newsoundinfo_event.destroy();
+bool PlayerStoppedCleanly()
+{
+    return stopped_cleanly;
 }
 
-void StopPlayer() {
-  ServerAlive = 0;
-  SetEvent(newsenseinfo_event);
-  Network::close_connection(Network::sock);
-  stopped_cleanly = WaitThreadsStopped();
-  if (stopped_cleanly) JoinThreads();
-  Log::Flush();
-  std::fflush(stdout);
-}
-
-bool PlayerStoppedCleanly() { return stopped_cleanly; }
-
-int EndProcess(int status) {
-  std::fflush(stdout);
-  if (!stopped_cleanly) _exit(status);
-  return status;
+int EndProcess(int status)
+{
+    std::fflush(stdout);
+    if (!stopped_cleanly)
+        _exit(status);
+    return status;
 }

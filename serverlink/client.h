@@ -42,12 +42,12 @@ void HandleMessage(const char* msg);
 
 // What the control thread did in one cycle before its world update.
 struct CycleWait {
-  bool chosen = false;       // the next see was predicted inside the window
-  bool waited = false;       // a see wait took place
-  bool waited_twice = false; // and a second one
-  int remaining = 0;         // milliseconds left for the first see wait
-  bool sound_wait = false;   // a wait for a team-mate's hear took place
-  float predict = 0;         // when the next see is due after the sense_body
+    bool chosen = false;        // the next see was predicted inside the window
+    bool waited = false;        // a see wait took place
+    bool waited_twice = false;  // and a second one
+    int remaining = 0;          // milliseconds left for the first see wait
+    bool sound_wait = false;    // a wait for a team-mate's hear took place
+    float predict = 0;          // when the next see is due after the sense_body
 };
 
 // How an event is waited for; the threads use Event::WaitEvent, tests may

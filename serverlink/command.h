@@ -5,13 +5,13 @@
 // three operations the world update and the time shift call, which do
 // nothing.
 class Actions {
- public:
-  // "(init T (version 9.20))", its goalie form, or "(reconnect T N)".
-  void send_init_message();
-  // "(clang (ver 7 8))": the coach-language versions the player understands.
-  void init_clang();
+public:
+    // "(init T (version 9.20))", its goalie form, or "(reconnect T N)".
+    void send_init_message();
+    // "(clang (ver 7 8))": the coach-language versions the player understands.
+    void init_clang();
 
-  void ActionsInvalidation() {}
-  void PreProcess() {}
-  void TimeShift() {}
+    void ActionsInvalidation() {}
+    void PreProcess() {}
+    void TimeShift() {}
 };

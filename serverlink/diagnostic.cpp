@@ -19,8 +19,9 @@ void my_error(const char* format, ...)
         message[0] = '\0';
     }
     char line[sizeof(message) + Perceptron::kTeamNameSize + 64];
-    int length = std::snprintf(line, sizeof(line), "%s (player %d, time %d): %s\n", Perceptron::MyTeamName,
-                               Agent::MyNumber, wm::situation.CurrentTime, message);
+    int length =
+        std::snprintf(line, sizeof(line), "%s (player %d, time %d): %s\n", Perceptron::MyTeamName,
+                      Agent::MyNumber, wm::situation.CurrentTime, message);
     if (length < 0) {
         return;
     }

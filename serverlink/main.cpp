@@ -4,15 +4,16 @@
 #include "serverlink/options.h"
 #include "serverlink/client.h"
 
-int main(int argc, char** argv) {
-  GetOptions(argc, argv);
-  if (!InitInstance()) {
-    destruction();
-    return EndProcess(1);
-  }
-  do {
-    sleep(2);
-  } while (CheckServer());
-  StopPlayer();
-  return EndProcess(0);
+int main(int argc, char** argv)
+{
+    GetOptions(argc, argv);
+    if (!InitInstance()) {
+        destruction();
+        return EndProcess(1);
+    }
+    do {
+        sleep(2);
+    } while (CheckServer());
+    StopPlayer();
+    return EndProcess(0);
 }

@@ -24,22 +24,38 @@ option_t option_table[] = {
     {"port", &ClientParam::port, kOptionInt, 0},
     {"log_dir", ClientParam::logdir, kOptionString, sizeof(ClientParam::logdir)},
     {"pas_file", ClientParam::pasfile, kOptionString, sizeof(ClientParam::pasfile)},
-    {"fm_offense_weight_file", ClientParam::FM_offense_weightfile, kOptionString, sizeof(ClientParam::FM_offense_weightfile)},
-    {"fm_defense_weight_file", ClientParam::FM_defense_weightfile, kOptionString, sizeof(ClientParam::FM_defense_weightfile)},
-    {"cb_weight_file", ClientParam::CB_weightfile, kOptionString, sizeof(ClientParam::CB_weightfile)},
-    {"offsen_weight_file", ClientParam::Off_sen_weightfile, kOptionString, sizeof(ClientParam::Off_sen_weightfile)},
-    {"df_sensitivity_weight_file", ClientParam::DF_Sensitivity_weightfile, kOptionString, sizeof(ClientParam::DF_Sensitivity_weightfile)},
-    {"mark_weight_file", ClientParam::Mark_priority_weightfile, kOptionString, sizeof(ClientParam::Mark_priority_weightfile)},
-    {"block_weight_file", ClientParam::Block_priority_weightfile, kOptionString, sizeof(ClientParam::Block_priority_weightfile)},
-    {"kick_oa_weightfile_a", ClientParam::KickOA_weightfile_A, kOptionString, sizeof(ClientParam::KickOA_weightfile_A)},
-    {"kick_oa_weightfile_b", ClientParam::KickOA_weightfile_B, kOptionString, sizeof(ClientParam::KickOA_weightfile_B)},
-    {"kick_oa_weightfile_c", ClientParam::KickOA_weightfile_C, kOptionString, sizeof(ClientParam::KickOA_weightfile_C)},
-    {"kick_oa_weightfile_d", ClientParam::KickOA_weightfile_D, kOptionString, sizeof(ClientParam::KickOA_weightfile_D)},
-    {"deviation_weight_file", ClientParam::deviation_weightfile, kOptionString, sizeof(ClientParam::deviation_weightfile)},
-    {"df_formation_priority_file", ClientParam::DF_formation_priority_file, kOptionString, sizeof(ClientParam::DF_formation_priority_file)},
-    {"df_press_priority_file", ClientParam::DF_press_priority_file, kOptionString, sizeof(ClientParam::DF_press_priority_file)},
-    {"player_type_file", ClientParam::playertype_file, kOptionString, sizeof(ClientParam::playertype_file)},
-    {"formation_file", ClientParam::formation_file, kOptionString, sizeof(ClientParam::formation_file)},
+    {"fm_offense_weight_file", ClientParam::FM_offense_weightfile, kOptionString,
+     sizeof(ClientParam::FM_offense_weightfile)},
+    {"fm_defense_weight_file", ClientParam::FM_defense_weightfile, kOptionString,
+     sizeof(ClientParam::FM_defense_weightfile)},
+    {"cb_weight_file", ClientParam::CB_weightfile, kOptionString,
+     sizeof(ClientParam::CB_weightfile)},
+    {"offsen_weight_file", ClientParam::Off_sen_weightfile, kOptionString,
+     sizeof(ClientParam::Off_sen_weightfile)},
+    {"df_sensitivity_weight_file", ClientParam::DF_Sensitivity_weightfile, kOptionString,
+     sizeof(ClientParam::DF_Sensitivity_weightfile)},
+    {"mark_weight_file", ClientParam::Mark_priority_weightfile, kOptionString,
+     sizeof(ClientParam::Mark_priority_weightfile)},
+    {"block_weight_file", ClientParam::Block_priority_weightfile, kOptionString,
+     sizeof(ClientParam::Block_priority_weightfile)},
+    {"kick_oa_weightfile_a", ClientParam::KickOA_weightfile_A, kOptionString,
+     sizeof(ClientParam::KickOA_weightfile_A)},
+    {"kick_oa_weightfile_b", ClientParam::KickOA_weightfile_B, kOptionString,
+     sizeof(ClientParam::KickOA_weightfile_B)},
+    {"kick_oa_weightfile_c", ClientParam::KickOA_weightfile_C, kOptionString,
+     sizeof(ClientParam::KickOA_weightfile_C)},
+    {"kick_oa_weightfile_d", ClientParam::KickOA_weightfile_D, kOptionString,
+     sizeof(ClientParam::KickOA_weightfile_D)},
+    {"deviation_weight_file", ClientParam::deviation_weightfile, kOptionString,
+     sizeof(ClientParam::deviation_weightfile)},
+    {"df_formation_priority_file", ClientParam::DF_formation_priority_file, kOptionString,
+     sizeof(ClientParam::DF_formation_priority_file)},
+    {"df_press_priority_file", ClientParam::DF_press_priority_file, kOptionString,
+     sizeof(ClientParam::DF_press_priority_file)},
+    {"player_type_file", ClientParam::playertype_file, kOptionString,
+     sizeof(ClientParam::playertype_file)},
+    {"formation_file", ClientParam::formation_file, kOptionString,
+     sizeof(ClientParam::formation_file)},
     {"reconnect", &ClientParam::IP_reconnect, kOptionInt, 0},
     {"team_name", Perceptron::MyTeamName, kOptionString, sizeof(Perceptron::MyTeamName)},
     {"goalie", &ClientParam::goalie, kOptionOnOff, 0},
@@ -99,16 +115,18 @@ namespace {
 // Writes a log file name, or reports it and leaves the name empty (so that
 // log stays closed) when it does not fit.
 template <std::size_t N>
-void SetFileName(char (&target)[N], const char* what, const char* format, const char* base, int number)
+void SetFileName(char (&target)[N], const char* what, const char* format, const char* base,
+                 int number)
 {
     const int length = std::snprintf(target, N, format, base, number);
     if (length < 0 || static_cast<std::size_t>(length) >= N) {
-        my_error("%s file name of %d characters is longer than %zu, not written", what, length, N - 1);
+        my_error("%s file name of %d characters is longer than %zu, not written", what, length,
+                 N - 1);
         target[0] = '\0';
     }
 }
 
-} // namespace
+}  // namespace
 
 void GetOptions(int argc, const char* const* argv)
 {
@@ -151,7 +169,8 @@ void GetOptions(int argc, const char* const* argv)
     SetFileName(ClientParam::logfile, "decision log", "%s_log_%d", base.c_str(), n);
     SetFileName(ClientParam::recfile, "message log", "%s_rec_%d", base.c_str(), n);
 
-    ClientParam::turnball_radius_threshold = static_cast<float>(server.psize) + static_cast<float>(server.bsize) +
+    ClientParam::turnball_radius_threshold = static_cast<float>(server.psize) +
+                                             static_cast<float>(server.bsize) +
                                              ClientParam::collision_buffer;
     const float reach = static_cast<float>(server.catch_area_l);
     const float half_speed = static_cast<float>(server.bspeed_max) / 2.0f;

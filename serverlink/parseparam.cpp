@@ -11,54 +11,69 @@ void ParseParamV7::Parse_ServerParams(const char*) {}
 
 void ParseParamV7::Parse_PlayerParams(const char*) {}
 
-void ParseParamV7::Parse_PlayerTypes(const char* text) {
-  if (text == nullptr) return;
-  const char* p = text;
-  const int id = get_int(&p);
-  if (id < 0 || id >= wm::kPlayerTypes) return;  // the table holds seven types
-  float values[11];
-  for (float& v : values) v = get_float(&p);
-  PlayerType& type = wm::playertypes[id];
-  type.player_speed_max = values[0];
-  type.stamina_inc_max = values[1];
-  type.player_decay = values[2];
-  type.inertia_moment = values[3];
-  type.dash_power_rate = values[4];
-  type.player_size = values[5];
-  type.kickable_margin = values[6];
-  type.kick_rand = values[7];
-  type.extra_stamina = values[8];
-  type.effort_max = values[9];
-  type.effort_min = values[10];
-  type.Derive();
+void ParseParamV7::Parse_PlayerTypes(const char* text)
+{
+    if (text == nullptr)
+        return;
+    const char* p = text;
+    const int id = get_int(&p);
+    if (id < 0 || id >= wm::kPlayerTypes)
+        return;  // the table holds seven types
+    float values[11];
+    for (float& v : values)
+        v = get_float(&p);
+    PlayerType& type = wm::playertypes[id];
+    type.player_speed_max = values[0];
+    type.stamina_inc_max = values[1];
+    type.player_decay = values[2];
+    type.inertia_moment = values[3];
+    type.dash_power_rate = values[4];
+    type.player_size = values[5];
+    type.kickable_margin = values[6];
+    type.kick_rand = values[7];
+    type.extra_stamina = values[8];
+    type.effort_max = values[9];
+    type.effort_min = values[10];
+    type.Derive();
 }
 
-void ParseParamV7::Parse_PlayerTypeChange(const char* text) {
-  if (text == nullptr) return;
-  const char* p = text;
-  const int number = get_int(&p);
-  while (*p == ' ') ++p;
-  if (*p == ')' || *p == '\0') return;  // an opponent's change carries no type
-  const int type = get_int(&p);
-  if (number < 1 || number > 11) return;
-  wm::GetPlayer(number).ChangeType(type);
+void ParseParamV7::Parse_PlayerTypeChange(const char* text)
+{
+    if (text == nullptr)
+        return;
+    const char* p = text;
+    const int number = get_int(&p);
+    while (*p == ' ')
+        ++p;
+    if (*p == ')' || *p == '\0')
+        return;  // an opponent's change carries no type
+    const int type = get_int(&p);
+    if (number < 1 || number > 11)
+        return;
+    wm::GetPlayer(number).ChangeType(type);
 }
 
-void ParseParamV8::Parse_ServerParams(const char* body) {
-  if (body == nullptr) return;
-  ServerParam& sp = ServerParam::instance();
-  sp.ParseOptions(body);
-  if (sp.pdecay != 1.0) {
-    const float limit = static_cast<float>(sp.dprate) * static_cast<float>(sp.maxp) /
-                        (1.0f - static_cast<float>(sp.pdecay));
-    sp.pspeed_max = std::min(static_cast<float>(sp.pspeed_max), limit);
-  }
-  // half_time comes in seconds; it is kept in cycles. A step of zero or less
-  // cannot be a cycle length, and then half_time stays as it came.
-  if (sp.sim_st > 0) sp.half_time = sp.half_time * 1000 / sp.sim_st;
-  sp.kickable_area = sp.kmargin + sp.bsize + sp.psize;
+void ParseParamV8::Parse_ServerParams(const char* body)
+{
+    if (body == nullptr)
+        return;
+    ServerParam& sp = ServerParam::instance();
+    sp.ParseOptions(body);
+    if (sp.pdecay != 1.0) {
+        const float limit = static_cast<float>(sp.dprate) * static_cast<float>(sp.maxp) /
+                            (1.0f - static_cast<float>(sp.pdecay));
+        sp.pspeed_max = std::min(static_cast<float>(sp.pspeed_max), limit);
+    }
+    // half_time comes in seconds; it is kept in cycles. A step of zero or less
+    // cannot be a cycle length, and then half_time stays as it came.
+    if (sp.sim_st > 0)
+        sp.half_time = sp.half_time * 1000 / sp.sim_st;
+    sp.kickable_area = sp.kmargin + sp.bsize + sp.psize;
 }
 
 void ParseParamV8::Parse_PlayerParams(const char*) {}
 
-void ParseParamV8::Parse_PlayerTypes(const char* text) { ParseParamV7::Parse_PlayerTypes(text); }
+void ParseParamV8::Parse_PlayerTypes(const char* text)
+{
+    ParseParamV7::Parse_PlayerTypes(text);
+}

@@ -3,23 +3,23 @@
 #pragma once
 
 class ParseParamV7 {
- public:
-  virtual ~ParseParamV7() = default;
-  virtual void Parse_ServerParams(const char* body);
-  virtual void Parse_PlayerParams(const char* body);
-  // One heterogeneous player type into wm::playertypes; an id outside the
-  // table is dropped.
-  virtual void Parse_PlayerTypes(const char* text);
-  // A team-mate's new type; an opponent's change carries no type and
-  // changes nothing.
-  virtual void Parse_PlayerTypeChange(const char* text);
+public:
+    virtual ~ParseParamV7() = default;
+    virtual void Parse_ServerParams(const char* body);
+    virtual void Parse_PlayerParams(const char* body);
+    // One heterogeneous player type into wm::playertypes; an id outside the
+    // table is dropped.
+    virtual void Parse_PlayerTypes(const char* text);
+    // A team-mate's new type; an opponent's change carries no type and
+    // changes nothing.
+    virtual void Parse_PlayerTypeChange(const char* text);
 };
 
 class ParseParamV8 : public ParseParamV7 {
- public:
-  // Reads the body into ServerParam::instance() and derives the dependent values.
-  void Parse_ServerParams(const char* body) override;
-  // The player keeps no heterogeneous parameter set: ignored.
-  void Parse_PlayerParams(const char* body) override;
-  void Parse_PlayerTypes(const char* text) override;
+public:
+    // Reads the body into ServerParam::instance() and derives the dependent values.
+    void Parse_ServerParams(const char* body) override;
+    // The player keeps no heterogeneous parameter set: ignored.
+    void Parse_PlayerParams(const char* body) override;
+    void Parse_PlayerTypes(const char* text) override;
 };

@@ -3,10 +3,10 @@
 #pragma once
 
 class ParseSoundV8 {
- public:
-  virtual ~ParseSoundV8() = default;
-  virtual void Parse_Sound(int /*time*/, const char* /*msg*/) {}
+public:
+    virtual ~ParseSoundV8() = default;
+    virtual void Parse_Sound(int /*time*/, const char* /*msg*/) {}
 
-  // Raised by Parse_Sound when the hear carried a team-mate's message.
-  bool heard_teammate = false;
+    // Raised by Parse_Sound when the hear carried a team-mate's message.
+    bool heard_teammate = false;
 };

@@ -21,418 +21,491 @@
 namespace {
 
 // The text just behind key in text, searching from text on; null when absent.
-const char* After(const char* text, const char* key) {
-  if (text == nullptr) return nullptr;
-  const char* at = std::strstr(text, key);
-  return at == nullptr ? nullptr : at + std::strlen(key);
+const char* After(const char* text, const char* key)
+{
+    if (text == nullptr)
+        return nullptr;
+    const char* at = std::strstr(text, key);
+    return at == nullptr ? nullptr : at + std::strlen(key);
 }
 
 // Reads an int behind key, advancing p; leaves value and p when key is absent.
-void ReadInt(const char*& p, const char* key, int& value) {
-  if (const char* q = After(p, key)) {
-    value = get_int(&q);
-    p = q;
-  }
+void ReadInt(const char*& p, const char* key, int& value)
+{
+    if (const char* q = After(p, key)) {
+        value = get_int(&q);
+        p = q;
+    }
 }
 
-void ReadFloat(const char*& p, const char* key, float& value) {
-  if (const char* q = After(p, key)) {
-    value = get_float(&q);
-    p = q;
-  }
+void ReadFloat(const char*& p, const char* key, float& value)
+{
+    if (const char* q = After(p, key)) {
+        value = get_float(&q);
+        p = q;
+    }
 }
 
 // The first letter of the blank-separated word at p, and p behind the word.
-char WordLetter(const char*& p, int index) {
-  while (*p == ' ') ++p;
-  const char* start = p;
-  while (*p != '\0' && *p != ' ' && *p != ')') ++p;
-  return (p - start > index) ? start[index] : '\0';
+char WordLetter(const char*& p, int index)
+{
+    while (*p == ' ')
+        ++p;
+    const char* start = p;
+    while (*p != '\0' && *p != ' ' && *p != ')')
+        ++p;
+    return (p - start > index) ? start[index] : '\0';
 }
 
 // The next see is due a sight interval of width after elapsed, milliseconds
 // after the sense_body of cycle t; the cycle it falls in becomes the one
 // expected.
-void ExpectNextSight(int t, float elapsed, VIEWWIDTH width) {
-  const int step = ServerParam::instance().sim_st;
-  if (step > 0)
-    wm::Self.NextSightCycle =
-        t + static_cast<int>((elapsed + Sensory::SightInterval(width, VQ_High)) / step);
+void ExpectNextSight(int t, float elapsed, VIEWWIDTH width)
+{
+    const int step = ServerParam::instance().sim_st;
+    if (step > 0)
+        wm::Self.NextSightCycle =
+            t + static_cast<int>((elapsed + Sensory::SightInterval(width, VQ_High)) / step);
 }
 
-const char* WidthWord(VIEWWIDTH w) {
-  switch (w) {
-    case VW_Narrow: return "narrow";
-    case VW_Wide: return "wide";
-    default: return "normal";
-  }
+const char* WidthWord(VIEWWIDTH w)
+{
+    switch (w) {
+    case VW_Narrow:
+        return "narrow";
+    case VW_Wide:
+        return "wide";
+    default:
+        return "normal";
+    }
 }
 
 }  // namespace
 
 Sensory::Sensory() = default;
 
-MessageKind Sensory::Classify(const char* msg) {
-  if (msg == nullptr) return MK_Other;
-  // Only the first nine characters tell the kinds apart.
-  const std::size_t n = strnlen(msg, 9);
-  if (n < 4) return MK_Other;
-  switch (msg[3]) {
-    case 'e': return MK_See;
-    case 'n': return MK_SenseBody;
-    case 'o': return MK_Score;
-    case 'l': return MK_Fullstate;
-    case 'r': return msg[1] == 's' ? MK_ServerParam : MK_Other;
+MessageKind Sensory::Classify(const char* msg)
+{
+    if (msg == nullptr)
+        return MK_Other;
+    // Only the first nine characters tell the kinds apart.
+    const std::size_t n = strnlen(msg, 9);
+    if (n < 4)
+        return MK_Other;
+    switch (msg[3]) {
+    case 'e':
+        return MK_See;
+    case 'n':
+        return MK_SenseBody;
+    case 'o':
+        return MK_Score;
+    case 'l':
+        return MK_Fullstate;
+    case 'r':
+        return msg[1] == 's' ? MK_ServerParam : MK_Other;
     case 'a':
-      if (msg[1] == 'h') return MK_Hear;
-      if (msg[1] == 'c') return MK_ChangePlayerType;
-      if (msg[1] == 'p' && n >= 9) {
-        if (msg[8] == 'p') return MK_PlayerParam;
-        if (msg[8] == 't') return MK_PlayerType;
-      }
-      return MK_Other;
-    default: return MK_Other;
-  }
+        if (msg[1] == 'h')
+            return MK_Hear;
+        if (msg[1] == 'c')
+            return MK_ChangePlayerType;
+        if (msg[1] == 'p' && n >= 9) {
+            if (msg[8] == 'p')
+                return MK_PlayerParam;
+            if (msg[8] == 't')
+                return MK_PlayerType;
+        }
+        return MK_Other;
+    default:
+        return MK_Other;
+    }
 }
 
-void Sensory::Parse(const char* msg) {
-  if (msg == nullptr) return;
-  cycle_before_msg = current_cycle;
-  const MessageKind kind = Classify(msg);
-  // Enough of the length to see that a parameter message reaches its body.
-  const std::size_t n = strnlen(msg, 20);
-  const char* p = msg;
-  switch (kind) {
+void Sensory::Parse(const char* msg)
+{
+    if (msg == nullptr)
+        return;
+    cycle_before_msg = current_cycle;
+    const MessageKind kind = Classify(msg);
+    // Enough of the length to see that a parameter message reaches its body.
+    const std::size_t n = strnlen(msg, 20);
+    const char* p = msg;
+    switch (kind) {
     case MK_See: {
-      World::stopwatch.IdentifyCachetime(4, current_cycle);
-      Make_ViewModeDecision();
-      const int t = get_int(&p);
-      prev_see_time = last_see_time;
-      last_see_time = t;
-      if (t >= prev_see_time) {
-        Parse_Sight(t, p);
-        if (second_see_flag) Reset();
-        if (see_flag) second_see_flag = true;
-        else see_flag = true;
-      }
-      break;
+        World::stopwatch.IdentifyCachetime(4, current_cycle);
+        Make_ViewModeDecision();
+        const int t = get_int(&p);
+        prev_see_time = last_see_time;
+        last_see_time = t;
+        if (t >= prev_see_time) {
+            Parse_Sight(t, p);
+            if (second_see_flag)
+                Reset();
+            if (see_flag)
+                second_see_flag = true;
+            else
+                see_flag = true;
+        }
+        break;
     }
     case MK_SenseBody: {
-      const int t = get_int(&p);
-      wm::situation.UpdateTime(current_cycle == t, t);
-      current_cycle = t;
-      World::stopwatch.IdentifyCachetime(0, t);
-      Parse_Sense(t, p);
-      latest_sense_time = t;
-      break;
+        const int t = get_int(&p);
+        wm::situation.UpdateTime(current_cycle == t, t);
+        current_cycle = t;
+        World::stopwatch.IdentifyCachetime(0, t);
+        Parse_Sense(t, p);
+        latest_sense_time = t;
+        break;
     }
     case MK_Hear: {
-      const int t = get_int(&p);
-      heard_teammate = false;
-      Parse_Sound(t, msg);
-      last_hear_time = t;
-      break;
+        const int t = get_int(&p);
+        heard_teammate = false;
+        Parse_Sound(t, msg);
+        last_hear_time = t;
+        break;
     }
     case MK_ServerParam:
-      if (n >= 14) Parse_ServerParams(msg + 14);
-      break;
+        if (n >= 14)
+            Parse_ServerParams(msg + 14);
+        break;
     case MK_PlayerParam:
-      if (n >= 13) Parse_PlayerParams(msg + 13);
-      break;
+        if (n >= 13)
+            Parse_PlayerParams(msg + 13);
+        break;
     case MK_PlayerType:
-      if (n >= 12) Parse_PlayerTypes(msg + 12);
-      break;
+        if (n >= 12)
+            Parse_PlayerTypes(msg + 12);
+        break;
     case MK_ChangePlayerType:
-      if (n >= 20) Parse_PlayerTypeChange(msg + 20);
-      break;
+        if (n >= 20)
+            Parse_PlayerTypeChange(msg + 20);
+        break;
     case MK_Fullstate: {
-      const int t = get_int(&p);
-      prev_see_time = last_see_time;
-      last_see_time = t;
-      Parse_Fullstate(t, msg);
-      World::stopwatch.IdentifyCachetime(6, current_cycle);
-      break;
+        const int t = get_int(&p);
+        prev_see_time = last_see_time;
+        last_see_time = t;
+        Parse_Fullstate(t, msg);
+        World::stopwatch.IdentifyCachetime(6, current_cycle);
+        break;
     }
     default:
-      break;
-  }
-  last_kind = kind;
+        break;
+    }
+    last_kind = kind;
 }
 
-void Sensory::Parse_Sense(int t, const char* rest) {
-  const char* p = rest;
-  VIEWQUALITY quality = ViewQuality;
-  VIEWWIDTH width = ViewWidth;
-  if (const char* q = After(p, "(view_mode")) {
-    const char ql = WordLetter(q, 0);
-    if (ql == 'h') quality = VQ_High;
-    else if (ql == 'l') quality = VQ_Low;
-    else my_error("Unknown view quality");
-    PrevViewWidth = ViewWidth;
-    const char wl = WordLetter(q, 1);
-    if (wl == 'a') width = VW_Narrow;
-    else if (wl == 'o') width = VW_Normal;
-    else if (wl == 'i') width = VW_Wide;
-    else my_error("Unknown view quality");
-    ViewQuality = quality;
-    ViewWidth = width;
-    p = q;
-  }
-  float stamina = 0, effort = 0, speed = 0, speed_dir = 0, head = 0;
-  int kick = 0, dash = 0, turn = 0, say = 0, turn_neck = 0;
-  if (const char* q = After(p, "(stamina")) {
-    stamina = get_float(&q);
-    effort = get_float(&q);
-    p = q;
-  }
-  if (const char* q = After(p, "(speed")) {
-    speed = get_float(&q);
-    speed_dir = get_float(&q);
-    p = q;
-  }
-  ReadFloat(p, "(head_angle", head);
-  ReadInt(p, "(kick", kick);
-  ReadInt(p, "(dash", dash);
-  ReadInt(p, "(turn ", turn);
-  ReadInt(p, "(say", say);
-  ReadInt(p, "(turn_neck", turn_neck);
-  SetMySensedInfo(width, quality, stamina, effort, speed, speed_dir, head, kick, dash, turn, say,
-                  turn_neck, t);
+void Sensory::Parse_Sense(int t, const char* rest)
+{
+    const char* p = rest;
+    VIEWQUALITY quality = ViewQuality;
+    VIEWWIDTH width = ViewWidth;
+    if (const char* q = After(p, "(view_mode")) {
+        const char ql = WordLetter(q, 0);
+        if (ql == 'h')
+            quality = VQ_High;
+        else if (ql == 'l')
+            quality = VQ_Low;
+        else
+            my_error("Unknown view quality");
+        PrevViewWidth = ViewWidth;
+        const char wl = WordLetter(q, 1);
+        if (wl == 'a')
+            width = VW_Narrow;
+        else if (wl == 'o')
+            width = VW_Normal;
+        else if (wl == 'i')
+            width = VW_Wide;
+        else
+            my_error("Unknown view quality");
+        ViewQuality = quality;
+        ViewWidth = width;
+        p = q;
+    }
+    float stamina = 0, effort = 0, speed = 0, speed_dir = 0, head = 0;
+    int kick = 0, dash = 0, turn = 0, say = 0, turn_neck = 0;
+    if (const char* q = After(p, "(stamina")) {
+        stamina = get_float(&q);
+        effort = get_float(&q);
+        p = q;
+    }
+    if (const char* q = After(p, "(speed")) {
+        speed = get_float(&q);
+        speed_dir = get_float(&q);
+        p = q;
+    }
+    ReadFloat(p, "(head_angle", head);
+    ReadInt(p, "(kick", kick);
+    ReadInt(p, "(dash", dash);
+    ReadInt(p, "(turn ", turn);
+    ReadInt(p, "(say", say);
+    ReadInt(p, "(turn_neck", turn_neck);
+    SetMySensedInfo(width, quality, stamina, effort, speed, speed_dir, head, kick, dash, turn, say,
+                    turn_neck, t);
 
-  SenseBodyInfo& r = sense_info[sense_index];
-  if (const char* arm = After(p, "(arm")) {
-    p = arm;
-    ReadInt(p, "(movable", r.arm_movable);
-    ReadInt(p, "(expires", r.arm_expires);
-    if (const char* q = After(p, "(target")) {
-      r.arm_target.x = get_float(&q);
-      r.arm_target.y = get_float(&q);
-      p = q;
+    SenseBodyInfo& r = sense_info[sense_index];
+    if (const char* arm = After(p, "(arm")) {
+        p = arm;
+        ReadInt(p, "(movable", r.arm_movable);
+        ReadInt(p, "(expires", r.arm_expires);
+        if (const char* q = After(p, "(target")) {
+            r.arm_target.x = get_float(&q);
+            r.arm_target.y = get_float(&q);
+            p = q;
+        }
+        ReadInt(p, "(count", r.arm_count);
     }
-    ReadInt(p, "(count", r.arm_count);
-  }
-  if (const char* focus = After(p, "(focus")) {
-    p = focus;
-    if (const char* q = After(p, "(target")) {
-      while (*q == ' ') ++q;
-      if (std::strncmp(q, "none", 4) == 0) {
-        r.focus_target = -1;
-      } else {
-        const char side = *q;
-        const int number = get_int(&q);
-        r.focus_target = side == wm::situation.MySide ? number : number + 11;
-      }
-      p = q;
+    if (const char* focus = After(p, "(focus")) {
+        p = focus;
+        if (const char* q = After(p, "(target")) {
+            while (*q == ' ')
+                ++q;
+            if (std::strncmp(q, "none", 4) == 0) {
+                r.focus_target = -1;
+            } else {
+                const char side = *q;
+                const int number = get_int(&q);
+                r.focus_target = side == wm::situation.MySide ? number : number + 11;
+            }
+            p = q;
+        }
+        ReadInt(p, "(count", r.focus_count);
     }
-    ReadInt(p, "(count", r.focus_count);
-  }
-  if (const char* tackle = After(p, "(tackle")) {
-    p = tackle;
-    ReadInt(p, "(expires", r.tackle_expires);
-    ReadInt(p, "(count", r.tackle_count);
-  }
+    if (const char* tackle = After(p, "(tackle")) {
+        p = tackle;
+        ReadInt(p, "(expires", r.tackle_expires);
+        ReadInt(p, "(count", r.tackle_count);
+    }
 }
 
 void Sensory::SetMySensedInfo(VIEWWIDTH width, VIEWQUALITY quality, float stamina, float effort,
                               float speed, float speed_dir, float head_angle, int kick, int dash,
-                              int turn, int say, int turn_neck, int t) {
-  if (t == latest_sense_time && !wm::situation.ClockStopped) return;  // a duplicate
-  prev_sense_time = latest_sense_time;
-  latest_sense_time = t;
-  sense_index = 1 - sense_index;
-  SenseBodyInfo& r = sense_info[sense_index];
-  r = SenseBodyInfo{};
-  r.cycle = t;
-  r.stamina = stamina;
-  r.effort = effort;
-  r.speed = speed;
-  r.speed_dir = speed_dir;
-  r.head_angle = head_angle;
-  r.view_width = width;
-  r.view_quality = quality;
-  r.kick_count = kick;
-  r.dash_count = dash;
-  r.turn_count = turn;
-  r.say_count = say;
-  r.turn_neck_count = turn_neck;
+                              int turn, int say, int turn_neck, int t)
+{
+    if (t == latest_sense_time && !wm::situation.ClockStopped)
+        return;  // a duplicate
+    prev_sense_time = latest_sense_time;
+    latest_sense_time = t;
+    sense_index = 1 - sense_index;
+    SenseBodyInfo& r = sense_info[sense_index];
+    r = SenseBodyInfo{};
+    r.cycle = t;
+    r.stamina = stamina;
+    r.effort = effort;
+    r.speed = speed;
+    r.speed_dir = speed_dir;
+    r.head_angle = head_angle;
+    r.view_width = width;
+    r.view_quality = quality;
+    r.kick_count = kick;
+    r.dash_count = dash;
+    r.turn_count = turn;
+    r.say_count = say;
+    r.turn_neck_count = turn_neck;
 }
 
-SenseBodyInfo& Sensory::GetSenseBodyInfo(int t) {
-  return t == latest_sense_time ? sense_info[sense_index] : sense_info[1 - sense_index];
+SenseBodyInfo& Sensory::GetSenseBodyInfo(int t)
+{
+    return t == latest_sense_time ? sense_info[sense_index] : sense_info[1 - sense_index];
 }
 
-bool Sensory::SensedInfKnown(int t) const { return t == latest_sense_time || t == prev_sense_time; }
-
-void Sensory::SetDesireView(VIEWWIDTH width, VIEWQUALITY quality) {
-  desired_width = width;
-  desired_quality = quality;
-  Log::recmsg.LogAction(0, "desire width%d, quality%d", width, quality);
+bool Sensory::SensedInfKnown(int t) const
+{
+    return t == latest_sense_time || t == prev_sense_time;
 }
 
-bool Sensory::Parse_initialize_message(const char* msg) {
-  if (msg == nullptr) return false;
-  int number = 0;
-  char side = 'l';
-  char mode[64] = {0};
-  if (std::strncmp(msg, "(init", 5) == 0) {
-    if (std::sscanf(msg, "(init %c %d %63[^)]", &side, &number, mode) != 3) return false;
-  } else if (std::strncmp(msg, "(reco", 5) == 0) {
-    if (std::sscanf(msg, "(reconnect %c %63[^)]", &side, mode) != 2) return false;
-    number = ClientParam::IP_reconnect;
-  } else {
-    return false;
-  }
-  // Only a uniform number of the eleven can be ours.
-  if (number < 1 || number > 11) return false;
-  if (side != 'l' && side != 'r') return false;
-  wm::situation.MySide = side;
-  SetMyNumber(number);
-  if (side == 'r') {
-    wm::situation.TheirSide = 'l';
-    MyGoalMarker = 1;
-    TheirGoalMarker = 0;
-  } else {
-    wm::situation.TheirSide = 'r';
-    MyGoalMarker = 0;
-    TheirGoalMarker = 1;
-  }
-  if (ClientParam::goalie) {
-    if (wm::rolemap.Getinside(number) != FieldParam::FP_goalie_number)
-      my_error("goalie number inconsistent with me being goalie");
-  } else if (wm::rolemap.Getassign(FieldParam::FP_goalie_number) == number) {
-    my_error("I should be the goalie");
-  }
-  if (mode[0] == 'b') {
-    wm::situation.HearMode(1);
-    wm::situation.SetKickOffMode(side == 'l' ? 0 : 1);
-  } else {
-    wm::situation.HearMode(17);
-  }
-  return true;
+void Sensory::SetDesireView(VIEWWIDTH width, VIEWQUALITY quality)
+{
+    desired_width = width;
+    desired_quality = quality;
+    Log::recmsg.LogAction(0, "desire width%d, quality%d", width, quality);
 }
 
-void Sensory::SetMyNumber(int number) {
-  Agent::MyNumber = number;
-  if (ClientParam::Number < 0) ClientParam::Number = wm::rolemap.Getinside(number);
-  const int slot = wm::rolemap.Getinside(number);
-  if (slot != ClientParam::Number) {
-    Log::rec.LogAction(0, "Severe Error, who'm I snum-%d, rnum-%d, fnum-%d?", number, slot,
-                       ClientParam::Number);
-    wm::rolemap.Forcefix(Agent::MyNumber, ClientParam::Number);
-  }
-  Log::rec.SetID(number);
-  Log::recmsg.SetID(number);
-}
-
-void Sensory::Make_ViewModeDecision() {
-  const int t = current_cycle;
-  const float elapsed = World::stopwatch.MsBetween(0, t, 4, t);
-  // One reading of the wish, which the control thread may change meanwhile.
-  const VIEWWIDTH wanted_width = desired_width.load();
-  const VIEWQUALITY wanted_quality = desired_quality.load();
-  bool sent = false;
-  if (wanted_width == VW_Narrow) {
-    Log::recmsg.LogAction(16, "elapsed_time %d", static_cast<int>(elapsed));
-    const float x = SightInterval(VW_Narrow, VQ_High) + elapsed - 2.0f;
-    int work = 0;
-    if (x >= ServerParam::instance().sb_step) {
-      if (ViewWidth != VW_Narrow) {
-        change_view(VW_Narrow, wanted_quality);
-        sent = true;
-      }
+bool Sensory::Parse_initialize_message(const char* msg)
+{
+    if (msg == nullptr)
+        return false;
+    int number = 0;
+    char side = 'l';
+    char mode[64] = {0};
+    if (std::strncmp(msg, "(init", 5) == 0) {
+        if (std::sscanf(msg, "(init %c %d %63[^)]", &side, &number, mode) != 3)
+            return false;
+    } else if (std::strncmp(msg, "(reco", 5) == 0) {
+        if (std::sscanf(msg, "(reconnect %c %63[^)]", &side, mode) != 2)
+            return false;
+        number = ClientParam::IP_reconnect;
     } else {
-      work = 1;
-      if (ViewWidth == VW_Narrow || ViewWidth == VW_Wide) {
-        change_view(VW_Normal, wanted_quality);
-        sent = true;
-      }
+        return false;
     }
-    Log::recmsg.LogAction(3, "%d narrow %.1f, work%d, chv%d", t, elapsed, work, sent ? 1 : 0);
-  } else if (wanted_width != ViewWidth) {
-    change_view(wanted_width, wanted_quality);
-    sent = true;
-  }
-  Log::recmsg.LogAction(16, "ChangeView(%d) %d", sent ? 1 : 0, wanted_width);
-  if (!sent && !wm::situation.ClockStopped) ExpectNextSight(t, elapsed, LastRequestedWidth);
+    // Only a uniform number of the eleven can be ours.
+    if (number < 1 || number > 11)
+        return false;
+    if (side != 'l' && side != 'r')
+        return false;
+    wm::situation.MySide = side;
+    SetMyNumber(number);
+    if (side == 'r') {
+        wm::situation.TheirSide = 'l';
+        MyGoalMarker = 1;
+        TheirGoalMarker = 0;
+    } else {
+        wm::situation.TheirSide = 'r';
+        MyGoalMarker = 0;
+        TheirGoalMarker = 1;
+    }
+    if (ClientParam::goalie) {
+        if (wm::rolemap.Getinside(number) != FieldParam::FP_goalie_number)
+            my_error("goalie number inconsistent with me being goalie");
+    } else if (wm::rolemap.Getassign(FieldParam::FP_goalie_number) == number) {
+        my_error("I should be the goalie");
+    }
+    if (mode[0] == 'b') {
+        wm::situation.HearMode(1);
+        wm::situation.SetKickOffMode(side == 'l' ? 0 : 1);
+    } else {
+        wm::situation.HearMode(17);
+    }
+    return true;
 }
 
-void Sensory::change_view(VIEWWIDTH width, VIEWQUALITY quality) {
-  char text[64];
-  std::snprintf(text, sizeof(text), "(change_view %s %s)", WidthWord(width),
-                quality == VQ_Low ? "low" : "high");
-  LastRequestedWidth = width;
-  Network::send_message(text, Network::sock);
-  if (ClientParam::do_offclient) return;
-  World::stopwatch.TimeEvent(0);
-  if (ClientParam::do_mat) {
-    timeval ev = World::stopwatch.GetRawData_Event(0);
-    Log::logmat.LogAction(4, "%d %d %lld %d %d", 2, 0,
-                          static_cast<long long>(World::stopwatch.FormatTime(ev)), width, quality);
-  }
-  if (!wm::situation.ClockStopped)
-    ExpectNextSight(current_cycle, World::stopwatch.TimeElapsed(0, current_cycle), width);
+void Sensory::SetMyNumber(int number)
+{
+    Agent::MyNumber = number;
+    if (ClientParam::Number < 0)
+        ClientParam::Number = wm::rolemap.Getinside(number);
+    const int slot = wm::rolemap.Getinside(number);
+    if (slot != ClientParam::Number) {
+        Log::rec.LogAction(0, "Severe Error, who'm I snum-%d, rnum-%d, fnum-%d?", number, slot,
+                           ClientParam::Number);
+        wm::rolemap.Forcefix(Agent::MyNumber, ClientParam::Number);
+    }
+    Log::rec.SetID(number);
+    Log::recmsg.SetID(number);
 }
 
-void Sensory::Update() {
-  const int t = wm::situation.CurrentTime;
-  Log::rec.SetTime(current_cycle);
-  Log::recmsg.SetTime(current_cycle);
-  if (see_flag && !wm::situation.ClockStopped && last_see_time < t - 2)
-    my_error("Last sight shouldn't be so out of date");
-  Skill::action.ActionsInvalidation();
-  if (forget_flag) ForgetAll(false);
-  wm::Self.update(t);
-  Update_others(t);
-  Update_dirconf(t, see_flag);
-  Skill::action.PreProcess();
-  if (wm::situation.ClockStopped) wm::situation.StoppedCycles++;
-  Reset();
-  wm::situation.LastSightTime = last_see_time;
-  wm::situation.UpdateMode();
-  Perceptron::visualsystem.PredictNextSightInf();
+void Sensory::Make_ViewModeDecision()
+{
+    const int t = current_cycle;
+    const float elapsed = World::stopwatch.MsBetween(0, t, 4, t);
+    // One reading of the wish, which the control thread may change meanwhile.
+    const VIEWWIDTH wanted_width = desired_width.load();
+    const VIEWQUALITY wanted_quality = desired_quality.load();
+    bool sent = false;
+    if (wanted_width == VW_Narrow) {
+        Log::recmsg.LogAction(16, "elapsed_time %d", static_cast<int>(elapsed));
+        const float x = SightInterval(VW_Narrow, VQ_High) + elapsed - 2.0f;
+        int work = 0;
+        if (x >= ServerParam::instance().sb_step) {
+            if (ViewWidth != VW_Narrow) {
+                change_view(VW_Narrow, wanted_quality);
+                sent = true;
+            }
+        } else {
+            work = 1;
+            if (ViewWidth == VW_Narrow || ViewWidth == VW_Wide) {
+                change_view(VW_Normal, wanted_quality);
+                sent = true;
+            }
+        }
+        Log::recmsg.LogAction(3, "%d narrow %.1f, work%d, chv%d", t, elapsed, work, sent ? 1 : 0);
+    } else if (wanted_width != ViewWidth) {
+        change_view(wanted_width, wanted_quality);
+        sent = true;
+    }
+    Log::recmsg.LogAction(16, "ChangeView(%d) %d", sent ? 1 : 0, wanted_width);
+    if (!sent && !wm::situation.ClockStopped)
+        ExpectNextSight(t, elapsed, LastRequestedWidth);
 }
 
-void Sensory::Update_others(int /*t*/) {
-  if (Perceptron::visualsystem.PredictedSightNow() && !see_flag)
-    Log::rec.LogAction(26, "coming visual haven't come");
-  // The sight cycles folded in by this update.
-  for (int c = LastUnkProcessedCycle + 1; c <= last_see_time; ++c) {
-    UpdateUnkPlayers(c);
-    LastUnkProcessedCycle = c;
-  }
+void Sensory::change_view(VIEWWIDTH width, VIEWQUALITY quality)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "(change_view %s %s)", WidthWord(width),
+                  quality == VQ_Low ? "low" : "high");
+    LastRequestedWidth = width;
+    Network::send_message(text, Network::sock);
+    if (ClientParam::do_offclient)
+        return;
+    World::stopwatch.TimeEvent(0);
+    if (ClientParam::do_mat) {
+        timeval ev = World::stopwatch.GetRawData_Event(0);
+        Log::logmat.LogAction(4, "%d %d %lld %d %d", 2, 0,
+                              static_cast<long long>(World::stopwatch.FormatTime(ev)), width,
+                              quality);
+    }
+    if (!wm::situation.ClockStopped)
+        ExpectNextSight(current_cycle, World::stopwatch.TimeElapsed(0, current_cycle), width);
 }
 
-void Sensory::Update_dirconf(int t, bool /*seen*/) { dirconf_update_cycle = t; }
+void Sensory::Update()
+{
+    const int t = wm::situation.CurrentTime;
+    Log::rec.SetTime(current_cycle);
+    Log::recmsg.SetTime(current_cycle);
+    if (see_flag && !wm::situation.ClockStopped && last_see_time < t - 2)
+        my_error("Last sight shouldn't be so out of date");
+    Skill::action.ActionsInvalidation();
+    if (forget_flag)
+        ForgetAll(false);
+    wm::Self.update(t);
+    Update_others(t);
+    Update_dirconf(t, see_flag);
+    Skill::action.PreProcess();
+    if (wm::situation.ClockStopped)
+        wm::situation.StoppedCycles++;
+    Reset();
+    wm::situation.LastSightTime = last_see_time;
+    wm::situation.UpdateMode();
+    Perceptron::visualsystem.PredictNextSightInf();
+}
+
+void Sensory::Update_others(int /*t*/)
+{
+    if (Perceptron::visualsystem.PredictedSightNow() && !see_flag)
+        Log::rec.LogAction(26, "coming visual haven't come");
+    // The sight cycles folded in by this update.
+    for (int c = LastUnkProcessedCycle + 1; c <= last_see_time; ++c) {
+        UpdateUnkPlayers(c);
+        LastUnkProcessedCycle = c;
+    }
+}
+
+void Sensory::Update_dirconf(int t, bool /*seen*/)
+{
+    dirconf_update_cycle = t;
+}
 
 void Sensory::ForgetAll(bool /*scan*/) {}
 
-void Sensory::Reset() {
-  see_flag = false;
-  second_see_flag = false;
-  forget_flag = false;
+void Sensory::Reset()
+{
+    see_flag = false;
+    second_see_flag = false;
+    forget_flag = false;
 }
 
-void Sensory::Initialize() {
-  sense_index = 0;
-  last_see_time = -1;
-  latest_sense_time = -1;
-  prev_sense_time = -1;
-  last_hear_time = -1;
-  PrevClosestMarker = 55;
-  dirconf_update_cycle = -1;
-  desired_width = VW_Normal;
-  desired_quality = VQ_High;
+void Sensory::Initialize()
+{
+    sense_index = 0;
+    last_see_time = -1;
+    latest_sense_time = -1;
+    prev_sense_time = -1;
+    last_hear_time = -1;
+    PrevClosestMarker = 55;
+    dirconf_update_cycle = -1;
+    desired_width = VW_Normal;
+    desired_quality = VQ_High;
 }
 
-void Sensory::TimeShift() {
-  VisualInfoProcess::TimeShift();
-  sense_index = 1 - sense_index;
-  --dirconf_update_cycle;
-  --current_cycle;
-  --cycle_before_msg;
-  --last_see_time;
-  --prev_see_time;
-  --latest_sense_time;
-  --prev_sense_time;
-  --last_hear_time;
+void Sensory::TimeShift()
+{
+    VisualInfoProcess::TimeShift();
+    sense_index = 1 - sense_index;
+    --dirconf_update_cycle;
+    --current_cycle;
+    --cycle_before_msg;
+    --last_see_time;
+    --prev_see_time;
+    --latest_sense_time;
+    --prev_sense_time;
+    --last_hear_time;
 }

@@ -7,9 +7,9 @@ enum VIEWQUALITY { VQ_High = 0, VQ_Low = 1 };
 // The visual control. Until it is built this holds only the operation the
 // world update calls, and that does nothing.
 class VisualSystem {
- public:
-  // The prediction of the next sight (nothing yet).
-  void PredictNextSightInf() {}
-  // Whether a see was predicted for this cycle (none yet).
-  bool PredictedSightNow() const { return false; }
+public:
+    // The prediction of the next sight (nothing yet).
+    void PredictNextSightInf() {}
+    // Whether a see was predicted for this cycle (none yet).
+    bool PredictedSightNow() const { return false; }
 };

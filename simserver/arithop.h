@@ -1,7 +1,6 @@
 // The four arithmetic operators of numeric and point expressions: shared,
 // immutable objects, compared by address.
-#ifndef RUDA_UTIL_ARITHOP_H
-#define RUDA_UTIL_ARITHOP_H
+#pragma once
 
 #include <array>
 #include <memory>
@@ -82,5 +81,3 @@ std::ostream& printArithPretty(std::ostream& out, const std::string& line_header
 
 }  // namespace util
 }  // namespace ruda
-
-#endif

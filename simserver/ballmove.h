@@ -1,6 +1,5 @@
 // The set of ways the ball may be moved: pass, dribble, clear, score.
-#ifndef RUDA_CLANG_BALLMOVE_H
-#define RUDA_CLANG_BALLMOVE_H
+#pragma once
 
 #include <cstdint>
 #include <ostream>
@@ -36,5 +35,3 @@ std::ostream& operator<<(std::ostream& out, const BallMove& moves);
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -25,23 +25,22 @@ std::ostream& operator<<(std::ostream& out, const Action& action)
     return action.print(out);
 }
 
-
-#define RUDA_CLANG_REGION_ACTION(Kind, keyword, heading)                                       \
-    RUDA_CLANG_NODE_COMMON(Action, Kind)                                                             \
-    Kind::Kind(std::unique_ptr<Region> region) : HasARegion(std::move(region)) {}             \
-    Kind::Kind(const Kind& other) : Action(other), HasARegion(other) {}                      \
-    const Region* Kind::getRegion() const                                                      \
-    {                                                                                          \
-        return HasARegion::get();                                                              \
-    }                                                                                          \
-    std::ostream& Kind::print(std::ostream& out) const                                         \
-    {                                                                                          \
-        out << keyword;                                                                        \
-        return util::printOrNull(out, getRegion()) << ')';                                     \
-    }                                                                                          \
-    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const   \
-    {                                                                                          \
-        return printRegionBlock(out, line_header, heading, getRegion());                       \
+#define RUDA_CLANG_REGION_ACTION(Kind, keyword, heading)                                           \
+    RUDA_CLANG_NODE_COMMON(Action, Kind)                                                           \
+    Kind::Kind(std::unique_ptr<Region> region) : HasARegion(std::move(region)) {}                  \
+    Kind::Kind(const Kind& other) : Action(other), HasARegion(other) {}                            \
+    const Region* Kind::getRegion() const                                                          \
+    {                                                                                              \
+        return HasARegion::get();                                                                  \
+    }                                                                                              \
+    std::ostream& Kind::print(std::ostream& out) const                                             \
+    {                                                                                              \
+        out << keyword;                                                                            \
+        return util::printOrNull(out, getRegion()) << ')';                                         \
+    }                                                                                              \
+    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const       \
+    {                                                                                              \
+        return printRegionBlock(out, line_header, heading, getRegion());                           \
     }
 
 RUDA_CLANG_REGION_ACTION(ActPos, "(pos ", "position self at: ")
@@ -89,16 +88,16 @@ std::ostream& ActBallToReg::printPretty(std::ostream& out, const std::string& li
     return printPrettyOrNull(out, getRegion(), line_header, " ");
 }
 
-#define RUDA_CLANG_UNUMS_ACTION(Kind, keyword, heading)                                        \
-    RUDA_CLANG_NODE_COMMON(Action, Kind)                                                             \
-    Kind::Kind(const UNumSet& players) : M_players(players) {}                                \
-    std::ostream& Kind::print(std::ostream& out) const                                         \
-    {                                                                                          \
-        return out << keyword << M_players << ')';                                             \
-    }                                                                                          \
-    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const   \
-    {                                                                                          \
-        return out << line_header << heading << M_players << std::endl;                        \
+#define RUDA_CLANG_UNUMS_ACTION(Kind, keyword, heading)                                            \
+    RUDA_CLANG_NODE_COMMON(Action, Kind)                                                           \
+    Kind::Kind(const UNumSet& players) : M_players(players) {}                                     \
+    std::ostream& Kind::print(std::ostream& out) const                                             \
+    {                                                                                              \
+        return out << keyword << M_players << ')';                                                 \
+    }                                                                                              \
+    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const       \
+    {                                                                                              \
+        return out << line_header << heading << M_players << std::endl;                            \
     }
 
 RUDA_CLANG_UNUMS_ACTION(ActBallToPlayer, "(bto ", "ball to players: ")
@@ -150,15 +149,15 @@ std::ostream& ActPassUNum::printPretty(std::ostream& out, const std::string& lin
     return out << line_header << "pass to player(s) " << HasAUNumSet::getRef() << std::endl;
 }
 
-#define RUDA_CLANG_PLAIN_ACTION(Kind, text, heading)                                           \
-    RUDA_CLANG_NODE_COMMON(Action, Kind)                                                             \
-    std::ostream& Kind::print(std::ostream& out) const                                         \
-    {                                                                                          \
-        return out << text;                                                                    \
-    }                                                                                          \
-    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const   \
-    {                                                                                          \
-        return out << line_header << heading << std::endl;                                     \
+#define RUDA_CLANG_PLAIN_ACTION(Kind, text, heading)                                               \
+    RUDA_CLANG_NODE_COMMON(Action, Kind)                                                           \
+    std::ostream& Kind::print(std::ostream& out) const                                             \
+    {                                                                                              \
+        return out << text;                                                                        \
+    }                                                                                              \
+    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const       \
+    {                                                                                              \
+        return out << line_header << heading << std::endl;                                         \
     }
 
 RUDA_CLANG_PLAIN_ACTION(ActShoot, "(shoot)", "shoot")

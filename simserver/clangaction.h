@@ -1,7 +1,6 @@
 // Coach-language actions: what a directive, an action definition or a tactic
 // stage asks players to do.
-#ifndef RUDA_CLANG_CLANGACTION_H
-#define RUDA_CLANG_CLANGACTION_H
+#pragma once
 
 #include <memory>
 #include <ostream>
@@ -41,19 +40,18 @@ class ActChoice;
 
 class Action {
 public:
-    using Visitor =
-        util::Visitor20<ActPos*, ActHome*, ActBallToReg*, ActBallToPlayer*, ActMark*,
-                        ActMarkLinePlayer*, ActMarkLineReg*, ActOffsidesLine*, ActHetType*,
-                        ActNamed*, ActPassReg*, ActPassUNum*, ActDribble*, ActClear*, ActShoot*,
-                        ActHold*, ActIntercept*, ActTackle*, ActWait*, ActPassPlayer*,
-                        ActSequence*, ActChoice*>;
-    using ConstVisitor = util::Visitor20<
-        const ActPos*, const ActHome*, const ActBallToReg*, const ActBallToPlayer*,
-        const ActMark*, const ActMarkLinePlayer*, const ActMarkLineReg*, const ActOffsidesLine*,
-        const ActHetType*, const ActNamed*, const ActPassReg*, const ActPassUNum*,
-        const ActDribble*, const ActClear*, const ActShoot*, const ActHold*,
-        const ActIntercept*, const ActTackle*, const ActWait*, const ActPassPlayer*,
-        const ActSequence*, const ActChoice*>;
+    using Visitor = util::Visitor20<ActPos*, ActHome*, ActBallToReg*, ActBallToPlayer*, ActMark*,
+                                    ActMarkLinePlayer*, ActMarkLineReg*, ActOffsidesLine*,
+                                    ActHetType*, ActNamed*, ActPassReg*, ActPassUNum*, ActDribble*,
+                                    ActClear*, ActShoot*, ActHold*, ActIntercept*, ActTackle*,
+                                    ActWait*, ActPassPlayer*, ActSequence*, ActChoice*>;
+    using ConstVisitor =
+        util::Visitor20<const ActPos*, const ActHome*, const ActBallToReg*, const ActBallToPlayer*,
+                        const ActMark*, const ActMarkLinePlayer*, const ActMarkLineReg*,
+                        const ActOffsidesLine*, const ActHetType*, const ActNamed*,
+                        const ActPassReg*, const ActPassUNum*, const ActDribble*, const ActClear*,
+                        const ActShoot*, const ActHold*, const ActIntercept*, const ActTackle*,
+                        const ActWait*, const ActPassPlayer*, const ActSequence*, const ActChoice*>;
 
     // Hand it to accept, then ask isTypeOf<const K*>() for the kind K.
     class ConstTypeExtractor
@@ -86,23 +84,22 @@ using HasARegion = util::HasA<std::unique_ptr<Region>, util::deepCopyClone>;
 using HasAUNumSet = util::HasA<UNumSet, util::deepCopyClone>;
 using HasManyActions = util::HasMany<std::unique_ptr<Action>, util::deepCopyClone>;
 
-#define RUDA_CLANG_ACTION_OPERATIONS(Kind)                                         \
-    std::unique_ptr<Action> deepCopy() const override;                             \
-    void accept(Visitor& v) override;                                              \
-    void accept(ConstVisitor& v) const override;                                   \
-    std::ostream& print(std::ostream& out) const override;                         \
-    std::ostream& printPretty(std::ostream& out, const std::string& line_header)   \
-        const override;                                                            \
+#define RUDA_CLANG_ACTION_OPERATIONS(Kind)                                                         \
+    std::unique_ptr<Action> deepCopy() const override;                                             \
+    void accept(Visitor& v) override;                                                              \
+    void accept(ConstVisitor& v) const override;                                                   \
+    std::ostream& print(std::ostream& out) const override;                                         \
+    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override;   \
     ~Kind() override
 
 // The kinds that hold one owned region.
-#define RUDA_CLANG_REGION_ACTION(Kind)                     \
-    class Kind : public Action, public HasARegion {        \
-    public:                                                \
-        explicit Kind(std::unique_ptr<Region> region);     \
-        Kind(const Kind& other);                           \
-        RUDA_CLANG_ACTION_OPERATIONS(Kind);                \
-        const Region* getRegion() const;                   \
+#define RUDA_CLANG_REGION_ACTION(Kind)                                                             \
+    class Kind : public Action, public HasARegion {                                                \
+    public:                                                                                        \
+        explicit Kind(std::unique_ptr<Region> region);                                             \
+        Kind(const Kind& other);                                                                   \
+        RUDA_CLANG_ACTION_OPERATIONS(Kind);                                                        \
+        const Region* getRegion() const;                                                           \
     }
 
 RUDA_CLANG_REGION_ACTION(ActPos);
@@ -127,15 +124,15 @@ public:
 };
 
 // The kinds that hold a set of uniform numbers as a member.
-#define RUDA_CLANG_UNUMS_ACTION(Kind)                 \
-    class Kind : public Action {                      \
-    public:                                           \
-        explicit Kind(const UNumSet& players);        \
-        Kind(const Kind& other) = default;            \
-        RUDA_CLANG_ACTION_OPERATIONS(Kind);           \
-                                                      \
-    private:                                          \
-        UNumSet M_players;                            \
+#define RUDA_CLANG_UNUMS_ACTION(Kind)                                                              \
+    class Kind : public Action {                                                                   \
+    public:                                                                                        \
+        explicit Kind(const UNumSet& players);                                                     \
+        Kind(const Kind& other) = default;                                                         \
+        RUDA_CLANG_ACTION_OPERATIONS(Kind);                                                        \
+                                                                                                   \
+    private:                                                                                       \
+        UNumSet M_players;                                                                         \
     }
 
 RUDA_CLANG_UNUMS_ACTION(ActBallToPlayer);
@@ -176,12 +173,12 @@ public:
 };
 
 // The kinds without data.
-#define RUDA_CLANG_PLAIN_ACTION(Kind)           \
-    class Kind : public Action {                \
-    public:                                     \
-        Kind() = default;                       \
-        Kind(const Kind& other) = default;      \
-        RUDA_CLANG_ACTION_OPERATIONS(Kind);     \
+#define RUDA_CLANG_PLAIN_ACTION(Kind)                                                              \
+    class Kind : public Action {                                                                   \
+    public:                                                                                        \
+        Kind() = default;                                                                          \
+        Kind(const Kind& other) = default;                                                         \
+        RUDA_CLANG_ACTION_OPERATIONS(Kind);                                                        \
     }
 
 RUDA_CLANG_PLAIN_ACTION(ActShoot);
@@ -231,5 +228,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

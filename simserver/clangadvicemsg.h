@@ -1,6 +1,5 @@
 // The advice message: tokens the coach advises, "(advice TOKEN ...)".
-#ifndef RUDA_CLANG_CLANGADVICEMSG_H
-#define RUDA_CLANG_CLANGADVICEMSG_H
+#pragma once
 
 #include <list>
 #include <memory>
@@ -31,5 +30,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

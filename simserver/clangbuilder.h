@@ -13,8 +13,7 @@
 //    versions); setTime, setSide and setTimeRecv come after the message's
 //    own operation and are ignored by a builder that holds no message;
 //  - one builder serves one parse.
-#ifndef RUDA_CLANG_CLANGBUILDER_H
-#define RUDA_CLANG_CLANGBUILDER_H
+#pragma once
 
 #include <exception>
 #include <string>
@@ -198,5 +197,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

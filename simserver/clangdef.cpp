@@ -24,8 +24,8 @@ std::ostream& printDef(std::ostream& out, const char* keyword, const std::string
 // heading, the name in double quotes, a newline, then the node under the
 // header and a blank.
 template <class Node>
-std::ostream& printPrettyDef(std::ostream& out, const std::string& line_header,
-                             const char* heading, const std::string& name, const Node* node)
+std::ostream& printPrettyDef(std::ostream& out, const std::string& line_header, const char* heading,
+                             const std::string& name, const Node* node)
 {
     out << line_header << heading << '"' << name << '"' << std::endl;
     return printPrettyOrNull(out, node, line_header, " ");
@@ -41,7 +41,6 @@ std::ostream& operator<<(std::ostream& out, const Def& def)
 {
     return def.print(out);
 }
-
 
 // DefCond
 
@@ -74,8 +73,7 @@ std::ostream& DefCond::printPretty(std::ostream& out, const std::string& line_he
 
 RUDA_CLANG_NODE_COMMON(Def, DefDir)
 
-DefDir::DefDir(const std::string& name, std::unique_ptr<Dir> dir)
-    : Def(name), M_dir(std::move(dir))
+DefDir::DefDir(const std::string& name, std::unique_ptr<Dir> dir) : Def(name), M_dir(std::move(dir))
 {
 }
 

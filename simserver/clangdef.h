@@ -1,7 +1,6 @@
 // Coach-language definitions: names given to conditions, directives,
 // regions, actions and rules by a define message.
-#ifndef RUDA_CLANG_CLANGDEF_H
-#define RUDA_CLANG_CLANGDEF_H
+#pragma once
 
 #include <memory>
 #include <ostream>
@@ -32,8 +31,8 @@ public:
 
     // Hand it to accept, then ask isTypeOf<const K*>() for the kind K.
     class ConstTypeExtractor
-        : public util::TypeExtractor10<const DefCond*, const DefDir*, const DefReg*,
-                                       const DefAct*, const DefRule*> {
+        : public util::TypeExtractor10<const DefCond*, const DefDir*, const DefReg*, const DefAct*,
+                                       const DefRule*> {
     public:
         ConstTypeExtractor() = default;
     };
@@ -57,14 +56,13 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Def& def);
 
-#define RUDA_CLANG_DEF_OPERATIONS(Kind)                                          \
-    Kind(const Kind& other);                                                     \
-    std::ostream& print(std::ostream& out) const override;                       \
-    std::ostream& printPretty(std::ostream& out, const std::string& line_header) \
-        const override;                                                          \
-    void accept(Visitor& v) override;                                            \
-    void accept(ConstVisitor& v) const override;                                 \
-    std::unique_ptr<Def> deepCopy() const override;                              \
+#define RUDA_CLANG_DEF_OPERATIONS(Kind)                                                            \
+    Kind(const Kind& other);                                                                       \
+    std::ostream& print(std::ostream& out) const override;                                         \
+    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override;   \
+    void accept(Visitor& v) override;                                                              \
+    void accept(ConstVisitor& v) const override;                                                   \
+    std::unique_ptr<Def> deepCopy() const override;                                                \
     ~Kind() override
 
 class DefCond : public Def {
@@ -125,5 +123,3 @@ private:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

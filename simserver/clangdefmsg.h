@@ -1,6 +1,5 @@
 // The define message: named conditions, directives, regions, actions and rules.
-#ifndef RUDA_CLANG_CLANGDEFMSG_H
-#define RUDA_CLANG_CLANGDEFMSG_H
+#pragma once
 
 #include <list>
 #include <memory>
@@ -34,5 +33,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -1,6 +1,5 @@
 // The delete message: the rules to delete, "(delete IDS)".
-#ifndef RUDA_CLANG_CLANGDELMSG_H
-#define RUDA_CLANG_CLANGDELMSG_H
+#pragma once
 
 #include <memory>
 #include <ostream>
@@ -33,5 +32,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

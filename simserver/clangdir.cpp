@@ -51,7 +51,6 @@ std::ostream& operator<<(std::ostream& out, const Dir& dir)
     return dir.print(out);
 }
 
-
 // DirComm
 
 RUDA_CLANG_NODE_COMMON(Dir, DirComm)

@@ -1,7 +1,6 @@
 // Coach-language directives: which players are to do, or not to do, which
 // actions.
-#ifndef RUDA_CLANG_CLANGDIR_H
-#define RUDA_CLANG_CLANGDIR_H
+#pragma once
 
 #include <list>
 #include <memory>
@@ -39,13 +38,12 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const Dir& dir);
 
-#define RUDA_CLANG_DIR_OPERATIONS(Kind)                                          \
-    std::ostream& print(std::ostream& out) const override;                       \
-    std::ostream& printPretty(std::ostream& out, const std::string& line_header) \
-        const override;                                                          \
-    void accept(Visitor& v) override;                                            \
-    void accept(ConstVisitor& v) const override;                                 \
-    std::unique_ptr<Dir> deepCopy() const override;                              \
+#define RUDA_CLANG_DIR_OPERATIONS(Kind)                                                            \
+    std::ostream& print(std::ostream& out) const override;                                         \
+    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override;   \
+    void accept(Visitor& v) override;                                                              \
+    void accept(ConstVisitor& v) const override;                                                   \
+    std::unique_ptr<Dir> deepCopy() const override;                                                \
     ~Kind() override
 
 // A directive for a set of uniform numbers of one side. Flag 0 is the
@@ -116,5 +114,3 @@ private:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

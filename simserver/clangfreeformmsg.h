@@ -1,6 +1,5 @@
 // The freeform message: a free text between double quotes, "(freeform "...")".
-#ifndef RUDA_CLANG_CLANGFREEFORMMSG_H
-#define RUDA_CLANG_CLANGFREEFORMMSG_H
+#pragma once
 
 #include <memory>
 #include <ostream>
@@ -30,5 +29,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -1,6 +1,5 @@
 // The info message: tokens the coach tells its players, "(info TOKEN ...)".
-#ifndef RUDA_CLANG_CLANGINFOMSG_H
-#define RUDA_CLANG_CLANGINFOMSG_H
+#pragma once
 
 #include <list>
 #include <memory>
@@ -31,5 +30,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

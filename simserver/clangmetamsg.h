@@ -1,6 +1,5 @@
 // The meta message, "(meta (ver 8))": what the sender speaks.
-#ifndef RUDA_CLANG_CLANGMETAMSG_H
-#define RUDA_CLANG_CLANGMETAMSG_H
+#pragma once
 
 #include <memory>
 #include <ostream>
@@ -65,5 +64,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

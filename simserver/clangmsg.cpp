@@ -6,11 +6,8 @@ namespace ruda {
 namespace clang {
 
 Msg::Msg()
-    : M_time_recv(-1),
-      M_min_ver(std::numeric_limits<unsigned int>::max()),
-      M_max_ver(0),
-      M_time_send(-1),
-      M_side(0)
+    : M_time_recv(-1), M_min_ver(std::numeric_limits<unsigned int>::max()), M_max_ver(0),
+      M_time_send(-1), M_side(0)
 {
 }
 

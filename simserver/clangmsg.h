@@ -1,7 +1,6 @@
 // Base of the nine coach-language message kinds: times, side, version range,
 // visitors and the type extractor that tells the kinds apart.
-#ifndef RUDA_CLANG_CLANGMSG_H
-#define RUDA_CLANG_CLANGMSG_H
+#pragma once
 
 #include <memory>
 #include <ostream>
@@ -26,10 +25,9 @@ class Msg {
 public:
     using Visitor = util::Visitor10<MetaMsg*, FreeformMsg*, InfoMsg*, AdviceMsg*, DefineMsg*,
                                     UnsuppMsg*, RuleMsg*, DelMsg*, TacticMsg*>;
-    using ConstVisitor =
-        util::Visitor10<const MetaMsg*, const FreeformMsg*, const InfoMsg*, const AdviceMsg*,
-                        const DefineMsg*, const UnsuppMsg*, const RuleMsg*, const DelMsg*,
-                        const TacticMsg*>;
+    using ConstVisitor = util::Visitor10<const MetaMsg*, const FreeformMsg*, const InfoMsg*,
+                                         const AdviceMsg*, const DefineMsg*, const UnsuppMsg*,
+                                         const RuleMsg*, const DelMsg*, const TacticMsg*>;
 
     // Hand it to accept, then ask isTypeOf<const K*>() for the kind K.
     class ConstTypeExtractor
@@ -86,5 +84,3 @@ void foldVersionRange(unsigned int& lo, unsigned int& hi, const unsigned int& mi
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -507,8 +507,8 @@ void MsgBuilder::buildRegQuad()
 void MsgBuilder::buildRegArc(const double& start_rad, const double& end_rad,
                              const double& start_ang, const double& span_ang)
 {
-    add<Region>(std::make_unique<RegArc>(checkAndGetPtrItem<Point>(), start_rad, end_rad,
-                                         start_ang, span_ang));
+    add<Region>(std::make_unique<RegArc>(checkAndGetPtrItem<Point>(), start_rad, end_rad, start_ang,
+                                         span_ang));
 }
 
 void MsgBuilder::buildRegUnion()
@@ -533,8 +533,7 @@ void MsgBuilder::buildRegTri()
     std::unique_ptr<Point> third = checkAndGetPtrItem<Point>();
     std::unique_ptr<Point> second = checkAndGetPtrItem<Point>();
     std::unique_ptr<Point> first = checkAndGetPtrItem<Point>();
-    add<Region>(
-        std::make_unique<RegTri>(std::move(first), std::move(second), std::move(third)));
+    add<Region>(std::make_unique<RegTri>(std::move(first), std::move(second), std::move(third)));
 }
 
 void MsgBuilder::buildRegRec()

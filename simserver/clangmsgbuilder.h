@@ -2,8 +2,7 @@
 // message tree. Finished parts wait on a stack of items until the operation
 // of the construct that holds them takes them; a message operation takes what
 // is left, makes the message and keeps it for the caller.
-#ifndef RUDA_CLANG_CLANGMSGBUILDER_H
-#define RUDA_CLANG_CLANGMSGBUILDER_H
+#pragma once
 
 #include <memory>
 #include <string>
@@ -176,11 +175,10 @@ protected:
     // One finished part waiting on the stack. Node kinds are held as
     // pointers under their base kind and belong to the builder while they
     // wait; value kinds are held as copies.
-    using ItemType =
-        util::Tuple30<MetaToken*, Action*, Dir*, Cond*, Token*, Def*, Region*, Point*, Pointf*,
-                      CNum*, UNum, Player, PType, BallMoveToken, UNumSet, PTypeSet, RuleID,
-                      RuleIDList, ActivateRules, Rule*, TacticInfo*, TacticHead*,
-                      TacticStage*, TacticResult*>;
+    using ItemType = util::Tuple30<MetaToken*, Action*, Dir*, Cond*, Token*, Def*, Region*, Point*,
+                                   Pointf*, CNum*, UNum, Player, PType, BallMoveToken, UNumSet,
+                                   PTypeSet, RuleID, RuleIDList, ActivateRules, Rule*, TacticInfo*,
+                                   TacticHead*, TacticStage*, TacticResult*>;
 
     // Whether the top item is of kind T.
     template <class T>
@@ -313,5 +311,3 @@ private:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

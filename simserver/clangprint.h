@@ -1,7 +1,6 @@
 // Readable form of a held coach-language node that may be absent: a missing
 // node is a line of the header, the holder's prefix and "(null)".
-#ifndef RUDA_CLANG_CLANGPRINT_H
-#define RUDA_CLANG_CLANGPRINT_H
+#pragma once
 
 #include <list>
 #include <ostream>
@@ -15,8 +14,8 @@ namespace clang {
 // The node's readable form under the header line_header + prefix, or
 // line_header, prefix, "(null)" and a newline when the node is missing.
 template <class Node>
-std::ostream& printPrettyOrNull(std::ostream& out, const Node* node,
-                                const std::string& line_header, const std::string& prefix)
+std::ostream& printPrettyOrNull(std::ostream& out, const Node* node, const std::string& line_header,
+                                const std::string& prefix)
 {
     if (node) {
         return node->printPretty(out, line_header + prefix);
@@ -52,5 +51,3 @@ std::ostream& printPrettyList(std::ostream& out, const std::string& line_header,
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -1,6 +1,5 @@
 // The rule message: switches named rules on and off, "(rule (on r1)(off all))".
-#ifndef RUDA_CLANG_CLANGRULEMSG_H
-#define RUDA_CLANG_CLANGRULEMSG_H
+#pragma once
 
 #include "simserver/clangmsg.h"
 #include "simserver/rule.h"
@@ -24,5 +23,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

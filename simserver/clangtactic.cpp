@@ -16,18 +16,17 @@ std::ostream& operator<<(std::ostream& out, const TacticInfo& info)
     return info.print(out);
 }
 
-
 // The kinds that hold one plain value.
-#define RUDA_CLANG_TACINFO_VALUE(Kind, Type, member, head, tail, heading)                     \
-    RUDA_CLANG_NODE_COMMON(TacticInfo, Kind)                                                           \
-    Kind::Kind(const Type& value) : member(value) {}                                          \
-    std::ostream& Kind::print(std::ostream& out) const                                        \
-    {                                                                                         \
-        return out << head << member << tail;                                                 \
-    }                                                                                         \
-    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const  \
-    {                                                                                         \
-        return out << line_header << heading << member << std::endl;                          \
+#define RUDA_CLANG_TACINFO_VALUE(Kind, Type, member, head, tail, heading)                          \
+    RUDA_CLANG_NODE_COMMON(TacticInfo, Kind)                                                       \
+    Kind::Kind(const Type& value) : member(value) {}                                               \
+    std::ostream& Kind::print(std::ostream& out) const                                             \
+    {                                                                                              \
+        return out << head << member << tail;                                                      \
+    }                                                                                              \
+    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const       \
+    {                                                                                              \
+        return out << line_header << heading << member << std::endl;                               \
     }
 
 RUDA_CLANG_TACINFO_VALUE(TacInfoName, std::string, M_name, "(name ", " )", "Tactic Name: ")
@@ -122,8 +121,7 @@ TacticResult::TacticResult(std::unique_ptr<Cond> succ, std::unique_ptr<Cond> fai
 }
 
 TacticResult::TacticResult(const TacticResult& other)
-    : M_success(util::copyOrNull(other.M_success)),
-      M_fail(util::copyOrNull(other.M_fail)),
+    : M_success(util::copyOrNull(other.M_success)), M_fail(util::copyOrNull(other.M_fail)),
       M_else(util::copyOrNull(other.M_else))
 {
 }

@@ -1,7 +1,6 @@
 // Tactic messages: one message describes a whole tactic, with a head of
 // descriptive items, a list of stages of tokens and a result.
-#ifndef RUDA_CLANG_CLANGTACTIC_H
-#define RUDA_CLANG_CLANGTACTIC_H
+#pragma once
 
 #include <list>
 #include <memory>
@@ -28,15 +27,13 @@ class TacticInfo {
 public:
     using Visitor =
         util::Visitor10<TacInfoName*, TacInfoPNum*, TacInfoCond*, TacInfoStage*, TacInfoPriority*>;
-    using ConstVisitor = util::Visitor10<const TacInfoName*, const TacInfoPNum*,
-                                         const TacInfoCond*, const TacInfoStage*,
-                                         const TacInfoPriority*>;
+    using ConstVisitor = util::Visitor10<const TacInfoName*, const TacInfoPNum*, const TacInfoCond*,
+                                         const TacInfoStage*, const TacInfoPriority*>;
 
     // Hand it to accept, then ask isTypeOf<const K*>() for the kind K.
     class ConstTypeExtractor
-        : public util::TypeExtractor10<const TacInfoName*, const TacInfoPNum*,
-                                       const TacInfoCond*, const TacInfoStage*,
-                                       const TacInfoPriority*> {
+        : public util::TypeExtractor10<const TacInfoName*, const TacInfoPNum*, const TacInfoCond*,
+                                       const TacInfoStage*, const TacInfoPriority*> {
     public:
         ConstTypeExtractor() = default;
     };
@@ -55,13 +52,12 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const TacticInfo& info);
 
-#define RUDA_CLANG_TACINFO_OPERATIONS(Kind)                                      \
-    std::ostream& print(std::ostream& out) const override;                       \
-    std::ostream& printPretty(std::ostream& out, const std::string& line_header) \
-        const override;                                                          \
-    void accept(Visitor& v) override;                                            \
-    void accept(ConstVisitor& v) const override;                                 \
-    std::unique_ptr<TacticInfo> deepCopy() const override;                       \
+#define RUDA_CLANG_TACINFO_OPERATIONS(Kind)                                                        \
+    std::ostream& print(std::ostream& out) const override;                                         \
+    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override;   \
+    void accept(Visitor& v) override;                                                              \
+    void accept(ConstVisitor& v) const override;                                                   \
+    std::unique_ptr<TacticInfo> deepCopy() const override;                                         \
     ~Kind() override
 
 // The tactic's name.
@@ -229,5 +225,3 @@ private:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

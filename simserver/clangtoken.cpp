@@ -14,7 +14,6 @@ std::ostream& operator<<(std::ostream& out, const Token& token)
     return token.print(out);
 }
 
-
 // TokClear
 
 RUDA_CLANG_NODE_COMMON(Token, TokClear)

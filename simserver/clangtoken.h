@@ -1,7 +1,6 @@
 // Coach-language tokens of advice, info and tactic stages: a rule token (for
 // how long, under which condition, which directives) or the clear token.
-#ifndef RUDA_CLANG_CLANGTOKEN_H
-#define RUDA_CLANG_CLANGTOKEN_H
+#pragma once
 
 #include <list>
 #include <memory>
@@ -38,13 +37,12 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const Token& token);
 
-#define RUDA_CLANG_TOKEN_OPERATIONS(Kind)                                        \
-    std::ostream& print(std::ostream& out) const override;                       \
-    std::ostream& printPretty(std::ostream& out, const std::string& line_header) \
-        const override;                                                          \
-    void accept(Visitor& v) override;                                            \
-    void accept(ConstVisitor& v) const override;                                 \
-    std::unique_ptr<Token> deepCopy() const override;                            \
+#define RUDA_CLANG_TOKEN_OPERATIONS(Kind)                                                          \
+    std::ostream& print(std::ostream& out) const override;                                         \
+    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override;   \
+    void accept(Visitor& v) override;                                                              \
+    void accept(ConstVisitor& v) const override;                                                   \
+    std::unique_ptr<Token> deepCopy() const override;                                              \
     ~Kind() override
 
 class TokClear : public Token {
@@ -80,5 +78,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

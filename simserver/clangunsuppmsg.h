@@ -1,6 +1,5 @@
 // The message that stands for a kind the receiver does not support.
-#ifndef RUDA_CLANG_CLANGUNSUPPMSG_H
-#define RUDA_CLANG_CLANGUNSUPPMSG_H
+#pragma once
 
 #include "simserver/clangmsg.h"
 
@@ -22,5 +21,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

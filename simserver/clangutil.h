@@ -1,8 +1,7 @@
 // Generic pieces of the coach-language object model: empty placeholder
 // types, tagged unions, visitors and type extractors, and the holders from
 // which node classes derive to own their parts.
-#ifndef RUDA_UTIL_CLANGUTIL_H
-#define RUDA_UTIL_CLANGUTIL_H
+#pragma once
 
 #include <array>
 #include <cstddef>
@@ -32,7 +31,7 @@ private:
 
 // Empty placeholders that fill the unused positions of tuples and visitors,
 // so that every position has a type of its own.
-#define RUDA_UTIL_NULLTYPE(N) \
+#define RUDA_UTIL_NULLTYPE(N)                                                                      \
     struct N {};
 RUDA_UTIL_NULLTYPE(NullType)
 RUDA_UTIL_NULLTYPE(NullType2)
@@ -139,7 +138,8 @@ public:
         static_assert(isAlternative<T, Ts...>, "not a position type of this tuple");
         const auto& holder = std::get<IndexOf<T, Ts...>::value>(M_holders);
         if (!holder) {
-            throw NullErr("simserver/clangutil.h", __LINE__, "Tried to access null element in Tuple");
+            throw NullErr("simserver/clangutil.h", __LINE__,
+                          "Tried to access null element in Tuple");
         }
         return *holder;
     }
@@ -200,17 +200,17 @@ public:
     Tuple10(const Tuple10&) = default;
     Tuple10& operator=(const Tuple10&) = default;
 
-    template <class T, std::enable_if_t<detail::isAlternative<T, T1, T2, T3, T4, T5, T6, T7, T8,
-                                                              T9, T10>,
-                                        int> = 0>
+    template <class T,
+              std::enable_if_t<detail::isAlternative<T, T1, T2, T3, T4, T5, T6, T7, T8, T9, T10>,
+                               int> = 0>
     Tuple10(const T& value)  // NOLINT: implicit by design, like assignment
     {
         Base::setValue(value);
     }
 
-    template <class T, std::enable_if_t<detail::isAlternative<T, T1, T2, T3, T4, T5, T6, T7, T8,
-                                                              T9, T10>,
-                                        int> = 0>
+    template <class T,
+              std::enable_if_t<detail::isAlternative<T, T1, T2, T3, T4, T5, T6, T7, T8, T9, T10>,
+                               int> = 0>
     Tuple10& operator=(const T& value)
     {
         Base::setValue(value);
@@ -218,23 +218,21 @@ public:
     }
 };
 
-template <class T1, class T2 = NullType2, class T3 = NullType3, class T4 = NullType4,
-          class T5 = NullType5, class T6 = NullType6, class T7 = NullType7, class T8 = NullType8,
-          class T9 = NullType9, class T10 = NullType10, class T11 = NullType11,
-          class T12 = NullType12, class T13 = NullType13, class T14 = NullType14,
-          class T15 = NullType15, class T16 = NullType16, class T17 = NullType17,
-          class T18 = NullType18, class T19 = NullType19, class T20 = NullType20,
-          class T21 = NullType21, class T22 = NullType22, class T23 = NullType23,
-          class T24 = NullType24, class T25 = NullType25, class T26 = NullType26,
-          class T27 = NullType27, class T28 = NullType28, class T29 = NullType29,
-          class T30 = NullType30>
-class Tuple30
-    : public detail::TupleImpl<T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13, T14, T15,
-                               T16, T17, T18, T19, T20, T21, T22, T23, T24, T25, T26, T27, T28,
-                               T29, T30> {
-    using Base = detail::TupleImpl<T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13, T14,
-                                   T15, T16, T17, T18, T19, T20, T21, T22, T23, T24, T25, T26, T27,
-                                   T28, T29, T30>;
+template <
+    class T1, class T2 = NullType2, class T3 = NullType3, class T4 = NullType4,
+    class T5 = NullType5, class T6 = NullType6, class T7 = NullType7, class T8 = NullType8,
+    class T9 = NullType9, class T10 = NullType10, class T11 = NullType11, class T12 = NullType12,
+    class T13 = NullType13, class T14 = NullType14, class T15 = NullType15, class T16 = NullType16,
+    class T17 = NullType17, class T18 = NullType18, class T19 = NullType19, class T20 = NullType20,
+    class T21 = NullType21, class T22 = NullType22, class T23 = NullType23, class T24 = NullType24,
+    class T25 = NullType25, class T26 = NullType26, class T27 = NullType27, class T28 = NullType28,
+    class T29 = NullType29, class T30 = NullType30>
+class Tuple30 : public detail::TupleImpl<T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13,
+                                         T14, T15, T16, T17, T18, T19, T20, T21, T22, T23, T24, T25,
+                                         T26, T27, T28, T29, T30> {
+    using Base =
+        detail::TupleImpl<T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13, T14, T15, T16,
+                          T17, T18, T19, T20, T21, T22, T23, T24, T25, T26, T27, T28, T29, T30>;
     template <class T>
     static constexpr bool isAlt =
         detail::isAlternative<T, T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13, T14, T15,
@@ -388,9 +386,9 @@ template <class T1, class T2 = NullType2, class T3 = NullType3, class T4 = NullT
           class T18 = NullType18, class T19 = NullType19, class T20 = NullType20,
           class T21 = NullType21, class T22 = NullType22, class T23 = NullType23,
           class T24 = NullType24, class T25 = NullType25>
-class TypeExtractor20 : public Visitor20<T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13,
-                                         T14, T15, T16, T17, T18, T19, T20, T21, T22, T23, T24,
-                                         T25> {
+class TypeExtractor20
+    : public Visitor20<T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13, T14, T15, T16, T17,
+                       T18, T19, T20, T21, T22, T23, T24, T25> {
 public:
     using Holder = Tuple30<T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13, T14, T15, T16,
                            T17, T18, T19, T20, T21, T22, T23, T24, T25, NullType26, NullType27,
@@ -662,19 +660,17 @@ private:
 // Defines what every node kind of a family has alike: its destructor, its deep
 // copy as the family's owning pointer, and its two accepts. Used inside the
 // family's namespace.
-#define RUDA_CLANG_NODE_COMMON(Base, Kind)          \
-    Kind::~Kind() = default;                        \
-    std::unique_ptr<Base> Kind::deepCopy() const    \
-    {                                               \
-        return std::make_unique<Kind>(*this);       \
-    }                                               \
-    void Kind::accept(Visitor& v)                   \
-    {                                               \
-        v.startVisit(this);                         \
-    }                                               \
-    void Kind::accept(ConstVisitor& v) const        \
-    {                                               \
-        v.startVisit(this);                         \
+#define RUDA_CLANG_NODE_COMMON(Base, Kind)                                                         \
+    Kind::~Kind() = default;                                                                       \
+    std::unique_ptr<Base> Kind::deepCopy() const                                                   \
+    {                                                                                              \
+        return std::make_unique<Kind>(*this);                                                      \
+    }                                                                                              \
+    void Kind::accept(Visitor& v)                                                                  \
+    {                                                                                              \
+        v.startVisit(this);                                                                        \
+    }                                                                                              \
+    void Kind::accept(ConstVisitor& v) const                                                       \
+    {                                                                                              \
+        v.startVisit(this);                                                                        \
     }
-
-#endif

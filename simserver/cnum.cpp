@@ -46,10 +46,8 @@ CNumArith::CNumArith(std::unique_ptr<CNum> left, const util::ArithOp& arith_op,
 }
 
 CNumArith::CNumArith(const CNumArith& other)
-    : CNum(other),
-      M_cnum{copyOrNull(other.M_cnum[0]), copyOrNull(other.M_cnum[1])},
-      M_arith_op(other.M_arith_op),
-      M_idx(0)
+    : CNum(other), M_cnum{copyOrNull(other.M_cnum[0]), copyOrNull(other.M_cnum[1])},
+      M_arith_op(other.M_arith_op), M_idx(0)
 {
 }
 

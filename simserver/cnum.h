@@ -1,7 +1,6 @@
 // Coach-language numeric expressions: constants, arithmetic, counts of
 // players in a region, stamina and goals.
-#ifndef RUDA_CLANG_CNUM_H
-#define RUDA_CLANG_CNUM_H
+#pragma once
 
 #include <array>
 #include <memory>
@@ -26,16 +25,14 @@ class CNum {
 public:
     using Visitor =
         util::Visitor10<CNumSimple*, CNumArith*, CNumPlayerInRegion*, CNumStamina*, CNumGoal*>;
-    using ConstVisitor = util::Visitor10<const CNumSimple*, const CNumArith*,
-                                         const CNumPlayerInRegion*, const CNumStamina*,
-                                         const CNumGoal*>;
-    class TypeExtractor : public util::TypeExtractor10<CNumSimple*, CNumArith*,
-                                                       CNumPlayerInRegion*, CNumStamina*, CNumGoal*> {
-    };
-    class ConstTypeExtractor
-        : public util::TypeExtractor10<const CNumSimple*, const CNumArith*,
-                                       const CNumPlayerInRegion*, const CNumStamina*,
-                                       const CNumGoal*> {};
+    using ConstVisitor =
+        util::Visitor10<const CNumSimple*, const CNumArith*, const CNumPlayerInRegion*,
+                        const CNumStamina*, const CNumGoal*>;
+    class TypeExtractor : public util::TypeExtractor10<CNumSimple*, CNumArith*, CNumPlayerInRegion*,
+                                                       CNumStamina*, CNumGoal*> {};
+    class ConstTypeExtractor : public util::TypeExtractor10<const CNumSimple*, const CNumArith*,
+                                                            const CNumPlayerInRegion*,
+                                                            const CNumStamina*, const CNumGoal*> {};
 
     CNum() = default;
     CNum(const CNum&) = default;
@@ -51,11 +48,17 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const CNum& cnum);
 
-#define RUDA_CLANG_CNUM_OPERATIONS                                                             \
-    std::ostream& print(std::ostream& out) const override;                                   \
-    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override; \
-    void accept(Visitor& v) override { v.startVisit(this); }                                  \
-    void accept(ConstVisitor& v) const override { v.startVisit(this); }                       \
+#define RUDA_CLANG_CNUM_OPERATIONS                                                                 \
+    std::ostream& print(std::ostream& out) const override;                                         \
+    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override;   \
+    void accept(Visitor& v) override                                                               \
+    {                                                                                              \
+        v.startVisit(this);                                                                        \
+    }                                                                                              \
+    void accept(ConstVisitor& v) const override                                                    \
+    {                                                                                              \
+        v.startVisit(this);                                                                        \
+    }                                                                                              \
     std::unique_ptr<CNum> deepCopy() const override;
 
 // A constant: "2.5".
@@ -97,8 +100,7 @@ public:
     using HasAUNumSet = util::HasA<UNumSet>;
     using HasARegion = util::HasA<std::unique_ptr<Region>>;
 
-    CNumPlayerInRegion(const UNumSet& players, const bool& our_side,
-                       std::unique_ptr<Region> region)
+    CNumPlayerInRegion(const UNumSet& players, const bool& our_side, std::unique_ptr<Region> region)
         : HasAUNumSet(players), HasARegion(std::move(region)), M_our_side(our_side)
     {
     }
@@ -140,5 +142,3 @@ private:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -1,7 +1,6 @@
 // Pieces shared by the text parsers: the abstract stream parser and the
 // removal of a string token's double quotes.
-#ifndef RUDA_COACH_LANG_COMP_H
-#define RUDA_COACH_LANG_COMP_H
+#pragma once
 
 #include <istream>
 #include <string>
@@ -24,5 +23,3 @@ private:
 std::string stripQuotes(std::string s);
 
 }  // namespace ruda
-
-#endif

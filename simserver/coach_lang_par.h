@@ -1,7 +1,6 @@
 // The coach-language parser front end: reads the text of one message and
 // has its builder build the message tree.
-#ifndef RUDA_CLANG_COACH_LANG_PAR_H
-#define RUDA_CLANG_COACH_LANG_PAR_H
+#pragma once
 
 #include <istream>
 
@@ -56,5 +55,3 @@ int RUDA_CLANG_parse(void* param);
 // The parse routine's error hook: the description is not used.
 void RUDA_CLANG_error(const char* msg);
 int RUDA_CLANG_error(char* msg);
-
-#endif

@@ -1,7 +1,6 @@
 // The coach-language scanner: cuts the text of one message into tokens for
 // the parser and stores each token's value in the parser's value holder.
-#ifndef RUDA_CLANG_COACH_LANG_TOK_H
-#define RUDA_CLANG_COACH_LANG_TOK_H
+#pragma once
 
 #include <string>
 
@@ -45,5 +44,3 @@ public:
 private:
     Holder* M_lexed_val;
 };
-
-#endif

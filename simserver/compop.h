@@ -1,5 +1,4 @@
-#ifndef RUDA_UTIL_COMPOP_H
-#define RUDA_UTIL_COMPOP_H
+#pragma once
 
 #include <ostream>
 
@@ -37,12 +36,18 @@ public:
     bool compare(const A& a, const B& b) const
     {
         switch (M_comp) {
-        case L: return a < b;
-        case LE: return a <= b;
-        case E: return a == b;
-        case NE: return a != b;
-        case GE: return a >= b;
-        case G: return a > b;
+        case L:
+            return a < b;
+        case LE:
+            return a <= b;
+        case E:
+            return a == b;
+        case NE:
+            return a != b;
+        case GE:
+            return a >= b;
+        case G:
+            return a > b;
         }
         return true;
     }
@@ -57,5 +62,3 @@ std::ostream& operator<<(std::ostream& out, const CompOp& op);
 
 }  // namespace util
 }  // namespace ruda
-
-#endif

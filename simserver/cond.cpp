@@ -34,11 +34,11 @@ std::ostream& operator<<(std::ostream& out, const Cond& cond)
 // Destructor, copy, the two visits and, for the kinds that the context
 // answers, the evaluation by lookup.
 
-#define RUDA_CLANG_COND_LOOKUP(Kind)                   \
-    RUDA_CLANG_NODE_COMMON(Cond, Kind)                       \
-    bool Kind::eval(const Context& context) const      \
-    {                                                  \
-        return context.lookup(*this);                  \
+#define RUDA_CLANG_COND_LOOKUP(Kind)                                                               \
+    RUDA_CLANG_NODE_COMMON(Cond, Kind)                                                             \
+    bool Kind::eval(const Context& context) const                                                  \
+    {                                                                                              \
+        return context.lookup(*this);                                                              \
     }
 
 // CondBool
@@ -68,35 +68,28 @@ RUDA_CLANG_COND_LOOKUP(CondPlayerPos)
 
 CondPlayerPos::CondPlayerPos(const bool& our_side, const UNumSet& players, const int& min_match,
                              const int& max_match, std::unique_ptr<Region> region)
-    : HasAUNumSet(players),
-      HasARegion(std::move(region)),
-      M_our_side(our_side),
-      M_min_match(min_match),
-      M_max_match(max_match)
+    : HasAUNumSet(players), HasARegion(std::move(region)), M_our_side(our_side),
+      M_min_match(min_match), M_max_match(max_match)
 {
 }
 
 CondPlayerPos::CondPlayerPos(const CondPlayerPos& other)
-    : Cond(other),
-      HasAUNumSet(other),
-      HasARegion(other),
-      M_our_side(other.M_our_side),
-      M_min_match(other.M_min_match),
-      M_max_match(other.M_max_match)
+    : Cond(other), HasAUNumSet(other), HasARegion(other), M_our_side(other.M_our_side),
+      M_min_match(other.M_min_match), M_max_match(other.M_max_match)
 {
 }
 
 std::ostream& CondPlayerPos::print(std::ostream& out) const
 {
-    out << "(ppos " << sideText(M_our_side) << ' ' << HasAUNumSet::getRef() << ' '
-        << M_min_match << ' ' << M_max_match << ' ';
+    out << "(ppos " << sideText(M_our_side) << ' ' << HasAUNumSet::getRef() << ' ' << M_min_match
+        << ' ' << M_max_match << ' ';
     return util::printOrNull(out, getRegion()) << ')';
 }
 
 std::ostream& CondPlayerPos::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    out << line_header << "are " << M_min_match << '-' << M_max_match << ' '
-        << teamText(M_our_side) << ' ' << HasAUNumSet::getRef() << " in:" << std::endl;
+    out << line_header << "are " << M_min_match << '-' << M_max_match << ' ' << teamText(M_our_side)
+        << ' ' << HasAUNumSet::getRef() << " in:" << std::endl;
     return printPrettyOrNull(out, getRegion(), line_header, " ");
 }
 
@@ -136,16 +129,15 @@ std::ostream& CondBallOwner::print(std::ostream& out) const
 
 std::ostream& CondBallOwner::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return out << line_header << "is ball controlled by someone in " << teamText(M_our_side)
-               << ' ' << M_players << std::endl;
+    return out << line_header << "is ball controlled by someone in " << teamText(M_our_side) << ' '
+               << M_players << std::endl;
 }
 
 // CondPlayMode
 
 const char* const CondPlayMode::MODE_STRINGS[18] = {
-    "",       "bko",    "time_over", "play_on", "ko_our", "ko_opp",
-    "ki_our", "ki_opp", "fk_our",    "fk_opp",  "ck_our", "ck_opp",
-    "gk_our", "gk_opp", "gc_our",    "gc_opp",  "ag_our", "ag_opp"};
+    "",       "bko",    "time_over", "play_on", "ko_our", "ko_opp", "ki_our", "ki_opp", "fk_our",
+    "fk_opp", "ck_our", "ck_opp",    "gk_our",  "gk_opp", "gc_our", "gc_opp", "ag_our", "ag_opp"};
 
 RUDA_CLANG_COND_LOOKUP(CondPlayMode)
 
@@ -267,16 +259,16 @@ std::ostream& CondNamed::printPretty(std::ostream& out, const std::string& line_
 
 // The time and score comparisons
 
-#define RUDA_CLANG_COMP_COND(Kind, keyword)                                                    \
-    RUDA_CLANG_COND_LOOKUP(Kind)                                                               \
-    Kind::Kind(const int& value, const util::CompOp& comp) : CondComp<int>(value, comp) {}    \
-    std::ostream& Kind::print(std::ostream& out) const                                         \
-    {                                                                                          \
-        return printComp(out, keyword);                                                        \
-    }                                                                                          \
-    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const   \
-    {                                                                                          \
-        return printComp(out << line_header, keyword);                                         \
+#define RUDA_CLANG_COMP_COND(Kind, keyword)                                                        \
+    RUDA_CLANG_COND_LOOKUP(Kind)                                                                   \
+    Kind::Kind(const int& value, const util::CompOp& comp) : CondComp<int>(value, comp) {}         \
+    std::ostream& Kind::print(std::ostream& out) const                                             \
+    {                                                                                              \
+        return printComp(out, keyword);                                                            \
+    }                                                                                              \
+    std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const       \
+    {                                                                                              \
+        return printComp(out << line_header, keyword);                                             \
     }
 
 RUDA_CLANG_COMP_COND(CondTime, "time")
@@ -352,10 +344,8 @@ CondCNum::CondCNum(std::unique_ptr<CNum> left, const util::CompOp& comp,
 }
 
 CondCNum::CondCNum(const CondCNum& other)
-    : Cond(other),
-      M_cnum{util::copyOrNull(other.M_cnum[0]), util::copyOrNull(other.M_cnum[1])},
-      M_comp_op(other.M_comp_op),
-      M_idx(0)
+    : Cond(other), M_cnum{util::copyOrNull(other.M_cnum[0]), util::copyOrNull(other.M_cnum[1])},
+      M_comp_op(other.M_comp_op), M_idx(0)
 {
 }
 

@@ -1,7 +1,6 @@
 // Coach-language conditions: expressions over the state of the match that
 // make advice, rules, definitions and tactics depend on it.
-#ifndef RUDA_CLANG_COND_H
-#define RUDA_CLANG_COND_H
+#pragma once
 
 #include <array>
 #include <memory>
@@ -69,31 +68,31 @@ public:
                         CondAnd*, CondOr*, CondNot*, CondNamed*, CondTime*, CondOppGoal*,
                         CondOurGoal*, CondGoalDiff*, CondUNum*, CondPlayerIsinTypeSet*,
                         CondOffside*, CondCNum*, CondBallOwnerPlayer*, CondPlayerInRegion*>;
-    using ConstVisitor = util::Visitor20<
-        const CondBool*, const CondPlayerPos*, const CondBallPos*, const CondBallOwner*,
-        const CondPlayMode*, const CondAnd*, const CondOr*, const CondNot*, const CondNamed*,
-        const CondTime*, const CondOppGoal*, const CondOurGoal*, const CondGoalDiff*,
-        const CondUNum*, const CondPlayerIsinTypeSet*, const CondOffside*, const CondCNum*,
-        const CondBallOwnerPlayer*, const CondPlayerInRegion*>;
+    using ConstVisitor =
+        util::Visitor20<const CondBool*, const CondPlayerPos*, const CondBallPos*,
+                        const CondBallOwner*, const CondPlayMode*, const CondAnd*, const CondOr*,
+                        const CondNot*, const CondNamed*, const CondTime*, const CondOppGoal*,
+                        const CondOurGoal*, const CondGoalDiff*, const CondUNum*,
+                        const CondPlayerIsinTypeSet*, const CondOffside*, const CondCNum*,
+                        const CondBallOwnerPlayer*, const CondPlayerInRegion*>;
 
     // Hand one to accept, then ask isTypeOf<K*>() (or <const K*>()) for the kind K.
     class TypeExtractor
         : public util::TypeExtractor20<CondBool*, CondPlayerPos*, CondBallPos*, CondBallOwner*,
                                        CondPlayMode*, CondAnd*, CondOr*, CondNot*, CondNamed*,
                                        CondTime*, CondOppGoal*, CondOurGoal*, CondGoalDiff*,
-                                       CondUNum*, CondPlayerIsinTypeSet*, CondOffside*,
-                                       CondCNum*, CondBallOwnerPlayer*, CondPlayerInRegion*> {
+                                       CondUNum*, CondPlayerIsinTypeSet*, CondOffside*, CondCNum*,
+                                       CondBallOwnerPlayer*, CondPlayerInRegion*> {
     public:
         TypeExtractor() = default;
     };
     class ConstTypeExtractor
         : public util::TypeExtractor20<
               const CondBool*, const CondPlayerPos*, const CondBallPos*, const CondBallOwner*,
-              const CondPlayMode*, const CondAnd*, const CondOr*, const CondNot*,
-              const CondNamed*, const CondTime*, const CondOppGoal*, const CondOurGoal*,
-              const CondGoalDiff*, const CondUNum*, const CondPlayerIsinTypeSet*,
-              const CondOffside*, const CondCNum*, const CondBallOwnerPlayer*,
-              const CondPlayerInRegion*> {
+              const CondPlayMode*, const CondAnd*, const CondOr*, const CondNot*, const CondNamed*,
+              const CondTime*, const CondOppGoal*, const CondOurGoal*, const CondGoalDiff*,
+              const CondUNum*, const CondPlayerIsinTypeSet*, const CondOffside*, const CondCNum*,
+              const CondBallOwnerPlayer*, const CondPlayerInRegion*> {
     public:
         ConstTypeExtractor() = default;
     };
@@ -144,14 +143,13 @@ using HasAPoint = util::HasA<std::unique_ptr<Point>, util::deepCopyClone>;
 using HasACond = util::HasA<std::unique_ptr<Cond>, util::deepCopyClone>;
 using HasManyConds = util::HasMany<std::unique_ptr<Cond>, util::deepCopyClone>;
 
-#define RUDA_CLANG_COND_OPERATIONS(Kind)                                         \
-    std::ostream& print(std::ostream& out) const override;                       \
-    std::ostream& printPretty(std::ostream& out, const std::string& line_header) \
-        const override;                                                          \
-    bool eval(const Context& context) const override;                            \
-    void accept(Visitor& v) override;                                            \
-    void accept(ConstVisitor& v) const override;                                 \
-    std::unique_ptr<Cond> deepCopy() const override;                             \
+#define RUDA_CLANG_COND_OPERATIONS(Kind)                                                           \
+    std::ostream& print(std::ostream& out) const override;                                         \
+    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override;   \
+    bool eval(const Context& context) const override;                                              \
+    void accept(Visitor& v) override;                                                              \
+    void accept(ConstVisitor& v) const override;                                                   \
+    std::unique_ptr<Cond> deepCopy() const override;                                               \
     ~Kind() override
 
 class CondBool : public Cond, public HasABool {
@@ -273,12 +271,12 @@ private:
     VALUE M_value;
 };
 
-#define RUDA_CLANG_COMP_COND(Kind)                               \
-    class Kind : public CondComp<int> {                          \
-    public:                                                      \
-        Kind(const int& value, const util::CompOp& comp);        \
-        Kind(const Kind& other) = default;                       \
-        RUDA_CLANG_COND_OPERATIONS(Kind);                        \
+#define RUDA_CLANG_COMP_COND(Kind)                                                                 \
+    class Kind : public CondComp<int> {                                                            \
+    public:                                                                                        \
+        Kind(const int& value, const util::CompOp& comp);                                          \
+        Kind(const Kind& other) = default;                                                         \
+        RUDA_CLANG_COND_OPERATIONS(Kind);                                                          \
     }
 
 RUDA_CLANG_COMP_COND(CondTime);
@@ -358,5 +356,3 @@ private:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

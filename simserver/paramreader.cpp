@@ -40,7 +40,11 @@ public:
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     int peek() const { return atEnd() ? EOF : static_cast<unsigned char>(m_text[m_pos]); }
-    void drop() { if (!atEnd()) ++m_pos; }
+    void drop()
+    {
+        if (!atEnd())
+            ++m_pos;
+    }
 
     void skipBlanks()
     {
@@ -93,8 +97,8 @@ public:
         errno = 0;
         char* end = nullptr;
         const long parsed = std::strtol(candidate.c_str(), &end, 10);
-        if (end == candidate.c_str() || errno == ERANGE
-            || parsed < std::numeric_limits<int>::min() || parsed > std::numeric_limits<int>::max()) {
+        if (end == candidate.c_str() || errno == ERANGE ||
+            parsed < std::numeric_limits<int>::min() || parsed > std::numeric_limits<int>::max()) {
             return false;
         }
         text.assign(candidate.c_str(), static_cast<std::size_t>(end - candidate.c_str()));
@@ -138,8 +142,8 @@ private:
     std::size_t numberPrefix(const char* allowed) const
     {
         std::size_t n = 0;
-        while (m_pos + n < m_text.size() && m_text[m_pos + n] != '\0'
-               && std::strchr(allowed, m_text[m_pos + n]) != nullptr) {
+        while (m_pos + n < m_text.size() && m_text[m_pos + n] != '\0' &&
+               std::strchr(allowed, m_text[m_pos + n]) != nullptr) {
             ++n;
         }
         return n;
@@ -468,8 +472,8 @@ void ParamReader::readOptions(const int& argc, const char* const* argv)
         } else if (auto o = onoff_map.find(name); o != onoff_map.end()) {
             bool converted = false;
             if (!onOffWord(value, converted)) {
-                err << here(__LINE__) << ": Expecting `on', `off', `true' or `false', not `" << value
-                    << "' for command line option `" << name << "'\n";
+                err << here(__LINE__) << ": Expecting `on', `off', `true' or `false', not `"
+                    << value << "' for command line option `" << name << "'\n";
                 ++i;
                 continue;
             }
@@ -542,8 +546,8 @@ void ParamReader::ParseOptions(const char* body)
                 }
                 in.drop();
             } else {
-                while (!in.atEnd() && in.peek() != ')' && in.peek() != '"'
-                       && !isBlank(static_cast<char>(in.peek()))) {
+                while (!in.atEnd() && in.peek() != ')' && in.peek() != '"' &&
+                       !isBlank(static_cast<char>(in.peek()))) {
                     value += static_cast<char>(in.peek());
                     in.drop();
                 }

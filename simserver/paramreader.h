@@ -1,5 +1,4 @@
-#ifndef SIMSERVER_PARAMREADER_H
-#define SIMSERVER_PARAMREADER_H
+#pragma once
 
 #include <map>
 #include <ostream>
@@ -83,5 +82,3 @@ private:
 
     std::set<std::string> positive_names;
 };
-
-#endif

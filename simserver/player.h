@@ -1,7 +1,6 @@
 // Coach-language references to players: uniform numbers and player
 // variables, sets of them, players of a side, player roles and role sets.
-#ifndef RUDA_CLANG_PLAYER_H
-#define RUDA_CLANG_PLAYER_H
+#pragma once
 
 #include <ostream>
 #include <string>
@@ -16,7 +15,7 @@ public:
     enum unum_t { uAll = 0, u1, u2, u3, u4, u5, u6, u7, u8, u9, u10, u11, uMax };
 
     UNum() : M_unum(uMax) {}
-    UNum(const unum_t& unum) : M_unum(unum) {}                   // NOLINT: implicit
+    UNum(const unum_t& unum) : M_unum(unum) {}                  // NOLINT: implicit
     UNum(const std::string& var) : M_unum(uMax), M_var(var) {}  // NOLINT: implicit
 
     unum_t getUNum() const { return M_unum; }
@@ -139,5 +138,3 @@ std::ostream& operator<<(std::ostream& out, const PTypeSet& set);
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef SIMSERVER_PLAYERPARAM_H
-#define SIMSERVER_PLAYERPARAM_H
+#pragma once
 
 #include "simserver/paramreader.h"
 
@@ -103,5 +102,3 @@ private:
     double new_stamina_inc_max_delta_factor = DEFAULT_NEW_STAMINA_INC_MAX_DELTA_FACTOR;
     int random_seed = DEFAULT_RANDOM_SEED;
 };
-
-#endif

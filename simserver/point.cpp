@@ -152,10 +152,8 @@ PointArith::PointArith(std::unique_ptr<Point> first, std::unique_ptr<Point> seco
 }
 
 PointArith::PointArith(const PointArith& other)
-    : Point(other),
-      M_points{copyOrNull(other.M_points[0]), copyOrNull(other.M_points[1])},
-      M_arith_op(other.M_arith_op),
-      M_idx(0)
+    : Point(other), M_points{copyOrNull(other.M_points[0]), copyOrNull(other.M_points[1])},
+      M_arith_op(other.M_arith_op), M_idx(0)
 {
 }
 
@@ -202,7 +200,8 @@ std::ostream& PointPointf::print(std::ostream& out) const
 
 std::ostream& PointPointf::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    out << line_header << "Point-Relative(" << " ";
+    out << line_header << "Point-Relative("
+        << " ";
     if (M_x) {
         M_x->printPretty(out, line_header + " ");
     } else {

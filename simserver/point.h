@@ -1,7 +1,6 @@
 // Coach-language points: places on the pitch (Point) and single coordinates
 // measured from the origin, the ball or a player (Pointf).
-#ifndef RUDA_CLANG_POINT_H
-#define RUDA_CLANG_POINT_H
+#pragma once
 
 #include <array>
 #include <memory>
@@ -24,10 +23,10 @@ class PointfPlayer;
 class Pointf {
 public:
     using Visitor = util::Visitor10<PointfOrigin*, PointfBall*, PointfPlayer*>;
-    using ConstVisitor = util::Visitor10<const PointfOrigin*, const PointfBall*, const PointfPlayer*>;
-    class ConstTypeExtractor
-        : public util::TypeExtractor10<const PointfOrigin*, const PointfBall*, const PointfPlayer*> {
-    };
+    using ConstVisitor =
+        util::Visitor10<const PointfOrigin*, const PointfBall*, const PointfPlayer*>;
+    class ConstTypeExtractor : public util::TypeExtractor10<const PointfOrigin*, const PointfBall*,
+                                                            const PointfPlayer*> {};
 
     Pointf() = default;
     Pointf(const Pointf&) = default;
@@ -113,11 +112,10 @@ class PointPointf;
 // A place on the pitch.
 class Point {
 public:
-    using Visitor =
-        util::Visitor10<PointSimple*, PointRel*, PointBall*, PointPlayer*, PointArith*, PointPointf*>;
-    using ConstVisitor =
-        util::Visitor10<const PointSimple*, const PointRel*, const PointBall*, const PointPlayer*,
-                        const PointArith*, const PointPointf*>;
+    using Visitor = util::Visitor10<PointSimple*, PointRel*, PointBall*, PointPlayer*, PointArith*,
+                                    PointPointf*>;
+    using ConstVisitor = util::Visitor10<const PointSimple*, const PointRel*, const PointBall*,
+                                         const PointPlayer*, const PointArith*, const PointPointf*>;
     class ConstTypeExtractor
         : public util::TypeExtractor10<const PointSimple*, const PointRel*, const PointBall*,
                                        const PointPlayer*, const PointArith*, const PointPointf*> {
@@ -255,5 +253,3 @@ private:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -93,13 +93,14 @@ std::ostream& RegArc::print(std::ostream& out) const
 {
     out << "(arc ";
     printOrNull(out, getCenter());
-    return out << " " << M_start_rad << " " << M_end_rad << " " << M_start_ang << " "
-               << M_span_ang << ")";
+    return out << " " << M_start_rad << " " << M_end_rad << " " << M_start_ang << " " << M_span_ang
+               << ")";
 }
 
 std::ostream& RegArc::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    out << line_header << "Arc: " << "center=";
+    out << line_header << "Arc: "
+        << "center=";
     if (getCenter()) {
         getCenter()->printPretty(out, line_header + " ");
     } else {
@@ -245,10 +246,8 @@ RegLine::RegLine(std::unique_ptr<Point> first, std::unique_ptr<Point> second, co
 }
 
 RegLine::RegLine(const RegLine& other)
-    : Region(other),
-      M_points{copyOrNull(other.M_points[0]), copyOrNull(other.M_points[1])},
-      M_dist(other.M_dist),
-      M_idx(0)
+    : Region(other), M_points{copyOrNull(other.M_points[0]), copyOrNull(other.M_points[1])},
+      M_dist(other.M_dist), M_idx(0)
 {
 }
 

@@ -1,6 +1,5 @@
 // Coach-language regions: areas of the pitch built from points.
-#ifndef RUDA_CLANG_REGION_H
-#define RUDA_CLANG_REGION_H
+#pragma once
 
 #include <array>
 #include <memory>
@@ -27,10 +26,9 @@ class Region {
 public:
     using Visitor = util::Visitor10<RegNull*, RegQuad*, RegArc*, RegUnion*, RegNamed*, RegPoint*,
                                     RegTri*, RegRec*, RegLine*>;
-    using ConstVisitor =
-        util::Visitor10<const RegNull*, const RegQuad*, const RegArc*, const RegUnion*,
-                        const RegNamed*, const RegPoint*, const RegTri*, const RegRec*,
-                        const RegLine*>;
+    using ConstVisitor = util::Visitor10<const RegNull*, const RegQuad*, const RegArc*,
+                                         const RegUnion*, const RegNamed*, const RegPoint*,
+                                         const RegTri*, const RegRec*, const RegLine*>;
     class ConstTypeExtractor
         : public util::TypeExtractor10<const RegNull*, const RegQuad*, const RegArc*,
                                        const RegUnion*, const RegNamed*, const RegPoint*,
@@ -50,11 +48,17 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const Region& region);
 
-#define RUDA_CLANG_REGION_OPERATIONS                                                           \
-    std::ostream& print(std::ostream& out) const override;                                   \
-    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override; \
-    void accept(Visitor& v) override { v.startVisit(this); }                                  \
-    void accept(ConstVisitor& v) const override { v.startVisit(this); }                       \
+#define RUDA_CLANG_REGION_OPERATIONS                                                               \
+    std::ostream& print(std::ostream& out) const override;                                         \
+    std::ostream& printPretty(std::ostream& out, const std::string& line_header) const override;   \
+    void accept(Visitor& v) override                                                               \
+    {                                                                                              \
+        v.startVisit(this);                                                                        \
+    }                                                                                              \
+    void accept(ConstVisitor& v) const override                                                    \
+    {                                                                                              \
+        v.startVisit(this);                                                                        \
+    }                                                                                              \
     std::unique_ptr<Region> deepCopy() const override;
 
 // The empty region: "(null)".
@@ -85,11 +89,8 @@ public:
 
     RegArc(std::unique_ptr<Point> center, const double& start_rad, const double& end_rad,
            const double& start_ang, const double& span_ang)
-        : HasAPoint(std::move(center)),
-          M_start_rad(start_rad),
-          M_end_rad(end_rad),
-          M_start_ang(start_ang),
-          M_span_ang(span_ang)
+        : HasAPoint(std::move(center)), M_start_rad(start_rad), M_end_rad(end_rad),
+          M_start_ang(start_ang), M_span_ang(span_ang)
     {
     }
     RegArc(const RegArc&) = default;
@@ -190,5 +191,3 @@ private:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -1,7 +1,6 @@
 // Coach-language rules: lists of rule names, their activation, and the rule
 // family that rule definitions carry.
-#ifndef RUDA_CLANG_RULE_H
-#define RUDA_CLANG_RULE_H
+#pragma once
 
 #include <list>
 #include <memory>
@@ -134,5 +133,3 @@ public:
 
 }  // namespace clang
 }  // namespace ruda
-
-#endif

@@ -47,7 +47,8 @@ const std::vector<ConfigGroup>& configGroups()
         {1, {"# goalie max moves after catch"}, {"goalie_max_moves"}},
         {1,
          {"# size, decay, random parameter, weight and maximum speed of a ball"},
-         {"ball_size", "ball_decay", "ball_rand", "ball_weight", "ball_speed_max", "ball_accel_max"}},
+         {"ball_size", "ball_decay", "ball_rand", "ball_weight", "ball_speed_max",
+          "ball_accel_max"}},
         {1,
          {"# force, direction and random parameter of wind"},
          {"wind_force", "wind_dir", "wind_rand"}},
@@ -168,17 +169,28 @@ const std::vector<ConfigGroup>& configGroups()
 
 // Names of the parameters that the coach's set does not register.
 const char* const coach_unknown[] = {
-    "recover_init", "nr_normal_halfs", "nr_extra_halfs", "penalty_shoot_outs",
-    "pen_before_setup_wait", "pen_setup_wait", "pen_ready_wait", "pen_taken_wait",
-    "pen_nr_kicks", "pen_max_extra_kicks", "pen_dist_x", "pen_random_winner",
-    "pen_allow_mult_kicks", "pen_max_goalie_dist_x", "pen_coach_moves_players",
+    "recover_init",
+    "nr_normal_halfs",
+    "nr_extra_halfs",
+    "penalty_shoot_outs",
+    "pen_before_setup_wait",
+    "pen_setup_wait",
+    "pen_ready_wait",
+    "pen_taken_wait",
+    "pen_nr_kicks",
+    "pen_max_extra_kicks",
+    "pen_dist_x",
+    "pen_random_winner",
+    "pen_allow_mult_kicks",
+    "pen_max_goalie_dist_x",
+    "pen_coach_moves_players",
     "module_dir",
 };
 
 // The parameters that are step lengths or divisors: never zero or below.
 const char* const positive_params[] = {
-    "simulator_step", "send_step", "recv_step", "sense_body_step",
-    "send_vi_step", "synch_offset", "slow_down_factor",
+    "simulator_step", "send_step",    "recv_step",        "sense_body_step",
+    "send_vi_step",   "synch_offset", "slow_down_factor",
 };
 
 int clampToInt(std::int64_t value)

@@ -1,5 +1,4 @@
-#ifndef SIMSERVER_SERVERPARAM_H
-#define SIMSERVER_SERVERPARAM_H
+#pragma once
 
 #include "simserver/paramreader.h"
 
@@ -254,5 +253,3 @@ protected:
     void deriveAreas();
     void deriveCommonStep();
 };
-
-#endif

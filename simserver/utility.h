@@ -1,5 +1,4 @@
-#ifndef SIMSERVER_UTILITY_H
-#define SIMSERVER_UTILITY_H
+#pragma once
 
 #include <string>
 
@@ -18,5 +17,3 @@ int randomize();
 
 // The seed given by the last call of randomize(), 0 before the first.
 int randomSeed();
-
-#endif

@@ -1,6 +1,5 @@
 // A plain pair of coordinates, as the coach language's absolute points hold.
-#ifndef RUDA_GEOM_VECTOR2D_H
-#define RUDA_GEOM_VECTOR2D_H
+#pragma once
 
 namespace ruda {
 namespace geom {
@@ -20,5 +19,3 @@ private:
 
 }  // namespace geom
 }  // namespace ruda
-
-#endif

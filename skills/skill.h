@@ -6,7 +6,7 @@
 #include "serverlink/command.h"
 
 class Skill {
- public:
-  static Actions action;
-  static void TimeShift() { action.TimeShift(); }
+public:
+    static Actions action;
+    static void TimeShift() { action.TimeShift(); }
 };

@@ -40,8 +40,8 @@ void PlayerType::Derive()
     kickable_area = player_size + kickable_margin + static_cast<float>(sp.bsize);
     // A decay of 1 would keep every speed: there is no limit then.
     if (player_decay != 1.0f) {
-        const float limit = static_cast<float>(sp.maxp) * dash_power_rate * effort_max /
-                            (1.0f - player_decay);
+        const float limit =
+            static_cast<float>(sp.maxp) * dash_power_rate * effort_max / (1.0f - player_decay);
         player_speed_max = std::min(player_speed_max, limit);
     }
 }

@@ -29,7 +29,7 @@ int SituationCycle()
 // The schemes' built-in predicates read the current cycle of the situation.
 const bool cycle_source_installed = (Scheme::SetCycleSource(&SituationCycle), true);
 
-} // namespace
+}  // namespace
 
 void InitRolemap(const char* text)
 {
@@ -56,7 +56,8 @@ void InitRolemap(const char* text)
         return;
     }
     if (too_many || !rolemap.Setmap(slots)) {
-        my_error("role map %s: at most eleven different numbers from 1 to 11, map not changed", text);
+        my_error("role map %s: at most eleven different numbers from 1 to 11, map not changed",
+                 text);
     }
 }
 
@@ -86,4 +87,4 @@ void TimeShift()
     }
 }
 
-} // namespace wm
+}  // namespace wm

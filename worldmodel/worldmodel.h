@@ -33,4 +33,4 @@ void TimeShift();
 // is reported and the map kept.
 void InitRolemap(const char* text);
 
-} // namespace wm
+}  // namespace wm

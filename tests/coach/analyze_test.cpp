@@ -33,8 +33,8 @@ struct Signs {
 std::ostream& operator<<(std::ostream& out, const Signs& s)
 {
     return out << "cycle " << s.cycle << " ball " << s.ballmoved << " player " << s.playermoved
-               << " same " << s.samecycle << " near " << s.nearteam << " possession " << s.possession
-               << " mode " << s.playmode;
+               << " same " << s.samecycle << " near " << s.nearteam << " possession "
+               << s.possession << " mode " << s.playmode;
 }
 
 class Analyze : public receptiontest::Fixture {
@@ -44,7 +44,8 @@ protected:
     {
         std::vector<Signs> signs;
         Replay(lines, [&] {
-            if (agent.ParsedCycles() == 0) return;
+            if (agent.ParsedCycles() == 0)
+                return;
             signs.push_back({WorldModel::Field.cycle, agent.IsBallMoved(), agent.IsPlayerMoved(),
                              agent.IsSameCycle(), agent.NearTeam(), agent.IsPossession(),
                              WorldModel::Field.playmode});
@@ -59,9 +60,9 @@ TEST_F(Analyze, JumpsOfBallAndPlayersAndTheSameCycle)
     const std::vector<Signs> signs = Run({
         "(ok team_names (team l A) (team r B))",
         Sight(1, {B(0, 0), P("A", 1, 10, 0), P("B", 1, -10, 0)}),
-        Sight(2, {B(2.9f, 0), P("A", 1, 11.9f, 0), P("B", 1, -10, 0)}),  // rolling, running
+        Sight(2, {B(2.9f, 0), P("A", 1, 11.9f, 0), P("B", 1, -10, 0)}),    // rolling, running
         Sight(2, {B(6.0f, 0), P("A", 1, 11.9f, 0), P("B", 1, -7.9f, 0)}),  // both jump
-        Sight(3, {B(6.0f, 0), P("A", 1, 11.9f, 0), P("A", 2, 30, 0)}),    // right 1 gone, left 2 new
+        Sight(3, {B(6.0f, 0), P("A", 1, 11.9f, 0), P("A", 2, 30, 0)}),  // right 1 gone, left 2 new
     });
     const std::vector<Signs> expected = {
         // The first cycle has no valid predecessor: everything counts as moved.
@@ -82,7 +83,7 @@ TEST_F(Analyze, NearerTeamAndPossession)
         Sight(10, {B(0, 0)}),                                     // nobody present
         Sight(12, {B(0, 0), P("A", 9, 1, 0), P("B", 9, -1, 0)}),  // a tie goes to the right
         Sight(13, {B(0, 0), P("A", 9, 1, 0), P("B", 9, -1.2f, 0)}),
-        Sight(16, {B(0, 0), P("A", 9, 1, 0), P("B", 9, -1.2f, 0)}),  // more than 5 cycles on
+        Sight(16, {B(0, 0), P("A", 9, 1, 0), P("B", 9, -1.2f, 0)}),     // more than 5 cycles on
         Sight(17, {B(0, 0), P("A", 9, 1.6f, 0), P("B", 9, -1.7f, 0)}),  // nobody within 1.5
         "(hear 20 referee free_kick_l)",
         Sight(21, {B(0, 0), P("A", 9, 1, 0)}),  // the mode of the previous batch counts
@@ -146,8 +147,10 @@ TEST_F(Analyze, JumpsAreWrittenToTheCommandLog)
     // Cycle 1 moved both, cycle 3 the ball only.
     std::size_t balls = 0;
     std::size_t players = 0;
-    for (std::size_t at = 0; (at = text.find("BallMoved", at)) != std::string::npos; ++at) ++balls;
-    for (std::size_t at = 0; (at = text.find("PlayerMoved", at)) != std::string::npos; ++at) ++players;
+    for (std::size_t at = 0; (at = text.find("BallMoved", at)) != std::string::npos; ++at)
+        ++balls;
+    for (std::size_t at = 0; (at = text.find("PlayerMoved", at)) != std::string::npos; ++at)
+        ++players;
     EXPECT_EQ(balls, 2u);
     EXPECT_EQ(players, 1u);
 }

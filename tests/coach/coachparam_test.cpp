@@ -18,7 +18,8 @@ public:
     void Read(const std::vector<std::string>& args)
     {
         std::vector<const char*> argv = {"coach"};
-        for (const std::string& a : args) argv.push_back(a.c_str());
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
         getOptions(static_cast<int>(argv.size()), argv.data());
     }
 
@@ -48,17 +49,16 @@ TEST(CoachParam, Defaults)
 TEST(CoachParam, FilesInOrderThenTheCommandLine)
 {
     testsupport::TempDir dir;
-    const std::string first = dir.write("a.conf",
-                                        "# mine\n"
-                                        "team_name : First\n"
-                                        "port : 7000\n"
-                                        "training : on\n"
-                                        "CoachVersion : 9.5\n"
-                                        "host : \"some host\"\n");
+    const std::string first = dir.write("a.conf", "# mine\n"
+                                                  "team_name : First\n"
+                                                  "port : 7000\n"
+                                                  "training : on\n"
+                                                  "CoachVersion : 9.5\n"
+                                                  "host : \"some host\"\n");
     const std::string second = dir.write("b.conf", "team_name : Second\ndo_act_log : true\n");
     TestParam p;
-    p.Read({"-file", first, "-file", second, "-port", "7100", "-do_mat_log", "on", "-unknown",
-            "3", "stray"});
+    p.Read({"-file", first, "-file", second, "-port", "7100", "-do_mat_log", "on", "-unknown", "3",
+            "stray"});
     EXPECT_EQ(p.team_name, "Second");
     EXPECT_EQ(p.port, 7100);
     EXPECT_TRUE(p.training);
@@ -99,4 +99,4 @@ TEST(CoachParam, MissingFileIsCreatedWithTwoCommentLines)
     EXPECT_EQ(p.port, 6002);
 }
 
-} // namespace
+}  // namespace

@@ -45,9 +45,20 @@ private:
     };
     static Values Copy(const CoachParam& p)
     {
-        return {p.act_file_name, p.mat_file_name, p.log_file_name, p.team_name, p.host,
-                p.CoachVersion, p.port, p.do_offclient, p.init_change_player_type,
-                p.eavesdrop, p.init_team_graphic, p.training, p.do_act_log, p.do_mat_log};
+        return {p.act_file_name,
+                p.mat_file_name,
+                p.log_file_name,
+                p.team_name,
+                p.host,
+                p.CoachVersion,
+                p.port,
+                p.do_offclient,
+                p.init_change_player_type,
+                p.eavesdrop,
+                p.init_team_graphic,
+                p.training,
+                p.do_act_log,
+                p.do_mat_log};
     }
     static void Restore(CoachParam& p, const Values& v)
     {
@@ -69,4 +80,4 @@ private:
     Values saved_;
 };
 
-} // namespace coachtest
+}  // namespace coachtest

@@ -33,7 +33,8 @@ public:
         std::string all;
         char chunk[4096];
         std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0) all.append(chunk, n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0)
+            all.append(chunk, n);
         return all;
     }
 
@@ -96,9 +97,8 @@ TEST_F(StartupCommands, OnlineCoachInitCarriesTeamNameAndVersion)
     const std::vector<std::string> expected = {"(init Coach(version 7.00))",
                                                "(init Alpha(version 8.12))"};
     EXPECT_EQ(source.sent, expected);
-    EXPECT_EQ(console.text(),
-              "connect ok\nt0\tSend:(init Coach(version 7.00))\n"
-              "connect ok\nt0\tSend:(init Alpha(version 8.12))\n");
+    EXPECT_EQ(console.text(), "connect ok\nt0\tSend:(init Coach(version 7.00))\n"
+                              "connect ok\nt0\tSend:(init Alpha(version 8.12))\n");
 }
 
 TEST_F(StartupCommands, TrainerInitThenStartAndByeAtTheEnd)
@@ -107,9 +107,8 @@ TEST_F(StartupCommands, TrainerInitThenStartAndByeAtTheEnd)
     commands.UninitCoach();
     const std::vector<std::string> expected = {"(init (version 7.00))", "(start)", "(bye)"};
     EXPECT_EQ(source.sent, expected);
-    EXPECT_EQ(console.text(),
-              "connect ok\nt0\tSend:(init (version 7.00))\nt0\tSend:(start)\n"
-              "t0\tSend:(bye)\ndisconnected\n");
+    EXPECT_EQ(console.text(), "connect ok\nt0\tSend:(init (version 7.00))\nt0\tSend:(start)\n"
+                              "t0\tSend:(bye)\ndisconnected\n");
 }
 
 TEST_F(StartupCommands, CommandThatDoesNotFitIsNotSent)
@@ -122,4 +121,4 @@ TEST_F(StartupCommands, CommandThatDoesNotFitIsNotSent)
     EXPECT_TRUE(source.sent.empty());
 }
 
-} // namespace
+}  // namespace

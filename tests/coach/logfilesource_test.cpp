@@ -18,7 +18,8 @@ namespace {
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 class LogReplay : public ::testing::Test {
@@ -59,7 +60,8 @@ protected:
             const int unum = i % 11 + 1;
             text += "((p \"" + (i < 11 ? left : right) + "\" " + std::to_string(unum) +
                     (unum == 1 ? " goalie" : "") + ") 0 0 0 0 0 0)";
-            if (i < 21) text += " ";
+            if (i < 21)
+                text += " ";
         }
         return text + ")";
     }
@@ -87,17 +89,17 @@ TEST_F(LogReplay, TeamRecordGivesTeamNamesAndTheInitReplyOfTheOwnSide)
         CoachParam::instance().team_name = c.own;
         GameLogWriter log;
         log.header().teams(c.left, c.right).show(LogShow{});
-        const std::vector<std::string> expected = {
-            "(ok team_names (team l " + c.left + ") (team r " + c.right + "))", c.init,
-            ZeroShow(c.left, c.right, 0)};
+        const std::vector<std::string> expected = {"(ok team_names (team l " + c.left +
+                                                       ") (team r " + c.right + "))",
+                                                   c.init, ZeroShow(c.left, c.right, 0)};
         EXPECT_EQ(Messages(log), expected) << c.left << " / " << c.right;
     }
 }
 
 TEST_F(LogReplay, SixteenCharacterNamesAreReadWhole)
 {
-    const std::string left = "ABCDEFGHIJKLMNOP";   // 16, no terminator in the log
-    const std::string right = "abcdefghijklmnopq"; // the log keeps 16 of it
+    const std::string left = "ABCDEFGHIJKLMNOP";    // 16, no terminator in the log
+    const std::string right = "abcdefghijklmnopq";  // the log keeps 16 of it
     CoachParam::instance().team_name = left;
     GameLogWriter log;
     log.header().teams(left, right);
@@ -112,18 +114,18 @@ TEST_F(LogReplay, ShowValuesAnglesAndTackleFlags)
     show.time = 42;
     show.ball[0] = ToFixed(-52.5);
     show.ball[1] = ToFixed(0.25);
-    show.ball[2] = 6554;   // 0.100006...
+    show.ball[2] = 6554;  // 0.100006...
     show.ball[3] = ToFixed(-1.0 / 3.0);
     show.player[0].x = ToFixed(12345.678);
     show.player[0].y = ToFixed(-3);
-    show.player[0].vx = 1;  // 1.52588e-05
-    show.player[0].body = 205887;   // pi as the log stores it
-    show.player[0].neck = -572;     // -0.50007 degrees
+    show.player[0].vx = 1;         // 1.52588e-05
+    show.player[0].body = 205887;  // pi as the log stores it
+    show.player[0].neck = -572;    // -0.50007 degrees
     show.player[0].mode = 0x1000;
     show.player[1].mode = 0x2000;
     show.player[2].mode = 0x0001;
     show.player[11].body = -205887;
-    show.player[11].neck = 571;     // 0.4992 degrees
+    show.player[11].neck = 571;  // 0.4992 degrees
     CoachParam::instance().team_name = "L";
     GameLogWriter log;
     log.header().teams("L", "R").show(show);
@@ -147,9 +149,8 @@ TEST(LogFileSourceDirections, RoundHalfAwayFromZero)
     const struct {
         std::int32_t fixed;
         int degrees;
-    } cases[] = {{0, 0},        {205887, 180}, {-205887, -180}, {102944, 90},
-                 {-572, -1},    {-571, 0},     {572, 1},        {571, 0},
-                 {411774, 360}, {1144, 1}};
+    } cases[] = {{0, 0},    {205887, 180}, {-205887, -180}, {102944, 90},  {-572, -1},
+                 {-571, 0}, {572, 1},      {571, 0},        {411774, 360}, {1144, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(LogFileSource::DirectionDegrees(c.fixed), c.degrees) << c.fixed;
     }
@@ -163,7 +164,7 @@ TEST_F(LogReplay, PlayModeRecordsAreRefereeMessagesOfTheLatestCycle)
     early.time = 3;
     GameLogWriter log;
     log.header()
-        .playmode(0)   // the mode at start: nothing
+        .playmode(0)  // the mode at start: nothing
         .playmode(1)
         .show(late)
         .show(early)
@@ -199,7 +200,7 @@ TEST_F(LogReplay, MessageRecordsByTheirSecondCharacter)
         .message("(online_coach_left (freeform \"x\"))")  // nothing
         .message("x")                                     // too short: nothing
         .message(std::string("(referee play_on)\0garbage", 25))
-        .message("((player")                              // cut short
+        .message("((player")  // cut short
         .message("(c");
     const std::vector<std::string> expected = {
         "(hear 0 referee kick_off_l)",
@@ -220,44 +221,45 @@ TEST_F(LogReplay, PlayerTypeAndParameterRecords)
     LogPlayerType type;
     type.id = 3;
     const double values[11] = {1.25, 45, 0.5, 5, 0.0078125, 0.3, 0.75, 0.125, 100, 1, 0.5};
-    for (int i = 0; i < 11; ++i) type.value[i] = ToFixed(values[i]);
+    for (int i = 0; i < 11; ++i)
+        type.value[i] = ToFixed(values[i]);
     GameLogWriter log;
     log.header().playertype(type).serverparams().playerparams();
     const std::vector<std::string> messages = Messages(log);
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0],
-              "(player_type (id 3) (player_speed_max 1.25) (stamina_inc_max 45) "
-              "(player_decay 0.5) (inertia_moment 5) (dash_power_rate 0.0078125) "
-              "(player_size 0.300003) (kickable_margin 0.75) (kick_rand 0.125) "
-              "(extra_stamina 100) (effort_max 1) (effort_min 0.5))");
+    EXPECT_EQ(messages[0], "(player_type (id 3) (player_speed_max 1.25) (stamina_inc_max 45) "
+                           "(player_decay 0.5) (inertia_moment 5) (dash_power_rate 0.0078125) "
+                           "(player_size 0.300003) (kickable_margin 0.75) (kick_rand 0.125) "
+                           "(extra_stamina 100) (effort_max 1) (effort_min 0.5))");
 
     const std::string& server = messages[1];
     EXPECT_EQ(server.rfind("(server_param (catch_ban_cycle 5)(clang_advice_win 1)", 0), 0u);
-    EXPECT_TRUE(EndsWith(server, "(visible_distance 3)(wind_ang 0)(wind_dir 0)(wind_force 0)(wind_rand 0))"));
+    EXPECT_TRUE(EndsWith(
+        server, "(visible_distance 3)(wind_ang 0)(wind_dir 0)(wind_force 0)(wind_rand 0))"));
     for (const char* item :
          {"(game_log_dir \"./\")(game_log_fixed_name \"simserver\")"
           "(landmark_file \"~/.simserver-landmark.xml\")(log_date_format \"Ym34799400HM-\")"
           "(text_log_dir \"./\")(text_log_fixed_name \"simserver\")(coach 0)",
-          "(simulator_step 100)", "(half_time 3000)", "(say_coach_cnt_max 128)",
-          "(minmoment -180)", "(goal_width 14.02)", "(verbose 0)(audio_cut_dist 50)"}) {
+          "(simulator_step 100)", "(half_time 3000)", "(say_coach_cnt_max 128)", "(minmoment -180)",
+          "(goal_width 14.02)", "(verbose 0)(audio_cut_dist 50)"}) {
         EXPECT_NE(server.find(item), std::string::npos) << item;
     }
     std::size_t items = 0;
-    for (char c : server) items += c == '(';
+    for (char c : server)
+        items += c == '(';
     EXPECT_EQ(items, 1u + 137u);
 
-    EXPECT_EQ(messages[2],
-              "(player_param (player_types 7)(pt_max 3)(random_seed -1)(subs_max 3)"
-              "(dash_power_rate_delta_max 0)(dash_power_rate_delta_min 0)"
-              "(effort_max_delta_factor -0.002)(effort_min_delta_factor -0.002)"
-              "(extra_stamina_delta_max 100)(extra_stamina_delta_min 0)"
-              "(inertia_moment_delta_factor 25)(kick_rand_delta_factor 0.5)"
-              "(kickable_margin_delta_max 0.2)(kickable_margin_delta_min 0)"
-              "(new_dash_power_rate_delta_max 0.002)(new_dash_power_rate_delta_min 0)"
-              "(new_stamina_inc_max_delta_factor -10000)(player_decay_delta_max 0.2)"
-              "(player_decay_delta_min 0)(player_size_delta_factor -100)"
-              "(player_speed_max_delta_max 0)(player_speed_max_delta_min 0)"
-              "(stamina_inc_max_delta_factor 0))");
+    EXPECT_EQ(messages[2], "(player_param (player_types 7)(pt_max 3)(random_seed -1)(subs_max 3)"
+                           "(dash_power_rate_delta_max 0)(dash_power_rate_delta_min 0)"
+                           "(effort_max_delta_factor -0.002)(effort_min_delta_factor -0.002)"
+                           "(extra_stamina_delta_max 100)(extra_stamina_delta_min 0)"
+                           "(inertia_moment_delta_factor 25)(kick_rand_delta_factor 0.5)"
+                           "(kickable_margin_delta_max 0.2)(kickable_margin_delta_min 0)"
+                           "(new_dash_power_rate_delta_max 0.002)(new_dash_power_rate_delta_min 0)"
+                           "(new_stamina_inc_max_delta_factor -10000)(player_decay_delta_max 0.2)"
+                           "(player_decay_delta_min 0)(player_size_delta_factor -100)"
+                           "(player_speed_max_delta_max 0)(player_speed_max_delta_min 0)"
+                           "(stamina_inc_max_delta_factor 0))");
 }
 
 TEST_F(LogReplay, EmptyKindsAreSkippedAndAnUnknownKindEndsTheReplay)
@@ -287,8 +289,12 @@ TEST_F(LogReplay, TruncatedRecordsEndTheReplayCleanly)
         std::size_t length;
         std::size_t messages;
     } cases[] = {
-        {show_at + 2 + 100, 1}, {message_at + 2 + 4 + 5, 2},
-        {bytes.size() - 1, 3},  {show_at + 1, 1}, {2, 0}, {0, 0},
+        {show_at + 2 + 100, 1},
+        {message_at + 2 + 4 + 5, 2},
+        {bytes.size() - 1, 3},
+        {show_at + 1, 1},
+        {2, 0},
+        {0, 0},
     };
     for (const auto& c : cases) {
         GameLogWriter cut;
@@ -317,4 +323,4 @@ TEST_F(LogReplay, OpeningRules)
     EXPECT_EQ(source.GetSourceType(), MatchSource::LogFileType);
 }
 
-} // namespace
+}  // namespace

@@ -20,13 +20,40 @@ TEST(GetPlayMode, ServerModesBecomeTeamRelativeModes)
         int left;
         int right;
     } table[] = {
-        {1, 0, 0},    {2, 18, 18},  {3, 16, 16},  {4, 1, 2},    {5, 2, 1},    {6, 3, 4},
-        {7, 4, 3},    {8, 9, 10},   {9, 10, 9},   {10, 5, 6},   {11, 6, 5},   {12, 7, 8},
-        {13, 8, 7},   {16, 13, 13}, {17, 15, 14}, {18, 14, 15}, {21, 17, 17}, {32, 23, 22},
-        {33, 22, 23}, {34, 21, 20}, {35, 20, 21},
+        {1, 0, 0},
+        {2, 18, 18},
+        {3, 16, 16},
+        {4, 1, 2},
+        {5, 2, 1},
+        {6, 3, 4},
+        {7, 4, 3},
+        {8, 9, 10},
+        {9, 10, 9},
+        {10, 5, 6},
+        {11, 6, 5},
+        {12, 7, 8},
+        {13, 8, 7},
+        {16, 13, 13},
+        {17, 15, 14},
+        {18, 14, 15},
+        {21, 17, 17},
+        {32, 23, 22},
+        {33, 22, 23},
+        {34, 21, 20},
+        {35, 20, 21},
         // Goals, pauses, penalties, fouls, catch faults, indirect free kicks, nonsense.
-        {0, 24, 24},  {14, 24, 24}, {15, 24, 24}, {19, 24, 24}, {20, 24, 24}, {22, 24, 24},
-        {23, 24, 24}, {24, 24, 24}, {31, 24, 24}, {36, 24, 24}, {39, 24, 24}, {40, 24, 24},
+        {0, 24, 24},
+        {14, 24, 24},
+        {15, 24, 24},
+        {19, 24, 24},
+        {20, 24, 24},
+        {22, 24, 24},
+        {23, 24, 24},
+        {24, 24, 24},
+        {31, 24, 24},
+        {36, 24, 24},
+        {39, 24, 24},
+        {40, 24, 24},
         {-1, 24, 24},
     };
     for (const auto& row : table) {
@@ -97,7 +124,8 @@ TEST_F(History, TwoSightsOfOneCycleAreTwoPositions)
     EXPECT_EQ(WorldModel::cur_inf.Index(), 2u);
 
     // Replayed from a file, one message per batch; cycle numbers stand in arrival order.
-    const std::vector<int> counts = Replay({Sight(3, {B(0, 0)}), Sight(3, {B(0, 0)}), Sight(1, {B(0, 0)})});
+    const std::vector<int> counts =
+        Replay({Sight(3, {B(0, 0)}), Sight(3, {B(0, 0)}), Sight(1, {B(0, 0)})});
     EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 0}));
     ASSERT_EQ(Stored(), 5u);
     EXPECT_EQ(At(5).cycle, 1);
@@ -107,20 +135,22 @@ TEST_F(History, TwoSightsOfOneCycleAreTwoPositions)
 TEST_F(History, UpdateOrdersPlayersByDistanceWithTiesToTheRight)
 {
     Replay({"(ok team_names (team l A) (team r B))",
-            Sight(1, {B(0, 0), P("A", 5, 3, 0), P("A", 2, 0, 2), P("B", 9, -2, 0), P("B", 1, 0.5f, 0),
-                      P("A", 8, 40, 0)})});
+            Sight(1, {B(0, 0), P("A", 5, 3, 0), P("A", 2, 0, 2), P("B", 9, -2, 0),
+                      P("B", 1, 0.5f, 0), P("A", 8, 40, 0)})});
     const MatchInf::CycleInf& c = Newest();
     EXPECT_EQ(c.npresent, 5);
     EXPECT_EQ(c.teams[0].npresent, 3);
     EXPECT_EQ(c.teams[1].npresent, 2);
     // Left 2 and right 9 are both 2 m from the ball: the right one comes first.
     const int expected[] = {11 + 0, 11 + 8, 1, 4, 7};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.order[i], expected[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(c.order[i], expected[i]) << i;
     // Then the absent players, left ones by index first.
     EXPECT_EQ(c.order[5], 0);
     EXPECT_EQ(c.order[21], 11 + 10);
     const int left_order[] = {1, 4, 7, 0, 2, 3, 5, 6, 8, 9, 10};
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(c.teams[0].order[i], left_order[i]) << i;
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(c.teams[0].order[i], left_order[i]) << i;
 
     EXPECT_DOUBLE_EQ(c.teams[0].players[4].dist2ball, 3.0);
     EXPECT_EQ(&c.GetP_c2b(0), &c.teams[1].players[0]);
@@ -143,9 +173,11 @@ std::vector<std::string> KickScene(const std::string& between = "", float ball_x
     std::vector<std::string> lines = StartUp('l');
     lines.push_back(Sight(1, {B(0, 0), P("A", 1, 0.5f, 0), P("B", 1, -0.5f, 0), P("A", 2, 0, 0.8f),
                               P("A", 3, 5, 5)}));
-    if (!between.empty()) lines.push_back(between);
-    lines.push_back(Sight(2, {B(ball_x, 0, ball_vx, 0), P("A", 1, 0.5f, 0), P("B", 1, -0.5f, 0, 0, 0, 10),
-                              P("A", 2, 0.3f, 0.8f, 0.12f, 0), P("A", 3, 5, 5)}));
+    if (!between.empty())
+        lines.push_back(between);
+    lines.push_back(
+        Sight(2, {B(ball_x, 0, ball_vx, 0), P("A", 1, 0.5f, 0), P("B", 1, -0.5f, 0, 0, 0, 10),
+                  P("A", 2, 0.3f, 0.8f, 0.12f, 0), P("A", 3, 5, 5)}));
     return lines;
 }
 
@@ -202,7 +234,8 @@ TEST_F(History, LinksOfTwelveThousandCyclesStayValid)
     for (int t = 1; t <= cycles; ++t) {
         std::vector<std::string> objects = {B(t * 0.001f, 0), P("A", 1, 1, 1), P("B", 11, -1, -1)};
         // Left 2 is seen every other cycle only.
-        if (t % 2 == 0) objects.push_back(P("A", 2, 2, 2));
+        if (t % 2 == 0)
+            objects.push_back(P("A", 2, 2, 2));
         lines.push_back(Sight(t, objects));
     }
     Replay(lines);
@@ -216,13 +249,18 @@ TEST_F(History, LinksOfTwelveThousandCyclesStayValid)
     for (int i = 2; i <= cycles; ++i) {
         const MatchInf::CycleInf& c = log.history[i];
         const MatchInf::CycleInf& p = log.history[i - 1];
-        if (c.cycle != i || c.pre != &p || c.ball.pre != &p.ball) ++broken;
-        if (c.teams[0].players[0].pre != &p.teams[0].players[0]) ++broken;
-        if (c.teams[1].players[10].pre != &p.teams[1].players[10]) ++broken;
+        if (c.cycle != i || c.pre != &p || c.ball.pre != &p.ball)
+            ++broken;
+        if (c.teams[0].players[0].pre != &p.teams[0].players[0])
+            ++broken;
+        if (c.teams[1].players[10].pre != &p.teams[1].players[10])
+            ++broken;
         // Linked only to a cycle in which it was present.
         const MatchInf::Player* const two = c.teams[0].players[1].pre;
-        if (two != (i % 2 == 1 ? &p.teams[0].players[1] : nullptr)) ++broken;
-        if (c.pre->pre != (i > 2 ? &log.history[i - 2] : nullptr)) ++broken;
+        if (two != (i % 2 == 1 ? &p.teams[0].players[1] : nullptr))
+            ++broken;
+        if (c.pre->pre != (i > 2 ? &log.history[i - 2] : nullptr))
+            ++broken;
     }
     EXPECT_EQ(broken, 0);
 }

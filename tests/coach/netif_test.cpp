@@ -101,4 +101,4 @@ TEST(Network, ConnectionFailuresAndHostNames)
     EXPECT_EQ(got->text(), "(by name)");
 }
 
-} // namespace
+}  // namespace

@@ -98,8 +98,8 @@ protected:
 
     std::vector<std::string> Args(std::vector<std::string> more) const
     {
-        std::vector<std::string> args = {"-do_offclient", "7", "-host", "127.0.0.1", "-port",
-                                         std::to_string(server.port())};
+        std::vector<std::string> args = {"-do_offclient", "7",     "-host",
+                                         "127.0.0.1",     "-port", std::to_string(server.port())};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -157,4 +157,4 @@ TEST(CoachProgram, UnreachableHostFailsTheStart)
     EXPECT_EQ(coach.out(), "");
 }
 
-} // namespace
+}  // namespace

@@ -48,8 +48,8 @@ inline void ResetHistory()
 
 // A player object of a see_global: team, number, position, velocity, body and neck
 // direction, and what follows them (" goalie" goes after the number, tail at the end).
-inline std::string P(const std::string& team, int unum, float x, float y, float vx = 0, float vy = 0,
-                     float body = 0, float neck = 0, const std::string& tail = "",
+inline std::string P(const std::string& team, int unum, float x, float y, float vx = 0,
+                     float vy = 0, float body = 0, float neck = 0, const std::string& tail = "",
                      bool goalie = false)
 {
     std::ostringstream s;
@@ -68,7 +68,8 @@ inline std::string B(float x, float y, float vx = 0, float vy = 0)
 inline std::string Sight(int cycle, const std::vector<std::string>& objects)
 {
     std::string text = "(see_global " + std::to_string(cycle) + " ((g l) -52.5 0) ((g r) 52.5 0)";
-    for (const std::string& o : objects) text += " " + o;
+    for (const std::string& o : objects)
+        text += " " + o;
     return text + ")";
 }
 
@@ -109,7 +110,8 @@ protected:
     {
         Console::SetOutput(nullptr);
         Console::Clear();
-        if (console_ != nullptr) std::fclose(console_);
+        if (console_ != nullptr)
+            std::fclose(console_);
         PlayerParam::instance().ParseOptions("(player_types 7)(pt_max 3)");
         ResetHistory();
     }
@@ -121,15 +123,18 @@ protected:
                             const std::function<void()>& after = {})
     {
         std::string content;
-        for (const std::string& l : lines) content += l + "\n";
-        CoachParam::instance().mat_file_name = dir.write("match" + std::to_string(++files_) + ".mat", content);
+        for (const std::string& l : lines)
+            content += l + "\n";
+        CoachParam::instance().mat_file_name =
+            dir.write("match" + std::to_string(++files_) + ".mat", content);
         FileSource source;
         EXPECT_TRUE(source.Initialize());
         std::thread input([&source] { source.LoopGetData(); });
         std::vector<int> counts;
         for (;;) {
             agent.ResetParse();
-            if (!source.WaitForData()) break;
+            if (!source.WaitForData())
+                break;
             source.EnterMutexUpdate();
             while (!source.msgqueue.empty()) {
                 const std::string message = source.msgqueue.front();
@@ -140,7 +145,8 @@ protected:
             source.ReleaseMutexUpdate();
             agent.UpdateUnion();
             counts.push_back(agent.ParsedCycles());
-            if (after) after();
+            if (after)
+                after();
         }
         input.join();
         source.Uninitialize();
@@ -151,7 +157,8 @@ protected:
     void Batch(const std::vector<std::string>& lines)
     {
         agent.ResetParse();
-        for (const std::string& l : lines) agent.ParseUpdate(l.c_str());
+        for (const std::string& l : lines)
+            agent.ParseUpdate(l.c_str());
         agent.UpdateUnion();
     }
 

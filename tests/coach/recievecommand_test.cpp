@@ -72,12 +72,8 @@ TEST(ParseString, IntegersSkipToTheirDigitsAndStopAfterThem)
         int value;
         const char* rest;
     } cases[] = {
-        {"(id 12)", 12, ")"},
-        {" -7 x", -7, " x"},
-        {"abc", 0, ""},
-        {"", 0, ""},
-        {"- 5", 0, " 5"},
-        {"99999999999999999999 1", 2147483647, " 1"},
+        {"(id 12)", 12, ")"}, {" -7 x", -7, " x"}, {"abc", 0, ""},
+        {"", 0, ""},          {"- 5", 0, " 5"},    {"99999999999999999999 1", 2147483647, " 1"},
     };
     for (const auto& c : cases) {
         const char* cursor = c.text;
@@ -93,14 +89,10 @@ TEST(ParseString, FloatsStopOnTheirTerminatorAndExponentsReadAsZero)
         float value;
         const char* rest;
     } cases[] = {
-        {" 12.5)", 12.5f, ")"},
-        {"-0.25 1", -0.25f, " 1"},
-        {".5,", 0.5f, ","},
-        {"1-2 ", -12.0f, " "},  // a minus anywhere makes it negative
-        {"1e-05)", 0.0f, ")"},
-        {"3.0\n", 3.0f, "\n"},
-        {"(x", 0.0f, ""},
-        {"7", 7.0f, ""},
+        {" 12.5)", 12.5f, ")"}, {"-0.25 1", -0.25f, " 1"},
+        {".5,", 0.5f, ","},     {"1-2 ", -12.0f, " "},  // a minus anywhere makes it negative
+        {"1e-05)", 0.0f, ")"},  {"3.0\n", 3.0f, "\n"},
+        {"(x", 0.0f, ""},       {"7", 7.0f, ""},
     };
     for (const auto& c : cases) {
         const char* cursor = c.text;
@@ -185,7 +177,8 @@ TEST_F(Reception, EmptyQuotedTeamNameIsNotTakenForTheNumber)
 {
     // As a game log replays players before its team record: nothing between the quotes.
     Replay({"(ok team_names (team l A) (team r B))",
-            "(see_global 3 ((b) 0 0 0 0) ((p \"\" 1 goalie) 10 20 0 0 0 0) ((p \"\" 2) 30 40 0 0 0 0))"});
+            "(see_global 3 ((b) 0 0 0 0) ((p \"\" 1 goalie) "
+            "10 20 0 0 0 0) ((p \"\" 2) 30 40 0 0 0 0))"});
     const MatchInf::CycleInf& c = Newest();
     EXPECT_EQ(c.teams[1].npresent, 2);
     EXPECT_FLOAT_EQ(c.teams[1].players[0].pos.x, 10.0f);
@@ -232,8 +225,8 @@ TEST_F(Reception, RefereeCallsBecomePlayModesOnlyWhenTheCoachKnowsThem)
     EXPECT_EQ(WorldModel::Field.playmode, 2);  // the opponents' kick-off, seen from the left
 
     // Pauses, fouls and unknown words leave the mode alone.
-    Replay({"(hear 12 referee foul_charge_l)", "(hear 12 referee pause)", "(hear 12 referee nonsense)",
-            "(hear 12 referee)"});
+    Replay({"(hear 12 referee foul_charge_l)", "(hear 12 referee pause)",
+            "(hear 12 referee nonsense)", "(hear 12 referee)"});
     EXPECT_EQ(agent.PlayMode(), 5);
     Replay({"(hear 13 referee play_on)"});
     EXPECT_EQ(agent.PlayMode(), 3);
@@ -281,12 +274,11 @@ TEST_F(Reception, ParametersAndTypesAreTakenAndTheLastTypeEndsTheStartUp)
     EXPECT_TRUE(MatchInf::playertypes.empty());
     EXPECT_EQ(agent.init_ok, 0);
 
-    Replay({"(player_param (player_types 3)(pt_max 2))",
-            receptiontest::PlayerType(0, 0.4),
-            // A fast type that its dash cannot keep at its top speed: 100 * 0.006 / (1 - 0.5) = 1.2.
-            receptiontest::PlayerType(1, 0.5, 0.7, 1.5),
-            receptiontest::PlayerType(5, 0.9),
-            receptiontest::PlayerType(-1, 0.9)});
+    Replay(
+        {"(player_param (player_types 3)(pt_max 2))", receptiontest::PlayerType(0, 0.4),
+         // A fast type that its dash cannot keep at its top speed: 100 * 0.006 / (1 - 0.5) = 1.2.
+         receptiontest::PlayerType(1, 0.5, 0.7, 1.5), receptiontest::PlayerType(5, 0.9),
+         receptiontest::PlayerType(-1, 0.9)});
     ASSERT_EQ(MatchInf::playertypes.size(), 3u);
     EXPECT_EQ(PlayerParam::instance().ptMax(), 2);
     EXPECT_EQ(agent.init_ok, 0);
@@ -372,10 +364,8 @@ TEST_F(Reception, OwnPlayersSayMessagesAreDecodedOnlyWithEavesdropping)
 {
     CoachParam::instance().eavesdrop = true;
     Replay({"(init l ok)", "(ok team_names (team l A) (team r B))",
-            "(hear 30 (p \"A\" 7) \"abc(def\")",
-            "(hear 31 (p \"B\" 2) \"xyz\")",
-            "(hear 31 (p \"C\" 2) \"xyz\")",
-            "(hear 31 (p \"A\" 12) \"xyz\")",
+            "(hear 30 (p \"A\" 7) \"abc(def\")", "(hear 31 (p \"B\" 2) \"xyz\")",
+            "(hear 31 (p \"C\" 2) \"xyz\")", "(hear 31 (p \"A\" 12) \"xyz\")",
             "(hear 32 online_coach_left \"hello\")"});
     const rcc::alang::CBitAuditory& decoder = agent.Decoder();
     EXPECT_EQ(decoder.Messages(), 1);

@@ -55,7 +55,8 @@ TEST(SynEvent, SetFromAnotherThreadWakesTheWaiter)
     const timespec deadline = DeadlineIn(std::chrono::milliseconds(1500));
     int result = event.waitEvent(&deadline);
     // A wake-up without the flag may happen; the flag must be seen soon after.
-    if (result == 0 && !event.isSignaled()) result = event.waitEvent(&deadline);
+    if (result == 0 && !event.isSignaled())
+        result = event.waitEvent(&deadline);
     setter.join();
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(event.isSignaled());
@@ -151,4 +152,4 @@ TEST(Watchdog, SecondSilentPeriodDeclaresTheServerDead)
     EXPECT_EQ(source.GetSourceType(), MatchSource::NetType);
 }
 
-} // namespace
+}  // namespace

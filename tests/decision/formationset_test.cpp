@@ -52,9 +52,10 @@ TEST(TRoleMapTest, SetmapPlacesTheListThenTheLowestFreeSlots)
 
 TEST(TRoleMapTest, SetmapRefusesListsOutsideItsTables)
 {
-    for (const std::vector<int>& list : {std::vector<int>{0}, std::vector<int>{12}, std::vector<int>{-1, 2},
-                                         std::vector<int>{2, 2}, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1},
-                                         std::vector<int>(100, 5)}) {
+    for (const std::vector<int>& list :
+         {std::vector<int>{0}, std::vector<int>{12}, std::vector<int>{-1, 2},
+          std::vector<int>{2, 2}, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1},
+          std::vector<int>(100, 5)}) {
         TRoleMap map;
         ASSERT_TRUE(map.Setmap({2, 1}));
         EXPECT_FALSE(map.Setmap(list));
@@ -83,20 +84,20 @@ TEST(TRoleMapTest, ForcefixSwapsAndKeepsBothDirections)
     ExpectConsistent(map);
 
     ASSERT_TRUE(map.Setmap({3, 1}));
-    map.Forcefix(1, 2); // 1 leaves slot 3 for slot 2, whose number 3 takes slot 3
+    map.Forcefix(1, 2);  // 1 leaves slot 3 for slot 2, whose number 3 takes slot 3
     ExpectInside(map, {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-    map.Forcefix(1, 2); // already there
+    map.Forcefix(1, 2);  // already there
     ExpectInside(map, {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11});
 }
 
 TEST(TRoleMapTest, ForcefixOutsideTheTablesChangesNothing)
 {
     TRoleMap map;
-    for (auto [number, slot] : {std::pair{0, 3}, std::pair{12, 3}, std::pair{3, 0}, std::pair{3, 12},
-                                std::pair{-5, -5}, std::pair{100000, 2}}) {
+    for (auto [number, slot] : {std::pair{0, 3}, std::pair{12, 3}, std::pair{3, 0},
+                                std::pair{3, 12}, std::pair{-5, -5}, std::pair{100000, 2}}) {
         map.Forcefix(number, slot);
         ExpectInside(map, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     }
 }
 
-} // namespace
+}  // namespace

@@ -150,7 +150,7 @@ TEST(GetOptionsTest, NoOptionsGiveTheDefaults)
 struct OptionCase {
     const char* what;
     std::vector<std::string> words;
-    const char* file; // option-file text passed by "-file", or null
+    const char* file;  // option-file text passed by "-file", or null
     Snapshot expected;
 };
 
@@ -174,23 +174,41 @@ TEST_P(GetOptionsCaseTest, Settles)
 INSTANTIATE_TEST_SUITE_P(
     Table, GetOptionsCaseTest,
     ::testing::Values(
-        OptionCase{"goalie as the last word", {"-FNum", "3", "-goalie"}, nullptr, {{"goalie", "1"}}},
+        OptionCase{
+            "goalie as the last word", {"-FNum", "3", "-goalie"}, nullptr, {{"goalie", "1"}}},
         OptionCase{"goalie off", {"-goalie", "off"}, nullptr, {{"goalie", "0"}}},
-        OptionCase{"goalie yes counts only in a file", {"-goalie", "yes"}, nullptr, {{"goalie", "0"}}},
+        OptionCase{
+            "goalie yes counts only in a file", {"-goalie", "yes"}, nullptr, {{"goalie", "0"}}},
         OptionCase{"file line goalie yes", {}, "goalie yes\n", {{"goalie", "1"}}},
-        OptionCase{"role number of the goalie", {"-FNum", "5", "-goalie_number", "5"}, nullptr,
+        OptionCase{"role number of the goalie",
+                   {"-FNum", "5", "-goalie_number", "5"},
+                   nullptr,
                    {{"goalie", "1"}, {"Number", "5"}}},
-        OptionCase{"reconnect wins over FNum", {"-reconnect", "7", "-FNum", "3"}, nullptr,
+        OptionCase{"reconnect wins over FNum",
+                   {"-reconnect", "7", "-FNum", "3"},
+                   nullptr,
                    {{"Number", "7"}, {"goalie", "0"}}},
-        OptionCase{"offline number", {"-do_offclient", "-off_client_num", "4", "-FNum", "2"}, nullptr,
+        OptionCase{"offline number",
+                   {"-do_offclient", "-off_client_num", "4", "-FNum", "2"},
+                   nullptr,
                    {{"Number", "4"}}},
-        OptionCase{"offline number only offline", {"-off_client_num", "4", "-FNum", "2"}, nullptr,
+        OptionCase{"offline number only offline",
+                   {"-off_client_num", "4", "-FNum", "2"},
+                   nullptr,
                    {{"Number", "2"}}},
-        OptionCase{"file port with a colon", {}, "port:6001\n", {{"port", "6001"}, {"server_port", "6000"}}},
+        OptionCase{"file port with a colon",
+                   {},
+                   "port:6001\n",
+                   {{"port", "6001"}, {"server_port", "6000"}}},
         OptionCase{"indented file line sets nothing", {}, "  port 6001\n", {{"port", "6000"}}},
-        OptionCase{"command-line port is also the server's", {"-port", "6001"}, nullptr,
+        OptionCase{"command-line port is also the server's",
+                   {"-port", "6001"},
+                   nullptr,
                    {{"port", "6001"}, {"server_port", "6001"}}},
-        OptionCase{"command line wins over the file", {"-port", "6005"}, "port 6001\n", {{"port", "6005"}}},
+        OptionCase{"command line wins over the file",
+                   {"-port", "6005"},
+                   "port 6001\n",
+                   {{"port", "6005"}}},
         OptionCase{"log names",
                    {"-log_dir", "d/", "-team_name", "T", "-FNum", "2", "-do_offclient", "on"},
                    nullptr,
@@ -199,15 +217,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {"recfile", "d/T_off_rec_2"},
                     {"musefile", "pasmuse_2"},
                     {"team_len", "1"}}},
-        OptionCase{"a slash is added", {"-log_dir", "logs", "-team_name", "Team"}, nullptr,
+        OptionCase{"a slash is added",
+                   {"-log_dir", "logs", "-team_name", "Team"},
+                   nullptr,
                    {{"logfile", "logs/Team_log_-1"}, {"team_len", "4"}}},
-        OptionCase{"character values", {"-player_3_attackness", "0.25"}, nullptr, {{"attack3", "0.25"}}},
-        OptionCase{"role map", {"-rolemap", "3_1"}, nullptr, {{"inside", "3,1,2,4,5,6,7,8,9,10,11"}}},
-        OptionCase{"role map from a file", {}, "rolemap 2_1_3\n", {{"inside", "2,1,3,4,5,6,7,8,9,10,11"}}}));
+        OptionCase{
+            "character values", {"-player_3_attackness", "0.25"}, nullptr, {{"attack3", "0.25"}}},
+        OptionCase{
+            "role map", {"-rolemap", "3_1"}, nullptr, {{"inside", "3,1,2,4,5,6,7,8,9,10,11"}}},
+        OptionCase{"role map from a file",
+                   {},
+                   "rolemap 2_1_3\n",
+                   {{"inside", "2,1,3,4,5,6,7,8,9,10,11"}}}));
 
 TEST(GetOptionsTest, OverLongValuesAreReportedAndSkipped)
 {
-    Snapshot s = RunGetOptions({"-team_name", std::string(30, 't'), "-host", std::string(20, 'h'), "-port", "6009"});
+    Snapshot s = RunGetOptions(
+        {"-team_name", std::string(30, 't'), "-host", std::string(20, 'h'), "-port", "6009"});
     EXPECT_EQ(s["team"], "");
     EXPECT_EQ(s["host"], "localhost");
     EXPECT_EQ(s["port"], "6009");
@@ -240,7 +266,8 @@ TEST(GetOptionsTest, DerivedValuesFollowTheServerParametersGiven)
 
 TEST(GetOptionsTest, BadRoleMapsAreReportedAndKeepTheIdentity)
 {
-    for (const char* text : {"1_2_3_4_5_6_7_8_9_10_11_1", "12", "0_1", "2_2", "1_2_3_4_5_6_7_8_9_10_11_12"}) {
+    for (const char* text :
+         {"1_2_3_4_5_6_7_8_9_10_11_1", "12", "0_1", "2_2", "1_2_3_4_5_6_7_8_9_10_11_12"}) {
         Snapshot s = RunGetOptions({"-rolemap", text});
         EXPECT_EQ(s["inside"], "1,2,3,4,5,6,7,8,9,10,11") << text;
         EXPECT_NE(s["report"].find("role map"), std::string::npos) << text;
@@ -255,10 +282,8 @@ TEST(InitRolemapTest, ReadsNumbersJoinedByUnderscores)
     };
     const std::vector<int> identity = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     for (const Case& c : {Case{"3_1", {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
-                          Case{"_7", {7, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11}},
-                          Case{"1__2", identity},
-                          Case{"a1", identity},
-                          Case{"", identity},
+                          Case{"_7", {7, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11}}, Case{"1__2", identity},
+                          Case{"a1", identity}, Case{"", identity},
                           Case{"11_10_9_8_7_6_5_4_3_2_1", {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}}}) {
         wm::rolemap = TRoleMap();
         wm::InitRolemap(c.text);
@@ -295,8 +320,9 @@ TEST(MyErrorTest, WritesTheTeamNumberAndCycle)
     Perceptron::MyTeamName[0] = '\0';
     Agent::MyNumber = -1;
     wm::situation.CurrentTime = -1;
-    EXPECT_EQ(text, "T (player 4, time 17): hi\nT (player 4, time 17): %d%n\nT (player 4, time 17): " +
-                        std::string(999, 'x') + "\n");
+    EXPECT_EQ(text,
+              "T (player 4, time 17): hi\nT (player 4, time 17): %d%n\nT (player 4, time 17): " +
+                  std::string(999, 'x') + "\n");
 }
 
-} // namespace
+}  // namespace

@@ -79,7 +79,8 @@ TEST(ClockTest, WaitEndsWhenTheFlagIsRaised)
 {
     FakeClock fake(100, 0);
     RealClock real;
-    for (const Clock* clock : {static_cast<const Clock*>(&fake), static_cast<const Clock*>(&real)}) {
+    for (const Clock* clock :
+         {static_cast<const Clock*>(&fake), static_cast<const Clock*>(&real)}) {
         for (int round = 0; round < 50; ++round) {
             Flag flag;
             std::thread setter([&flag, round] {
@@ -98,7 +99,8 @@ TEST(ClockTest, SingleWaitOnAFakeClockReturnsWithinASlice)
     std::mutex mutex;
     std::condition_variable cv;
     std::unique_lock<std::mutex> lock(mutex);
-    EXPECT_EQ(fake.WaitUntil(cv, lock, AddMicroseconds(fake.Now(), 1000)), std::cv_status::no_timeout);
+    EXPECT_EQ(fake.WaitUntil(cv, lock, AddMicroseconds(fake.Now(), 1000)),
+              std::cv_status::no_timeout);
     EXPECT_EQ(fake.WaitUntil(cv, lock, fake.Now()), std::cv_status::timeout);
 }
 
@@ -117,4 +119,4 @@ TEST(ClockTest, RealDeadlineInThePastTimesOutAtOnce)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(19));
 }
 
-} // namespace
+}  // namespace

@@ -149,7 +149,7 @@ TEST_F(LogFileTest, LineThatWouldPassTheBlockLimitWritesTheBufferFirst)
     const std::string path = Open(log);
     log.SetLogOn(0);
     const std::string payload(1000, 'x');
-    const long line = 8 + 1000 + 1; // "(p-1,t0)" + message + newline
+    const long line = 8 + 1000 + 1;  // "(p-1,t0)" + message + newline
     for (int i = 0; i < 40; ++i) {
         log.LogAction("%s", payload.c_str());
     }
@@ -190,7 +190,8 @@ TEST_F(LogFileTest, LongMessagesAreCutAndTextIsNeverAFormat)
     log.LogAction("%s", "%n%s%x");
     log.Flush();
     const std::string text = dir.read("log.txt");
-    EXPECT_EQ(text, "(p-1,t0)" + std::string(LogInfo::kMessageSize - 1, 'q') + "\n(p-1,t0)%n%s%x\n");
+    EXPECT_EQ(text,
+              "(p-1,t0)" + std::string(LogInfo::kMessageSize - 1, 'q') + "\n(p-1,t0)%n%s%x\n");
 }
 
 TEST_F(LogFileTest, DestructorWritesOutTheBuffer)
@@ -260,9 +261,12 @@ TEST_F(LogFileTest, TwoThreadsWriteWholeLines)
 // The player's three logs, opened as the options ask, all safe from two threads.
 TEST_F(LogFileTest, InitLogOpensTheThreeLogsWithTheirLabels)
 {
-    std::snprintf(ClientParam::logfile, sizeof(ClientParam::logfile), "%s", dir.file("T_log_2").c_str());
-    std::snprintf(ClientParam::recfile, sizeof(ClientParam::recfile), "%s", dir.file("T_rec_2").c_str());
-    std::snprintf(ClientParam::matfile, sizeof(ClientParam::matfile), "%s", dir.file("T_mat_2").c_str());
+    std::snprintf(ClientParam::logfile, sizeof(ClientParam::logfile), "%s",
+                  dir.file("T_log_2").c_str());
+    std::snprintf(ClientParam::recfile, sizeof(ClientParam::recfile), "%s",
+                  dir.file("T_rec_2").c_str());
+    std::snprintf(ClientParam::matfile, sizeof(ClientParam::matfile), "%s",
+                  dir.file("T_mat_2").c_str());
     ClientParam::do_log = true;
     ClientParam::do_rec = true;
     ClientParam::do_mat = true;
@@ -313,7 +317,7 @@ TEST_F(LogFileTest, InitLogOpensTheThreeLogsWithTheirLabels)
         std::string prefix;
         std::string lower;
         std::string upper;
-        int skip; // lines written before the threads started
+        int skip;  // lines written before the threads started
     };
     for (const Expected& e : {Expected{"T_log_2", "(p-1,t0)", "rec", "REC", 2},
                               Expected{"T_rec_2", "(p-1,t0)", "msg", "MSG", 1},
@@ -335,4 +339,4 @@ TEST_F(LogFileTest, InitLogOpensTheThreeLogsWithTheirLabels)
     }
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,7 @@ protected:
         reader.AddItem({"path", path, kOptionString, sizeof(path)});
         reader.AddItem({"goalie", &goalie, kOptionOnOff, 0});
         reader.AddItem({"log", &log, kOptionOnOff, 0});
-        reader.AddItem({"port", &second_port, kOptionInt, 0}); // never found: the first row wins
+        reader.AddItem({"port", &second_port, kOptionInt, 0});  // never found: the first row wins
         report = std::tmpfile();
         previous = SetDiagnosticStream(report);
     }
@@ -85,7 +85,8 @@ struct OnOffCase {
     int port;
 };
 
-class OnOffCommandLineTest : public OptionReaderTest, public ::testing::WithParamInterface<OnOffCase> {};
+class OnOffCommandLineTest : public OptionReaderTest,
+                             public ::testing::WithParamInterface<OnOffCase> {};
 
 TEST_P(OnOffCommandLineTest, OnlyTheWordOnCounts)
 {
@@ -95,12 +96,13 @@ TEST_P(OnOffCommandLineTest, OnlyTheWordOnCounts)
     EXPECT_EQ(port, GetParam().port);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, OnOffCommandLineTest,
-    ::testing::Values(OnOffCase{{"-goalie"}, true, 6000}, OnOffCase{{"-goalie", "on"}, true, 6000},
-                      OnOffCase{{"-goalie", "off"}, false, 6000}, OnOffCase{{"-goalie", "1"}, false, 6000},
-                      OnOffCase{{"-goalie", "yes"}, false, 6000},
-                      OnOffCase{{"-goalie", "-port", "7"}, true, 7}));
+INSTANTIATE_TEST_SUITE_P(Words, OnOffCommandLineTest,
+                         ::testing::Values(OnOffCase{{"-goalie"}, true, 6000},
+                                           OnOffCase{{"-goalie", "on"}, true, 6000},
+                                           OnOffCase{{"-goalie", "off"}, false, 6000},
+                                           OnOffCase{{"-goalie", "1"}, false, 6000},
+                                           OnOffCase{{"-goalie", "yes"}, false, 6000},
+                                           OnOffCase{{"-goalie", "-port", "7"}, true, 7}));
 
 TEST_F(OptionReaderTest, WordsThatNameNoOptionAreSkippedOneByOne)
 {
@@ -155,16 +157,15 @@ TEST_F(OptionReaderTest, MissingFilesAndATrailingFileWordChangeNothing)
 
 TEST_F(OptionReaderTest, OptionFileLines)
 {
-    const std::string file = dir.write("opts",
-                                       "# port 1\n"
-                                       "\n"
-                                       "\r\n"
-                                       "  speed 9\n"
-                                       "port:6001\n"
-                                       "goalie yes\n"
-                                       "log 1\n"
-                                       "host \"a.b\"\n"
-                                       "unknown 5\n");
+    const std::string file = dir.write("opts", "# port 1\n"
+                                               "\n"
+                                               "\r\n"
+                                               "  speed 9\n"
+                                               "port:6001\n"
+                                               "goalie yes\n"
+                                               "log 1\n"
+                                               "host \"a.b\"\n"
+                                               "unknown 5\n");
     reader.GetOptions(file.c_str());
     EXPECT_EQ(port, 6001);
     EXPECT_FLOAT_EQ(speed, 1.5f);
@@ -178,7 +179,8 @@ struct FileOnOffCase {
     bool value;
 };
 
-class OnOffFileTest : public OptionReaderTest, public ::testing::WithParamInterface<FileOnOffCase> {};
+class OnOffFileTest : public OptionReaderTest,
+                      public ::testing::WithParamInterface<FileOnOffCase> {};
 
 TEST_P(OnOffFileTest, BeginningWithOneOnOrYes)
 {
@@ -187,11 +189,12 @@ TEST_P(OnOffFileTest, BeginningWithOneOnOrYes)
     EXPECT_EQ(goalie, GetParam().value) << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, OnOffFileTest,
-                         ::testing::Values(FileOnOffCase{"goalie 1", true}, FileOnOffCase{"goalie yes", true},
-                                           FileOnOffCase{"goalie on", true}, FileOnOffCase{"goalie off", false},
-                                           FileOnOffCase{"goalie 0", false}, FileOnOffCase{"goalie", false},
-                                           FileOnOffCase{"goalie true", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OnOffFileTest,
+    ::testing::Values(FileOnOffCase{"goalie 1", true}, FileOnOffCase{"goalie yes", true},
+                      FileOnOffCase{"goalie on", true}, FileOnOffCase{"goalie off", false},
+                      FileOnOffCase{"goalie 0", false}, FileOnOffCase{"goalie", false},
+                      FileOnOffCase{"goalie true", false}));
 
 TEST_F(OptionReaderTest, FileNumbersThatDoNotConvertKeepTheValue)
 {
@@ -212,7 +215,8 @@ TEST_F(OptionReaderTest, LongLinesAreReadWhole)
     EXPECT_EQ(port, 6000);
     EXPECT_EQ(std::string(path), long_path);
 
-    const std::string too_long = dir.write("opts2", "host " + std::string(300, 'h') + "\nport 6003\n");
+    const std::string too_long =
+        dir.write("opts2", "host " + std::string(300, 'h') + "\nport 6003\n");
     reader.GetOptions(too_long.c_str());
     EXPECT_STREQ(host, "localhost");
     EXPECT_EQ(port, 6003);
@@ -239,4 +243,4 @@ TEST(ReadStringTest, StopsAtTheWordsEnd)
     EXPECT_EQ(*cursor, '\0');
 }
 
-} // namespace
+}  // namespace

@@ -42,8 +42,8 @@ TEST_F(StopwatchTest, ChannelsAndEventsUseTheInstalledClock)
     clock.AdvanceMs(20);
     watch.Setcachetime();
     clock.AdvanceMs(5);
-    watch.IdentifyCachetime(0);     // the arrival, not the filing moment
-    Stamp(3, 7, 15);                // 25 ms after the event
+    watch.IdentifyCachetime(0);  // the arrival, not the filing moment
+    Stamp(3, 7, 15);             // 25 ms after the event
     watch.TimeNow(7);
 
     EXPECT_FLOAT_EQ(watch.MsBetween(0, 3), 5.0f);
@@ -65,7 +65,8 @@ struct FactorCase {
     float expected;
 };
 
-class CorrectionFactorTest : public StopwatchTest, public ::testing::WithParamInterface<FactorCase> {};
+class CorrectionFactorTest : public StopwatchTest,
+                             public ::testing::WithParamInterface<FactorCase> {};
 
 TEST_P(CorrectionFactorTest, LearnsOnlyFromPlausibleSpacings)
 {
@@ -77,15 +78,16 @@ TEST_P(CorrectionFactorTest, LearnsOnlyFromPlausibleSpacings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spacings, CorrectionFactorTest,
-                         ::testing::Values(FactorCase{50, 1.0f}, FactorCase{150, 1.0f}, FactorCase{110, 1.01f},
-                                           FactorCase{90, 0.99f}, FactorCase{200, 1.0f}, FactorCase{0, 1.0f}));
+                         ::testing::Values(FactorCase{50, 1.0f}, FactorCase{150, 1.0f},
+                                           FactorCase{110, 1.01f}, FactorCase{90, 0.99f},
+                                           FactorCase{200, 1.0f}, FactorCase{0, 1.0f}));
 
 TEST_F(StopwatchTest, FactorUsesTheServersCycleLength)
 {
     Stamp(0, 1, 120);
     Stamp(0, 2);
     watch.UpdateCycle(2);
-    watch.Estimate_correction_factor(); // simulator_step 100 by default
+    watch.Estimate_correction_factor();  // simulator_step 100 by default
     EXPECT_FLOAT_EQ(watch.Get_correction_factor(), 1.02f);
 }
 
@@ -108,7 +110,7 @@ TEST_F(StopwatchTest, CheckedDifferenceNeedsBothChannelsAtTheCycle)
     Stamp(4, 3);
     EXPECT_FLOAT_EQ(watch.MsCheckBetween(0, 4, 3, -1.0f), 12.0f);
     EXPECT_FLOAT_EQ(watch.MsCheckBetween(0, 5, 3, -1.0f), -1.0f);
-    Stamp(0, 7); // same slot, four cycles later
+    Stamp(0, 7);  // same slot, four cycles later
     EXPECT_FLOAT_EQ(watch.MsCheckBetween(0, 4, 3, -1.0f), -1.0f);
     watch.UpdateCycle(3);
     EXPECT_FLOAT_EQ(watch.MsCheckBetween(0, 4, -1.0f), -1.0f);
@@ -146,4 +148,4 @@ TEST(StopwatchChannelsTest, OutOfRangeChannelsAndEventsAreIgnored)
     EXPECT_EQ(watch.GetRawData_Event(3).tv_sec, 0);
 }
 
-} // namespace
+}  // namespace

@@ -14,130 +14,141 @@ using testsupport::TempDir;
 
 namespace {
 
-std::string WithZero(const std::string& text) { return text + std::string(1, '\0'); }
+std::string WithZero(const std::string& text)
+{
+    return text + std::string(1, '\0');
+}
 
 struct PlayerRun {
-  FakeServer server;
-  TempDir dir;
-  std::unique_ptr<ChildProcess> player;
+    FakeServer server;
+    TempDir dir;
+    std::unique_ptr<ChildProcess> player;
 
-  void start(std::vector<std::string> extra) {
-    std::vector<std::string> args = {"-team_name", "T", "-host", "127.0.0.1", "-port",
-                                     std::to_string(server.port())};
-    args.insert(args.end(), extra.begin(), extra.end());
-    player = std::make_unique<ChildProcess>(RC_PLAYER_PROGRAM, args, dir.path());
-  }
-
-  // The nine messages the server sends after its reply.
-  void send_parameters(int count = 9) {
-    const std::vector<std::string> messages = {
-        "(server_param (simulator_step 100)(send_step 150)(sense_body_step 100)"
-        "(slow_down_factor 1)(half_time 300))",
-        "(player_param (player_types 7))",
-        "(player_type (id 0)(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
-        "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)(kickable_margin 0.7)"
-        "(kick_rand 0)(extra_stamina 0)(effort_max 1)(effort_min 0.6))",
-    };
-    for (int i = 0; i < count; ++i) {
-      const std::string& m = i < 3 ? messages[i] : messages[2];
-      server.send(m);
+    void start(std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = {"-team_name", "T",     "-host",
+                                         "127.0.0.1",  "-port", std::to_string(server.port())};
+        args.insert(args.end(), extra.begin(), extra.end());
+        player = std::make_unique<ChildProcess>(RC_PLAYER_PROGRAM, args, dir.path());
     }
-  }
+
+    // The nine messages the server sends after its reply.
+    void send_parameters(int count = 9)
+    {
+        const std::vector<std::string> messages = {
+            "(server_param (simulator_step 100)(send_step 150)(sense_body_step 100)"
+            "(slow_down_factor 1)(half_time 300))",
+            "(player_param (player_types 7))",
+            "(player_type (id 0)(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
+            "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)(kickable_margin 0.7)"
+            "(kick_rand 0)(extra_stamina 0)(effort_max 1)(effort_min 0.6))",
+        };
+        for (int i = 0; i < count; ++i) {
+            const std::string& m = i < 3 ? messages[i] : messages[2];
+            server.send(m);
+        }
+    }
 };
 
 }  // namespace
 
-TEST(PlayerProgram, HandshakeThenEndsWhenTheServerFallsSilent) {
-  PlayerRun run;
-  run.start({});
-  auto init = run.server.receive_on(0, 3000ms);
-  ASSERT_TRUE(init);
-  EXPECT_EQ(init->bytes, WithZero("(init T (version 9.20))"));
-  run.server.send("(init l 3 before_kick_off)");
-  run.send_parameters();
-  auto clang = run.server.receive(3000ms);
-  ASSERT_TRUE(clang);
-  EXPECT_EQ(clang->bytes, WithZero("(clang (ver 7 8))"));
-  EXPECT_EQ(clang->socket, 1);  // it went to the port the reply came from
-  const auto silent_from = std::chrono::steady_clock::now();
-  auto status = run.player->wait_exit(6000ms);
-  ASSERT_TRUE(status) << run.player->out();
-  EXPECT_EQ(*status, 0) << run.player->out() << run.player->err();
-  EXPECT_LT(std::chrono::steady_clock::now() - silent_from, 5000ms);
-  EXPECT_NE(run.player->out().find("wait 0, fail 0"), std::string::npos) << run.player->out();
+TEST(PlayerProgram, HandshakeThenEndsWhenTheServerFallsSilent)
+{
+    PlayerRun run;
+    run.start({});
+    auto init = run.server.receive_on(0, 3000ms);
+    ASSERT_TRUE(init);
+    EXPECT_EQ(init->bytes, WithZero("(init T (version 9.20))"));
+    run.server.send("(init l 3 before_kick_off)");
+    run.send_parameters();
+    auto clang = run.server.receive(3000ms);
+    ASSERT_TRUE(clang);
+    EXPECT_EQ(clang->bytes, WithZero("(clang (ver 7 8))"));
+    EXPECT_EQ(clang->socket, 1);  // it went to the port the reply came from
+    const auto silent_from = std::chrono::steady_clock::now();
+    auto status = run.player->wait_exit(6000ms);
+    ASSERT_TRUE(status) << run.player->out();
+    EXPECT_EQ(*status, 0) << run.player->out() << run.player->err();
+    EXPECT_LT(std::chrono::steady_clock::now() - silent_from, 5000ms);
+    EXPECT_NE(run.player->out().find("wait 0, fail 0"), std::string::npos) << run.player->out();
 }
 
-TEST(PlayerProgram, StrangersAreNotHeardAndNeverRedirectTheCommands) {
-  PlayerRun run;
-  run.start({});
-  ASSERT_TRUE(run.server.receive_on(0, 3000ms));
-  run.server.send("(init l 3 before_kick_off)");
-  run.send_parameters();
-  ASSERT_TRUE(run.server.receive_starting("(clang", 3000ms));
-  // The view in force is wide, the player wants normal: a see makes it ask.
-  run.server.send("(sense_body 1 (view_mode high wide)(stamina 8000 1)(speed 0 0)"
-                  " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
-  run.server.send_from_stranger("(see 1 ((b) 10 0))");
-  run.server.send("(see 1 ((b) 10 0))");
-  auto view = run.server.receive_starting("(change_view", 2000ms);
-  ASSERT_TRUE(view) << run.player->out();
-  EXPECT_EQ(view->bytes, WithZero("(change_view normal high)"));
-  EXPECT_EQ(view->socket, 1);
-  // Exactly one request: the stranger's see was dropped, not handled.
-  EXPECT_FALSE(run.server.receive_starting("(change_view", 300ms));
-  run.player->kill_now();
+TEST(PlayerProgram, StrangersAreNotHeardAndNeverRedirectTheCommands)
+{
+    PlayerRun run;
+    run.start({});
+    ASSERT_TRUE(run.server.receive_on(0, 3000ms));
+    run.server.send("(init l 3 before_kick_off)");
+    run.send_parameters();
+    ASSERT_TRUE(run.server.receive_starting("(clang", 3000ms));
+    // The view in force is wide, the player wants normal: a see makes it ask.
+    run.server.send("(sense_body 1 (view_mode high wide)(stamina 8000 1)(speed 0 0)"
+                    " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
+    run.server.send_from_stranger("(see 1 ((b) 10 0))");
+    run.server.send("(see 1 ((b) 10 0))");
+    auto view = run.server.receive_starting("(change_view", 2000ms);
+    ASSERT_TRUE(view) << run.player->out();
+    EXPECT_EQ(view->bytes, WithZero("(change_view normal high)"));
+    EXPECT_EQ(view->socket, 1);
+    // Exactly one request: the stranger's see was dropped, not handled.
+    EXPECT_FALSE(run.server.receive_starting("(change_view", 300ms));
+    run.player->kill_now();
 }
 
-TEST(PlayerProgram, GoalieWithoutReplyFailsWithinAboutASecond) {
-  PlayerRun run;
-  run.start({"-goalie", "on"});
-  auto init = run.server.receive_on(0, 3000ms);
-  ASSERT_TRUE(init);
-  EXPECT_EQ(init->bytes, WithZero("(init T (version 9.20) (goalie))"));
-  const auto from = std::chrono::steady_clock::now();
-  auto status = run.player->wait_exit(3000ms);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - from, 2000ms);
-  EXPECT_NE(run.player->out().find("No response form server!"), std::string::npos)
-      << run.player->out();
+TEST(PlayerProgram, GoalieWithoutReplyFailsWithinAboutASecond)
+{
+    PlayerRun run;
+    run.start({"-goalie", "on"});
+    auto init = run.server.receive_on(0, 3000ms);
+    ASSERT_TRUE(init);
+    EXPECT_EQ(init->bytes, WithZero("(init T (version 9.20) (goalie))"));
+    const auto from = std::chrono::steady_clock::now();
+    auto status = run.player->wait_exit(3000ms);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - from, 2000ms);
+    EXPECT_NE(run.player->out().find("No response form server!"), std::string::npos)
+        << run.player->out();
 }
 
-TEST(PlayerProgram, ReconnectRefusedByAnErrorReply) {
-  PlayerRun run;
-  run.start({"-reconnect", "5"});
-  auto init = run.server.receive_on(0, 3000ms);
-  ASSERT_TRUE(init);
-  EXPECT_EQ(init->bytes, WithZero("(reconnect T 5)"));
-  run.server.send("(error x)");
-  auto status = run.player->wait_exit(3000ms);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 1);
-  EXPECT_NE(run.player->out().find("Didn't get an init message: '(error x)')"), std::string::npos)
-      << run.player->out();
+TEST(PlayerProgram, ReconnectRefusedByAnErrorReply)
+{
+    PlayerRun run;
+    run.start({"-reconnect", "5"});
+    auto init = run.server.receive_on(0, 3000ms);
+    ASSERT_TRUE(init);
+    EXPECT_EQ(init->bytes, WithZero("(reconnect T 5)"));
+    run.server.send("(error x)");
+    auto status = run.player->wait_exit(3000ms);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(run.player->out().find("Didn't get an init message: '(error x)')"), std::string::npos)
+        << run.player->out();
 }
 
-TEST(PlayerProgram, EightOfTheNineMessagesFailTheStart) {
-  PlayerRun run;
-  run.start({});
-  ASSERT_TRUE(run.server.receive_on(0, 3000ms));
-  run.server.send("(init r 4 play_on)");
-  run.send_parameters(8);
-  auto status = run.player->wait_exit(4000ms);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 1);
-  EXPECT_FALSE(run.server.receive_starting("(clang", 100ms));
+TEST(PlayerProgram, EightOfTheNineMessagesFailTheStart)
+{
+    PlayerRun run;
+    run.start({});
+    ASSERT_TRUE(run.server.receive_on(0, 3000ms));
+    run.server.send("(init r 4 play_on)");
+    run.send_parameters(8);
+    auto status = run.player->wait_exit(4000ms);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_FALSE(run.server.receive_starting("(clang", 100ms));
 }
 
-TEST(PlayerProgram, UniformNumberOutsideTheTeamFailsTheStart) {
-  PlayerRun run;
-  run.start({});
-  ASSERT_TRUE(run.server.receive_on(0, 3000ms));
-  run.server.send("(init l 12 before_kick_off)");
-  auto status = run.player->wait_exit(3000ms);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 1);
-  EXPECT_NE(run.player->out().find("Didn't get an init message: '(init l 12 before_kick_off)')"),
-            std::string::npos)
-      << run.player->out();
+TEST(PlayerProgram, UniformNumberOutsideTheTeamFailsTheStart)
+{
+    PlayerRun run;
+    run.start({});
+    ASSERT_TRUE(run.server.receive_on(0, 3000ms));
+    run.server.send("(init l 12 before_kick_off)");
+    auto status = run.player->wait_exit(3000ms);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(run.player->out().find("Didn't get an init message: '(init l 12 before_kick_off)')"),
+              std::string::npos)
+        << run.player->out();
 }

@@ -18,91 +18,99 @@
 
 using namespace std::chrono_literals;
 
-TEST(Dispatch, MessageHeadGivesItsKind) {
-  struct Case {
-    const char* msg;
-    MessageKind kind;
-  } cases[] = {
-      {"(see 12 ((b) 10 0))", MK_See},
-      {"(sense_body 12 (view_mode high normal))", MK_SenseBody},
-      {"(hear 12 referee play_on)", MK_Hear},
-      {"(server_param (goal_width 14.02))", MK_ServerParam},
-      {"(score 100 1 0)", MK_Score},
-      {"(player_param (player_types 7))", MK_PlayerParam},
-      {"(player_type (id 0))", MK_PlayerType},
-      {"(fullstate 12 (pmode play_on))", MK_Fullstate},
-      {"(change_player_type 3 2)", MK_ChangePlayerType},
-      {"(init l 3 before_kick_off)", MK_Other},
-      {"(ok clang (ver 7 8))", MK_Other},
-      {"(error unknown_command)", MK_Other},
-      {"(pla", MK_Other},
-      {"(pla)", MK_Other},
-      {"", MK_Other},
-      {"(s", MK_Other},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Sensory::Classify(c.msg), c.kind) << c.msg;
-  EXPECT_EQ(Sensory::Classify(nullptr), MK_Other);
+TEST(Dispatch, MessageHeadGivesItsKind)
+{
+    struct Case {
+        const char* msg;
+        MessageKind kind;
+    } cases[] = {
+        {"(see 12 ((b) 10 0))", MK_See},
+        {"(sense_body 12 (view_mode high normal))", MK_SenseBody},
+        {"(hear 12 referee play_on)", MK_Hear},
+        {"(server_param (goal_width 14.02))", MK_ServerParam},
+        {"(score 100 1 0)", MK_Score},
+        {"(player_param (player_types 7))", MK_PlayerParam},
+        {"(player_type (id 0))", MK_PlayerType},
+        {"(fullstate 12 (pmode play_on))", MK_Fullstate},
+        {"(change_player_type 3 2)", MK_ChangePlayerType},
+        {"(init l 3 before_kick_off)", MK_Other},
+        {"(ok clang (ver 7 8))", MK_Other},
+        {"(error unknown_command)", MK_Other},
+        {"(pla", MK_Other},
+        {"(pla)", MK_Other},
+        {"", MK_Other},
+        {"(s", MK_Other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Sensory::Classify(c.msg), c.kind) << c.msg;
+    EXPECT_EQ(Sensory::Classify(nullptr), MK_Other);
 }
 
-TEST(Dispatch, ScoreAndInitRepliesChangeNothing) {
-  Sensory s;
-  s.Parse("(score 100 1 0)");
-  EXPECT_EQ(s.LastMsgKind(), MK_Score);
-  EXPECT_EQ(s.CurrentCycle(), -1);
-  s.Parse("(init l 3 before_kick_off)");
-  EXPECT_EQ(s.LastMsgKind(), MK_Other);
-  EXPECT_EQ(s.CurrentCycle(), -1);
+TEST(Dispatch, ScoreAndInitRepliesChangeNothing)
+{
+    Sensory s;
+    s.Parse("(score 100 1 0)");
+    EXPECT_EQ(s.LastMsgKind(), MK_Score);
+    EXPECT_EQ(s.CurrentCycle(), -1);
+    s.Parse("(init l 3 before_kick_off)");
+    EXPECT_EQ(s.LastMsgKind(), MK_Other);
+    EXPECT_EQ(s.CurrentCycle(), -1);
 }
 
 namespace {
 
 class InitReply : public ::testing::Test {
- protected:
-  void TearDown() override {
-    ClientParam::IP_reconnect = -1;
-    ClientParam::goalie = false;
-    ClientParam::Number = -1;
-    Agent::MyNumber = -1;
-  }
-  Sensory s;
+protected:
+    void TearDown() override
+    {
+        ClientParam::IP_reconnect = -1;
+        ClientParam::goalie = false;
+        ClientParam::Number = -1;
+        Agent::MyNumber = -1;
+    }
+    Sensory s;
 };
 
 }  // namespace
 
-TEST_F(InitReply, InitGivesSideNumberAndFirstPlayMode) {
-  ASSERT_TRUE(s.Parse_initialize_message("(init r 7 before_kick_off)"));
-  EXPECT_EQ(Agent::MyNumber, 7);
-  EXPECT_EQ(wm::situation.MySide, 'r');
-  EXPECT_EQ(wm::situation.TheirSide, 'l');
-  EXPECT_EQ(s.MyGoalMarker, 1);
-  EXPECT_EQ(s.TheirGoalMarker, 0);
-  EXPECT_EQ(ClientParam::Number, 7);  // from the identity role map
-  ASSERT_TRUE(s.Parse_initialize_message("(init l 2 play_on)"));
-  EXPECT_EQ(wm::situation.MySide, 'l');
-  EXPECT_EQ(s.MyGoalMarker, 0);
+TEST_F(InitReply, InitGivesSideNumberAndFirstPlayMode)
+{
+    ASSERT_TRUE(s.Parse_initialize_message("(init r 7 before_kick_off)"));
+    EXPECT_EQ(Agent::MyNumber, 7);
+    EXPECT_EQ(wm::situation.MySide, 'r');
+    EXPECT_EQ(wm::situation.TheirSide, 'l');
+    EXPECT_EQ(s.MyGoalMarker, 1);
+    EXPECT_EQ(s.TheirGoalMarker, 0);
+    EXPECT_EQ(ClientParam::Number, 7);  // from the identity role map
+    ASSERT_TRUE(s.Parse_initialize_message("(init l 2 play_on)"));
+    EXPECT_EQ(wm::situation.MySide, 'l');
+    EXPECT_EQ(s.MyGoalMarker, 0);
 }
 
-TEST_F(InitReply, ReconnectTakesTheNumberFromTheOption) {
-  ClientParam::IP_reconnect = 5;
-  ASSERT_TRUE(s.Parse_initialize_message("(reconnect l play_on)"));
-  EXPECT_EQ(Agent::MyNumber, 5);
+TEST_F(InitReply, ReconnectTakesTheNumberFromTheOption)
+{
+    ClientParam::IP_reconnect = 5;
+    ASSERT_TRUE(s.Parse_initialize_message("(reconnect l play_on)"));
+    EXPECT_EQ(Agent::MyNumber, 5);
 }
 
-TEST_F(InitReply, OtherRepliesAndBadNumbersAreRefused) {
-  for (const char* reply :
-       {"(error no_more_team_or_player_or_goalie)", "(init l 0 before_kick_off)",
-        "(init l 12 before_kick_off)", "(init l -3 play_on)", "(init x 3 play_on)", "(init l",
-        "(ok clang (ver 7 8))", ""}) {
-    EXPECT_FALSE(s.Parse_initialize_message(reply)) << reply;
-  }
-  ClientParam::IP_reconnect = 14;
-  EXPECT_FALSE(s.Parse_initialize_message("(reconnect l play_on)"));
+TEST_F(InitReply, OtherRepliesAndBadNumbersAreRefused)
+{
+    for (const char* reply :
+         {"(error no_more_team_or_player_or_goalie)", "(init l 0 before_kick_off)",
+          "(init l 12 before_kick_off)", "(init l -3 play_on)", "(init x 3 play_on)", "(init l",
+          "(ok clang (ver 7 8))", ""}) {
+        EXPECT_FALSE(s.Parse_initialize_message(reply)) << reply;
+    }
+    ClientParam::IP_reconnect = 14;
+    EXPECT_FALSE(s.Parse_initialize_message("(reconnect l play_on)"));
 }
 
-TEST_F(InitReply, LongPlayModeWordIsReadWithinBounds) {
-  const std::string reply = "(init l 3 b" + std::string(5000, 'x') + ")";
-  EXPECT_TRUE(s.Parse_initialize_message(reply.c_str()));
-  EXPECT_EQ(Agent::MyNumber, 3);
+TEST_F(InitReply, LongPlayModeWordIsReadWithinBounds)
+{
+    const std::string reply = "(init l 3 b" + std::string(5000, 'x') + ")";
+    EXPECT_TRUE(s.Parse_initialize_message(reply.c_str()));
+    EXPECT_EQ(Agent::MyNumber, 3);
 }
 
 namespace {
@@ -115,133 +123,142 @@ const char* kFullSense =
 
 }  // namespace
 
-TEST(SenseBody, EveryFieldLandsInTheRecord) {
-  wm::situation.MySide = 'l';
-  Sensory s;
-  s.Parse(kFullSense);
-  ASSERT_TRUE(s.SensedInfKnown(41));
-  const SenseBodyInfo& r = s.GetSenseBodyInfo(41);
-  EXPECT_EQ(r.cycle, 41);
-  EXPECT_FLOAT_EQ(r.stamina, 3500.5f);
-  EXPECT_FLOAT_EQ(r.effort, 0.8f);
-  EXPECT_FLOAT_EQ(r.speed, 0.45f);
-  EXPECT_FLOAT_EQ(r.speed_dir, -30);
-  EXPECT_FLOAT_EQ(r.head_angle, 20);
-  EXPECT_EQ(r.view_width, VW_Wide);
-  EXPECT_EQ(r.view_quality, VQ_Low);
-  EXPECT_EQ(r.kick_count, 3);
-  EXPECT_EQ(r.dash_count, 17);
-  EXPECT_EQ(r.turn_count, 9);
-  EXPECT_EQ(r.say_count, 2);
-  EXPECT_EQ(r.turn_neck_count, 6);
-  EXPECT_EQ(r.arm_movable, 2);
-  EXPECT_EQ(r.arm_expires, 5);
-  EXPECT_FLOAT_EQ(r.arm_target.x, 10.5f);
-  EXPECT_FLOAT_EQ(r.arm_target.y, -3.25f);
-  EXPECT_EQ(r.arm_count, 1);
-  EXPECT_EQ(r.focus_target, 18);  // the other side's number 7
-  EXPECT_EQ(r.focus_count, 3);
-  EXPECT_EQ(r.tackle_expires, 4);
-  EXPECT_EQ(r.tackle_count, 8);
-  EXPECT_EQ(s.ViewWidth, VW_Wide);
-  EXPECT_EQ(s.ViewQuality, VQ_Low);
-  EXPECT_EQ(s.CurrentCycle(), 41);
-  EXPECT_TRUE(s.LastMsgIsSense());
+TEST(SenseBody, EveryFieldLandsInTheRecord)
+{
+    wm::situation.MySide = 'l';
+    Sensory s;
+    s.Parse(kFullSense);
+    ASSERT_TRUE(s.SensedInfKnown(41));
+    const SenseBodyInfo& r = s.GetSenseBodyInfo(41);
+    EXPECT_EQ(r.cycle, 41);
+    EXPECT_FLOAT_EQ(r.stamina, 3500.5f);
+    EXPECT_FLOAT_EQ(r.effort, 0.8f);
+    EXPECT_FLOAT_EQ(r.speed, 0.45f);
+    EXPECT_FLOAT_EQ(r.speed_dir, -30);
+    EXPECT_FLOAT_EQ(r.head_angle, 20);
+    EXPECT_EQ(r.view_width, VW_Wide);
+    EXPECT_EQ(r.view_quality, VQ_Low);
+    EXPECT_EQ(r.kick_count, 3);
+    EXPECT_EQ(r.dash_count, 17);
+    EXPECT_EQ(r.turn_count, 9);
+    EXPECT_EQ(r.say_count, 2);
+    EXPECT_EQ(r.turn_neck_count, 6);
+    EXPECT_EQ(r.arm_movable, 2);
+    EXPECT_EQ(r.arm_expires, 5);
+    EXPECT_FLOAT_EQ(r.arm_target.x, 10.5f);
+    EXPECT_FLOAT_EQ(r.arm_target.y, -3.25f);
+    EXPECT_EQ(r.arm_count, 1);
+    EXPECT_EQ(r.focus_target, 18);  // the other side's number 7
+    EXPECT_EQ(r.focus_count, 3);
+    EXPECT_EQ(r.tackle_expires, 4);
+    EXPECT_EQ(r.tackle_count, 8);
+    EXPECT_EQ(s.ViewWidth, VW_Wide);
+    EXPECT_EQ(s.ViewQuality, VQ_Low);
+    EXPECT_EQ(s.CurrentCycle(), 41);
+    EXPECT_TRUE(s.LastMsgIsSense());
 
-  s.Parse("(sense_body 42 (view_mode high normal) (focus (target none) (count 0)))");
-  EXPECT_EQ(s.GetSenseBodyInfo(42).focus_target, -1);
-  s.Parse("(sense_body 43 (view_mode high narrow) (focus (target l 7) (count 0)))");
-  EXPECT_EQ(s.GetSenseBodyInfo(43).focus_target, 7);
-  // The record before the latest is still there.
-  EXPECT_TRUE(s.SensedInfKnown(42));
-  EXPECT_FALSE(s.SensedInfKnown(41));
+    s.Parse("(sense_body 42 (view_mode high normal) (focus (target none) (count 0)))");
+    EXPECT_EQ(s.GetSenseBodyInfo(42).focus_target, -1);
+    s.Parse("(sense_body 43 (view_mode high narrow) (focus (target l 7) (count 0)))");
+    EXPECT_EQ(s.GetSenseBodyInfo(43).focus_target, 7);
+    // The record before the latest is still there.
+    EXPECT_TRUE(s.SensedInfKnown(42));
+    EXPECT_FALSE(s.SensedInfKnown(41));
 }
 
-TEST(SenseBody, ViewModeLetters) {
-  struct Case {
-    const char* mode;
-    VIEWQUALITY quality;
-    VIEWWIDTH width;
-  } cases[] = {
-      {"high narrow", VQ_High, VW_Narrow}, {"high normal", VQ_High, VW_Normal},
-      {"high wide", VQ_High, VW_Wide},     {"low narrow", VQ_Low, VW_Narrow},
-      {"low normal", VQ_Low, VW_Normal},   {"low wide", VQ_Low, VW_Wide},
-      // Unknown words keep the mode in force (here low wide).
-      {"medium xyz", VQ_Low, VW_Wide},
-  };
-  Sensory s;
-  int t = 10;
-  for (const Case& c : cases) {
-    const std::string msg = "(sense_body " + std::to_string(t) + " (view_mode " + c.mode + "))";
-    s.Parse(msg.c_str());
-    EXPECT_EQ(s.GetSenseBodyInfo(t).view_quality, c.quality) << c.mode;
-    EXPECT_EQ(s.GetSenseBodyInfo(t).view_width, c.width) << c.mode;
-    ++t;
-  }
+TEST(SenseBody, ViewModeLetters)
+{
+    struct Case {
+        const char* mode;
+        VIEWQUALITY quality;
+        VIEWWIDTH width;
+    } cases[] = {
+        {"high narrow", VQ_High, VW_Narrow},
+        {"high normal", VQ_High, VW_Normal},
+        {"high wide", VQ_High, VW_Wide},
+        {"low narrow", VQ_Low, VW_Narrow},
+        {"low normal", VQ_Low, VW_Normal},
+        {"low wide", VQ_Low, VW_Wide},
+        // Unknown words keep the mode in force (here low wide).
+        {"medium xyz", VQ_Low, VW_Wide},
+    };
+    Sensory s;
+    int t = 10;
+    for (const Case& c : cases) {
+        const std::string msg = "(sense_body " + std::to_string(t) + " (view_mode " + c.mode + "))";
+        s.Parse(msg.c_str());
+        EXPECT_EQ(s.GetSenseBodyInfo(t).view_quality, c.quality) << c.mode;
+        EXPECT_EQ(s.GetSenseBodyInfo(t).view_width, c.width) << c.mode;
+        ++t;
+    }
 }
 
-TEST(SenseBody, DuplicateWithTheClockRunningIsNotStored) {
-  Sensory s;
-  s.Parse("(sense_body 50 (view_mode high normal) (stamina 4000 1) (dash 5))");
-  wm::situation.ClockStopped = false;
-  s.SetMySensedInfo(VW_Wide, VQ_Low, 100, 0.5f, 1, 1, 1, 9, 9, 9, 9, 9, 50);
-  const SenseBodyInfo& r = s.GetSenseBodyInfo(50);
-  EXPECT_FLOAT_EQ(r.stamina, 4000);
-  EXPECT_EQ(r.dash_count, 5);
-  EXPECT_EQ(r.view_width, VW_Normal);
+TEST(SenseBody, DuplicateWithTheClockRunningIsNotStored)
+{
+    Sensory s;
+    s.Parse("(sense_body 50 (view_mode high normal) (stamina 4000 1) (dash 5))");
+    wm::situation.ClockStopped = false;
+    s.SetMySensedInfo(VW_Wide, VQ_Low, 100, 0.5f, 1, 1, 1, 9, 9, 9, 9, 9, 50);
+    const SenseBodyInfo& r = s.GetSenseBodyInfo(50);
+    EXPECT_FLOAT_EQ(r.stamina, 4000);
+    EXPECT_EQ(r.dash_count, 5);
+    EXPECT_EQ(r.view_width, VW_Normal);
 }
 
-TEST(SenseBody, RepeatedTimeStopsTheClockAndShiftsOnce) {
-  FakeClock clock;
-  ScopedClock use(clock);
-  Sensory& s = Perceptron::sensory;
-  s.Initialize();
-  World::stopwatch.Setcachetime();
-  s.Parse("(sense_body 300 (view_mode high normal) (stamina 4000 1))");
-  const timeval first = World::stopwatch.GetRawData_Channel(0, 300);
-  s.Parse("(see 300 ((b) 10 0))");
-  ASSERT_EQ(s.LastSightTime(), 300);
-  ASSERT_FALSE(wm::situation.ClockStopped);
+TEST(SenseBody, RepeatedTimeStopsTheClockAndShiftsOnce)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Sensory& s = Perceptron::sensory;
+    s.Initialize();
+    World::stopwatch.Setcachetime();
+    s.Parse("(sense_body 300 (view_mode high normal) (stamina 4000 1))");
+    const timeval first = World::stopwatch.GetRawData_Channel(0, 300);
+    s.Parse("(see 300 ((b) 10 0))");
+    ASSERT_EQ(s.LastSightTime(), 300);
+    ASSERT_FALSE(wm::situation.ClockStopped);
 
-  clock.AdvanceMs(100);
-  World::stopwatch.Setcachetime();
-  s.Parse("(sense_body 300 (view_mode high normal) (stamina 3000 1))");
-  EXPECT_TRUE(wm::situation.ClockStopped);
-  EXPECT_EQ(s.CurrentCycle(), 300);
-  // Stored as a new record; every time moved back one step, once.
-  EXPECT_FLOAT_EQ(s.GetSenseBodyInfo(300).stamina, 3000);
-  EXPECT_TRUE(s.SensedInfKnown(299));
-  EXPECT_EQ(s.LastSightTime(), 299);
-  const timeval moved = World::stopwatch.GetRawData_Channel(0, 299);
-  EXPECT_EQ(moved.tv_sec, first.tv_sec);
-  EXPECT_EQ(moved.tv_usec, first.tv_usec);
+    clock.AdvanceMs(100);
+    World::stopwatch.Setcachetime();
+    s.Parse("(sense_body 300 (view_mode high normal) (stamina 3000 1))");
+    EXPECT_TRUE(wm::situation.ClockStopped);
+    EXPECT_EQ(s.CurrentCycle(), 300);
+    // Stored as a new record; every time moved back one step, once.
+    EXPECT_FLOAT_EQ(s.GetSenseBodyInfo(300).stamina, 3000);
+    EXPECT_TRUE(s.SensedInfKnown(299));
+    EXPECT_EQ(s.LastSightTime(), 299);
+    const timeval moved = World::stopwatch.GetRawData_Channel(0, 299);
+    EXPECT_EQ(moved.tv_sec, first.tv_sec);
+    EXPECT_EQ(moved.tv_usec, first.tv_usec);
 
-  s.Parse("(sense_body 301 (view_mode high normal) (stamina 2000 1))");
-  EXPECT_FALSE(wm::situation.ClockStopped);
-  EXPECT_EQ(s.LastSightTime(), 299);
+    s.Parse("(sense_body 301 (view_mode high normal) (stamina 2000 1))");
+    EXPECT_FALSE(wm::situation.ClockStopped);
+    EXPECT_EQ(s.LastSightTime(), 299);
 }
 
-TEST(Sight, OlderSeeUpdatesTimesButIsNotTaken) {
-  Sensory s;
-  s.Parse("(see 20 ((b) 10 0))");
-  EXPECT_TRUE(s.SeenSinceUpdate());
-  s.Reset();
-  s.Parse("(see 18 ((b) 10 0))");
-  EXPECT_EQ(s.LastSightTime(), 18);
-  EXPECT_EQ(s.PrevSightTime(), 20);
-  EXPECT_FALSE(s.SeenSinceUpdate());
+TEST(Sight, OlderSeeUpdatesTimesButIsNotTaken)
+{
+    Sensory s;
+    s.Parse("(see 20 ((b) 10 0))");
+    EXPECT_TRUE(s.SeenSinceUpdate());
+    s.Reset();
+    s.Parse("(see 18 ((b) 10 0))");
+    EXPECT_EQ(s.LastSightTime(), 18);
+    EXPECT_EQ(s.PrevSightTime(), 20);
+    EXPECT_FALSE(s.SeenSinceUpdate());
 }
 
-TEST(Sight, ThirdSeeClearsThePerUpdateFlags) {
-  Sensory s;
-  s.Parse("(see 20 ((b) 10 0))");
-  s.Parse("(see 21 ((b) 10 0))");
-  EXPECT_TRUE(s.SecondSeenSinceUpdate());
-  s.RequestForget();
-  s.Parse("(see 22 ((b) 10 0))");
-  EXPECT_FALSE(s.ForgetRequested());
-  EXPECT_TRUE(s.SeenSinceUpdate());
-  EXPECT_FALSE(s.SecondSeenSinceUpdate());
+TEST(Sight, ThirdSeeClearsThePerUpdateFlags)
+{
+    Sensory s;
+    s.Parse("(see 20 ((b) 10 0))");
+    s.Parse("(see 21 ((b) 10 0))");
+    EXPECT_TRUE(s.SecondSeenSinceUpdate());
+    s.RequestForget();
+    s.Parse("(see 22 ((b) 10 0))");
+    EXPECT_FALSE(s.ForgetRequested());
+    EXPECT_TRUE(s.SeenSinceUpdate());
+    EXPECT_FALSE(s.SecondSeenSinceUpdate());
 }
 
 namespace {
@@ -249,78 +266,84 @@ namespace {
 // The view-mode decision on a see, with the server's sockets on loopback and
 // the stopwatch on a fake clock.
 class ViewChange : public ::testing::Test {
- protected:
-  void SetUp() override {
-    sock_.reset(Network::init_connection("127.0.0.1", server_.port()));
-    ASSERT_TRUE(sock_);
-    saved_sock_ = Network::sock;
-    Network::sock = sock_.get();
-    wm::situation.ClockStopped = false;
-  }
-  void TearDown() override { Network::sock = saved_sock_; }
+protected:
+    void SetUp() override
+    {
+        sock_.reset(Network::init_connection("127.0.0.1", server_.port()));
+        ASSERT_TRUE(sock_);
+        saved_sock_ = Network::sock;
+        Network::sock = sock_.get();
+        wm::situation.ClockStopped = false;
+    }
+    void TearDown() override { Network::sock = saved_sock_; }
 
-  // A sense_body with the width in force, then a see elapsed ms later;
-  // returns the view change sent, or "" when none was.
-  std::string SeeAfter(VIEWWIDTH desired, VIEWQUALITY desired_quality, const char* in_force,
-                       long elapsed) {
-    static int cycle = 1000;
-    ++cycle;
-    s_.SetDesireView(desired, desired_quality);
-    World::stopwatch.Setcachetime();
-    const std::string sense = "(sense_body " + std::to_string(cycle) + " (view_mode high " +
-                              in_force + "))";
-    s_.Parse(sense.c_str());
-    clock_.AdvanceMs(elapsed);
-    World::stopwatch.Setcachetime();
-    const std::string see = "(see " + std::to_string(cycle) + " ((b) 10 0))";
-    s_.Parse(see.c_str());
-    clock_.AdvanceMs(100 - elapsed);
-    auto d = server_.receive(100ms);
-    return d ? d->bytes : std::string();
-  }
+    // A sense_body with the width in force, then a see elapsed ms later;
+    // returns the view change sent, or "" when none was.
+    std::string SeeAfter(VIEWWIDTH desired, VIEWQUALITY desired_quality, const char* in_force,
+                         long elapsed)
+    {
+        static int cycle = 1000;
+        ++cycle;
+        s_.SetDesireView(desired, desired_quality);
+        World::stopwatch.Setcachetime();
+        const std::string sense =
+            "(sense_body " + std::to_string(cycle) + " (view_mode high " + in_force + "))";
+        s_.Parse(sense.c_str());
+        clock_.AdvanceMs(elapsed);
+        World::stopwatch.Setcachetime();
+        const std::string see = "(see " + std::to_string(cycle) + " ((b) 10 0))";
+        s_.Parse(see.c_str());
+        clock_.AdvanceMs(100 - elapsed);
+        auto d = server_.receive(100ms);
+        return d ? d->bytes : std::string();
+    }
 
-  FakeClock clock_;
-  ScopedClock use_{clock_};
-  testsupport::FakeServer server_;
-  std::unique_ptr<Socket> sock_;
-  Socket* saved_sock_ = nullptr;
-  Sensory s_;
+    FakeClock clock_;
+    ScopedClock use_{clock_};
+    testsupport::FakeServer server_;
+    std::unique_ptr<Socket> sock_;
+    Socket* saved_sock_ = nullptr;
+    Sensory s_;
 };
 
-std::string Z(const char* text) { return std::string(text) + std::string(1, '\0'); }
+std::string Z(const char* text)
+{
+    return std::string(text) + std::string(1, '\0');
+}
 
 }  // namespace
 
-TEST_F(ViewChange, WhenANarrowOrNormalViewIsAskedFor) {
-  ServerParam::instance().send_st = 150;
-  ServerParam::instance().sb_step = 100;
-  struct Case {
-    VIEWWIDTH desired;
-    VIEWQUALITY quality;
-    const char* in_force;
-    long elapsed;
-    std::string sent;
-  } cases[] = {
-      // 75 + 30 - 2 = 103 >= 100: narrow fits before the next sense_body.
-      {VW_Narrow, VQ_High, "normal", 30, Z("(change_view narrow high)")},
-      {VW_Narrow, VQ_High, "wide", 30, Z("(change_view narrow high)")},
-      {VW_Narrow, VQ_High, "narrow", 30, ""},
-      // 75 + 20 - 2 = 93 < 100: back to normal from narrow or wide.
-      {VW_Narrow, VQ_High, "narrow", 20, Z("(change_view normal high)")},
-      {VW_Narrow, VQ_High, "wide", 20, Z("(change_view normal high)")},
-      {VW_Narrow, VQ_High, "normal", 20, ""},
-      // 75 + 27 - 2 = 100: the bound itself fits.
-      {VW_Narrow, VQ_High, "normal", 27, Z("(change_view narrow high)")},
-      {VW_Normal, VQ_High, "wide", 10, Z("(change_view normal high)")},
-      {VW_Normal, VQ_High, "narrow", 10, Z("(change_view normal high)")},
-      {VW_Normal, VQ_High, "normal", 10, ""},
-      // A difference in quality alone sends nothing.
-      {VW_Normal, VQ_Low, "normal", 10, ""},
-      {VW_Wide, VQ_High, "normal", 10, Z("(change_view wide high)")},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SeeAfter(c.desired, c.quality, c.in_force, c.elapsed), c.sent)
-        << c.desired << " " << c.in_force << " " << c.elapsed;
-  }
-  EXPECT_EQ(s_.LastRequestedWidth, VW_Wide);
+TEST_F(ViewChange, WhenANarrowOrNormalViewIsAskedFor)
+{
+    ServerParam::instance().send_st = 150;
+    ServerParam::instance().sb_step = 100;
+    struct Case {
+        VIEWWIDTH desired;
+        VIEWQUALITY quality;
+        const char* in_force;
+        long elapsed;
+        std::string sent;
+    } cases[] = {
+        // 75 + 30 - 2 = 103 >= 100: narrow fits before the next sense_body.
+        {VW_Narrow, VQ_High, "normal", 30, Z("(change_view narrow high)")},
+        {VW_Narrow, VQ_High, "wide", 30, Z("(change_view narrow high)")},
+        {VW_Narrow, VQ_High, "narrow", 30, ""},
+        // 75 + 20 - 2 = 93 < 100: back to normal from narrow or wide.
+        {VW_Narrow, VQ_High, "narrow", 20, Z("(change_view normal high)")},
+        {VW_Narrow, VQ_High, "wide", 20, Z("(change_view normal high)")},
+        {VW_Narrow, VQ_High, "normal", 20, ""},
+        // 75 + 27 - 2 = 100: the bound itself fits.
+        {VW_Narrow, VQ_High, "normal", 27, Z("(change_view narrow high)")},
+        {VW_Normal, VQ_High, "wide", 10, Z("(change_view normal high)")},
+        {VW_Normal, VQ_High, "narrow", 10, Z("(change_view normal high)")},
+        {VW_Normal, VQ_High, "normal", 10, ""},
+        // A difference in quality alone sends nothing.
+        {VW_Normal, VQ_Low, "normal", 10, ""},
+        {VW_Wide, VQ_High, "normal", 10, Z("(change_view wide high)")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SeeAfter(c.desired, c.quality, c.in_force, c.elapsed), c.sent)
+            << c.desired << " " << c.in_force << " " << c.elapsed;
+    }
+    EXPECT_EQ(s_.LastRequestedWidth, VW_Wide);
 }

@@ -16,186 +16,202 @@
 namespace {
 
 struct Call {
-  Event* event;
-  long deadline_ms;  // after the start of the scenario
+    Event* event;
+    long deadline_ms;  // after the start of the scenario
 };
 
 class WaitRule : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ServerParam& sp = ServerParam::instance();
-    sp.sim_st = 100;
-    sp.send_st = 150;
-    sp.sb_step = 100;
-    wm::situation.ClockStopped = false;
-    Perceptron::sensory.Initialize();
-    start_ = clock_.Now();
-    static int next = 5000;
-    base_ = next += 10;
-    event0(-500);
-  }
-  void TearDown() override { wm::situation.ClockStopped = false; }
+protected:
+    void SetUp() override
+    {
+        ServerParam& sp = ServerParam::instance();
+        sp.sim_st = 100;
+        sp.send_st = 150;
+        sp.sb_step = 100;
+        wm::situation.ClockStopped = false;
+        Perceptron::sensory.Initialize();
+        start_ = clock_.Now();
+        static int next = 5000;
+        base_ = next += 10;
+        event0(-500);
+    }
+    void TearDown() override { wm::situation.ClockStopped = false; }
 
-  void at(long ms) { clock_.Set(AddMicroseconds(start_, ms * 1000LL)); }
-  long since_start(const timespec& t) const {
-    return static_cast<long>((static_cast<long long>(t.tv_sec) - start_.tv_sec) * 1000 +
-                             (t.tv_nsec / 1000 - start_.tv_usec) / 1000);
-  }
-  // The sense_body of cycle base + k arriving ms after the start.
-  void sense(int k, long ms) {
-    at(ms);
-    World::stopwatch.Setcachetime();
-    const std::string m = "(sense_body " + std::to_string(base_ + k) + " (view_mode high normal))";
-    Perceptron::sensory.Parse(m.c_str());
-  }
-  void see(int k, long ms) {
-    at(ms);
-    World::stopwatch.Setcachetime();
-    const std::string m = "(see " + std::to_string(base_ + k) + " ((b) 10 0))";
-    Perceptron::sensory.Parse(m.c_str());
-  }
-  void event0(long ms) {
-    at(ms);
-    World::stopwatch.TimeEvent(0);
-  }
+    void at(long ms) { clock_.Set(AddMicroseconds(start_, ms * 1000LL)); }
+    long since_start(const timespec& t) const
+    {
+        return static_cast<long>((static_cast<long long>(t.tv_sec) - start_.tv_sec) * 1000 +
+                                 (t.tv_nsec / 1000 - start_.tv_usec) / 1000);
+    }
+    // The sense_body of cycle base + k arriving ms after the start.
+    void sense(int k, long ms)
+    {
+        at(ms);
+        World::stopwatch.Setcachetime();
+        const std::string m =
+            "(sense_body " + std::to_string(base_ + k) + " (view_mode high normal))";
+        Perceptron::sensory.Parse(m.c_str());
+    }
+    void see(int k, long ms)
+    {
+        at(ms);
+        World::stopwatch.Setcachetime();
+        const std::string m = "(see " + std::to_string(base_ + k) + " ((b) 10 0))";
+        Perceptron::sensory.Parse(m.c_str());
+    }
+    void event0(long ms)
+    {
+        at(ms);
+        World::stopwatch.TimeEvent(0);
+    }
 
-  // Runs the waits of cycle base + k with the control thread ms after the
-  // start; each wait is recorded, then on_wait runs with its number.
-  CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr) {
-    at(ms);
-    return WaitForPerception(base_ + k, 20.0f, [&](Event& e, const timespec* d) {
-      calls_.push_back({&e, d ? since_start(*d) : -1});
-      if (on_wait) on_wait(static_cast<int>(calls_.size()));
-      return ETIMEDOUT;
-    });
-  }
+    // Runs the waits of cycle base + k with the control thread ms after the
+    // start; each wait is recorded, then on_wait runs with its number.
+    CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr)
+    {
+        at(ms);
+        return WaitForPerception(base_ + k, 20.0f, [&](Event& e, const timespec* d) {
+            calls_.push_back({&e, d ? since_start(*d) : -1});
+            if (on_wait)
+                on_wait(static_cast<int>(calls_.size()));
+            return ETIMEDOUT;
+        });
+    }
 
-  FakeClock clock_;
-  ScopedClock use_{clock_};
-  timeval start_{};
-  int base_ = 0;
-  std::vector<Call> calls_;
+    FakeClock clock_;
+    ScopedClock use_{clock_};
+    timeval start_{};
+    int base_ = 0;
+    std::vector<Call> calls_;
 };
 
 }  // namespace
 
-TEST_F(WaitRule, SeeOfThisCycleAlreadyThereWaitsForAHearOnly) {
-  sense(1, 0);
-  see(1, 10);
-  const CycleWait w = run(1, 12);
-  EXPECT_FALSE(w.chosen);
-  EXPECT_TRUE(w.sound_wait);
-  ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].event, &newsoundinfo_event);
-  EXPECT_EQ(calls_[0].deadline_ms, 50);  // 50 ms after the sense_body arrived
-}
-
-TEST_F(WaitRule, SeeChosenOnlyWhenPredictedBeforeTheWindowCloses) {
-  // Normal view: a see every 150 ms. The window closes at 100 - 0.75 x 20 = 85.
-  struct Case {
-    long see_at;  // the last see, of the previous cycle
-    bool chosen;
-  } cases[] = {
-      {30, true},   // next see 80 ms after the sense_body
-      {34, true},   // 84
-      {35, false},  // 85 is not before 85
-      {60, false},  // 110
-  };
-  for (const Case& c : cases) {
-    calls_.clear();
-    SetUp();
+TEST_F(WaitRule, SeeOfThisCycleAlreadyThereWaitsForAHearOnly)
+{
     sense(1, 0);
-    see(1, c.see_at);
-    sense(2, 100);
-    const CycleWait w = run(2, 102);
-    EXPECT_EQ(w.chosen, c.chosen) << c.see_at;
-    EXPECT_NEAR(w.predict, 150 - (100 - c.see_at), 1e-3) << c.see_at;
-    if (c.chosen) {
-      ASSERT_FALSE(calls_.empty());
-      EXPECT_EQ(calls_[0].event, &newsightinfo_event);
-      // 100 - 20 / 4 - 2 ms already gone: 93 ms, counted from the sense_body's
-      // arrival, so the wait ends at the latest 95 ms after it.
-      EXPECT_EQ(w.remaining, 93);
-      EXPECT_EQ(calls_[0].deadline_ms, 100 + 93);
-    } else {
-      ASSERT_EQ(calls_.size(), 1u);
-      EXPECT_EQ(calls_[0].event, &newsoundinfo_event);
-      EXPECT_EQ(calls_[0].deadline_ms, 150);
+    see(1, 10);
+    const CycleWait w = run(1, 12);
+    EXPECT_FALSE(w.chosen);
+    EXPECT_TRUE(w.sound_wait);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].event, &newsoundinfo_event);
+    EXPECT_EQ(calls_[0].deadline_ms, 50);  // 50 ms after the sense_body arrived
+}
+
+TEST_F(WaitRule, SeeChosenOnlyWhenPredictedBeforeTheWindowCloses)
+{
+    // Normal view: a see every 150 ms. The window closes at 100 - 0.75 x 20 = 85.
+    struct Case {
+        long see_at;  // the last see, of the previous cycle
+        bool chosen;
+    } cases[] = {
+        {30, true},   // next see 80 ms after the sense_body
+        {34, true},   // 84
+        {35, false},  // 85 is not before 85
+        {60, false},  // 110
+    };
+    for (const Case& c : cases) {
+        calls_.clear();
+        SetUp();
+        sense(1, 0);
+        see(1, c.see_at);
+        sense(2, 100);
+        const CycleWait w = run(2, 102);
+        EXPECT_EQ(w.chosen, c.chosen) << c.see_at;
+        EXPECT_NEAR(w.predict, 150 - (100 - c.see_at), 1e-3) << c.see_at;
+        if (c.chosen) {
+            ASSERT_FALSE(calls_.empty());
+            EXPECT_EQ(calls_[0].event, &newsightinfo_event);
+            // 100 - 20 / 4 - 2 ms already gone: 93 ms, counted from the sense_body's
+            // arrival, so the wait ends at the latest 95 ms after it.
+            EXPECT_EQ(w.remaining, 93);
+            EXPECT_EQ(calls_[0].deadline_ms, 100 + 93);
+        } else {
+            ASSERT_EQ(calls_.size(), 1u);
+            EXPECT_EQ(calls_[0].event, &newsoundinfo_event);
+            EXPECT_EQ(calls_[0].deadline_ms, 150);
+        }
     }
-  }
 }
 
-TEST_F(WaitRule, ViewChangeAfterTheLastSeeCountsFromTheChange) {
-  sense(1, 0);
-  see(1, 30);
-  event0(60);  // a view change after that see
-  sense(2, 100);
-  const CycleWait w = run(2, 101);
-  EXPECT_NEAR(w.predict, 150 - 40, 1e-3);
-  EXPECT_FALSE(w.chosen);
+TEST_F(WaitRule, ViewChangeAfterTheLastSeeCountsFromTheChange)
+{
+    sense(1, 0);
+    see(1, 30);
+    event0(60);  // a view change after that see
+    sense(2, 100);
+    const CycleWait w = run(2, 101);
+    EXPECT_NEAR(w.predict, 150 - 40, 1e-3);
+    EXPECT_FALSE(w.chosen);
 }
 
-TEST_F(WaitRule, FiveMillisecondsOrLessLeftMeansNoSeeWait) {
-  struct Case {
-    long control_at;  // after the sense_body at 100
-    bool waited;
-  } cases[] = {{89, true}, {90, false}, {94, false}};
-  for (const Case& c : cases) {
+TEST_F(WaitRule, FiveMillisecondsOrLessLeftMeansNoSeeWait)
+{
+    struct Case {
+        long control_at;  // after the sense_body at 100
+        bool waited;
+    } cases[] = {{89, true}, {90, false}, {94, false}};
+    for (const Case& c : cases) {
+        calls_.clear();
+        SetUp();
+        sense(1, 0);
+        see(1, 30);
+        sense(2, 100);
+        const CycleWait w = run(2, 100 + c.control_at);
+        EXPECT_TRUE(w.chosen) << c.control_at;
+        EXPECT_EQ(w.waited, c.waited) << c.control_at;
+        EXPECT_EQ(w.sound_wait, !c.waited) << c.control_at;
+        EXPECT_EQ(w.remaining, 95 - c.control_at) << c.control_at;
+        ASSERT_FALSE(calls_.empty());
+        EXPECT_EQ(calls_[0].event, c.waited ? &newsightinfo_event : &newsoundinfo_event);
+    }
+}
+
+TEST_F(WaitRule, SecondSeeWaitWhenTheFirstWokeEarlyWithoutTheSee)
+{
+    sense(1, 0);
+    see(1, 30);
+    sense(2, 100);
+    // The first wait wakes 40 ms after the sense_body without the see.
+    const CycleWait w = run(2, 102, [&](int n) {
+        if (n == 1)
+            at(140);
+    });
+    EXPECT_TRUE(w.waited);
+    EXPECT_TRUE(w.waited_twice);
+    ASSERT_EQ(calls_.size(), 2u);
+    EXPECT_EQ(calls_[1].event, &newsightinfo_event);
+    EXPECT_EQ(calls_[1].deadline_ms, 100 + 55);  // 95 - 40, counted from the sense_body
+    EXPECT_FALSE(w.sound_wait);
+}
+
+TEST_F(WaitRule, NoSecondWaitWhenTheSeeCameOrTheTimeIsUp)
+{
+    sense(1, 0);
+    see(1, 30);
+    sense(2, 100);
+    CycleWait w = run(2, 102, [&](int) { see(2, 130); });
+    EXPECT_TRUE(w.waited);
+    EXPECT_FALSE(w.waited_twice);
+    EXPECT_EQ(calls_.size(), 1u);
+
     calls_.clear();
     SetUp();
     sense(1, 0);
     see(1, 30);
     sense(2, 100);
-    const CycleWait w = run(2, 100 + c.control_at);
-    EXPECT_TRUE(w.chosen) << c.control_at;
-    EXPECT_EQ(w.waited, c.waited) << c.control_at;
-    EXPECT_EQ(w.sound_wait, !c.waited) << c.control_at;
-    EXPECT_EQ(w.remaining, 95 - c.control_at) << c.control_at;
-    ASSERT_FALSE(calls_.empty());
-    EXPECT_EQ(calls_[0].event, c.waited ? &newsightinfo_event : &newsoundinfo_event);
-  }
+    w = run(2, 102, [&](int) { at(195); });
+    EXPECT_FALSE(w.waited_twice);
+    EXPECT_EQ(calls_.size(), 1u);
 }
 
-TEST_F(WaitRule, SecondSeeWaitWhenTheFirstWokeEarlyWithoutTheSee) {
-  sense(1, 0);
-  see(1, 30);
-  sense(2, 100);
-  // The first wait wakes 40 ms after the sense_body without the see.
-  const CycleWait w = run(2, 102, [&](int n) {
-    if (n == 1) at(140);
-  });
-  EXPECT_TRUE(w.waited);
-  EXPECT_TRUE(w.waited_twice);
-  ASSERT_EQ(calls_.size(), 2u);
-  EXPECT_EQ(calls_[1].event, &newsightinfo_event);
-  EXPECT_EQ(calls_[1].deadline_ms, 100 + 55);  // 95 - 40, counted from the sense_body
-  EXPECT_FALSE(w.sound_wait);
-}
-
-TEST_F(WaitRule, NoSecondWaitWhenTheSeeCameOrTheTimeIsUp) {
-  sense(1, 0);
-  see(1, 30);
-  sense(2, 100);
-  CycleWait w = run(2, 102, [&](int) { see(2, 130); });
-  EXPECT_TRUE(w.waited);
-  EXPECT_FALSE(w.waited_twice);
-  EXPECT_EQ(calls_.size(), 1u);
-
-  calls_.clear();
-  SetUp();
-  sense(1, 0);
-  see(1, 30);
-  sense(2, 100);
-  w = run(2, 102, [&](int) { at(195); });
-  EXPECT_FALSE(w.waited_twice);
-  EXPECT_EQ(calls_.size(), 1u);
-}
-
-TEST_F(WaitRule, ClockStandingStillSkipsTheHearWait) {
-  sense(1, 0);
-  see(1, 10);
-  wm::situation.ClockStopped = true;
-  const CycleWait w = run(1, 12);
-  EXPECT_FALSE(w.sound_wait);
-  EXPECT_TRUE(calls_.empty());
+TEST_F(WaitRule, ClockStandingStillSkipsTheHearWait)
+{
+    sense(1, 0);
+    see(1, 10);
+    wm::situation.ClockStopped = true;
+    const CycleWait w = run(1, 12);
+    EXPECT_FALSE(w.sound_wait);
+    EXPECT_TRUE(calls_.empty());
 }

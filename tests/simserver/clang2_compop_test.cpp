@@ -52,12 +52,9 @@ TEST(CompOp, CompareTable)
         bool lt, eq, gt;  // results for 1 op 2, 2 op 2, 3 op 2
     };
     const Row rows[] = {
-        {CompOp::less(), true, false, false},
-        {CompOp::lessEqual(), true, true, false},
-        {CompOp::equal(), false, true, false},
-        {CompOp::notEqual(), true, false, true},
-        {CompOp::greaterEqual(), false, true, true},
-        {CompOp::greater(), false, false, true},
+        {CompOp::less(), true, false, false},        {CompOp::lessEqual(), true, true, false},
+        {CompOp::equal(), false, true, false},       {CompOp::notEqual(), true, false, true},
+        {CompOp::greaterEqual(), false, true, true}, {CompOp::greater(), false, false, true},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.op.compare(1.0, 2.0), r.lt) << r.op.getStr();

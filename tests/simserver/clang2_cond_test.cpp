@@ -50,10 +50,7 @@ public:
     bool lookup(const CondTime& c) const override { return compare(c, time); }
     bool lookup(const CondOppGoal& c) const override { return compare(c, opp_goals); }
     bool lookup(const CondOurGoal& c) const override { return compare(c, our_goals); }
-    bool lookup(const CondGoalDiff& c) const override
-    {
-        return compare(c, our_goals - opp_goals);
-    }
+    bool lookup(const CondGoalDiff& c) const override { return compare(c, our_goals - opp_goals); }
     bool lookup(const CondUNum&) const override { return ++lookups, true; }
     bool lookup(const CondPlayerIsinTypeSet&) const override { return ++lookups, true; }
     bool lookup(const CondOffside&) const override { return ++lookups, false; }
@@ -115,8 +112,7 @@ TEST(Cond, TextsOfEveryKind)
         {std::make_unique<CondOppGoal>(1, CompOp::equal()), "(opp_goals == 1)"},
         {std::make_unique<CondOurGoal>(2, CompOp::greaterEqual()), "(our_goals >= 2)"},
         {std::make_unique<CondGoalDiff>(-1, CompOp::notEqual()), "(goal_diff != -1)"},
-        {std::make_unique<CondUNum>(UNum(std::string("X")), unums({2, 3, 4})),
-         "(unum X {2 3 4})"},
+        {std::make_unique<CondUNum>(UNum(std::string("X")), unums({2, 3, 4})), "(unum X {2 3 4})"},
         {std::make_unique<CondPlayerIsinTypeSet>(types, pvar(1)), "(isin (pvar 1) {0 1})"},
         {std::make_unique<CondOffside>(std::make_unique<PointSimple>(1, 2)),
          "(offside " + text(PointSimple(1, 2)) + ")"},
@@ -181,8 +177,7 @@ TEST(Cond, ReadableForms)
         {std::make_unique<CondPlayerIsinTypeSet>(types, pvar(3)), "((pvar 3) isin {14})"},
         {std::make_unique<CondOffside>(nullptr), "His that point offside at: \nH (null)\n"},
         {std::make_unique<CondBallOwnerPlayer>(pvar(1)), "His ball controlled by (pvar 1)\n"},
-        {std::make_unique<CondPlayerInRegion>(nullptr, pvar(1)),
-         "HPlayer: (pvar 1) in H (null)\n"},
+        {std::make_unique<CondPlayerInRegion>(nullptr, pvar(1)), "HPlayer: (pvar 1) in H (null)\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pretty(*c.cond, H), c.pretty) << text(*c.cond);
@@ -303,11 +298,9 @@ TEST(Cond, DeepCopyOutlivesTheOriginal)
 {
     auto original = std::make_unique<CondAnd>();
     original->push_back(boolean(true));
-    original->push_back(
-        std::make_unique<CondNot>(std::make_unique<CondBallPos>(rect(0, 0, 5, 5))));
-    original->push_back(std::make_unique<CondCNum>(std::make_unique<CNumGoal>(false),
-                                                   CompOp::notEqual(),
-                                                   std::make_unique<CNumSimple>(0)));
+    original->push_back(std::make_unique<CondNot>(std::make_unique<CondBallPos>(rect(0, 0, 5, 5))));
+    original->push_back(std::make_unique<CondCNum>(
+        std::make_unique<CNumGoal>(false), CompOp::notEqual(), std::make_unique<CNumSimple>(0)));
     original->push_back(std::make_unique<CondTime>(10, CompOp::greater()));
     const std::string expected = text(*original);
     const Cond* first = original->getConds().front();

@@ -75,8 +75,7 @@ TEST(InfoAndAdvice, TextsAndReadableForms)
     info.push_back(holdToken(20));
     info.push_back(std::make_unique<TokClear>());
     EXPECT_EQ(streamed(info), "(info (20 (true) (do our {2} (hold))) (clear))");
-    EXPECT_EQ(pretty(info, "H"),
-              "HInfo\n" + pretty(*holdToken(20), "H - ") + "H - CLEAR token\n");
+    EXPECT_EQ(pretty(info, "H"), "HInfo\n" + pretty(*holdToken(20), "H - ") + "H - CLEAR token\n");
 
     AdviceMsg advice;
     EXPECT_EQ(text(advice), "(advice)");
@@ -112,15 +111,14 @@ TEST(DefineMsg, PlayerTypeAnnouncement)
         const char* name;
         int code;
     };
-    for (const Entry& e : {Entry{"O", (11 + 0) * 8 + 5}, Entry{"O", (11 + 3) * 8 + 2},
-                           Entry{"I", 1 * 8 + 4}}) {
+    for (const Entry& e :
+         {Entry{"O", (11 + 0) * 8 + 5}, Entry{"O", (11 + 3) * 8 + 2}, Entry{"I", 1 * 8 + 4}}) {
         auto het = std::make_unique<ActHetType>();
         het->setPlayerType(e.code);
         define.push_back(std::make_unique<DefAct>(e.name, std::move(het)));
     }
-    EXPECT_EQ(streamed(define),
-              "(define (definea \"O\" (htype 93)) (definea \"O\" (htype 114))"
-              " (definea \"I\" (htype 12)))");
+    EXPECT_EQ(streamed(define), "(define (definea \"O\" (htype 93)) (definea \"O\" (htype 114))"
+                                " (definea \"I\" (htype 12)))");
 
     // The player reads it back by kind, definition by definition.
     std::unique_ptr<Msg> copy = define.deepCopy();

@@ -75,12 +75,11 @@ TEST(RuleMsg, TextsAndReadableForm)
     example.push_back(ActivateRules(true, ids({"r1"})));
     example.push_back(ActivateRules(false, ids({"r2", "r3"})));
     EXPECT_EQ(text(example), "(rule (on r1)(off (r2 r3)))");
-    EXPECT_EQ(pretty(example, ""),
-              "Activation List:\n"
-              "  -Turn on rule r1\n"
-              " Then:\n"
-              "  -Turn off rules:\n"
-              "  -  -(r2 r3)\n");
+    EXPECT_EQ(pretty(example, ""), "Activation List:\n"
+                                   "  -Turn on rule r1\n"
+                                   " Then:\n"
+                                   "  -Turn off rules:\n"
+                                   "  -  -(r2 r3)\n");
 
     // Copies keep the message base fields and the entries.
     example.setTimeSend(42);
@@ -100,13 +99,12 @@ TEST(Rule, TextsAndReadableForms)
 {
     SimpleRule simple(std::make_unique<CondBool>(true), {holdFor(2), holdFor(3)});
     EXPECT_EQ(text(simple), "((true) (do our {2} (hold)) (do our {3} (hold)))");
-    EXPECT_EQ(pretty(simple, "H"),
-              "HSimple Rule:\n"
-              "H if: true\n"
-              "H -our team {2} DO: \n"
-              "H - hold\n"
-              "H -our team {3} DO: \n"
-              "H - hold\n");
+    EXPECT_EQ(pretty(simple, "H"), "HSimple Rule:\n"
+                                   "H if: true\n"
+                                   "H -our team {2} DO: \n"
+                                   "H - hold\n"
+                                   "H -our team {3} DO: \n"
+                                   "H - hold\n");
 
     SimpleRule nocond(nullptr, {holdFor(2)});
     EXPECT_EQ(text(nocond), "((null) (do our {2} (hold)))");
@@ -115,13 +113,12 @@ TEST(Rule, TextsAndReadableForms)
     std::list<Rule*> inner{new SimpleRule(std::make_unique<CondBool>(false), {holdFor(2)})};
     NestedRule nested(std::make_unique<CondBool>(true), inner);
     EXPECT_EQ(text(nested), "((true) ((false) (do our {2} (hold))))");
-    EXPECT_EQ(pretty(nested, ""),
-              "Nested Rule:\n"
-              " if: true\n"
-              " -Simple Rule:\n"
-              " - if: false\n"
-              " - -our team {2} DO: \n"
-              " - - hold\n");
+    EXPECT_EQ(pretty(nested, ""), "Nested Rule:\n"
+                                  " if: true\n"
+                                  " -Simple Rule:\n"
+                                  " - if: false\n"
+                                  " - -our team {2} DO: \n"
+                                  " - - hold\n");
 
     IDListRule all(ids({}));
     EXPECT_EQ(text(all), "all");

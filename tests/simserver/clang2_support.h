@@ -1,6 +1,5 @@
 // Small helpers shared by the coach-language node tests.
-#ifndef TESTS_SIMSERVER_CLANG2_SUPPORT_H
-#define TESTS_SIMSERVER_CLANG2_SUPPORT_H
+#pragma once
 
 #include <memory>
 #include <sstream>
@@ -55,5 +54,3 @@ inline ruda::clang::Player pl(bool our, int n)
 }
 
 }  // namespace clang2test
-
-#endif

@@ -45,9 +45,8 @@ Token* passToken(int ttl, int var)
 TEST(Tactic, HeadAndResultTexts)
 {
     const auto head = doubleAheadHead();
-    EXPECT_EQ(text(*head),
-              "( (name DoubleAhead ) (pnum 2 ) (Condition (time < 3000)) (stagenum 1) "
-              "(priority 0.9))");
+    EXPECT_EQ(text(*head), "( (name DoubleAhead ) (pnum 2 ) (Condition (time < 3000)) (stagenum 1) "
+                           "(priority 0.9))");
 
     TacticResult result(cond(1), cond(2), cond(3));
     EXPECT_EQ(text(result), "(succ (time < 1) fail (time < 2) else (time < 3))");
@@ -110,11 +109,11 @@ TEST(Tactic, MessageTextsAndReadableForm)
     const std::string head_text = text(*head);
     const std::string result_text = "(succ (time < 1) fail (null) else (time < 3))";
     EXPECT_EQ(text(msg), "(tactic " + head_text +
-                             " ( (5 (true) (do (pvar 1) (pass (pvar 2))))) (null) " +
-                             result_text + ")");
-    EXPECT_EQ(pretty(msg, "H"),
-              "HTactic\n" + head_text + "\n" + pretty(*msg.getStages().front(), "H - ") +
-                  "H - (null)\n" + result_text + "\n");
+                             " ( (5 (true) (do (pvar 1) (pass (pvar 2))))) (null) " + result_text +
+                             ")");
+    EXPECT_EQ(pretty(msg, "H"), "HTactic\n" + head_text + "\n" +
+                                    pretty(*msg.getStages().front(), "H - ") + "H - (null)\n" +
+                                    result_text + "\n");
 
     std::ostringstream out;
     out << static_cast<const Msg&>(msg);

@@ -45,8 +45,7 @@ Recording operator+(Recording a, const Recording& b)
 Recording holdFor(int n)
 {
     return {[n](Builder& b) { b.buildUNum(unum(n)); }, [](Builder& b) { b.buildUNumSet(); },
-            [](Builder& b) { b.buildActHold(); },
-            [](Builder& b) { b.buildDirComm(true, true); }};
+            [](Builder& b) { b.buildActHold(); }, [](Builder& b) { b.buildDirComm(true, true); }};
 }
 
 // (htype code) defined under name
@@ -141,11 +140,13 @@ std::vector<MessageCase> messageCases()
           [](Builder& b) { b.buildMetaMsg(); }},
          "(meta (ver 8) (ver 8.5))"},
         {"freeform", {[](Builder& b) { b.buildFreeformMsg("abc"); }}, "(freeform \"abc\")"},
-        {"info", rule_token + Recording{[](Builder& b) { b.buildTokenClear(); },
-                                        [](Builder& b) { b.buildInfoMsg(); }},
+        {"info",
+         rule_token + Recording{[](Builder& b) { b.buildTokenClear(); },
+                                [](Builder& b) { b.buildInfoMsg(); }},
          "(info (20 (true) (do our {2} (hold))) (clear))"},
-        {"advice", Recording{[](Builder& b) { b.buildTokenClear(); }} + rule_token +
-                       Recording{[](Builder& b) { b.buildAdviceMsg(); }},
+        {"advice",
+         Recording{[](Builder& b) { b.buildTokenClear(); }} + rule_token +
+             Recording{[](Builder& b) { b.buildAdviceMsg(); }},
          "(advice (clear) (20 (true) (do our {2} (hold))))"},
         {"define",
          {[](Builder& b) { b.buildCondFalse(); }, [](Builder& b) { b.buildDefineCond("c"); },
@@ -232,8 +233,8 @@ TEST(MsgBuilderMessageTest, MessagesNeedTheirMembers)
           [](Builder& b) { b.buildCondTrue(); }, [](Builder& b) { b.buildTacticResult(); },
           [](Builder& b) { b.buildTacticMsg(); }},
          "Wrong item on stack."},
-        {"freeform over a leftover", {[](Builder& b) { b.buildTokenClear(); },
-                                      [](Builder& b) { b.buildFreeformMsg("x"); }},
+        {"freeform over a leftover",
+         {[](Builder& b) { b.buildTokenClear(); }, [](Builder& b) { b.buildFreeformMsg("x"); }},
          "Stack is not empty when it should be."},
     };
     for (const Case& c : cases) {

@@ -135,10 +135,25 @@ TEST(MsgBuilderVersionTest, RangeFollowsTheFoldingRule)
     } cases[] = {
         {"nothing", [](Builder&) {}, {none, 0}},
         {"one version", [](Builder& b) { b.setVer(8); }, {8, 8}},
-        {"then an older one", [](Builder& b) { b.setVer(8); b.setVer(7); }, {7, 8}},
+        {"then an older one",
+         [](Builder& b) {
+             b.setVer(8);
+             b.setVer(7);
+         },
+         {7, 8}},
         {"reversed pair", [](Builder& b) { b.setVer(8, 7); }, {8, 7}},
-        {"single compares with hi first", [](Builder& b) { b.setVer(6, 9); b.setVer(7); }, {7, 9}},
-        {"wider span", [](Builder& b) { b.setVer(6, 9); b.setVer(5, 10); }, {5, 10}},
+        {"single compares with hi first",
+         [](Builder& b) {
+             b.setVer(6, 9);
+             b.setVer(7);
+         },
+         {7, 9}},
+        {"wider span",
+         [](Builder& b) {
+             b.setVer(6, 9);
+             b.setVer(5, 10);
+         },
+         {5, 10}},
     };
     for (const Case& c : cases) {
         const VersionRange got = rangeAfter(c.calls);

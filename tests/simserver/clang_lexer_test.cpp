@@ -77,18 +77,42 @@ const Tok End{kEnd, ""};
 const Tok Lp{RUDA_CLANG_LP, ""};
 const Tok Rp{RUDA_CLANG_RP, ""};
 const Tok Err{RUDA_CLANG_ERROR, ""};
-Tok Int(int v) { return {RUDA_CLANG_INT, "i" + std::to_string(v)}; }
-Tok Real(const std::string& v) { return {RUDA_CLANG_REAL, "r" + v}; }
-Tok Var(const std::string& v) { return {RUDA_CLANG_VAR, "s" + v}; }
-Tok Str(const std::string& v) { return {RUDA_CLANG_STR, "s" + v}; }
-Tok Kw(int code) { return {code, ""}; }
-Tok Xy(bool x) { return {RUDA_CLANG_XY, x ? "true" : "false"}; }
-Tok Bmove(int m) { return {RUDA_CLANG_BMOVE_TOKEN, "m" + std::to_string(m)}; }
-Tok Arith(const char* s) { return {*s == '+'   ? RUDA_CLANG_PLUS
-                                   : *s == '-' ? RUDA_CLANG_MINUS
-                                   : *s == '*' ? RUDA_CLANG_MULT
-                                               : RUDA_CLANG_DIV,
-                                   std::string("a") + s}; }
+Tok Int(int v)
+{
+    return {RUDA_CLANG_INT, "i" + std::to_string(v)};
+}
+Tok Real(const std::string& v)
+{
+    return {RUDA_CLANG_REAL, "r" + v};
+}
+Tok Var(const std::string& v)
+{
+    return {RUDA_CLANG_VAR, "s" + v};
+}
+Tok Str(const std::string& v)
+{
+    return {RUDA_CLANG_STR, "s" + v};
+}
+Tok Kw(int code)
+{
+    return {code, ""};
+}
+Tok Xy(bool x)
+{
+    return {RUDA_CLANG_XY, x ? "true" : "false"};
+}
+Tok Bmove(int m)
+{
+    return {RUDA_CLANG_BMOVE_TOKEN, "m" + std::to_string(m)};
+}
+Tok Arith(const char* s)
+{
+    return {*s == '+'   ? RUDA_CLANG_PLUS
+            : *s == '-' ? RUDA_CLANG_MINUS
+            : *s == '*' ? RUDA_CLANG_MULT
+                        : RUDA_CLANG_DIV,
+            std::string("a") + s};
+}
 
 struct LexCase {
     const char* text;
@@ -123,30 +147,27 @@ INSTANTIATE_TEST_SUITE_P(
                 {Bmove(ruda::clang::Pass), Bmove(ruda::clang::Dribble), Bmove(ruda::clang::Clear),
                  Bmove(ruda::clang::Score), Bmove(ruda::clang::Pass), Bmove(ruda::clang::Pass)}},
         // Numbers take their sign greedily.
-        LexCase{"1-2", {Int(1), Int(-2)}},
-        LexCase{"--20", {Arith("-"), Int(-20)}},
+        LexCase{"1-2", {Int(1), Int(-2)}}, LexCase{"--20", {Arith("-"), Int(-20)}},
         LexCase{"-12 - 12", {Int(-12), Arith("-"), Int(12)}},
         LexCase{"+.5 -.5 00.00 007", {Real("0.5"), Real("-0.5"), Real("0"), Int(7)}},
-        LexCase{"12abc", {Int(12), Var("abc")}},
-        LexCase{"1e5", {Real("100000")}},
-        LexCase{"1e", {Int(1), Var("e")}},
-        LexCase{"5.", {Int(5), Err}},
-        LexCase{"1.5.5", {Real("1.5"), Real("0.5")}},
-        LexCase{"1.5E3x", {Real("1500"), Xy(true)}},
+        LexCase{"12abc", {Int(12), Var("abc")}}, LexCase{"1e5", {Real("100000")}},
+        LexCase{"1e", {Int(1), Var("e")}}, LexCase{"5.", {Int(5), Err}},
+        LexCase{"1.5.5", {Real("1.5"), Real("0.5")}}, LexCase{"1.5E3x", {Real("1500"), Xy(true)}},
         LexCase{"2.5e-1 3E+2", {Real("0.25"), Real("300")}},
         LexCase{"99999999999 -99999999999", {Int(2147483647), Int(-2147483647 - 1)}},
         // Player types are upper case and exact.
-        LexCase{"GK GKA gk SC", {{RUDA_CLANG_PLAYER_TYPE, "pt0"}, Var("GKA"), Var("gk"),
-                                 {RUDA_CLANG_PLAYER_TYPE, "pt17"}}},
+        LexCase{"GK GKA gk SC",
+                {{RUDA_CLANG_PLAYER_TYPE, "pt0"},
+                 Var("GKA"),
+                 Var("gk"),
+                 {RUDA_CLANG_PLAYER_TYPE, "pt17"}}},
         LexCase{"play_onx", {{RUDA_CLANG_PLAY_MODE, "pm3"}, Xy(true)}},
         LexCase{"bko ag_opp", {{RUDA_CLANG_PLAY_MODE, "pm1"}, {RUDA_CLANG_PLAY_MODE, "pm17"}}},
         LexCase{"a\r", {Var("a"), Err}},
         // A quote inside a word, a tab or an empty pair of quotes is no string.
         LexCase{"\"a'b\"", {Err, Var("a"), Err, Var("b"), Err}},
-        LexCase{"\"a\tb\"", {Err, Var("a"), Var("b"), Err}},
-        LexCase{"\"a b\"", {Str("\"a b\"")}},
-        LexCase{"\"\"", {Err, Err}},
-        LexCase{"\"abc", {Err, Var("abc")}},
+        LexCase{"\"a\tb\"", {Err, Var("a"), Var("b"), Err}}, LexCase{"\"a b\"", {Str("\"a b\"")}},
+        LexCase{"\"\"", {Err, Err}}, LexCase{"\"abc", {Err, Var("abc")}},
         LexCase{"\"(pt -1.5 +2) <x>?/*_\"", {Str("\"(pt -1.5 +2) <x>?/*_\"")}},
         LexCase{"! = # , ; { }", {Err, Err, Err, Err, Err, Kw(RUDA_CLANG_LB), Kw(RUDA_CLANG_RB)}},
         LexCase{"\xc3\xa9", {Err, Err}},
@@ -157,11 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClangLexer, ValuedWords)
 {
     const std::vector<Tok> expected = {
-        {RUDA_CLANG_COACH_SIDE, "i1"}, {RUDA_CLANG_COACH_SIDE, "i-1"},
-        {RUDA_CLANG_DO_DONT, "true"},  {RUDA_CLANG_DO_DONT, "false"},
-        {RUDA_CLANG_TEAM, "true"},     {RUDA_CLANG_TEAM, "false"},
-        {RUDA_CLANG_ON_OFF, "true"},   {RUDA_CLANG_ON_OFF, "false"},
-        End};
+        {RUDA_CLANG_COACH_SIDE, "i1"}, {RUDA_CLANG_COACH_SIDE, "i-1"}, {RUDA_CLANG_DO_DONT, "true"},
+        {RUDA_CLANG_DO_DONT, "false"}, {RUDA_CLANG_TEAM, "true"},      {RUDA_CLANG_TEAM, "false"},
+        {RUDA_CLANG_ON_OFF, "true"},   {RUDA_CLANG_ON_OFF, "false"},   End};
     EXPECT_EQ(scan("online_coach_left online_coach_right do dont our opp on off"), expected);
 }
 
@@ -172,9 +191,8 @@ TEST(ClangLexer, OperatorsCarryTheSharedInstances)
     lexer.switch_streams(&in, nullptr);
     const CompOp* comps[] = {&CompOp::less(),     &CompOp::lessEqual(),    &CompOp::equal(),
                              &CompOp::notEqual(), &CompOp::greaterEqual(), &CompOp::greater()};
-    const int comp_codes[] = {RUDA_CLANG_LESS,      RUDA_CLANG_LESS_EQUAL,
-                              RUDA_CLANG_EQUAL,     RUDA_CLANG_NOT_EQUAL,
-                              RUDA_CLANG_GREATER_EQUAL, RUDA_CLANG_GREATER};
+    const int comp_codes[] = {RUDA_CLANG_LESS,      RUDA_CLANG_LESS_EQUAL,    RUDA_CLANG_EQUAL,
+                              RUDA_CLANG_NOT_EQUAL, RUDA_CLANG_GREATER_EQUAL, RUDA_CLANG_GREATER};
     for (int i = 0; i < 6; ++i) {
         Holder h;
         EXPECT_EQ(lexer.lex(h), comp_codes[i]);

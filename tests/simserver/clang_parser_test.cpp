@@ -32,7 +32,9 @@ public:
 
     using ruda::clang::Builder::setVer;
     void setVer(const unsigned int& min, const unsigned int& max) override
-    { rec("setVer", min, max); }
+    {
+        rec("setVer", min, max);
+    }
     void setTime(const int& time) override { rec("setTime", time); }
     void setSide(const int& side) override { rec("setSide", side); }
     void setTimeRecv(const int& time) override { rec("setTimeRecv", time); }
@@ -73,29 +75,43 @@ public:
     void buildActSequence() override { rec("buildActSequence"); }
     void buildActChoice() override { rec("buildActChoice"); }
     void buildDirComm(const bool& do_dont, const bool& our_side) override
-    { rec("buildDirComm", do_dont, our_side); }
+    {
+        rec("buildDirComm", do_dont, our_side);
+    }
     void buildDirCommP(const bool& do_dont) override { rec("buildDirCommP", do_dont); }
     void buildDirNamed(const std::string& name) override { rec("buildDirNamed", name); }
     void buildCondTrue() override { rec("buildCondTrue"); }
     void buildCondFalse() override { rec("buildCondFalse"); }
     void buildCondPlayerPos(const bool& our_side, const int& min, const int& max) override
-    { rec("buildCondPlayerPos", our_side, min, max); }
+    {
+        rec("buildCondPlayerPos", our_side, min, max);
+    }
     void buildCondBallPos() override { rec("buildCondBallPos"); }
     void buildCondBallOwner(const bool& our_side) override { rec("buildCondBallOwner", our_side); }
     void buildCondPlayMode(const PlayMode& play_mode) override
-    { rec("buildCondPlayMode", play_mode); }
+    {
+        rec("buildCondPlayMode", play_mode);
+    }
     void buildCondAnd() override { rec("buildCondAnd"); }
     void buildCondOr() override { rec("buildCondOr"); }
     void buildCondNot() override { rec("buildCondNot"); }
     void buildCondNamed(const std::string& name) override { rec("buildCondNamed", name); }
     void buildCondTime(const int& time, const util::CompOp& comp) override
-    { rec("buildCondTime", time, comp); }
+    {
+        rec("buildCondTime", time, comp);
+    }
     void buildCondOppGoal(const int& goals, const util::CompOp& comp) override
-    { rec("buildCondOppGoal", goals, comp); }
+    {
+        rec("buildCondOppGoal", goals, comp);
+    }
     void buildCondOurGoal(const int& goals, const util::CompOp& comp) override
-    { rec("buildCondOurGoal", goals, comp); }
+    {
+        rec("buildCondOurGoal", goals, comp);
+    }
     void buildCondGoalDiff(const int& goals, const util::CompOp& comp) override
-    { rec("buildCondGoalDiff", goals, comp); }
+    {
+        rec("buildCondGoalDiff", goals, comp);
+    }
     void buildCondUNum(const UNum& unum) override { rec("buildCondUNum", unum); }
     void buildCondPlayerIsinTypeSet() override { rec("buildCondPlayerIsinTypeSet"); }
     void buildCondOffside() override { rec("buildCondOffside"); }
@@ -105,8 +121,10 @@ public:
     void buildRegNull() override { rec("buildRegNull"); }
     void buildRegQuad() override { rec("buildRegQuad"); }
     void buildRegArc(const double& start_rad, const double& end_rad, const double& start_ang,
-                         const double& span_ang) override
-    { rec("buildRegArc", start_rad, end_rad, start_ang, span_ang); }
+                     const double& span_ang) override
+    {
+        rec("buildRegArc", start_rad, end_rad, start_ang, span_ang);
+    }
     void buildRegUnion() override { rec("buildRegUnion"); }
     void buildRegNamed(const std::string& name) override { rec("buildRegNamed", name); }
     void buildRegPoint() override { rec("buildRegPoint"); }
@@ -114,34 +132,43 @@ public:
     void buildRegRec() override { rec("buildRegRec"); }
     void buildRegLine(const double& dist) override { rec("buildRegLine", dist); }
     void buildPointSimple(const double& x, const double& y) override
-    { rec("buildPointSimple", x, y); }
+    {
+        rec("buildPointSimple", x, y);
+    }
     void buildPointRel(const double& x, const double& y) override { rec("buildPointRel", x, y); }
     void buildPointBall() override { rec("buildPointBall"); }
     void buildPointPlayer(const bool& our_side, const UNum& unum) override
-    { rec("buildPointPlayer", our_side, unum); }
+    {
+        rec("buildPointPlayer", our_side, unum);
+    }
     void buildPointArith(const util::ArithOp& arith_op) override
-    { rec("buildPointArith", arith_op); }
+    {
+        rec("buildPointArith", arith_op);
+    }
     void buildPointPointf() override { rec("buildPointPointf"); }
     void buildCNumSimple(const double& n) override { rec("buildCNumSimple", n); }
     void buildCNumArith(const util::ArithOp& arith_op) override { rec("buildCNumArith", arith_op); }
     void buildCNumPlayerInRegion(const bool& our_side) override
-    { rec("buildCNumPlayerInRegion", our_side); }
+    {
+        rec("buildCNumPlayerInRegion", our_side);
+    }
     void buildCNumStamina() override { rec("buildCNumStamina"); }
     void buildCNumGoal(const bool& our_side) override { rec("buildCNumGoal", our_side); }
     void buildPointfOrigin(const double& f) override { rec("buildPointfOrigin", f); }
     void buildPointfBall(const bool& xy, const double& f) override
-    { rec("buildPointfBall", xy, f); }
+    {
+        rec("buildPointfBall", xy, f);
+    }
     void buildPointfPlayer(const bool& xy, const double& f) override
-    { rec("buildPointfPlayer", xy, f); }
+    {
+        rec("buildPointfPlayer", xy, f);
+    }
     void buildUNum(const UNum& unum) override { rec("buildUNum", unum); }
     void buildPlayer(const Player& player) override { rec("buildPlayer", player); }
     void buildPType(const PlayerType& playertype) override { rec("buildPType", playertype); }
     void buildUNumSet() override { rec("buildUNumSet"); }
     void buildPTypeSet() override { rec("buildPTypeSet"); }
-    void buildBallMoveToken(const BallMoveToken& bmt) override
-    {
-        rec("buildBallMoveToken", bmt);
-    }
+    void buildBallMoveToken(const BallMoveToken& bmt) override { rec("buildBallMoveToken", bmt); }
     void buildRuleMsg() override { rec("buildRuleMsg"); }
     void buildActivateAllRules(const bool& on) override { rec("buildActivateAllRules", on); }
     void buildActivateRules(const bool& on) override { rec("buildActivateRules", on); }
@@ -151,7 +178,9 @@ public:
     void buildDelMsg() override { rec("buildDelMsg"); }
     void buildDefineModelRule(const std::string& id) override { rec("buildDefineModelRule", id); }
     void buildDefineDirectiveRule(const std::string& id) override
-    { rec("buildDefineDirectiveRule", id); }
+    {
+        rec("buildDefineDirectiveRule", id);
+    }
     void buildSimpleRule() override { rec("buildSimpleRule"); }
     void buildNestedRule() override { rec("buildNestedRule"); }
     void buildIDRule() override { rec("buildIDRule"); }
@@ -160,7 +189,9 @@ public:
     void buildTacInfoCond() override { rec("buildTacInfoCond"); }
     void buildTacInfoStage(const int& stage) override { rec("buildTacInfoStage", stage); }
     void buildTacInfoPriority(const double& priority) override
-    { rec("buildTacInfoPriority", priority); }
+    {
+        rec("buildTacInfoPriority", priority);
+    }
     void buildTacticHead() override { rec("buildTacticHead"); }
     void buildTacticStage() override { rec("buildTacticStage"); }
     void buildTacticResult() override { rec("buildTacticResult"); }
@@ -168,10 +199,7 @@ public:
 private:
     static std::string show(const bool& b) { return b ? "true" : "false"; }
     static std::string show(const std::string& s) { return "'" + s + "'"; }
-    static std::string show(const util::CompOp& op)
-    {
-        return op.getStr();
-    }
+    static std::string show(const util::CompOp& op) { return op.getStr(); }
     template <class T>
     static std::string show(const T& v)
     {
@@ -226,19 +254,17 @@ TEST(ClangParser, PointArithmeticBindsProductsFirstAndLeftToRight)
 {
     const Outcome sum = parseText("(define (definer \"r\" ((pt 1 2) + (pt 3 4) * (pt 5 6))))");
     EXPECT_EQ(sum.result, 0);
-    EXPECT_EQ(sum.calls,
-              (Calls{"buildPointSimple(1, 2)", "buildPointSimple(3, 4)", "buildPointSimple(5, 6)",
-                     "buildPointArith(*)", "setVer(8, 8)", "buildPointArith(+)", "setVer(8, 8)",
-                     "buildRegPoint()", "buildDefineReg('r')", "buildDefineMsg()",
-                     "setVer(8, 7)"}));
+    EXPECT_EQ(sum.calls, (Calls{"buildPointSimple(1, 2)", "buildPointSimple(3, 4)",
+                                "buildPointSimple(5, 6)", "buildPointArith(*)", "setVer(8, 8)",
+                                "buildPointArith(+)", "setVer(8, 8)", "buildRegPoint()",
+                                "buildDefineReg('r')", "buildDefineMsg()", "setVer(8, 7)"}));
 
     const Outcome diff = parseText("(define (definer \"r\" ((pt 1 2) - (pt 3 4) - (pt 5 6))))");
     EXPECT_EQ(diff.result, 0);
-    EXPECT_EQ(diff.calls,
-              (Calls{"buildPointSimple(1, 2)", "buildPointSimple(3, 4)", "buildPointArith(-)",
-                     "setVer(8, 8)", "buildPointSimple(5, 6)", "buildPointArith(-)",
-                     "setVer(8, 8)", "buildRegPoint()", "buildDefineReg('r')", "buildDefineMsg()",
-                     "setVer(8, 7)"}));
+    EXPECT_EQ(diff.calls, (Calls{"buildPointSimple(1, 2)", "buildPointSimple(3, 4)",
+                                 "buildPointArith(-)", "setVer(8, 8)", "buildPointSimple(5, 6)",
+                                 "buildPointArith(-)", "setVer(8, 8)", "buildRegPoint()",
+                                 "buildDefineReg('r')", "buildDefineMsg()", "setVer(8, 7)"}));
 
     const Outcome quot = parseText("(define (definer \"r\" ((pt 1 2) / (pt 3 4) + (pt 5 6))))");
     EXPECT_EQ(quot.result, 0);
@@ -258,8 +284,8 @@ TEST(ClangParser, WrappersBuildTheSameMessageAndHearSetsTimesAndSide)
                                  "setSide(1)", "setTimeRecv(12)"}));
     Outcome right = parseText("(hear 3 online_coach_right 4 (unsupported_clang))");
     EXPECT_EQ(right.result, 0);
-    EXPECT_EQ(right.calls, (Calls{"buildUnsuppMsg()", "setVer(8, 7)", "setTime(3)",
-                                  "setSide(-1)", "setTimeRecv(4)"}));
+    EXPECT_EQ(right.calls, (Calls{"buildUnsuppMsg()", "setVer(8, 7)", "setTime(3)", "setSide(-1)",
+                                  "setTimeRecv(4)"}));
 
     EXPECT_EQ(parseText("(hear 10 online_coach_right (freeform \"hi\"))").result, 1);
     EXPECT_EQ(parseText("(say (freeform \"hi\")").result, 1);
@@ -354,13 +380,9 @@ TEST_P(ClangParserResults, GivesTheResultCode)
 INSTANTIATE_TEST_SUITE_P(
     ClangParser, ClangParserResults,
     ::testing::Values(
-        ResultCase{"(freeform \"hi\")", 0},
-        ResultCase{"(freeform \"hi\"", 1},
-        ResultCase{"", 1},
-        ResultCase{"   ", 1},
-        ResultCase{"(freeform \"hi\") x", 1},
-        ResultCase{"(freeform \"hi\")(freeform \"hi\")", 1},
-        ResultCase{"(freeform \"hi\")\r", 1},
+        ResultCase{"(freeform \"hi\")", 0}, ResultCase{"(freeform \"hi\"", 1}, ResultCase{"", 1},
+        ResultCase{"   ", 1}, ResultCase{"(freeform \"hi\") x", 1},
+        ResultCase{"(freeform \"hi\")(freeform \"hi\")", 1}, ResultCase{"(freeform \"hi\")\r", 1},
         ResultCase{"(define (definec \"c\" time > 3))", 1},
         ResultCase{"(define (definec \"c\" (((2 + 3) < (sta (pvar 1))))))", 0},
         ResultCase{"(define (definec \"c\" ((2 + 3) < (sta (pvar 1)))))", 1},
@@ -381,20 +403,14 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"(tactic ((name \"t\") (pnum 1) (stagenum 1) (priority 0.9) "
                    "(condition (true))) ((clear)) (succ (true) fail (false) else (true)))",
                    0},
-        ResultCase{"(tactic ((priority 1)) ((clear)) (succ (true) fail (false) else (true)))",
-                   1},
-        ResultCase{"(tactic ((pnum 1.0)) ((clear)) (succ (true) fail (false) else (true)))",
-                   1},
-        ResultCase{"(tactic ((stagenum 1.0)) ((clear)) (succ (true) fail (false) else (true)))",
-                   1},
+        ResultCase{"(tactic ((priority 1)) ((clear)) (succ (true) fail (false) else (true)))", 1},
+        ResultCase{"(tactic ((pnum 1.0)) ((clear)) (succ (true) fail (false) else (true)))", 1},
+        ResultCase{"(tactic ((stagenum 1.0)) ((clear)) (succ (true) fail (false) else (true)))", 1},
         ResultCase{"(define (definec \"c\" (any)))", 1},
         ResultCase{"(define (definer \"r\" (center)))", 1},
-        ResultCase{"(define (definer \"r\" side))", 1},
-        ResultCase{"(meta (ver 8) (ver 7.5))", 0},
-        ResultCase{"(rule (on R1) (off (R2 R3)) (on all))", 0},
-        ResultCase{"(rule (on ()))", 1},
-        ResultCase{"(delete all)", 0},
-        ResultCase{"(delete (A B))", 0},
+        ResultCase{"(define (definer \"r\" side))", 1}, ResultCase{"(meta (ver 8) (ver 7.5))", 0},
+        ResultCase{"(rule (on R1) (off (R2 R3)) (on all))", 0}, ResultCase{"(rule (on ()))", 1},
+        ResultCase{"(delete all)", 0}, ResultCase{"(delete (A B))", 0},
         ResultCase{"(define (definerule R model ((true) (do our {0} (hold)))))", 0},
         ResultCase{"(define (definerule R direc ((true) R2 (R3 R4))))", 0},
         ResultCase{"(define (definerule R model ((true) ((false) (dont (pvar 1) \"a\")))))", 0},
@@ -410,42 +426,40 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"(define (definer \"r\" (quad (pt 0 0) (pt 1 1) (pt 2 2) (pt 3 3))))", 0},
         ResultCase{"(define (definer \"r\" (pt 1 2 (pt ball))))", 0},
         ResultCase{"(define (definea \"a\" (seq (wait 3) (cho (shoot) (intercept)))))", 0},
-        ResultCase{"(unsupported_clang)", 0},
-        ResultCase{"(say (say (freeform \"hi\")))", 1}));
+        ResultCase{"(unsupported_clang)", 0}, ResultCase{"(say (say (freeform \"hi\")))", 1}));
 
 TEST(ClangParser, NamesAreStrippedVariablesAndTacticNamesKeepTheirQuotes)
 {
     const Outcome unum = parseText("(define (definec \"c\" (unum \"X\" {1 2})))");
     EXPECT_EQ(unum.result, 0);
-    EXPECT_EQ(unum.calls, (Calls{"buildUNum(1)", "buildUNum(2)", "buildUNumSet()",
-                                 "buildCondUNum(\"X\")", "setVer(8, 8)", "buildDefineCond('c')",
-                                 "buildDefineMsg()", "setVer(8, 7)"}));
+    EXPECT_EQ(unum.calls,
+              (Calls{"buildUNum(1)", "buildUNum(2)", "buildUNumSet()", "buildCondUNum(\"X\")",
+                     "setVer(8, 8)", "buildDefineCond('c')", "buildDefineMsg()", "setVer(8, 7)"}));
 
     const Outcome pt =
         parseText("(define (definer \"r\" (pt opp \"X\")) (definer \"s\" (pt our Y)))");
     EXPECT_EQ(pt.result, 0);
-    EXPECT_EQ(pt.calls,
-              (Calls{"buildPointPlayer(false, \"X\")", "setVer(8, 8)", "buildRegPoint()",
-                     "buildDefineReg('r')", "buildPointPlayer(true, Y)", "setVer(8, 8)",
-                     "buildRegPoint()", "buildDefineReg('s')", "buildDefineMsg()",
-                     "setVer(8, 7)"}));
+    EXPECT_EQ(pt.calls, (Calls{"buildPointPlayer(false, \"X\")", "setVer(8, 8)", "buildRegPoint()",
+                               "buildDefineReg('r')", "buildPointPlayer(true, Y)", "setVer(8, 8)",
+                               "buildRegPoint()", "buildDefineReg('s')", "buildDefineMsg()",
+                               "setVer(8, 7)"}));
 
     const Outcome named = parseText("(define (definea \"a\" \"act\") (defined \"d\" \"dir\") "
                                     "(definec \"c\" \"cond\") (definer \"r\" \"reg\"))");
     EXPECT_EQ(named.result, 0);
-    EXPECT_EQ(named.calls,
-              (Calls{"buildActNamed('act')", "buildDefineAct('a')", "buildDirNamed('dir')",
-                     "buildDefineDir('d')", "buildCondNamed('cond')", "buildDefineCond('c')",
-                     "buildRegNamed('reg')", "buildDefineReg('r')", "buildDefineMsg()",
-                     "setVer(8, 7)"}));
+    EXPECT_EQ(
+        named.calls,
+        (Calls{"buildActNamed('act')", "buildDefineAct('a')", "buildDirNamed('dir')",
+               "buildDefineDir('d')", "buildCondNamed('cond')", "buildDefineCond('c')",
+               "buildRegNamed('reg')", "buildDefineReg('r')", "buildDefineMsg()", "setVer(8, 7)"}));
 
-    const Outcome tactic = parseText(
-        "(tactic ((name \"t\")) ((clear)) (succ (true) fail (false) else (true)))");
+    const Outcome tactic =
+        parseText("(tactic ((name \"t\")) ((clear)) (succ (true) fail (false) else (true)))");
     EXPECT_EQ(tactic.result, 0);
     EXPECT_EQ(tactic.calls,
               (Calls{"buildTacInfoName('\"t\"')", "buildTacticHead()", "buildTokenClear()",
-                     "buildTacticStage()", "buildCondTrue()", "buildCondFalse()",
-                     "buildCondTrue()", "buildTacticResult()", "buildTacticMsg()"}));
+                     "buildTacticStage()", "buildCondTrue()", "buildCondFalse()", "buildCondTrue()",
+                     "buildTacticResult()", "buildTacticMsg()"}));
 }
 
 TEST(ClangParser, RulesAndActivationsCallTheirListOperations)
@@ -461,9 +475,9 @@ TEST(ClangParser, RulesAndActivationsCallTheirListOperations)
     const Outcome def = parseText("(define (definerule R direc ((true) R2)))");
     EXPECT_EQ(def.result, 0);
     EXPECT_EQ(def.calls,
-              (Calls{"buildCondTrue()", "buildRuleID('R2')", "buildRuleIDList()",
-                     "buildIDRule()", "buildNestedRule()", "buildDefineDirectiveRule('R')",
-                     "setVer(8, 8)", "buildDefineMsg()", "setVer(8, 7)"}));
+              (Calls{"buildCondTrue()", "buildRuleID('R2')", "buildRuleIDList()", "buildIDRule()",
+                     "buildNestedRule()", "buildDefineDirectiveRule('R')", "setVer(8, 8)",
+                     "buildDefineMsg()", "setVer(8, 7)"}));
 }
 
 TEST(ClangParser, TokensSetsAndPlayersReachTheBuilderWithTheirValues)
@@ -472,16 +486,34 @@ TEST(ClangParser, TokensSetsAndPlayersReachTheBuilderWithTheirValues)
         "(advice (7 (and (playm ko_our) (bowner opp {0}) (ppos our {3} 1 2 (rec (pt 0 0) "
         "(pt 1 1)))) (do our {2 4} (bto (tri (pt 0 0) (pt 1 0) (pt 0 1)) {sc}) (htype 3))))");
     EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.calls,
-              (Calls{"buildCondPlayMode(4)", "buildUNum(0)", "buildUNumSet()",
-                     "buildCondBallOwner(false)", "buildUNum(3)", "buildUNumSet()",
-                     "buildPointSimple(0, 0)", "buildPointSimple(1, 1)", "buildRegRec()",
-                     "setVer(8, 8)", "buildCondPlayerPos(true, 1, 2)", "buildCondAnd()",
-                     "buildUNum(2)", "buildUNum(4)", "buildUNumSet()", "buildPointSimple(0, 0)",
-                     "buildPointSimple(1, 0)", "buildPointSimple(0, 1)", "buildRegTri()",
-                     "setVer(8, 8)", "buildBallMoveToken(4)", "buildBallMoveToken(3)",
-                     "buildActBallToReg()", "buildActHetType(3)", "buildDirComm(true, true)",
-                     "buildTokenRule(7)", "buildAdviceMsg()", "setVer(7, 7)"}));
+    EXPECT_EQ(o.calls, (Calls{"buildCondPlayMode(4)",
+                              "buildUNum(0)",
+                              "buildUNumSet()",
+                              "buildCondBallOwner(false)",
+                              "buildUNum(3)",
+                              "buildUNumSet()",
+                              "buildPointSimple(0, 0)",
+                              "buildPointSimple(1, 1)",
+                              "buildRegRec()",
+                              "setVer(8, 8)",
+                              "buildCondPlayerPos(true, 1, 2)",
+                              "buildCondAnd()",
+                              "buildUNum(2)",
+                              "buildUNum(4)",
+                              "buildUNumSet()",
+                              "buildPointSimple(0, 0)",
+                              "buildPointSimple(1, 0)",
+                              "buildPointSimple(0, 1)",
+                              "buildRegTri()",
+                              "setVer(8, 8)",
+                              "buildBallMoveToken(4)",
+                              "buildBallMoveToken(3)",
+                              "buildActBallToReg()",
+                              "buildActHetType(3)",
+                              "buildDirComm(true, true)",
+                              "buildTokenRule(7)",
+                              "buildAdviceMsg()",
+                              "setVer(7, 7)"}));
 
     const Outcome p = parseText("(define (definec \"c\" (isin (pl opp 9) {FC GK})) "
                                 "(definea \"a\" (pass (pvar 2))))");
@@ -545,18 +577,14 @@ TEST(ClangParser, OneParserParsesTextsOneAfterAnother)
     EXPECT_EQ(parser.parse(nullptr), 1);
     std::istringstream in("(freeform \"x\")");
     EXPECT_TRUE(static_cast<ruda::Parser&>(parser).parse(in));
-    EXPECT_EQ(builder.calls,
-              (Calls{"buildCondTrue()", "buildDefineCond('c')", "buildUnsuppMsg()", "setVer(8, 7)",
-                     "buildFreeformMsg('x')", "setVer(8, 7)"}));
+    EXPECT_EQ(builder.calls, (Calls{"buildCondTrue()", "buildDefineCond('c')", "buildUnsuppMsg()",
+                                    "setVer(8, 7)", "buildFreeformMsg('x')", "setVer(8, 7)"}));
 }
 
 // A builder that refuses every condition.
 class RefusingBuilder : public RecordingBuilder {
 public:
-    void buildCondTrue() override
-    {
-        throw ruda::clang::BuilderErr("test", 1, "No item on stack.");
-    }
+    void buildCondTrue() override { throw ruda::clang::BuilderErr("test", 1, "No item on stack."); }
 };
 
 TEST(ClangParser, BuilderErrorsFailTheParseAndTheParserStaysUsable)
@@ -593,8 +621,8 @@ TEST(StripQuotes, RemovesOneQuoteAtEachEnd)
         const char* in;
         const char* out;
     };
-    const Case cases[] = {{"\"a\"", "a"}, {"\"a", "a"},  {"a\"", "a"},   {"\"", ""},
-                          {"\"\"", ""},   {"", ""},      {"a", "a"},     {"\"\"\"", "\""},
+    const Case cases[] = {{"\"a\"", "a"},   {"\"a", "a"},      {"a\"", "a"}, {"\"", ""},
+                          {"\"\"", ""},     {"", ""},          {"a", "a"},   {"\"\"\"", "\""},
                           {"a\"b", "a\"b"}, {"\"a b\"", "a b"}};
     for (const Case& c : cases) {
         EXPECT_EQ(ruda::stripQuotes(c.in), c.out) << c.in;
@@ -716,10 +744,13 @@ TEST(ClangParserRandomText, AnyTextGivesAResultCode)
         "(define (definerule R model ((true) (do (pvar 1) (seq (hold) (pass {2}))))))",
     };
     const std::vector<std::string> words = {
-        "(", ")", "{", "}", " ", "define", "definec", "\"c\"", "(true)", "not", "and", "or",
-        "pt", "1", "-2", "3.5", "1e3", "our", "opp", "X", "+", "*", "<", "time", "do", "dont",
-        "pass", "hold", "seq", "tactic", "name", "condition", "succ", "fail", "else", "rule",
-        "on", "all", "\"", "\r", "!", std::string(1, '\0'), "\xff", "pvar", "pl", "reg"};
+        "(",     ")",      "{",    "}",         " ",    "define", "definec",
+        "\"c\"", "(true)", "not",  "and",       "or",   "pt",     "1",
+        "-2",    "3.5",    "1e3",  "our",       "opp",  "X",      "+",
+        "*",     "<",      "time", "do",        "dont", "pass",   "hold",
+        "seq",   "tactic", "name", "condition", "succ", "fail",   "else",
+        "rule",  "on",     "all",  "\"",        "\r",   "!",      std::string(1, '\0'),
+        "\xff",  "pvar",   "pl",   "reg"};
     std::mt19937 rng(20240611u);
     auto pick = [&rng](const std::size_t& n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
@@ -739,10 +770,18 @@ TEST(ClangParserRandomText, AnyTextGivesAResultCode)
             for (std::size_t k = 0; k < edits && !text.empty(); ++k) {
                 const std::size_t at = pick(text.size());
                 switch (pick(4)) {
-                case 0: text.erase(at, 1 + pick(6)); break;
-                case 1: text.insert(at, words[pick(words.size())]); break;
-                case 2: text[at] = static_cast<char>(pick(256)); break;
-                default: text.insert(at, text.substr(pick(text.size()), pick(20))); break;
+                case 0:
+                    text.erase(at, 1 + pick(6));
+                    break;
+                case 1:
+                    text.insert(at, words[pick(words.size())]);
+                    break;
+                case 2:
+                    text[at] = static_cast<char>(pick(256));
+                    break;
+                default:
+                    text.insert(at, text.substr(pick(text.size()), pick(20)));
+                    break;
                 }
             }
         }

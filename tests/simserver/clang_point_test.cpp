@@ -89,21 +89,17 @@ const std::vector<PointCase>& pointCases()
          "HPoint-Relative(3, 4 (null))\n"},
         {"opponent", [] { return std::make_unique<PointPlayer>(false, UNum(UNum::u11)); }, 3,
          "(pt opp 11)", "H", "HPoint-Player(opponent 11)\n"},
-        {"variable",
-         [] { return std::make_unique<PointPlayer>(true, UNum(std::string("X"))); }, 3,
+        {"variable", [] { return std::make_unique<PointPlayer>(true, UNum(std::string("X"))); }, 3,
          "(pt our X)", "", "Point-Player(our team X)\n"},
         {"arith", [] { return arith(pt(1, 2), ArithOp::plus(), ball()); }, 4,
          "((pt 1 2) + (pt ball))", "", "Point-Arith\n Point(1, 2)\n Point-Ball\n operation: +\n"},
         {"nested arith",
-         [] {
-             return arith(pt(1, 2), ArithOp::minus(), arith(pt(3, 4), ArithOp::div(), ball()));
-         },
+         [] { return arith(pt(1, 2), ArithOp::minus(), arith(pt(3, 4), ArithOp::div(), ball())); },
          4, "((pt 1 2) - ((pt 3 4) / (pt ball)))", "H",
          "HPoint-Arith\nH Point(1, 2)\nH Point-Arith\nH  Point(3, 4)\nH  Point-Ball\n"
          "H  operation: /\nH operation: -\n"},
-        {"arith with a missing operand", [] { return arith(nullptr, ArithOp::mult(), ball()); },
-         4, "((null) * (pt ball))", "H",
-         "HPoint-Arith\nH (null)\nH Point-Ball\nH operation: *\n"},
+        {"arith with a missing operand", [] { return arith(nullptr, ArithOp::mult(), ball()); }, 4,
+         "((null) * (pt ball))", "H", "HPoint-Arith\nH (null)\nH Point-Ball\nH operation: *\n"},
         {"assembled",
          [] {
              return assembled(std::make_unique<PointfOrigin>(1),
@@ -112,9 +108,8 @@ const std::vector<PointCase>& pointCases()
          5, "( (ori 1) (ball x 2))", "", "Point-Relative(  (Origin 1)\n  (Ball x 2)\n)\n"},
         {"assembled with a player",
          [] {
-             return assembled(
-                 std::make_unique<PointfPlayer>(Player(true, Player::u3), true, 5),
-                 std::make_unique<PointfBall>(false, -2.5));
+             return assembled(std::make_unique<PointfPlayer>(Player(true, Player::u3), true, 5),
+                              std::make_unique<PointfBall>(false, -2.5));
          },
          5, "( ((pl our 3) x 5) (ball y -2.5))", "H",
          "HPoint-Relative( H Pointf-Player((pl our 3) x 5)\n H (Ball y -2.5)\n)\n"},

@@ -1,6 +1,5 @@
 // Helpers for the coach-language tests: a node's two printed forms as text.
-#ifndef TESTS_SIMSERVER_CLANG_PRINT_H
-#define TESTS_SIMSERVER_CLANG_PRINT_H
+#pragma once
 
 #include <sstream>
 #include <string>
@@ -20,5 +19,3 @@ std::string prettyOf(const Node& node, const std::string& header)
     node.printPretty(out, header);
     return out.str();
 }
-
-#endif

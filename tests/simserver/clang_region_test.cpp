@@ -75,8 +75,7 @@ struct RegionCase {
 const std::vector<RegionCase>& regionCases()
 {
     static const std::vector<RegionCase> cases = {
-        {"null", [] { return std::make_unique<RegNull>(); }, 0, "(null)", "H",
-         "Hnull region\n"},
+        {"null", [] { return std::make_unique<RegNull>(); }, 0, "(null)", "H", "Hnull region\n"},
         {"quad",
          [] { return std::make_unique<RegQuad>(pt(0, 0), pt(10, 0), pt(10, 10), pt(0, 10)); }, 1,
          "(quad (pt 0 0) (pt 10 0) (pt 10 10) (pt 0 10))", "",
@@ -86,15 +85,17 @@ const std::vector<RegionCase>& regionCases()
          "(quad (pt 0 0) (pt 10 0) (null) (pt 0 10))", "H",
          "HQuadrangle: H Point(0, 0)\n H Point(10, 0)\n (null) H Point(0, 10)\n \n"},
         {"arc", [] { return std::make_unique<RegArc>(pt(0, 0), 1, 5, 0, 90); }, 2,
-         "(arc (pt 0 0) 1 5 0 90)", "", "Arc: center= Point(0, 0)\n\tradius=1 to 5\tangle=0 for 90\n"},
-        {"arc around the ball", [] { return std::make_unique<RegArc>(ball(), 0, 10, -90, 180); },
-         2, "(arc (pt ball) 0 10 -90 180)", "H",
+         "(arc (pt 0 0) 1 5 0 90)", "",
+         "Arc: center= Point(0, 0)\n\tradius=1 to 5\tangle=0 for 90\n"},
+        {"arc around the ball", [] { return std::make_unique<RegArc>(ball(), 0, 10, -90, 180); }, 2,
+         "(arc (pt ball) 0 10 -90 180)", "H",
          "HArc: center=H Point-Ball\n\tradius=0 to 10\tangle=-90 for 180\n"},
-        {"arc without centre", [] { return std::make_unique<RegArc>(nullptr, 5, 1, 370, -10); },
-         2, "(arc (null) 5 1 370 -10)", "", "Arc: center=(null)\tradius=5 to 1\tangle=370 for -10\n"},
+        {"arc without centre", [] { return std::make_unique<RegArc>(nullptr, 5, 1, 370, -10); }, 2,
+         "(arc (null) 5 1 370 -10)", "", "Arc: center=(null)\tradius=5 to 1\tangle=370 for -10\n"},
         {"union",
          [] {
-             return unionOf(regions(std::make_unique<RegNull>(), std::make_unique<RegPoint>(ball())));
+             return unionOf(
+                 regions(std::make_unique<RegNull>(), std::make_unique<RegPoint>(ball())));
          },
          3, "(reg (null) (pt ball))", "",
          "Region Union:\no null region\no region point\no Point-Ball\n"},
@@ -121,10 +122,11 @@ const std::vector<RegionCase>& regionCases()
          "(tri (pt 0 0) (pt 1 0) (pt ball))", "",
          "Triangle:  Point(0, 0)\n  Point(1, 0)\n  Point-Ball\n \n"},
         {"rectangle", [] { return std::make_unique<RegRec>(pt(36, -20), pt(52.5, 20)); }, 7,
-         "(rec (pt 36 -20) (pt 52.5 20))", "", "Rectangle:  Point(36, -20)\n  Point(52.5, 20)\n \n"},
+         "(rec (pt 36 -20) (pt 52.5 20))", "",
+         "Rectangle:  Point(36, -20)\n  Point(52.5, 20)\n \n"},
         {"rectangle with a missing corner",
-         [] { return std::make_unique<RegRec>(nullptr, pt(1, 1)); }, 7, "(rec (null) (pt 1 1))",
-         "", "Rectangle: (null)  Point(1, 1)\n \n"},
+         [] { return std::make_unique<RegRec>(nullptr, pt(1, 1)); }, 7, "(rec (null) (pt 1 1))", "",
+         "Rectangle: (null)  Point(1, 1)\n \n"},
         {"line", [] { return std::make_unique<RegLine>(pt(0, 0), pt(20, 0), 5); }, 8,
          "(line (pt 0 0) (pt 20 0) 5)", "H", "HPoint-Arith\nH Point(0, 0)\nH Point(20, 0)\n 5 "},
         {"line with a missing end", [] { return std::make_unique<RegLine>(nullptr, ball(), 0.5); },

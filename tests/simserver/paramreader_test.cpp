@@ -88,7 +88,8 @@ TEST_F(ParamFileTest, ReadsEveryKindWithEitherColonForm)
 
 TEST_F(ParamFileTest, MissingColonIsReportedWithTheLineAndLeavesTheValue)
 {
-    const std::string path = readFile("# first comment\n# second comment\nport 6001\nball_decay: 0.5\n");
+    const std::string path =
+        readFile("# first comment\n# second comment\nport 6001\nball_decay: 0.5\n");
     EXPECT_EQ(set.port, 6000);
     EXPECT_DOUBLE_EQ(set.ball_decay, 0.5);
     EXPECT_EQ(reports.err(), path + ": 3: Expecting colon after parameter name, not `6001'\n");
@@ -128,13 +129,12 @@ TEST_F(ParamFileTest, BadValuesAreReportedAndLeaveTheOldValue)
     EXPECT_FALSE(set.verbose);
     EXPECT_DOUBLE_EQ(set.ball_decay, 0.94);
     EXPECT_EQ(set.step, 100);
-    EXPECT_EQ(reports.err(),
-              path + ": 1: Error converting value `abc'\n"
-              + path + ": 2: Expecting `on', `off', `true' or `false', not `maybe'\n"
-              + path + ": 3: Error converting value `x1'\n"
-              + path + ": 4: Expecting a positive value, not `0'\n"
-              + path + ": 5: Expecting a positive value, not `-5'\n"
-              + path + ": 6: Error converting value `99999999999'\n");
+    EXPECT_EQ(reports.err(), path + ": 1: Error converting value `abc'\n" + path +
+                                 ": 2: Expecting `on', `off', `true' or `false', not `maybe'\n" +
+                                 path + ": 3: Error converting value `x1'\n" + path +
+                                 ": 4: Expecting a positive value, not `0'\n" + path +
+                                 ": 5: Expecting a positive value, not `-5'\n" + path +
+                                 ": 6: Error converting value `99999999999'\n");
 }
 
 TEST_F(ParamFileTest, QuotedStrings)
@@ -144,10 +144,8 @@ TEST_F(ParamFileTest, QuotedStrings)
         const char* expected;
     };
     const Case cases[] = {
-        {"name: \"\"\n", ""},
-        {"name: \"a  b\"\n", "a b"},
-        {"name: plain\n", "plain"},
-        {"name: \"unclosed text", "unclosed text"},
+        {"name: \"\"\n", ""},       {"name: \"a  b\"\n", "a b"},
+        {"name: plain\n", "plain"}, {"name: \"unclosed text", "unclosed text"},
         {"name: \"", ""},
     };
     for (const Case& c : cases) {
@@ -180,9 +178,9 @@ TEST_F(ParamFileTest, UnreadableFileIsReportedAndNeverTruncated)
     // process, under an unprivileged user when the tests run as root, who
     // would read any file.
     const std::string path = dir.write("locked.conf", "port: 1\n");
-    std::filesystem::permissions(dir.file(""), std::filesystem::perms::owner_all
-                                                   | std::filesystem::perms::group_exec
-                                                   | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(dir.file(""), std::filesystem::perms::owner_all |
+                                                   std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_exec);
     const uid_t nobody = 65534;
     if (geteuid() == 0) {
         ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
@@ -198,7 +196,8 @@ TEST_F(ParamFileTest, UnreadableFileIsReportedAndNeverTruncated)
         CapturedReports own;
         SampleSet reader;
         reader.readParams(path);
-        const bool reported = own.err() == "can't open config file, " + path + "\n" && own.out().empty();
+        const bool reported =
+            own.err() == "can't open config file, " + path + "\n" && own.out().empty();
         _exit(reported ? 0 : 2);
     }
     int status = 0;
@@ -223,8 +222,9 @@ TEST(ParamCommandLine, ReadsEveryKindAndPassesOtherWordsThrough)
 {
     CapturedReports reports;
     SampleSet set;
-    const CommandLine line{"-file", "x.conf", "-port", "6100", "-coach", "-verbose", "true",
-                           "-name", "abc", "-ball_decay", "0.25", "loose", "-", "-unknown"};
+    const CommandLine line{"-file",    "x.conf", "-port", "6100",    "-coach",
+                           "-verbose", "true",   "-name", "abc",     "-ball_decay",
+                           "0.25",     "loose",  "-",     "-unknown"};
     set.readOptions(line.argc(), line.argv());
     EXPECT_EQ(set.port, 6100);
     EXPECT_TRUE(set.coach);
@@ -240,14 +240,15 @@ TEST(ParamCommandLine, TrailingNameReportsTheMissingValue)
         const char* name;
         const char* kind;
     };
-    const Case cases[] = {{"port", "int"}, {"verbose", "on/off"}, {"name", "string"}, {"ball_decay", "real"}};
+    const Case cases[] = {
+        {"port", "int"}, {"verbose", "on/off"}, {"name", "string"}, {"ball_decay", "real"}};
     for (const Case& c : cases) {
         CapturedReports reports;
         SampleSet set;
         const CommandLine line{std::string("-") + c.name};
         set.readOptions(line.argc(), line.argv());
-        EXPECT_EQ(reports.err(), std::string("Error: Option \"") + c.name + "\" has no " + c.kind
-                                     + " value specified\n");
+        EXPECT_EQ(reports.err(), std::string("Error: Option \"") + c.name + "\" has no " + c.kind +
+                                     " value specified\n");
         EXPECT_EQ(set.port, 6000);
     }
 }
@@ -260,9 +261,10 @@ TEST(ParamCommandLine, RejectedOnOffWordIsExaminedAsAWordOfItsOwn)
     set.readOptions(line.argc(), line.argv());
     EXPECT_FALSE(set.verbose);
     EXPECT_EQ(set.port, 7);
-    EXPECT_NE(reports.err().find(": Expecting `on', `off', `true' or `false', not `maybe' for command "
-                                 "line option `verbose'\n"),
-              std::string::npos)
+    EXPECT_NE(
+        reports.err().find(": Expecting `on', `off', `true' or `false', not `maybe' for command "
+                           "line option `verbose'\n"),
+        std::string::npos)
         << reports.err();
 }
 
@@ -359,9 +361,11 @@ TEST(ParamServerBody, BoolItemsTakeOneOrZero)
     EXPECT_EQ(set.port, 5);
     const std::string err = reports.err();
     EXPECT_NE(err.find(": Expecting '1', '0' 2' for option `coach'\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("Unrecognized parameter on parse options: coach\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Unrecognized parameter on parse options: coach\n"), std::string::npos)
+        << err;
     EXPECT_NE(err.find(": Expecting '1', '0'3' for option `verbose'\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("Unrecognized parameter on parse options: verbose\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Unrecognized parameter on parse options: verbose\n"), std::string::npos)
+        << err;
 }
 
 TEST(ParamServerBody, MalformedItemsEndTheReadingWithoutHarm)

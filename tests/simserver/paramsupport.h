@@ -1,5 +1,4 @@
-#ifndef TESTS_SIMSERVER_PARAMSUPPORT_H
-#define TESTS_SIMSERVER_PARAMSUPPORT_H
+#pragma once
 
 #include "simserver/paramreader.h"
 
@@ -93,5 +92,3 @@ private:
 };
 
 }  // namespace paramtest
-
-#endif

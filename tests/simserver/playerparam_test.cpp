@@ -75,7 +75,8 @@ TEST(PlayerParamWriter, HeaderGroupsAndTheTwoUnwrittenParameters)
                          0),
               0u)
         << text;
-    EXPECT_NE(text.find("\n# additional deltas for adjusting dash_power_rate (traded with new_stamina_inc_max)\n"
+    EXPECT_NE(text.find("\n# additional deltas for adjusting dash_power_rate (traded with "
+                        "new_stamina_inc_max)\n"
                         "new_dash_power_rate_delta_min: 0\n"
                         "new_dash_power_rate_delta_max: 0.002\n"
                         "\n"
@@ -85,7 +86,8 @@ TEST(PlayerParamWriter, HeaderGroupsAndTheTwoUnwrittenParameters)
         << text;
     EXPECT_EQ(text.find("pt_max"), std::string::npos);
     EXPECT_EQ(text.find("random_seed"), std::string::npos);
-    const std::string tail = "# amount delta is multiplied by for effort_min\neffort_min_delta_factor: -0.002\n\n";
+    const std::string tail =
+        "# amount delta is multiplied by for effort_min\neffort_min_delta_factor: -0.002\n\n";
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
     int keys = 0;
@@ -149,7 +151,8 @@ TEST(PlayerParamOptions, WrittenFileReadsBack)
     FreshPlayerParam source;
     const std::string path = dir.write("player.conf", source.written());
     FreshPlayerParam changed;
-    changed.ParseOptions("(player_types 3)(subs_max 9)(player_decay_delta_max 0.7)(effort_min_delta_factor 1)");
+    changed.ParseOptions(
+        "(player_types 3)(subs_max 9)(player_decay_delta_max 0.7)(effort_min_delta_factor 1)");
     changed.read({"-pfile", path});
     EXPECT_EQ(changed.playerTypes(), 7);
     EXPECT_EQ(changed.subsMax(), 3);

@@ -405,7 +405,8 @@ TEST_F(ServerParamFileTest, MissingSfileIsCreatedWithTheWritersLayout)
     for (std::size_t i = 0; i < count; ++i) {
         const std::string expected = expected_lines[i];
         if (expected.size() >= 2 && expected.compare(expected.size() - 2, 2, ": ") == 0) {
-            EXPECT_EQ(lines[i].compare(0, expected.size(), expected), 0) << "line " << i + 1 << ": " << lines[i];
+            EXPECT_EQ(lines[i].compare(0, expected.size(), expected), 0)
+                << "line " << i + 1 << ": " << lines[i];
             EXPECT_GT(lines[i].size(), expected.size()) << "line " << i + 1 << " has no value";
         } else {
             EXPECT_EQ(lines[i], expected) << "line " << i + 1;
@@ -427,7 +428,8 @@ TEST_F(ServerParamFileTest, WrittenValuesAreTheCurrentOnes)
     EXPECT_NE(text.find("\nuse_offside: on\n"), std::string::npos);
     EXPECT_NE(text.find("\nsynch_mode: off\n#synch_micro_sleep: 1\n"), std::string::npos);
     EXPECT_NE(text.find("\ntext_log_dir: ./\n"), std::string::npos);
-    EXPECT_NE(text.find("\nteam_l_start: \"./start left\"\nteam_r_start: \"\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\nteam_l_start: \"./start left\"\nteam_r_start: \"\"\n"),
+              std::string::npos);
     EXPECT_NE(text.find("\ntackle_power_rate: 0.027\n"), std::string::npos);
 }
 

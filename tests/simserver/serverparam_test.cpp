@@ -29,12 +29,14 @@ public:
     }
     std::size_t registered() const
     {
-        return int_map.size() + str_map.size() + bool_map.size() + onoff_map.size() + double_map.size();
+        return int_map.size() + str_map.size() + bool_map.size() + onoff_map.size() +
+               double_map.size();
     }
     bool knows(const std::string& name) const
     {
-        return int_map.count(name) + str_map.count(name) + bool_map.count(name) + onoff_map.count(name)
-               + double_map.count(name) != 0;
+        return int_map.count(name) + str_map.count(name) + bool_map.count(name) +
+                   onoff_map.count(name) + double_map.count(name) !=
+               0;
     }
 };
 
@@ -126,7 +128,8 @@ TEST(ServerParamDerived, SynchModeTakesTheOffsetIntoTheCommonStep)
 TEST(ServerParamDerived, TeamQuantizeStepsFollowTheGeneralOnes)
 {
     FreshServerParam param;
-    param.read({"-quantize_step_dist_team_l", "0.5", "-quantize_step", "0.2", "-quantize_step_dir", "0.3"});
+    param.read({"-quantize_step_dist_team_l", "0.5", "-quantize_step", "0.2", "-quantize_step_dir",
+                "0.3"});
     EXPECT_DOUBLE_EQ(param.dist_qstep_l, 0.2);
     EXPECT_DOUBLE_EQ(param.dist_qstep_r, 0.2);
     EXPECT_DOUBLE_EQ(param.dir_qstep_r, 0.3);
@@ -142,7 +145,8 @@ TEST(ServerParamDerived, NonPositiveStepsAreRejected)
     EXPECT_EQ(param.sim_st, 100);
     EXPECT_EQ(param.half_time, 3000);
     EXPECT_EQ(param.lcm_st, 300);
-    EXPECT_NE(reports.err().find("\"slow_down_factor\" needs a positive int value"), std::string::npos);
+    EXPECT_NE(reports.err().find("\"slow_down_factor\" needs a positive int value"),
+              std::string::npos);
 }
 
 TEST(ServerParamDerived, LogDirectoriesAreTildeExpanded)
@@ -157,7 +161,8 @@ TEST(ServerParamMessages, ServerBodyOverwritesItems)
 {
     CapturedReports reports;
     FreshServerParam param;
-    param.ParseOptions("(goal_width 20)(verbose 1)(landmark_file \"x.xml\")(coach 1)(say_msg_size 512)");
+    param.ParseOptions(
+        "(goal_width 20)(verbose 1)(landmark_file \"x.xml\")(coach 1)(say_msg_size 512)");
     EXPECT_DOUBLE_EQ(param.gwidth, 20);
     EXPECT_TRUE(param.verbose);
     EXPECT_EQ(param.landmark_file, "x.xml");
@@ -176,10 +181,9 @@ TEST(ServerParamMessages, CoachSetReportsThePlayerOnlyParameters)
     EXPECT_DOUBLE_EQ(param.recover_init, 1);
     EXPECT_DOUBLE_EQ(param.pen_dist_x, 42.5);
     EXPECT_DOUBLE_EQ(param.bdecay, 0.5);
-    EXPECT_EQ(reports.err(),
-              "Unrecognized parameter on parse options: recover_init\n"
-              "Unrecognized parameter on parse options: pen_dist_x\n"
-              "Unrecognized parameter on parse options: module_dir\n");
+    EXPECT_EQ(reports.err(), "Unrecognized parameter on parse options: recover_init\n"
+                             "Unrecognized parameter on parse options: pen_dist_x\n"
+                             "Unrecognized parameter on parse options: module_dir\n");
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 namespace testsupport {
 
 struct Datagram {
-    std::string bytes;           // exactly as received, a terminating zero included
-    std::uint16_t from_port = 0; // the sender's port
-    int socket = 0;              // 0: the well-known socket, 1: the reply socket
+    std::string bytes;            // exactly as received, a terminating zero included
+    std::uint16_t from_port = 0;  // the sender's port
+    int socket = 0;               // 0: the well-known socket, 1: the reply socket
 
     // The text up to the first zero byte.
     std::string text() const;
@@ -28,8 +28,8 @@ public:
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
-    std::uint16_t port() const;       // where clients send their init
-    std::uint16_t reply_port() const; // where replies come from, as the real server does
+    std::uint16_t port() const;        // where clients send their init
+    std::uint16_t reply_port() const;  // where replies come from, as the real server does
 
     // The next datagram on either socket, or nothing when the time runs out.
     std::optional<Datagram> receive(std::chrono::milliseconds timeout);
@@ -49,14 +49,14 @@ public:
     // Sends from an unrelated third local socket to the last client seen.
     void send_from_stranger(const std::string& text, bool with_zero = true);
 
-    std::uint16_t client_port() const; // the last sender's port, 0 before any
-    const std::vector<Datagram>& record() const; // every datagram received so far
+    std::uint16_t client_port() const;            // the last sender's port, 0 before any
+    const std::vector<Datagram>& record() const;  // every datagram received so far
 
 private:
     std::optional<Datagram> take_pending(int socket);
     std::optional<Datagram> read_one(int socket_index);
 
-    int fds_[3] = {-1, -1, -1}; // well-known, reply, stranger
+    int fds_[3] = {-1, -1, -1};  // well-known, reply, stranger
     std::uint16_t ports_[3] = {0, 0, 0};
     std::uint16_t client_port_ = 0;
     std::vector<Datagram> pending_;
@@ -68,7 +68,7 @@ class ChildProcess {
 public:
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::string& workdir = "");
-    ~ChildProcess(); // kills the child if it still runs
+    ~ChildProcess();  // kills the child if it still runs
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -78,8 +78,8 @@ public:
     void kill_now();
     bool running() const { return pid_ > 0 && !status_; }
 
-    std::string out() const; // standard output so far
-    std::string err() const; // standard error so far
+    std::string out() const;  // standard output so far
+    std::string err() const;  // standard error so far
 
 private:
     int pid_ = -1;
@@ -108,4 +108,4 @@ private:
     std::string path_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

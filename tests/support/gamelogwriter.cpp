@@ -43,7 +43,8 @@ GameLogWriter& GameLogWriter::header()
 GameLogWriter& GameLogWriter::show(const LogShow& show)
 {
     put16(Show);
-    for (std::int32_t v : show.ball) put32(v);
+    for (std::int32_t v : show.ball)
+        put32(v);
     for (const LogPlayer& p : show.player) {
         put16(p.mode);
         put16(p.type);
@@ -94,7 +95,8 @@ GameLogWriter& GameLogWriter::playertype(const LogPlayerType& type)
     put16(PlayerType);
     put16(type.id);
     fill(2);
-    for (std::int32_t v : type.value) put32(v);
+    for (std::int32_t v : type.value)
+        put32(v);
     fill(40);
     return *this;
 }
@@ -125,4 +127,4 @@ GameLogWriter& GameLogWriter::raw(const std::string& bytes)
     return *this;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -35,8 +35,16 @@ class GameLogWriter {
 public:
     // Record kinds.
     enum Kind : std::int16_t {
-        NoInfo = 0, Show = 1, Message = 2, Draw = 3, Blank = 4, PlayMode = 5,
-        Teams = 6, PlayerType = 7, ServerParams = 8, PlayerParams = 9
+        NoInfo = 0,
+        Show = 1,
+        Message = 2,
+        Draw = 3,
+        Blank = 4,
+        PlayMode = 5,
+        Teams = 6,
+        PlayerType = 7,
+        ServerParams = 8,
+        PlayerParams = 9
     };
 
     static constexpr int ShowBodySize = 1428;
@@ -68,4 +76,4 @@ private:
     std::string bytes_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport
