@@ -18,6 +18,8 @@ Player TheirTeam[kTeamSize];
 MySelf Self;
 Player NULLPLAYER;
 TRoleMap rolemap;
+tFormation formationset(rolemap);
+tPlayerTypeLibrary playertypelib;
 
 namespace {
 

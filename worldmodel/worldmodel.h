@@ -18,6 +18,10 @@ extern Player TheirTeam[kTeamSize];
 extern MySelf Self;
 extern Player NULLPLAYER;
 extern TRoleMap rolemap;
+// The formation read from the formation file, over rolemap.
+extern tFormation formationset;
+// The role types read from the role-type file.
+extern tPlayerTypeLibrary playertypelib;
 
 // The player of an id: the own number gives Self, 1 to 11 the team-mates,
 // 12 to 22 the opponents; any other id NULLPLAYER.

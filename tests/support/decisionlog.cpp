@@ -1,0 +1,63 @@
+#include "support/decisionlog.h"
+
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "foundation/log.h"
+#include "support/fakeserver.h"
+
+namespace testsupport {
+
+namespace {
+
+// The folder holding the log; it lives as long as the test program.
+const TempDir& LogFolder()
+{
+    static const auto folder = std::make_unique<TempDir>();
+    return *folder;
+}
+
+std::string LogText()
+{
+    Log::rec.Flush();
+    return LogFolder().read("decision_log");
+}
+
+}  // namespace
+
+DecisionLog::DecisionLog()
+{
+    if (!Log::rec.IsOpen()) {
+        Log::rec.AssociateFile(LogFolder().file("decision_log").c_str());
+        if (!Log::rec.IsOpen()) {
+            throw std::runtime_error("decision log: cannot open it in a temporary folder");
+        }
+    }
+    Log::rec.SetLogOn(0);
+    seen_ = LogText().size();
+}
+
+std::vector<std::string> DecisionLog::Lines()
+{
+    const std::string text = LogText();
+    std::istringstream in(text.substr(seen_ < text.size() ? seen_ : text.size()));
+    seen_ = text.size();
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t start = 0;
+        if (line.compare(0, 2, "(p") == 0) {
+            start = line.find(')');
+            start = start == std::string::npos ? 0 : start + 1;
+            if (start < line.size() && line[start] == '[') {
+                const std::size_t close = line.find(']', start);
+                start = close == std::string::npos ? start : close + 1;
+            }
+        }
+        lines.push_back(line.substr(start));
+    }
+    return lines;
+}
+
+}  // namespace testsupport
