@@ -148,11 +148,10 @@ void tPlayerTypeLibrary::SetPlayerTypes()
 void tPlayerTypeLibrary::SetPlayerTypes(const char* path)
 {
     Reset();
-    if (path == nullptr) {
-        return;
-    }
-    std::ifstream in(path);
+    std::ifstream in(path != nullptr ? path : "");
     if (!in) {
+        Log::rec.LogAction("role-type file %s cannot be read, no role types",
+                           path != nullptr ? path : "");
         return;
     }
     for (int k = 0; k < kFileTypes; ++k) {

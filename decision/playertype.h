@@ -59,8 +59,8 @@ public:
     // Reads the role-type file named by the player_type_file option.
     void SetPlayerTypes();
     // Reads a role-type file: its 19 records, then "GK". A file that cannot
-    // be opened leaves the library empty without a word; values missing in a
-    // short file stay 0.
+    // be opened leaves the library empty (not even "GK") with one line in the
+    // decision log; values missing in a short file stay 0.
     void SetPlayerTypes(const char* path);
 
     // The first role type whose name equals name exactly; none for an

@@ -86,17 +86,19 @@ TEST_F(PlayerTypeLibraryTest, HoldsTheFilesNineteenTypesAndTheGoalie)
     EXPECT_EQ(library.Count(), 0);
 }
 
-TEST_F(PlayerTypeLibraryTest, AMissingFileLeavesItEmptyWithoutAWord)
+TEST_F(PlayerTypeLibraryTest, AMissingFileLeavesItEmptyWithOneLogLine)
 {
     Load({Constant("MC", {0, 0})});
     ASSERT_EQ(library.Count(), 20);
 
     DecisionLog log;
-    library.SetPlayerTypes(dir.file("no such file").c_str());
+    const std::string path = dir.file("no such file");
+    library.SetPlayerTypes(path.c_str());
     EXPECT_EQ(library.Count(), 0);
     EXPECT_EQ(library.playertypename("GK"), nullptr);
     EXPECT_EQ(library.playertypename("MC"), nullptr);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"role-type file " + path +
+                                                    " cannot be read, no role types"});
 }
 
 TEST_F(PlayerTypeLibraryTest, ReadsTheFileTheOptionNames)

@@ -147,8 +147,8 @@ TEST_F(ShippedData, EverySlotGetsARoleTypeWhoseLettersFitItsPlace)
         ASSERT_NE(type, nullptr) << n;
         const Letters role{type->name};
         const V at = wm::formationset.GetStrategicPosition(SBP_DEFENSIVE, V(0, 0), n);
-        SCOPED_TRACE("slot " + std::to_string(n) + " " + role.name + " at " +
-                     std::to_string(at.x) + "," + std::to_string(at.y));
+        SCOPED_TRACE("slot " + std::to_string(n) + " " + role.name + " at " + std::to_string(at.x) +
+                     "," + std::to_string(at.y));
         ASSERT_FALSE(role.name.empty());
         EXPECT_NE(role.name[0], ' ');
         if (at.x < -30) {
@@ -214,8 +214,7 @@ TEST(ShippedRoleTypes, TheCommittedFileIsTheGeneratorsOutput)
 {
     testsupport::TempDir dir;
     const std::string out = dir.file("roletypes");
-    const std::string command =
-        "python3 '" + kRoot + "/data/make_roletypes.py' '" + out + "' 2>&1";
+    const std::string command = "python3 '" + kRoot + "/data/make_roletypes.py' '" + out + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string made = ReadFile(out);
     EXPECT_FALSE(made.empty());
