@@ -92,7 +92,7 @@ private:
     // The slot of a uniform number, or -1.
     int Slot(int number) const { return rolemap_.Getinside(number); }
 
-    TRoleMap& rolemap_;
+    const TRoleMap& rolemap_;
     const tPlayerType* types_[kSlots + 1] = {};  // by slot; not owned
     TVector<float> base_[kSlots + 1];
     tActivity activity_[kSlots + 1];
