@@ -249,21 +249,20 @@ void CycleInf::DetectKick()
 
 void History::reserve(std::size_t n)
 {
-    const std::size_t needed = (n + ChunkSize - 1) / ChunkSize;
-    chunks.reserve(needed);
-    while (chunks.size() < needed) {
-        chunks.emplace_back();
-        chunks.back().reserve(ChunkSize);
-    }
+    const std::size_t needed = std::min((n + ChunkSize - 1) / ChunkSize, MaxChunks);
+    while (allocated < needed)
+        chunks[allocated++].reserve(ChunkSize);
 }
 
 CycleInf& History::push_back(const CycleInf& cycle)
 {
-    const std::size_t chunk = count / ChunkSize;
-    if (chunk == chunks.size()) {
-        chunks.emplace_back();
-        chunks.back().reserve(ChunkSize);
+    if (count == Capacity) {
+        spare = cycle;
+        return spare;
     }
+    const std::size_t chunk = count / ChunkSize;
+    if (chunk == allocated)
+        chunks[allocated++].reserve(ChunkSize);
     // A chunk never grows past the room reserved for it, so nothing stored moves.
     chunks[chunk].push_back(cycle);
     ++count;
@@ -356,6 +355,14 @@ void SetSide(bool ownSideIsLeft)
 {
     iMySide = ownSideIsLeft ? 0 : 1;
     Sidepos = ownSideIsLeft ? 1.0f : -1.0f;
+}
+
+const MatchInf::CycleInf& CurrentCycle()
+{
+    const MatchInf::MatchLog::History& history = MatchInf::matchlog.history;
+    if (cur_inf.Owner() != &history || cur_inf.Index() >= history.size())
+        return history[0];
+    return *cur_inf;
 }
 
 void Initialize()

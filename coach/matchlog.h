@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -139,10 +140,15 @@ private:
 };
 
 // The stored cycles. Storage grows in fixed chunks and never moves a stored cycle, so
-// references, links between cycles and iterators stay valid however long the match.
+// references, links between cycles and iterators stay valid however long the match. The
+// table of chunks has a fixed size, so that a thread reading stored cycles never meets it
+// moving while the control thread appends.
 class History {
 public:
     static constexpr std::size_t ChunkSize = 1024;
+    // About 29 hours of cycles at ten a second.
+    static constexpr std::size_t MaxChunks = 1024;
+    static constexpr std::size_t Capacity = ChunkSize * MaxChunks;
 
     class const_iterator {
     public:
@@ -212,12 +218,15 @@ public:
 
     // Makes room for n cycles without storing any.
     void reserve(std::size_t n);
-    // Stores a copy at the end and gives the stored cycle.
+    // Stores a copy at the end and gives the stored cycle. A full history stores nothing
+    // more: the copy goes to a spare cycle outside it.
     CycleInf& push_back(const CycleInf& cycle);
 
 private:
-    std::vector<std::vector<CycleInf>> chunks;
+    std::array<std::vector<CycleInf>, MaxChunks> chunks;
+    std::size_t allocated = 0;
     std::size_t count = 0;
+    CycleInf spare;
 };
 
 // The whole match: position 0 holds an empty null cycle, real cycles follow.
@@ -287,6 +296,8 @@ extern float Sidepos;
 extern FieldInf Field;
 
 void SetSide(bool ownSideIsLeft);
+// The current cycle, or the null cycle while cur_inf names no stored cycle.
+const MatchInf::CycleInf& CurrentCycle();
 // At the end of the start-up exchange: the current cycle goes back to the null cycle.
 void Initialize();
 

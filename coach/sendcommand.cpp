@@ -9,6 +9,27 @@
 #include "coach/matchsource.h"
 #include "coach/ocparam.h"
 #include "coach/log.h"
+#include "simserver/clangfreeformmsg.h"
+#include "simserver/clangmsg.h"
+#include "simserver/serverparam.h"
+
+namespace {
+
+// The server's number of play on.
+constexpr int PlayOn = 3;
+
+}  // namespace
+
+void CSendCommand::Saymsginf::Count(MatchInf::MatchLog::History::const_iterator at)
+{
+    ++count;
+    inf = at;
+    const MatchInf::MatchLog::History& history = MatchInf::matchlog.history;
+    const MatchInf::CycleInf& said =
+        at.Owner() == &history && at.Index() < history.size() ? *at : history[0];
+    cycle = said.cycle;
+    playmode = said.playmode;
+}
 
 void CSendCommand::InitCoach()
 {
@@ -33,6 +54,100 @@ void CSendCommand::UninitCoach()
 {
     SendMsg("(bye)");
     DisplayMessage("disconnected");
+}
+
+void CSendCommand::AskTeamNames()
+{
+    SendMsg("(team_names)");
+}
+
+void CSendCommand::SetEye(bool on)
+{
+    SendMsg(on ? "(eye on)" : "(eye off)");
+}
+
+void CSendCommand::SetEar(bool on)
+{
+    SendMsg(on ? "(ear on)" : "(ear off)");
+}
+
+void CSendCommand::ChangePlayerType(const char* team, int unum, int type)
+{
+    if (team != nullptr && team[0] != '\0') {
+        SendMsg("(change_player_type %s %d %d)", team, unum, type);
+    } else {
+        SendMsg("(change_player_type %d %d)", unum, type);
+    }
+}
+
+void CSendCommand::SendTeamGraphic(int x, int y, const char* tile)
+{
+    SendMsg("(team_graphic (%d %d %s))", x, y, tile != nullptr ? tile : "");
+}
+
+void CSendCommand::MoveBall(double x, double y, double vx, double vy)
+{
+    SendMsg("(move (ball) %.2f %.2f %.2f %.2f %.2f)", x, y, 0.0, vx, vy);
+}
+
+void CSendCommand::MovePlayer(const char* team, int unum, double x, double y, double direction,
+                              double vx, double vy)
+{
+    SendMsg("(move (player %s %d) %.2f %.2f %.2f %.2f %.2f)", team != nullptr ? team : "", unum, x,
+            y, direction, vx, vy);
+}
+
+void CSendCommand::ChangeMode(int)
+{
+    SendMsg("(change_mode play_on)");
+}
+
+void CSendCommand::Recover()
+{
+    SendMsg("(recover)");
+}
+
+void CSendCommand::Say(const ruda::clang::Msg& message)
+{
+    saystream << "(say " << message << ")";
+    ruda::clang::Msg::ConstTypeExtractor kind;
+    message.accept(kind);
+    const MatchInf::MatchLog::History::const_iterator now = WorldModel::cur_inf;
+    if (kind.isTypeOf<const ruda::clang::FreeformMsg*>()) {
+        freeforminf.Count(now);
+    } else {
+        clanginf.Count(now);
+    }
+    allsayinf.Count(now);
+    SendMsg();
+}
+
+void CSendCommand::SendMsg()
+{
+    const std::string text = saystream.str();
+    saystream.str("");
+    saystream.clear();
+    if (text.size() >= static_cast<std::size_t>(CommandSize)) {
+        Log::rec.LogAction("say of %zu characters not sent", text.size());
+        return;
+    }
+    if (WorldModel::matchsrc != nullptr)
+        WorldModel::matchsrc->SendMsg(text.c_str());
+    Log::rec.LogAction("%s", text.c_str());
+}
+
+bool CSendCommand::Can_sayclang() const
+{
+    const MatchInf::CycleInf& now = WorldModel::CurrentCycle();
+    if (now.playmode != PlayOn || clanginf.count == 0)
+        return true;
+    return now.cycle - clanginf.cycle > ServerParam::instance().clang_win_size;
+}
+
+bool CSendCommand::Can_sayfreeform() const
+{
+    return freeforminf.count < ServerParam::instance().say_cnt_max &&
+           WorldModel::CurrentCycle().playmode != PlayOn;
 }
 
 void CSendCommand::SendMsg(const char* format, ...)

@@ -115,9 +115,14 @@ UniformSource SetUniformSource(UniformSource source)
     return uniform_source.exchange(source != nullptr ? source : &StandardRand);
 }
 
+int UniformDraw()
+{
+    return uniform_source.load()();
+}
+
 float random0_1()
 {
-    const double draw = uniform_source.load()();
+    const double draw = UniformDraw();
     const float r = static_cast<float>(draw / 2147483648.0);
     // Draws just below 2^31 would round up to 1 in single precision.
     return r < 1.0f ? r : std::nextafter(1.0f, 0.0f);

@@ -99,6 +99,8 @@ float Exp(float a, float b);
 using UniformSource = int (*)();
 // Installs a source (nullptr restores `rand`) and returns the previous one.
 UniformSource SetUniformSource(UniformSource source);
+// The source's next integer, in [0, 2^31).
+int UniformDraw();
 // In [0, 1).
 float random0_1();
 // In [-1, 1).
