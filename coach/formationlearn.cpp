@@ -42,8 +42,7 @@ int random(int n)
     return UniformDraw() % range;
 }
 
-FLearner::FLearner()
-    : inputs(2 * MaxSamples), targets(2 * MaxSamples), predicted(2 * MaxSamples)
+FLearner::FLearner() : inputs(2 * MaxSamples), targets(2 * MaxSamples), predicted(2 * MaxSamples)
 {
     const int sizes[3] = {2, 3, 2};
     net.Initialize(3, sizes);

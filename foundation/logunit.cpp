@@ -40,6 +40,16 @@ void LogInfo::AssociateFile(const char* name)
     open_.store(file_ != nullptr, std::memory_order_release);
 }
 
+void LogInfo::CloseFile()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (file_) {
+        WriteOut(true);
+    }
+    file_.reset();
+    open_.store(false, std::memory_order_release);
+}
+
 void LogInfo::SetLabel(int channel, const char* label)
 {
     if (!IsValidChannel(channel) || label == nullptr) {

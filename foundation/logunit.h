@@ -32,6 +32,8 @@ public:
     // of 100 characters or more is refused and leaves the log closed.
     void AssociateFile(const char* name);
     bool IsOpen() const { return open_.load(std::memory_order_acquire); }
+    // Writes out what is buffered and closes the file; a later AssociateFile opens another.
+    void CloseFile();
 
     static bool IsValidChannel(int channel) { return channel >= 0 && channel < kChannels; }
     // A label longer than 15 characters keeps its first 15.

@@ -12,35 +12,7 @@
 
 namespace {
 
-// Console output captured in a temporary file.
-class CapturedConsole {
-public:
-    CapturedConsole() : file_(std::tmpfile())
-    {
-        Console::SetOutput(file_);
-        Console::Clear();
-    }
-    ~CapturedConsole()
-    {
-        Console::SetOutput(nullptr);
-        Console::Clear();
-        std::fclose(file_);
-    }
-    std::string text()
-    {
-        std::fflush(file_);
-        std::rewind(file_);
-        std::string all;
-        char chunk[4096];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0)
-            all.append(chunk, n);
-        return all;
-    }
-
-private:
-    std::FILE* file_;
-};
+using coachtest::CapturedConsole;
 
 TEST(DisplayMessage, ShowsEveryLineAndKeepsTheLastHundred)
 {
@@ -65,23 +37,11 @@ TEST(DisplayMessage, OverlongLineIsCut)
     EXPECT_EQ(console.text(), std::string(Console::LineSize - 1, 'y') + "\n");
 }
 
-// A source that keeps what it is asked to send.
-class KeepingSource : public MatchSource {
-public:
-    KeepingSource() : MatchSource(NetType) {}
-    bool Isfinished() override { return false; }
-    bool Initialize() override { return true; }
-    void Uninitialize() override {}
-    int LoopGetData() override { return 0; }
-    void SendMsg(const char* text) override { sent.emplace_back(text); }
-    std::vector<std::string> sent;
-};
-
 class StartupCommands : public ::testing::Test {
 protected:
     coachtest::KeepCoachParam keep;
     CapturedConsole console;
-    KeepingSource source;
+    coachtest::KeepingSource source;
     CSendCommand commands;
 
     void SetUp() override { WorldModel::matchsrc = &source; }
