@@ -22,8 +22,7 @@ std::string Table()
 
 TEST(AudioDatamap, SeventyTwoCharactersInTheirOrder)
 {
-    EXPECT_EQ(Table(),
-              "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ().+-*/?<>");
+    EXPECT_EQ(Table(), "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ().+-*/?<>");
     const std::string all = Table();
     EXPECT_EQ(std::set<char>(all.begin(), all.end()).size(), 72u);
     for (const int outside : {-1, 72, 100, -2048}) {
