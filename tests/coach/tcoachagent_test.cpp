@@ -45,9 +45,9 @@ TEST(CMapping, CoordinatesInTwoCharactersLowBitsFirst)
         float coordinate;
         int low;
         int high;
-    } cases[] = {{-52.5f, 51, 23}, {34.0f, 20, 37}, {52.5f, 13, 40}, {-34.0f, 44, 26},
-                 {-0.05f, 0, 32},  {0.0f, 0, 32},   {0.7f, 7, 32},   {204.7f, 63, 63},
-                 {-204.8f, 0, 0}};
+    } cases[] = {{-52.5f, 51, 23}, {34.0f, 20, 37},  {52.5f, 13, 40},
+                 {-34.0f, 44, 26}, {-0.05f, 0, 32},  {0.0f, 0, 32},
+                 {0.7f, 7, 32},    {204.7f, 63, 63}, {-204.8f, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(Values(Coded(c.coordinate)), (std::vector<int>{c.low, c.high})) << c.coordinate;
     }
@@ -66,12 +66,8 @@ TEST(CMapping, CoordinatesBeyondTheCodableRangeAreClampedAndLogged)
     struct Case {
         float coordinate;
         int code;
-    } cases[] = {{204.8f, 4095},
-                 {1e9f, 4095},
-                 {std::numeric_limits<float>::infinity(), 4095},
-                 {-204.9f, 0},
-                 {-1e9f, 0},
-                 {std::numeric_limits<float>::quiet_NaN(), 0}};
+    } cases[] = {{204.8f, 4095}, {1e9f, 4095}, {std::numeric_limits<float>::infinity(), 4095},
+                 {-204.9f, 0},   {-1e9f, 0},   {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(CMapping::CoordinateCode(c.coordinate), c.code) << c.coordinate;
     }
