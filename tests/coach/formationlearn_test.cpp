@@ -66,7 +66,7 @@ struct Opponent {
 };
 
 class Learning : public ::testing::Test {
-protected:
+public:
     Learning()
     {
         receptiontest::ResetHistory();
@@ -81,8 +81,7 @@ protected:
     // it, unless own_at_ball is false.
     static BatchData::Cycle Store(int number, TVector<float> ball,
                                   const std::vector<Opponent>& opponents = {},
-                                  bool own_at_ball = true, int playmode = PlayOn,
-                                  int theirs = 1)
+                                  bool own_at_ball = true, int playmode = PlayOn, int theirs = 1)
     {
         MatchInf::CycleInf& c = MatchInf::matchlog.AddCycleInf(number);
         c.playmode = playmode;
@@ -141,7 +140,7 @@ TEST(BatchData, CellsOfTheBallsPosition)
         float v;
         int x;
         int y;
-    } cases[] = {{52.5f, 4, 2}, {-52.5f, 0, 0}, {0.0f, 2, 1},   {-21.5f, 1, 0},
+    } cases[] = {{52.5f, 4, 2}, {-52.5f, 0, 0}, {0.0f, 2, 1},    {-21.5f, 1, 0},
                  {21.5f, 3, 2}, {200.0f, 4, 2}, {-200.0f, 0, 0}, {NAN, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(BatchData::XCell(c.v), c.x) << c.v;
@@ -151,21 +150,29 @@ TEST(BatchData, CellsOfTheBallsPosition)
     EXPECT_EQ(BatchData::YCell(11.5f), 2);
 }
 
+// Cycles added in turn, their balls in the first columns given, and the readiness after.
+struct FeedStep {
+    int cycles;
+    int columns;
+    bool ready;
+};
+
+void ExpectReadiness(rcc::FormationLearn& learn, const std::vector<FeedStep>& steps)
+{
+    int total = 0;
+    for (const FeedStep& step : steps) {
+        for (int i = 0; i < step.cycles; ++i, ++total) {
+            learn.AddData(
+                Learning::Store(100 + total, Learning::InColumn(total % step.columns, total)));
+        }
+        EXPECT_EQ(learn.Isdataready(), step.ready) << total << " cycles";
+    }
+}
+
 TEST_F(Learning, FirstBatchNeeds600CyclesAndEveryColumnUpTo1200)
 {
-    auto learn = Learner();
-    Feed(*learn, 599);
-    EXPECT_FALSE(learn->Isdataready());
-    Feed(*learn, 1);
-    EXPECT_TRUE(learn->Isdataready());
-
-    auto gaps = Learner();
-    Feed(*gaps, 600, 4);
-    EXPECT_FALSE(gaps->Isdataready());
-    Feed(*gaps, 600, 4);
-    EXPECT_FALSE(gaps->Isdataready());
-    Feed(*gaps, 1, 4);
-    EXPECT_TRUE(gaps->Isdataready());
+    ExpectReadiness(*Learner(), {{599, 5, false}, {1, 5, true}});
+    ExpectReadiness(*Learner(), {{600, 4, false}, {600, 4, false}, {1, 4, true}});
 }
 
 TEST_F(Learning, LaterBatchesNeed200CyclesAndEveryColumnUpTo400)
@@ -175,16 +182,9 @@ TEST_F(Learning, LaterBatchesNeed200CyclesAndEveryColumnUpTo400)
     RunPass(*learn);
     EXPECT_TRUE(learn->IsFirstPassDone());
     EXPECT_EQ(learn->Filling().ncycles, 0);
-    Feed(*learn, 199);
-    EXPECT_FALSE(learn->Isdataready());
-    Feed(*learn, 1);
-    EXPECT_TRUE(learn->Isdataready());
-
+    ExpectReadiness(*learn, {{199, 5, false}, {1, 5, true}});
     RunPass(*learn);
-    Feed(*learn, 400, 4);
-    EXPECT_FALSE(learn->Isdataready());
-    Feed(*learn, 1, 4);
-    EXPECT_TRUE(learn->Isdataready());
+    ExpectReadiness(*learn, {{400, 4, false}, {1, 4, true}});
 }
 
 TEST_F(Learning, OnlyPlayOnAndNotTheFirst20CyclesAfterAModeChange)
@@ -195,9 +195,9 @@ TEST_F(Learning, OnlyPlayOnAndNotTheFirst20CyclesAfterAModeChange)
         int cycle;
         int playmode;
         bool out;
-    } cases[] = {{119, PlayOn, true},  {120, PlayOn, false}, {150, PlayOn, false},
-                 {150, 2, true},       {150, 1, true},       {150, 0, true},
-                 {101, PlayOn, true},  {90, PlayOn, true}};
+    } cases[] = {{119, PlayOn, true}, {120, PlayOn, false}, {150, PlayOn, false},
+                 {150, 2, true},      {150, 1, true},       {150, 0, true},
+                 {101, PlayOn, true}, {90, PlayOn, true}};
     int added = 0;
     for (const auto& c : cases) {
         WorldModel::cur_inf = Store(c.cycle, TVector<float>(0, 0), {}, true, c.playmode);
@@ -303,7 +303,8 @@ TEST(FLearner, LearningRateFallsFromOneHundredthToOneThousandth)
     const struct {
         unsigned calls;
         double rate;
-    } cases[] = {{0, 0.01}, {1, 0.009}, {5, 0.005}, {8, 0.002}, {9, 0.001}, {10, 0.001}, {50, 0.001}};
+    } cases[] = {{0, 0.01},  {1, 0.009},  {5, 0.005}, {8, 0.002},
+                 {9, 0.001}, {10, 0.001}, {50, 0.001}};
     for (const auto& c : cases)
         EXPECT_NEAR(rcc::FLearner::LearningRate(c.calls), c.rate, 1e-12) << c.calls;
 

@@ -32,6 +32,19 @@ std::vector<int> Values(const std::string& text)
     return values;
 }
 
+// The message that the coach-language parser builds from text when it is of the kind
+// Kind; null otherwise.
+template <class Kind>
+const Kind* Parsed(ruda::clang::MsgBuilder& builder, const std::string& text)
+{
+    ruda::clang::Parser parser(builder);
+    if (parser.parse(text.c_str()) != 0 || builder.getMsg() == nullptr)
+        return nullptr;
+    ruda::clang::Msg::ConstTypeExtractor kind;
+    builder.getMsg()->accept(kind);
+    return kind.isTypeOf<const Kind*>() ? static_cast<const Kind*>(builder.getMsg()) : nullptr;
+}
+
 std::string Coded(float coordinate)
 {
     char out[3] = {};
@@ -154,14 +167,8 @@ TEST_F(Announcements, PositionsOfCycle130FromTheLeft)
 
     // The say text is a freeform message of the coach language.
     ruda::clang::MsgBuilder builder;
-    ruda::clang::Parser parser(builder);
-    ASSERT_EQ(parser.parse(said.c_str()), 0) << said;
-    ruda::clang::Msg::ConstTypeExtractor kind;
-    builder.getMsg()->accept(kind);
-    const auto* freeform = kind.isTypeOf<const ruda::clang::FreeformMsg*>()
-                               ? static_cast<const ruda::clang::FreeformMsg*>(builder.getMsg())
-                               : nullptr;
-    ASSERT_NE(freeform, nullptr);
+    const auto* freeform = Parsed<ruda::clang::FreeformMsg>(builder, said);
+    ASSERT_NE(freeform, nullptr) << said;
     const std::string text = freeform->getStr();
     EXPECT_EQ(said, "(freeform \"" + text + "\")");
 
@@ -289,12 +296,9 @@ TEST_F(Announcements, FormationMessageOfElevenNetsAsThePlayersRestoreThem)
     agent.Say(learn.Msg());
     const std::string said = Said();
     ruda::clang::MsgBuilder builder;
-    ruda::clang::Parser parser(builder);
-    ASSERT_EQ(parser.parse(said.c_str()), 0) << said;
-    ruda::clang::Msg::ConstTypeExtractor kind;
-    builder.getMsg()->accept(kind);
-    ASSERT_TRUE(kind.isTypeOf<const ruda::clang::DefineMsg*>());
-    const auto& defs = static_cast<const ruda::clang::DefineMsg*>(builder.getMsg())->getTokens();
+    const auto* define = Parsed<ruda::clang::DefineMsg>(builder, said);
+    ASSERT_NE(define, nullptr) << said;
+    const auto& defs = define->getTokens();
     ASSERT_EQ(defs.size(), 11u);
     int k = 0;
     for (const ruda::clang::Def* def : defs) {
