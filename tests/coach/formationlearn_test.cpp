@@ -442,6 +442,27 @@ TEST_F(Learning, NothingIsReadOrStartedWhileAPassRuns)
     EXPECT_LT(steady_clock::now() - start, 900ms);
 }
 
+TEST_F(Learning, APassSamplesWhileTheControlThreadAppends)
+{
+    PassGate gate;
+    auto learn = std::make_unique<rcc::FormationLearn>(history);
+    learn->SetPassHook([&gate] { gate.Enter(); });
+    // Up to the end of the chunks reserved at the start, then a batch of the newest.
+    const int reserved = static_cast<int>(MatchInf::MatchLog::ReservedCycles);
+    while (MatchInf::matchlog.history.size() < MatchInf::MatchLog::ReservedCycles)
+        Store(static_cast<int>(MatchInf::matchlog.history.size()), InColumn(0));
+    Feed(*learn, 1300);
+    learn->ContinueTrain();
+    // The history grows by more chunks while the pass draws from the cycles before.
+    for (int i = 0; i < 3000; ++i)
+        Store(reserved + 2000 + i, InColumn(i % 5, i));
+    ASSERT_TRUE(gate.WaitEntered(1));
+    gate.Release();
+    ASSERT_TRUE(Eventually([&] { return !learn->IsBusy(); }));
+    for (const rcc::FLearner& l : learn->learners)
+        EXPECT_EQ(l.Samples(), 1000u);
+}
+
 TEST_F(Learning, DestructionEndsTheWaitingThreadAtOnce)
 {
     ASSERT_TRUE(Learner()->IsThreadStarted());
