@@ -204,7 +204,8 @@ bool FormationLearn::Isfilterout(Cycle cycle) const
     if (!MatchInf::matchlog.IsValidInfo(cycle))
         return true;
     const MatchInf::CycleInf& inf = *cycle;
-    return inf.playmode != PlayOn || inf.cycle - analyze.LastModeChange() < ModeSettle;
+    return inf.playmode != PlayOn ||
+           static_cast<long long>(inf.cycle) - analyze.LastModeChange() < ModeSettle;
 }
 
 void FormationLearn::AddData(Cycle cycle)

@@ -302,6 +302,13 @@ bool MatchLog::IsValidInfo(History::const_iterator it) const
     return it.Owner() == &history && it.Index() > 0 && it.Index() < history.size();
 }
 
+const CycleInf& MatchLog::CycleOrNull(History::const_iterator it) const
+{
+    if (it.Owner() != &history || it.Index() >= history.size())
+        return history[0];
+    return *it;
+}
+
 float Getkickarea(const player_type& type)
 {
     return static_cast<float>(type.kickable_margin + type.player_size +
@@ -359,10 +366,7 @@ void SetSide(bool ownSideIsLeft)
 
 const MatchInf::CycleInf& CurrentCycle()
 {
-    const MatchInf::MatchLog::History& history = MatchInf::matchlog.history;
-    if (cur_inf.Owner() != &history || cur_inf.Index() >= history.size())
-        return history[0];
-    return *cur_inf;
+    return MatchInf::matchlog.CycleOrNull(cur_inf);
 }
 
 void Initialize()

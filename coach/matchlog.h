@@ -241,6 +241,8 @@ public:
     CycleInf& AddCycleInf(int cycle);
     // True for a real cycle of this history: after the null cycle and before the end.
     bool IsValidInfo(History::const_iterator it) const;
+    // The cycle at it, or the null cycle when it names no stored cycle of this history.
+    const CycleInf& CycleOrNull(History::const_iterator it) const;
     void Initialization() {}
 
     History history;

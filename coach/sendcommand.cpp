@@ -24,9 +24,7 @@ void CSendCommand::Saymsginf::Count(MatchInf::MatchLog::History::const_iterator 
 {
     ++count;
     inf = at;
-    const MatchInf::MatchLog::History& history = MatchInf::matchlog.history;
-    const MatchInf::CycleInf& said =
-        at.Owner() == &history && at.Index() < history.size() ? *at : history[0];
+    const MatchInf::CycleInf& said = MatchInf::matchlog.CycleOrNull(at);
     cycle = said.cycle;
     playmode = said.playmode;
 }
@@ -141,7 +139,9 @@ bool CSendCommand::Can_sayclang() const
     const MatchInf::CycleInf& now = WorldModel::CurrentCycle();
     if (now.playmode != PlayOn || clanginf.count == 0)
         return true;
-    return now.cycle - clanginf.cycle > ServerParam::instance().clang_win_size;
+    // Cycle numbers come from the server: their difference is taken without overflow.
+    return static_cast<long long>(now.cycle) - clanginf.cycle >
+           ServerParam::instance().clang_win_size;
 }
 
 bool CSendCommand::Can_sayfreeform() const
