@@ -16,14 +16,6 @@ int Now()
     return wm::situation.CurrentTime;
 }
 
-// Scales v down to length max when it is longer.
-void LimitLength(TVector<float>& v, float max)
-{
-    const float m = v.mod();
-    if (m > max && m > 0.0f)
-        v *= max / m;
-}
-
 }  // namespace
 
 // ---- ObjectUpdate --------------------------------------------------------
@@ -165,6 +157,13 @@ void MobileUpdate::ShiftMobileUpdate()
 
 // ---- MobileObject --------------------------------------------------------
 
+void MobileObject::LimitLength(TVector<float>& v, float max)
+{
+    const float m = v.mod();
+    if (m > max && m > 0.0f)
+        v *= max / m;
+}
+
 void MobileObject::Prior_update()
 {
     updated_seen = false;
@@ -256,7 +255,8 @@ void MobileObject::update_heard(int /*t*/)
     last_observed_pos_time = h;
     pos_update_time = h;
     active_radius_time = h;
-    const float far = (heard - wm::Self.Pos(h)).mod() * static_cast<float>(ServerParam::instance().dist_qstep);
+    const float far =
+        (heard - wm::Self.Pos(h)).mod() * static_cast<float>(ServerParam::instance().dist_qstep);
     const float excess = std::max(0.0f, heard.delta + 0.2f - far);
     pos_conf = Exp(conf_decay, excess);
     active_radius_history.Setdata(heard.delta + 0.2f, h);

@@ -149,8 +149,14 @@ public:
     bool speed_valid() const { return vel_conf >= min_valid_conf; }
     bool IsValidObject() const { return valid; }
     bool Isforgot() const { return forgotten; }
-    TVector<float> Pos(int t) const { return pos_history.IsDataKnown(t) ? pos_history.Data(t) : pos; }
-    TVector<float> Vel(int t) const { return vel_history.IsDataKnown(t) ? vel_history.Data(t) : vel; }
+    TVector<float> Pos(int t) const
+    {
+        return pos_history.IsDataKnown(t) ? pos_history.Data(t) : pos;
+    }
+    TVector<float> Vel(int t) const
+    {
+        return vel_history.IsDataKnown(t) ? vel_history.Data(t) : vel;
+    }
     int PosDelay() const;
     int VelDelay() const;
     float ActiveRadius(int t) const { return active_radius_history.ChkData(t); }
@@ -184,6 +190,9 @@ public:
     int vel_update_time = -1;
     TimedDataArray<float, 12> offsensitivity;
     TimedDataArray<float, 12> defsensitivity;
+
+    // Scales v down to length max when it is longer.
+    static void LimitLength(TVector<float>& v, float max);
 
 protected:
     void estimate_vel(int t);

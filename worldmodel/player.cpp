@@ -289,9 +289,7 @@ void Player::ObserveFacing(int now)
     } else if (IsSeen(now - 1) && distance < 5.0f) {
         TVector<float> d = Pos(now) - Pos(now - 1) - me.SummarizePosGap(now - 1, now);
         body_history.Setdata(d.Angle(), now);
-        const float m = d.mod();
-        if (m > speed_max && m > 0.0f)
-            d *= speed_max / m;
+        LimitLength(d, speed_max);
         if (d.mod() < 0.15f + 0.05f * distance)
             facing_unsure = true;
         vel_history.Setdata(d * decay, now);

@@ -58,7 +58,7 @@ void UnknownPlayerList::Prior_update()
         slots[i]->Prior_update();
 }
 
-bool UnknownPlayerList::Clearable(const Player& p) const
+bool UnknownPlayerList::Clearable(Player& p) const
 {
     if (wm::situation.ClockStopped)
         return true;
@@ -69,10 +69,8 @@ bool UnknownPlayerList::Clearable(const Player& p) const
     const Sensory& sensory = Perceptron::sensory;
     if (!sensory.SeenSinceUpdate())
         return false;
-    // inview may carry the estimate forward: it is asked of the player itself.
-    Player& q = const_cast<Player&>(p);
-    const bool near = q.inview(sensory.LastSightTime()) ||
-                      (sensory.SecondSeenSinceUpdate() && q.inview(sensory.PrevSightTime())) ||
+    const bool near = p.inview(sensory.LastSightTime()) ||
+                      (sensory.SecondSeenSinceUpdate() && p.inview(sensory.PrevSightTime())) ||
                       p.distance < static_cast<float>(ServerParam::instance().visdist);
     if (near && (IsUnknownside() || p.distance < 40.0f))
         return true;
@@ -145,8 +143,8 @@ void UnknownPlayerList::LogList(const char* label) const
         used = std::snprintf(line, kSize, "Unknown %d", count);
     for (const UnknownPlayerNode* node = next.get(); node != nullptr && used >= 0 && used < kSize;
          node = node->next.get()) {
-        used += std::snprintf(line + used, static_cast<std::size_t>(kSize - used), " pos(%.2f,%.2f)",
-                              node->pos.x, node->pos.y);
+        used += std::snprintf(line + used, static_cast<std::size_t>(kSize - used),
+                              " pos(%.2f,%.2f)", node->pos.x, node->pos.y);
     }
     Log::rec.LogAction(12, "%s", line);
 }

@@ -39,10 +39,7 @@ public:
     int NumUnknownPlayers() const { return count; }
     void RefreshNumPlayers() { players_count = count; }
     int NumPlayers() const { return players_count; }
-    bool IsIdxValid(int slot) const
-    {
-        return slot >= 0 && slot < count && slots[slot] != nullptr;
-    }
+    bool IsIdxValid(int slot) const { return slot >= 0 && slot < count && slots[slot] != nullptr; }
     // The player of a slot; NULLPLAYER for a slot not in use.
     Player& GetPlayer(int slot) const;
     bool IsMyside() const { return list_side == PS_MySide; }
@@ -52,7 +49,9 @@ public:
     void SetListSide(PlayerSide s) { list_side = s; }
 
 private:
-    bool Clearable(const Player& p) const;
+    // Whether p is no longer needed; asking whether it is in view may carry
+    // its estimate forward.
+    bool Clearable(Player& p) const;
     // Every slot from count on stands for nobody.
     void ClearSlotsFromCount();
 
