@@ -7,7 +7,7 @@
 #include "foundation/clientparam.h"
 #include "serverlink/parsevisual.h"
 #include "simserver/serverparam.h"
-#include "support/player/decisionlog.h"
+#include "support/decisionlog.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
@@ -67,7 +67,7 @@ TEST(Role, SameSideAndNeighbours)
 TEST(Role, MissingOrOverlongNameIsNoRole)
 {
     Scenario sc;
-    testsupport::DecisionLog log;
+    testsupport::DecisionLog log(testsupport::DecisionLog::Channels::All);
     Role r;
     r.SetRole(4, nullptr);
     EXPECT_EQ(r.role_name, " ");
@@ -197,7 +197,7 @@ TEST(Player, ControlOfAnUnseenBallAtTheEdgeOfMyView)
     };
     for (const Case& c : cases) {
         Scenario sc(100);
-        testsupport::DecisionLog log;
+        testsupport::DecisionLog log(testsupport::DecisionLog::Channels::All);
         Player& p = wm::TheirTeam[2];
         sc.Player(14, {{Polar2Vector(c.distance, c.direction)}});
         p.controls_ball = true;

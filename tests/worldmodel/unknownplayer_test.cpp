@@ -4,7 +4,7 @@
 
 #include "foundation/clientparam.h"
 #include "serverlink/parsevisual.h"
-#include "support/player/decisionlog.h"
+#include "support/decisionlog.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
@@ -14,7 +14,7 @@ using testsupport::Scenario;
 TEST(UnknownPlayers, TwelfthSightingIsDropped)
 {
     Scenario sc(100);
-    testsupport::DecisionLog log;
+    testsupport::DecisionLog log(testsupport::DecisionLog::Channels::All);
     for (int i = 0; i < 11; ++i) {
         const int id = sc.Unknown(wm::UnknownTheirPlayerList, {{5.0f + i, 10.0f}});
         EXPECT_EQ(id, 45 + i);
@@ -172,7 +172,7 @@ TEST(UnknownPlayers, SlotsFollowTheChainAfterAClearing)
 TEST(UnknownPlayers, LogListStaysWithinItsLine)
 {
     Scenario sc(100);
-    testsupport::DecisionLog log;
+    testsupport::DecisionLog log(testsupport::DecisionLog::Channels::All);
     for (int i = 0; i < 11; ++i)
         sc.Unknown(wm::UnknownTheirPlayerList, {{-1000.5f - i, -1000.25f}});
     wm::UnknownTheirPlayerList.LogList(nullptr);

@@ -6,7 +6,7 @@
 #include "foundation/clientparam.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
-#include "support/player/decisionlog.h"
+#include "support/decisionlog.h"
 #include "support/player/scenario.h"
 
 using testsupport::Scenario;
@@ -44,13 +44,13 @@ TEST(PlayerIds, ResolveWithOwnNumberThree)
 TEST(PlayerIds, OnlyIdsBelowOneAreLogged)
 {
     Scenario sc(100, 'l', 3);
-    testsupport::DecisionLog log;
+    testsupport::DecisionLog log(testsupport::DecisionLog::Channels::All);
     EXPECT_EQ(&wm::GetPlayer(78), &wm::NULLPLAYER);
     EXPECT_EQ(&wm::GetPlayer(1000), &wm::NULLPLAYER);
     EXPECT_EQ(log.Count("why no <= 0"), 0);
     EXPECT_EQ(&wm::GetPlayer(0), &wm::NULLPLAYER);
-    EXPECT_EQ(&wm::GetPlayer(-5), &wm::NULLPLAYER);
     EXPECT_EQ(log.Count("why no <= 0 1 0"), 1);
+    EXPECT_EQ(&wm::GetPlayer(-5), &wm::NULLPLAYER);
     EXPECT_EQ(log.Count("why no <= 0 1 -5"), 1);
 }
 

@@ -79,6 +79,10 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Reconstruct(wm::UnknownMyPlayerList);
     Reconstruct(wm::TeamlessPlayerList);
     Reconstruct(wm::NULLPLAYER);
+    wm::formationset.~tFormation();
+    ::new (static_cast<void*>(&wm::formationset)) tFormation(wm::rolemap);
+    wm::playertypelib.Reset();
+    Reconstruct(wm::tacticmanager);
     Reconstruct(wm::formation);
     Reconstruct(wm::oppformation);
     Reconstruct(Perceptron::sensory);
