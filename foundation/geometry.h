@@ -121,6 +121,15 @@ public:
     float Random() const;
 };
 
+// A position or velocity with the bound of its error (heard data).
+class NoiseVector : public TVector<float> {
+public:
+    float delta = 0.0f;
+
+    NoiseVector() = default;
+    NoiseVector(const TVector<float>& value, float delta_) : TVector<float>(value), delta(delta_) {}
+};
+
 class Ray;
 
 // The line a*x + b*y + c = 0.

@@ -1,6 +1,8 @@
 // The sending of the player's commands through one Actions object.
 #pragma once
 
+#include "foundation/geometry.h"
+
 // Until the command set is built, Actions holds the start-up texts and the
 // three operations the world update and the time shift call, which do
 // nothing.
@@ -14,4 +16,6 @@ public:
     void ActionsInvalidation() {}
     void PreProcess() {}
     void TimeShift() {}
+    // The ball acceleration of the kick sent at cycle t (none yet).
+    TVector<float> KickEffect(int /*t*/) const { return TVector<float>(0, 0); }
 };

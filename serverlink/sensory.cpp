@@ -2,6 +2,7 @@
 
 #include <string.h>  // strnlen
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -458,14 +459,48 @@ void Sensory::Update()
     Perceptron::visualsystem.PredictNextSightInf();
 }
 
-void Sensory::Update_others(int /*t*/)
+void Sensory::Update_others(int t)
 {
     if (Perceptron::visualsystem.PredictedSightNow() && !see_flag)
         Log::rec.LogAction(26, "coming visual haven't come");
-    // The sight cycles folded in by this update.
-    for (int c = LastUnkProcessedCycle + 1; c <= last_see_time; ++c) {
-        UpdateUnkPlayers(c);
+    wm::ball.Prior_update();
+    wm::ball.update(t);
+    for (Player& mate : wm::MyTeam) {
+        mate.Prior_update();
+        mate.update(t);
+    }
+    for (Player& opp : wm::TheirTeam) {
+        opp.Prior_update();
+        opp.update(t);
+    }
+    wm::UnknownTheirPlayerList.Prior_update();
+    wm::UnknownMyPlayerList.Prior_update();
+    wm::TeamlessPlayerList.Prior_update();
+    // The sight cycles folded in by this update; the tables hold the last three.
+    folded_sights.Reset();
+    for (int c = std::max(LastUnkProcessedCycle + 1, last_see_time - 2); c <= last_see_time; ++c) {
+        if (SightReceived(c))
+            UpdateUnkPlayers(c);
         LastUnkProcessedCycle = c;
+        wm::Self.last_processed_sight = c;
+        folded_sights.Add(c);
+    }
+    wm::UnknownTheirPlayerList.update(t);
+    wm::UnknownMyPlayerList.update(t);
+    wm::TeamlessPlayerList.update(t);
+    wm::ball.update_end();
+    wm::Self.update_end();
+    for (Player& mate : wm::MyTeam)
+        mate.update_end();
+    for (Player& opp : wm::TheirTeam)
+        opp.update_end();
+    wm::UnknownTheirPlayerList.update_end();
+    wm::UnknownMyPlayerList.update_end();
+    wm::TeamlessPlayerList.update_end();
+    if (ClientParam::do_log) {
+        wm::UnknownMyPlayerList.LogList(nullptr);
+        wm::UnknownTheirPlayerList.LogList(nullptr);
+        wm::TeamlessPlayerList.LogList(nullptr);
     }
 }
 
@@ -474,7 +509,19 @@ void Sensory::Update_dirconf(int t, bool /*seen*/)
     dirconf_update_cycle = t;
 }
 
-void Sensory::ForgetAll(bool /*scan*/) {}
+void Sensory::ForgetAll(bool /*scan*/)
+{
+    for (int n = 1; n <= wm::kTeamSize; ++n) {
+        if (n != Agent::MyNumber)
+            wm::MyTeam[n - 1].ForceInValid();
+        wm::TheirTeam[n - 1].ForceInValid();
+    }
+    wm::UnknownTheirPlayerList.clear();
+    wm::UnknownMyPlayerList.clear();
+    wm::TeamlessPlayerList.clear();
+    // The field scan that a change of play mode asks for joins with the
+    // visual control.
+}
 
 void Sensory::Reset()
 {

@@ -95,6 +95,16 @@ public:
     bool SeenSinceUpdate() const { return see_flag; }
     bool SecondSeenSinceUpdate() const { return second_see_flag; }
     void RequestForget() { forget_flag = true; }
+    // The times and flags as the see messages since the last update left
+    // them, and the current cycle, for a cycle put together without texts.
+    void SetSightState(int last_see, int prev_see, bool see, bool second_see)
+    {
+        last_see_time = last_see;
+        prev_see_time = prev_see;
+        see_flag = see;
+        second_see_flag = second_see;
+    }
+    void SetCurrentCycle(int t) { current_cycle = t; }
     bool ForgetRequested() const { return forget_flag; }
 
 private:

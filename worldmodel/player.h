@@ -1,8 +1,21 @@
-// Players of the world model. PlayerType is one heterogeneous player type.
-// Until the player objects are built, Player and MySelf hold only their type
-// and what the perception writes into them; their updates do nothing.
+// Players of the world model: a team-mate, an opponent, a player seen
+// without a number, or this player itself (MySelf). On top of the moving
+// object a Player keeps its role, its heterogeneous type, its body and head
+// directions, arm and tackles, whether it controls the ball, the region it
+// must be in when unseen, and the fullstate values.
 #pragma once
 
+#include <string>
+
+#include "foundation/containers.h"
+#include "foundation/geometry.h"
+#include "serverlink/visualsystem.h"
+#include "worldmodel/objects.h"
+#include "worldmodel/particlefilter.h"
+
+class VisualUnkPlayer;
+
+// One heterogeneous player type.
 class PlayerType {
 public:
     PlayerType() { SetDefaultType(); }
@@ -28,16 +41,193 @@ public:
     float kickable_area = 0;
 };
 
-class Player : public PlayerType {
+enum PlayerSide : int { PS_MySide = 0, PS_TheirSide = 1, PS_Unknown = 2 };
+
+// The formation slot, its character values and the name of its role type.
+class Role {
 public:
-    virtual ~Player() = default;
-    virtual void ChangeType(int type) { CopyType(type); }
-    void update(int /*t*/) {}
-    void TimeShift() {}
+    static constexpr int kMaxNameLength = 255;
+
+    explicit Role(int n = 0);
+
+    // A null name becomes " " ("no role" on the decision log); so does a
+    // name longer than 255 characters, which is reported.
+    void SetRole(int n, const char* name);
+    void SetOldRole(float attack, float left, float aggressive, float creative);
+
+    bool IsRoleKnown() const { return !role_name.empty() && role_name[0] != ' '; }
+    bool IsMid() const { return Has('C'); }
+    bool IsLeft() const { return Has('L'); }
+    bool IsRight() const { return Has('R'); }
+    bool IsForward() const;
+    bool IsBack() const { return Has('D') || Has('W'); }
+    bool IsMidFielder() const { return Has('M') || role_name.find("WG") != std::string::npos; }
+    bool IsMidForward() const { return IsForward() && IsMid(); }
+    bool IsSideForward() const { return IsForward() && !IsMid(); }
+    bool SameSide(const Role& other) const;
+    bool IsNeighbour(const Role& other) const;
+
+    int role_number = 0;
+    float attackness = -1.0f;
+    float leftness = -1.0f;
+    float aggressiveness = -1.0f;
+    float creativeness = -1.0f;
+    std::string role_name = " ";
+    int name_length = 1;
+
+private:
+    bool Has(char c) const { return role_name.find(c) != std::string::npos; }
 };
 
+// The values of one player entry of the fullstate message.
+class FullStatePlayer {
+public:
+    void FullSeePlayer(float body, float neck, int n, float a, float b, int t);
+
+    TimedDataArray<int, 5> fs_stamina;
+    TimedDataArray<float, 5> fs_body;
+    TimedDataArray<float, 5> fs_neck;
+    TimedDataArray<float, 5> fs_effort;
+    TimedDataArray<float, 5> fs_recovery;
+};
+
+// What the skills keep about a player's interception.
+struct InterceptionInfo {
+    TVector<float> point;
+    float after_point = 1000.0f;
+};
+
+class Player : public MobileObject, public Role, public PlayerType, public FullStatePlayer {
+public:
+    Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void update_seen(int t) override;
+    void update_heard(int t) override;
+    bool Isupdate_heard() override;
+    void update_end() override;
+    virtual void ChangeType(int type);
+
+    void update(int t);
+    void estimate_domain(int t);
+    void TimeShift();
+
+    void set_fcinfo(float body, float head, int t);
+    void set_arm_tackle(float arm, bool tackle, int t);
+    void set_assign_no(int no) { id = no; }
+    void set_side(PlayerSide s) { side = s; }
+    void Set_Iscontrolball_Fromheard(int t);
+
+    float Bodyfacing(int t) const;
+    float Headfacing(int t) const;
+    float Headangle(int t) const;
+    bool IsBodyfacingKnown(int t) const { return body_history.IsDataKnown(t); }
+    bool IsHeadAngleKnown(int t) const { return head_angle_history.IsDataKnown(t); }
+    bool IsStrained() const;
+    int GetMinDisableCycles() const
+    {
+        return tackling ? tackle_cycles_left - tackle_deviation : -1;
+    }
+    bool IsSureDisabled() const { return GetMinDisableCycles() > 0; }
+    bool IsSamePlayer(const VisualUnkPlayer& u) const;
+    // This object stands for me (my uniform number, once known).
+    bool IsMe() const;
+
+    static bool IsUniformNo(int no) { return no >= 1 && no <= 22; }
+    static bool IsValidNo(int no) { return no >= 1 && no <= 77; }
+    static bool IsMyPlayer(int no);
+    static bool IsTheirPlayer(int no);
+
+    // x: body, y: head direction relative to my head, as last seen.
+    TimedData<TVector<float>> seen_facing;
+    TimedDataArray<float, 12> body_history;
+    TimedDataArray<float, 12> head_history;
+    TimedDataArray<float, 12> head_angle_history;
+    TimedDataArray<float, 12> arm_history;
+    TimedDataArray<bool, 12> tackle_flag_history;
+    TimedDataArray<int, 12> tackle_cycles_history;
+    int last_tackle_observation = -100;
+    float effort = 0.0f;
+    PlayerSide side = PS_Unknown;
+    int id = -1;
+    bool is_goalie = false;
+    float stamina = 0.0f;
+    bool facing_unsure = false;
+    float bodyfacing = 0.0f;
+    float headangle = 0.0f;
+    float headfacing = 0.0f;
+    bool controls_ball = false;
+    TVector<float> ball_offset;
+    float ball_distance = 0.0f;
+    float ball_direction = 0.0f;
+    InterceptionInfo interception;
+    TimedData<bool> heard_control;
+    bool tackling = false;
+    int tackle_cycles_left = -1;
+    int tackle_deviation = 0;
+
+protected:
+    void JudgeBallControl();
+    // The seen region of cycle c from its sight.
+    void SetDomainFromSight(int c);
+    // The region of cycle c outside my view cone and sight distance.
+    void CutViewFromDomain(int c);
+    void ObserveFacing(int now);
+    void ObserveTackle();
+    void UpdateTackleState(int now);
+};
+
+// This player itself.
 class MySelf : public Player {
 public:
-    // The cycle in which the next see is expected.
+    MySelf();
+
+    void ChangeType(int type) override;
+
+    // The update of my own state for cycle t: the scenario of a test or,
+    // until the self model is built, nothing.
+    void update(int /*t*/) {}
+    void TimeShift();
+
+    float Stamina(int t) const;
+    float Effort(int t) const;
+    float Speed(int t) const;
+    float SpeedAngle(int t) const;
+    float HeadfacingErr(int t) const;
+    float BodyfacingErr(int t) const;
+    bool IsMoved(int from, int to) const;
+    TVector<float> SummarizePosGap(int from, int to) const;
+    bool SelfColl(int from, int to) const;
+    TVector<float> SummarizeVelPos(int from, int to) const;
+    bool Is_Rec_Sight_Info(int t) const;
+    bool CoordMoveKnown(int t) const { return coord_move.IsDataKnown(t); }
+    TVector<float> CoordMove(int t) const { return coord_move.ChkData(t); }
+    // My view width at t from the sense_body history, else the one in force.
+    VIEWWIDTH ViewWidth(int t) const;
+
+    // Narrow 45, normal 90, wide 180 degrees; anything else 0.
+    static float MyViewWidth(VIEWWIDTH width);
+    static float MyViewAngle(VIEWWIDTH width) { return MyViewWidth(width) * 0.5f; }
+    // The same for the view width of the latest sense_body (pass 0).
+    static float MyViewWidth(int VWTime);
+    static float MyViewAngle(int VWTime) { return MyViewWidth(VWTime) * 0.5f; }
+
+    TimedDataArray<float, 12> stamina_history;
+    TimedDataArray<float, 12> effort_history;
+    TimedDataArray<float, 12> sensed_speed;
+    TimedDataArray<float, 12> sensed_speed_dir;
+    TimedDataArray<bool, 12> collision;
+    TimedData<bool> moved;
+    TimedDataArray<int, 3> attention_history;
+    TimedDataArray<float, 12> headfacing_err;
+    int latest_facing_from_sight = kUnknownTime;
+    TimedDataArray<float, 12> bodyfacing_err;
+    GlobalPosFilter pos_filter{100};
+    int last_processed_sight = kUnknownTime;
     int NextSightCycle = 0;
+    TimedDataArray<TVector<float>, 12> coord_move;
+    TimedDataArray<VIEWWIDTH, 3> view_width_history;
+    TimedDataArray<VIEWQUALITY, 3> view_quality_history;
+    int attention_target = 0;
 };

@@ -44,3 +44,13 @@ private:
     int queued_ = 0;
     int queue_[kQueue] = {0, 0, 0, 0, 0};
 };
+
+// The own formation nets. Until they are built nothing is held.
+class Formation {
+public:
+    void SetFormation() {}
+};
+
+// The opponents' eleven formation nets from the coach. Until they are built
+// nothing is held.
+class OppFormation {};

@@ -4,22 +4,36 @@
 #include <vector>
 
 #include "decision/agent.h"
+#include "foundation/clientparam.h"
+#include "foundation/log.h"
 #include "foundation/scheme.h"
 #include "foundation/smp_func.h"
 #include "serverlink/diagnostic.h"
+#include "simserver/serverparam.h"
 
 namespace wm {
 
-// Constructed in this order before main.
+// Constructed in this order before main, destroyed in the reverse order.
+// The player types and the role map hold plain values and register no
+// destruction.
 Situation situation;
+Field FieldInfo;
+Pitch PitchInfo;
 PlayerType playertypes[kPlayerTypes];
+Ball ball;
 Player MyTeam[kTeamSize];
 Player TheirTeam[kTeamSize];
 MySelf Self;
+UnknownPlayerList UnknownTheirPlayerList;
+UnknownPlayerList UnknownMyPlayerList;
+UnknownPlayerList TeamlessPlayerList;
 Player NULLPLAYER;
 TRoleMap rolemap;
 tFormation formationset(rolemap);
 tPlayerTypeLibrary playertypelib;
+tTacticManager tacticmanager;
+Formation formation;
+OppFormation oppformation;
 
 namespace {
 
@@ -63,25 +77,166 @@ void InitRolemap(const char* text)
     }
 }
 
-Player& GetPlayer(int id)
+namespace {
+
+int Block(int id)
 {
-    if (id == Agent::MyNumber) {
-        return Self;
-    }
-    if (id >= 1 && id <= kTeamSize) {
-        return MyTeam[id - 1];
-    }
-    if (id > kTeamSize && id <= 2 * kTeamSize) {
-        return TheirTeam[id - kTeamSize - 1];
-    }
-    return NULLPLAYER;
+    return (id - 1) / kTeamSize;
 }
 
-void InitializeObjs() {}
+int Slot(int id)
+{
+    return (id - 1) % kTeamSize;
+}
+
+bool IsOwnNumber(int id)
+{
+    return id >= 1 && id <= kTeamSize && id == Agent::MyNumber;
+}
+
+}  // namespace
+
+Player& GetPlayer(int id)
+{
+    if (IsOwnNumber(id))
+        return Self;
+    if (id <= 0) {
+        Log::rec.LogAction(19, "why no <= 0 1 %d", id);
+        return NULLPLAYER;
+    }
+    switch (id > 77 ? -1 : Block(id)) {
+    case 0:
+        return MyTeam[Slot(id)];
+    case 1:
+        return TheirTeam[Slot(id)];
+    case 2:
+    case 3:
+        return UnknownMyPlayerList.GetPlayer(Slot(id));
+    case 4:
+    case 5:
+        return UnknownTheirPlayerList.GetPlayer(Slot(id));
+    case 6:
+        return TeamlessPlayerList.GetPlayer(Slot(id));
+    default:
+        return NULLPLAYER;
+    }
+}
+
+Player& MyPlayer(int id)
+{
+    if (IsOwnNumber(id))
+        return Self;
+    if (id <= 0 || id > 77)
+        return NULLPLAYER;
+    switch (Block(id)) {
+    case 0:
+    case 2:
+    case 3:
+    case 6:
+        return GetPlayer(id);
+    default:
+        return NULLPLAYER;
+    }
+}
+
+Player& TheirPlayer(int id)
+{
+    if (id <= 0 || id > 77)
+        return NULLPLAYER;
+    switch (Block(id)) {
+    case 0:
+    case 1:
+        return TheirTeam[Slot(id)];
+    case 4:
+    case 5:
+    case 6:
+        return GetPlayer(id);
+    default:
+        return NULLPLAYER;
+    }
+}
+
+Player& GetPlayer(char side, int number)
+{
+    return side == situation.MySide ? MyPlayer(number) : TheirPlayer(number);
+}
+
+namespace {
+
+void SetConfParam(ObjectUpdate& o, float min_valid)
+{
+    o.set_conf_param(ClientParam::conf_max, ClientParam::conf_decay, min_valid);
+}
+
+// The name of the role type of a uniform number's formation slot; none
+// (which the role reports as "no role") while the formation holds none.
+const char* RoleName(int number)
+{
+    const tPlayerType* type = formationset.GetPlayerType(number);
+    return type != nullptr ? type->name.c_str() : nullptr;
+}
+
+}  // namespace
+
+void InitializeObjs()
+{
+    bool right = false;
+    if (situation.MySide == 'r')
+        right = true;
+    else if (situation.MySide != 'l')
+        my_error("Which side do i take?");
+    PitchInfo.Initialize(right);
+
+    for (int i = 0; i < kTeamSize; ++i) {
+        Player& mate = MyTeam[i];
+        mate.ChangeType(0);
+        SetConfParam(mate, ClientParam::min_valid_conf);
+        mate.set_objtype(OBJ_Player);
+        mate.set_side(PS_MySide);
+        mate.set_assign_no(i + 1);
+        const int slot = rolemap.Getinside(i + 1);
+        mate.SetRole(slot, RoleName(i + 1));
+        mate.SetOldRole(FieldParam::Getattackness(slot), FieldParam::Getleftness(slot),
+                        FieldParam::Getaggressiveness(slot), FieldParam::Getcreativeness(slot));
+
+        Player& opp = TheirTeam[i];
+        opp.ChangeType(0);
+        SetConfParam(opp, ClientParam::min_valid_conf);
+        opp.set_objtype(OBJ_Player);
+        opp.set_assign_no(i + 12);
+        opp.set_side(PS_TheirSide);
+    }
+    UnknownMyPlayerList.SetListSide(PS_MySide);
+    UnknownTheirPlayerList.SetListSide(PS_TheirSide);
+    TeamlessPlayerList.SetListSide(PS_Unknown);
+
+    Self.set_assign_no(Agent::MyNumber);
+    Self.ChangeType(0);
+    SetConfParam(Self, ClientParam::min_valid_conf);
+    Self.is_goalie = ClientParam::goalie;
+    const int number = ClientParam::Number;
+    Self.SetRole(number, RoleName(Agent::MyNumber));
+    // The character values are defined for the eleven roles only; for any
+    // other number they stay unset (-1).
+    if (number >= 1 && number <= kTeamSize)
+        Self.SetOldRole(FieldParam::Getattackness(number), FieldParam::Getleftness(number),
+                        FieldParam::Getaggressiveness(number), FieldParam::Getcreativeness(number));
+
+    const ServerParam& sp = ServerParam::instance();
+    ball.set_speed_param(static_cast<float>(sp.bspeed_max), static_cast<float>(sp.bdecay));
+    SetConfParam(ball, ClientParam::min_ball_valid_conf);
+    ball.set_objtype(OBJ_Ball);
+}
 
 void TimeShift()
 {
     situation.TimeShift();
+    UnknownTheirPlayerList.TimeShift();
+    UnknownMyPlayerList.TimeShift();
+    TeamlessPlayerList.TimeShift();
+    FieldInfo.TimeShift();
+    PitchInfo.TimeShift();
+    ball.TimeShift();
     Self.TimeShift();
     for (int i = 0; i < kTeamSize; ++i) {
         MyTeam[i].TimeShift();

@@ -1,34 +1,65 @@
-// The world model's global objects, in namespace wm.
+// The world model's global objects, in namespace wm, the player ids through
+// which every other part reaches a player, and the model's time shift.
 #pragma once
 
+#include "clang/tactic.h"
 #include "decision/formationset.h"
+#include "worldmodel/field.h"
+#include "worldmodel/objects.h"
+#include "worldmodel/pitch.h"
 #include "worldmodel/player.h"
 #include "worldmodel/strategy.h"
+#include "worldmodel/unknownplayer.h"
 
 namespace wm {
 
 constexpr int kPlayerTypes = 7;
 constexpr int kTeamSize = 11;
 
+// In the order of construction.
 extern Situation situation;
+extern Field FieldInfo;
+extern Pitch PitchInfo;
 // The server's seven heterogeneous player types, by type id.
 extern PlayerType playertypes[kPlayerTypes];
+extern Ball ball;
 extern Player MyTeam[kTeamSize];
 extern Player TheirTeam[kTeamSize];
 extern MySelf Self;
+extern UnknownPlayerList UnknownTheirPlayerList;
+extern UnknownPlayerList UnknownMyPlayerList;
+extern UnknownPlayerList TeamlessPlayerList;
+// What an id that names nobody resolves to; never updated.
 extern Player NULLPLAYER;
 extern TRoleMap rolemap;
 // The formation read from the formation file, over rolemap.
 extern tFormation formationset;
 // The role types read from the role-type file.
 extern tPlayerTypeLibrary playertypelib;
+extern tTacticManager tacticmanager;
+extern Formation formation;
+extern OppFormation oppformation;
 
-// The player of an id: the own number gives Self, 1 to 11 the team-mates,
-// 12 to 22 the opponents; any other id NULLPLAYER.
+// Player ids: the own uniform number names Self; 1 to 11 team-mates, 12 to
+// 22 opponents (number + 11), 23 to 44 team-mates and 45 to 66 opponents
+// seen without a number (slot (id - 1) mod 11 of their lists), 67 to 77
+// players seen without a team. Any other id gives NULLPLAYER, never a null
+// reference; an id of 0 or less is logged.
 Player& GetPlayer(int id);
-// Sets the model up after the init handshake (nothing to set up yet).
+// As seen from the own side: Self, team-mates, unknown team-mates and
+// players without a team; everything else NULLPLAYER.
+Player& MyPlayer(int id);
+// As seen from the opponents' side: 1 to 11 and 12 to 22 both name the
+// opponents; unknown opponents and players without a team; else NULLPLAYER.
+Player& TheirPlayer(int id);
+// MyPlayer for the own side letter, TheirPlayer for any other.
+Player& GetPlayer(char side, int number);
+
+// Sets the model up after the init handshake, once the side and the uniform
+// number are known.
 void InitializeObjs();
-// Moves every stored time of the model back one cycle.
+// Moves every stored time of the model back one cycle (the server's clock
+// stands still).
 void TimeShift();
 
 // Reads the role map option: numbers joined by "_", the k-th being the

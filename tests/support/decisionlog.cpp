@@ -26,7 +26,7 @@ std::string LogText()
 
 }  // namespace
 
-DecisionLog::DecisionLog()
+DecisionLog::DecisionLog(Channels channels)
 {
     if (!Log::rec.IsOpen()) {
         Log::rec.AssociateFile(LogFolder().file("decision_log").c_str());
@@ -35,6 +35,10 @@ DecisionLog::DecisionLog()
         }
     }
     Log::rec.SetLogOn(0);
+    if (channels == Channels::All) {
+        for (int c = 1; c < LogInfo::kChannels; ++c)
+            Log::rec.SetLogOn(c);
+    }
     seen_ = LogText().size();
 }
 
@@ -58,6 +62,16 @@ std::vector<std::string> DecisionLog::Lines()
         lines.push_back(line.substr(start));
     }
     return lines;
+}
+
+int DecisionLog::Count(const std::string& text)
+{
+    int n = 0;
+    for (const std::string& line : Lines()) {
+        if (line.find(text) != std::string::npos)
+            ++n;
+    }
+    return n;
 }
 
 }  // namespace testsupport

@@ -10,12 +10,19 @@ namespace testsupport {
 
 class DecisionLog {
 public:
-    // Binds the log on first use, switches channel 0 on and marks the present end.
-    DecisionLog();
+    enum class Channels { Zero, All };
+
+    // Binds the log on first use, switches channel 0 (or every channel) on
+    // and marks the present end.
+    explicit DecisionLog(Channels channels = Channels::Zero);
 
     // The lines written since the mark (or the last call), without the
     // "(p%d,t%d)" prefix and its optional "[label]".
     std::vector<std::string> Lines();
+    // How many of those lines contain text, and whether one does; the mark
+    // moves on as with Lines.
+    int Count(const std::string& text);
+    bool Contains(const std::string& text) { return Count(text) > 0; }
 
 private:
     std::size_t seen_ = 0;

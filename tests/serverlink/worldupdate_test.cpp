@@ -1,0 +1,146 @@
+// The world update through the perception's own entry, on scenes put
+// together with the scenario builder and records stored through the setters
+// the parsers use.
+#include <gtest/gtest.h>
+
+#include "decision/agent.h"
+#include "serverlink/perceptron.h"
+#include "support/player/scenario.h"
+#include "worldmodel/worldmodel.h"
+
+using testsupport::PlayerState;
+using testsupport::Scenario;
+
+namespace {
+
+void ExpectNear(const TVector<float>& got, const TVector<float>& expected)
+{
+    EXPECT_NEAR(got.x, expected.x, 1e-4);
+    EXPECT_NEAR(got.y, expected.y, 1e-4);
+}
+
+}  // namespace
+
+TEST(WorldUpdate, FoldsTheSightsAndEndsTheCycle)
+{
+    Scenario sc(100);
+    sc.Me({{-10, 5}, {}, 30});
+    sc.Sight(true, 100);
+    Player& opp = wm::TheirTeam[2];
+    Player& mate = wm::MyTeam[6];
+    opp.set_polar(20.0f, 10.0f, 100);
+    opp.set_chinfo(0.0f, 0.0f, 100);
+    opp.set_fcinfo(10.0f, 10.0f, 100);
+    mate.set_polar(-20.0f, 5.0f, 100);
+    Perceptron::sensory.Update();
+
+    ExpectNear(opp.pos, TVector<float>(-10, 5) + Polar2Vector(10, 50));
+    ExpectNear(mate.pos, TVector<float>(-10, 5) + Polar2Vector(5, 10));
+    EXPECT_TRUE(opp.IsValidObject());
+    EXPECT_TRUE(opp.pos_valid());
+    EXPECT_TRUE(opp.IsLastSeen());
+    EXPECT_NEAR(opp.Bodyfacing(100), 40.0f, 1e-4);
+    // The opponent moves along with me: its velocity is mine, zero.
+    ExpectNear(opp.vel, TVector<float>(0, 0));
+    EXPECT_FALSE(opp.IsSeen());
+    EXPECT_EQ(opp.pending_sights.Num_datas(), 0);
+    EXPECT_NEAR(opp.distance, 10.0f, 1e-4);
+    // Nobody else was seen: the others stay as they were.
+    EXPECT_FALSE(wm::MyTeam[1].IsValidObject());
+    EXPECT_FALSE(Perceptron::sensory.SeenSinceUpdate());
+    EXPECT_EQ(wm::situation.LastSightTime, 100);
+}
+
+TEST(WorldUpdate, UnseenPlayersAreEstimatedAndForgotten)
+{
+    Scenario sc(100);
+    PlayerState s;
+    s.pos = TVector<float>(20, 0);
+    s.vel = TVector<float>(0.5f, 0);
+    sc.Player(14, s);
+    s.pos = TVector<float>(-20, 0);
+    sc.Player(5, s);
+    sc.NextCycle().Me({}).Sight(true, 101);
+    Perceptron::sensory.Update();
+    const Player& ahead = wm::TheirTeam[2];
+    const Player& behind = wm::MyTeam[4];
+    // In my view and not seen: no longer where it can be, so not valid;
+    // behind me: estimated and still valid.
+    EXPECT_FALSE(ahead.IsValidObject());
+    EXPECT_FALSE(behind.Isforgot());
+    EXPECT_NEAR(behind.pos.x, -20.0f + 0.5f * behind.decay / behind.decay, 1e-4);
+    EXPECT_NEAR(behind.pos_conf, 0.95f, 1e-6);
+    EXPECT_TRUE(behind.IsValidObject());
+}
+
+TEST(WorldUpdate, ForgetAllKeepsOnlyMe)
+{
+    Scenario sc(100);
+    for (int id : {1, 2, 4, 12, 20})
+        sc.Player(id, {{5, 5}});
+    sc.Unknown(wm::UnknownMyPlayerList, {{10, 0}});
+    sc.Unknown(wm::UnknownTheirPlayerList, {{10, 3}});
+    sc.Unknown(wm::TeamlessPlayerList, {{10, 6}});
+    wm::MyTeam[2].valid = true;  // the team-mate object of my own number
+    Perceptron::sensory.ForgetAll(false);
+    for (int i = 0; i < wm::kTeamSize; ++i) {
+        EXPECT_EQ(wm::MyTeam[i].IsValidObject(), i == 2) << i;
+        EXPECT_FALSE(wm::TheirTeam[i].IsValidObject()) << i;
+        EXPECT_FLOAT_EQ(wm::TheirTeam[i].pos_conf, 0.0f);
+    }
+    EXPECT_TRUE(wm::Self.IsValidObject());
+    EXPECT_EQ(wm::UnknownMyPlayerList.NumUnknownPlayers(), 0);
+    EXPECT_EQ(wm::UnknownTheirPlayerList.NumUnknownPlayers(), 0);
+    EXPECT_EQ(wm::TeamlessPlayerList.NumUnknownPlayers(), 0);
+    EXPECT_EQ(&wm::GetPlayer(23), &wm::NULLPLAYER);
+}
+
+TEST(WorldUpdate, ForgetRequestIsCarriedOutByTheUpdate)
+{
+    Scenario sc(100);
+    sc.Player(14, {{5, 5}});
+    Perceptron::sensory.RequestForget();
+    Perceptron::sensory.Update();
+    EXPECT_FALSE(wm::TheirTeam[2].IsValidObject());
+    EXPECT_FALSE(Perceptron::sensory.ForgetRequested());
+}
+
+namespace {
+
+// Both tests leave a changed world behind; whichever runs second finds the
+// world as construction and InitializeObjs left it.
+void ExpectPristineThenDirty()
+{
+    Scenario sc(200, 'r', 7, true);
+    EXPECT_EQ(Agent::MyNumber, 7);
+    EXPECT_TRUE(wm::Self.is_goalie);
+    EXPECT_EQ(wm::UnknownTheirPlayerList.NumUnknownPlayers(), 0);
+    EXPECT_FALSE(wm::TheirTeam[0].IsValidObject());
+    EXPECT_FALSE(wm::ball.IsValidObject());
+    EXPECT_EQ(wm::ball.last_seen_time, -1);
+    EXPECT_FALSE(Perceptron::sensory.SeenSinceUpdate());
+    EXPECT_EQ(wm::situation.CurrentTime, 200);
+    EXPECT_EQ(wm::situation.PlayMode, 17);
+    EXPECT_FLOAT_EQ(wm::PitchInfo.markers[0].pos.x, 52.5f);
+
+    sc.Ball({{1, 1}, {1, 0}}).Player(12, {{3, 3}}).Sight(true, 200);
+    sc.Unknown(wm::UnknownTheirPlayerList, {{10, 0}});
+    wm::TheirTeam[0].set_polar(0.0f, 5.0f, 200);
+    ASSERT_TRUE(wm::ball.IsValidObject());
+    EXPECT_FLOAT_EQ(wm::ball.Pos(200).x, 1.0f);
+    EXPECT_FLOAT_EQ(wm::ball.Vel(200).x, 1.0f);
+    EXPECT_TRUE(wm::ball.IsLastSeen());
+    EXPECT_NEAR(wm::GetPlayer(12).distance, 4.2426f, 1e-3);
+}
+
+}  // namespace
+
+TEST(ScenarioBuilder, LeavesNothingBehindFirst)
+{
+    ExpectPristineThenDirty();
+}
+
+TEST(ScenarioBuilder, LeavesNothingBehindSecond)
+{
+    ExpectPristineThenDirty();
+}

@@ -1,0 +1,125 @@
+// The scenario builder: puts the real wm:: objects, in a few lines, into
+// the state a world update leaves at the end of a cycle, writing histories
+// and cached values alike, so that any world-model, skill, decision or
+// coach-language test starts from a known scene. No mocks: every query a
+// test makes afterwards runs the model's own code.
+//
+//     testsupport::Scenario sc(100, 'l', 3);          // cycle 100, left side, number 3
+//     sc.Me({{-10, 5}}).Ball({{-5, 5}, {1, 0}});
+//     sc.Player(14, {{0, 0}}).Sight(true, 100);
+//
+// Constructing a Scenario returns every global to its state after
+// construction and InitializeObjs (with the server's default parameters);
+// so does its destruction, so no test sees another's state.
+#pragma once
+
+#include "foundation/geometry.h"
+#include "serverlink/visualsystem.h"
+#include "worldmodel/player.h"
+
+class MobileObject;
+class UnknownPlayerList;
+
+namespace testsupport {
+
+// A moving object as the end of an update leaves it.
+struct ObjectState {
+    ObjectState() = default;
+    ObjectState(const TVector<float>& p, const TVector<float>& v = TVector<float>())
+        : pos(p), vel(v)
+    {
+    }
+
+    TVector<float> pos;
+    TVector<float> vel;
+    float pos_conf = 1.0f;
+    float vel_conf = 1.0f;
+    // Seen in the sight of the cycle written; otherwise last seen at
+    // last_seen (-1: never).
+    bool seen = true;
+    int last_seen = -1;
+    float active_radius = 0.0f;
+};
+
+struct PlayerState : ObjectState {
+    using ObjectState::ObjectState;
+
+    // Global body facing, and head angle relative to it.
+    float body = 0.0f;
+    float head_angle = 0.0f;
+    int type = 0;
+    // The role type's name; null leaves the role as it is.
+    const char* role = nullptr;
+    bool goalie = false;
+};
+
+// This player at the end of an update.
+struct SelfState {
+    SelfState() = default;
+    SelfState(const TVector<float>& p, const TVector<float>& v = TVector<float>(), float b = 0.0f,
+              float head = 0.0f)
+        : pos(p), vel(v), body(b), head_angle(head)
+    {
+    }
+
+    TVector<float> pos;
+    TVector<float> vel;
+    float body = 0.0f;
+    float head_angle = 0.0f;
+    VIEWWIDTH view = VW_Normal;
+    VIEWQUALITY quality = VQ_High;
+    float stamina = 8000.0f;
+    float effort = 1.0f;
+};
+
+class Scenario {
+public:
+    // Every global as after construction and InitializeObjs, for the given
+    // side and uniform number, at cycle t with play on.
+    explicit Scenario(int t = 100, char side = 'l', int my_number = 3, bool goalie = false);
+    ~Scenario();
+    Scenario(const Scenario&) = delete;
+    Scenario& operator=(const Scenario&) = delete;
+
+    // Returns every global to its state after construction and
+    // InitializeObjs; the server's parameters to their defaults. The role
+    // number is the role map's slot of my number unless one is given.
+    static void ResetWorld(char side = 'l', int my_number = 3, bool goalie = false,
+                           int role_number = 0);
+
+    int Now() const { return now_; }
+    // The current cycle moves to t (situation, perception, logs).
+    Scenario& Cycle(int t);
+    Scenario& NextCycle() { return Cycle(now_ + 1); }
+    Scenario& PlayMode(int mode);
+
+    // Each placement writes the histories of cycle at (the current cycle by
+    // default) and, for the current cycle, the cached values too. The
+    // position placed counts as observed at that cycle; the cycles of the
+    // last sight are those of the state. Place me first: the others' values
+    // relative to me are taken from my placement.
+    Scenario& Me(const SelfState& s, int at = kNow);
+    Scenario& Ball(const ObjectState& s, int at = kNow);
+    // A team-mate (1 to 11) or an opponent (12 to 22) by player id.
+    Scenario& Player(int id, const PlayerState& s, int at = kNow);
+    // A player seen without a number at the cycle written, appended to the
+    // list through its own EnList; returns its player id (0 when the list
+    // is full).
+    int Unknown(UnknownPlayerList& list, const PlayerState& s, int at = kNow);
+
+    // The perception's sight bookkeeping: whether a see (and a second one)
+    // arrived since the last update, and the last and previous see times.
+    // A see also makes the cycle one with a sight received, and me seen at it.
+    Scenario& Sight(bool see, int last_see, bool second_see = false, int prev_see = -1);
+
+    static constexpr int kNow = -100000;
+
+private:
+    int At(int at) const { return at == kNow ? now_ : at; }
+    void PlaceObject(MobileObject& o, const ObjectState& s, int at);
+    void PlacePlayer(::Player& p, const PlayerState& s, int at);
+
+    int now_ = 0;
+};
+
+}  // namespace testsupport
