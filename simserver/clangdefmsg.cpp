@@ -6,6 +6,8 @@
 namespace ruda {
 namespace clang {
 
+DefineMsg::DefineMsg() = default;
+
 DefineMsg::DefineMsg(const DefineMsg& other) = default;
 
 DefineMsg::~DefineMsg() = default;

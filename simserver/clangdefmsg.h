@@ -17,7 +17,8 @@ class Def;
 // Starts empty; definitions are added through the list holder.
 class DefineMsg : public Msg, public util::HasMany<std::unique_ptr<Def>, util::deepCopyClone> {
 public:
-    DefineMsg() = default;
+    // Out of line: the holder's clean-up needs the whole definition class.
+    DefineMsg();
     DefineMsg(const DefineMsg& other);
     ~DefineMsg() override;
 
