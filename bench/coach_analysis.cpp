@@ -37,21 +37,12 @@ public:
     void OnInitOk() override { MatchInf::matchlog.ptdiscriminator.Reset(-1); }
 };
 
-void FreshHistory()
-{
-    MatchInf::matchlog = MatchInf::MatchLog();
-    WorldModel::cur_inf = MatchInf::matchlog.history.begin();
-    WorldModel::pre_inf = MatchInf::matchlog.history.begin();
-    MatchInf::playertypes.clear();
-    MatchInf::m_pTeamNameL.clear();
-    MatchInf::m_pTeamNameR.clear();
-    WorldModel::SetSide(true);
-}
-
 // One replay of the log; gives the number of events found.
 std::size_t Analyse()
 {
-    FreshHistory();
+    // A history of its own; the log's records bring the types, the names and the side.
+    MatchInf::matchlog = MatchInf::MatchLog();
+    WorldModel::cur_inf = WorldModel::pre_inf = MatchInf::matchlog.history.begin();
     Analyst agent;
     rcc::recg::BE_manager manager;
     manager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_dribble>());
@@ -64,14 +55,7 @@ std::size_t Analyse()
         agent.ResetParse();
         if (!source.WaitForData())
             break;
-        source.EnterMutexUpdate();
-        while (!source.msgqueue.empty()) {
-            const std::string message = std::move(source.msgqueue.front());
-            source.msgqueue.pop_front();
-            agent.ParseUpdate(message.c_str());
-        }
-        source.ResetEvent_data_ready();
-        source.ReleaseMutexUpdate();
+        agent.ParseQueued(source);
         agent.UpdateUnion();
         for (auto it = WorldModel::pre_inf + 1; it.Index() <= WorldModel::cur_inf.Index(); ++it)
             manager.Process(it);

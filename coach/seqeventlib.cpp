@@ -57,8 +57,6 @@ void BE_rec_dribble::Process(CycleIt now)
         return;
     const MatchInf::CycleInf& current = *now;
     const MatchInf::CycleInf& before = *(now - 1);
-    if (state != 0 && pending == nullptr)
-        Reset();
 
     if (current.newsegment && state != 0) {
         if (confirmed) {
@@ -154,8 +152,6 @@ void BE_rec_pass::Process(CycleIt now)
         return;
     const MatchInf::CycleInf& current = *now;
     const MatchInf::CycleInf& before = *(now - 1);
-    if (state != 0 && pending == nullptr)
-        Reset();
 
     if (current.newsegment || before.kickers.size() > 1) {
         Reset();

@@ -151,14 +151,7 @@ protected:
             agent.ResetParse();
             if (!source.WaitForData())
                 break;
-            source.EnterMutexUpdate();
-            while (!source.msgqueue.empty()) {
-                const std::string message = source.msgqueue.front();
-                source.msgqueue.pop_front();
-                agent.ParseUpdate(message.c_str());
-            }
-            source.ResetEvent_data_ready();
-            source.ReleaseMutexUpdate();
+            agent.ParseQueued(source);
             agent.UpdateUnion();
             counts.push_back(agent.ParsedCycles());
             if (after)
