@@ -373,6 +373,48 @@ TEST_F(Recognition, EarlyCyclesAndForeignPositionsNeverReachBeforeTheNullCycle)
     EXPECT_EQ(dribbles->GetState(), 2);
 }
 
+TEST_F(Recognition, StandingOnTheBallIsJudgedByTheDribblersTypeOrTheDefaultPlayer)
+{
+    Register(true, false);
+    const struct {
+        int type;
+        float speed;
+        int state;
+    } cases[] = {
+        {2, 0.15f, 1},  // decay 0.6: standing up to 0.18
+        {0, 0.15f, 2},  // decay 0.4: up to 0.12
+        {7, 0.11f, 1},  // no entry: the default player's decay of 0.4
+        {7, 0.15f, 2},
+    };
+    for (const auto& c : cases) {
+        receptiontest::ResetHistory();
+        dribbles->Reset();
+        MatchInf::playertypes.assign(3, MatchInf::player_type());
+        for (int i = 0; i < 3; ++i) {
+            MatchInf::player_type& type = MatchInf::playertypes[static_cast<std::size_t>(i)];
+            type.player_decay = 0.4 + 0.1 * i;
+            type.kickable_margin = 0.7;
+            type.player_size = 0.3;
+        }
+        MatchInf::MatchLog& log = MatchInf::matchlog;
+        for (int t = 1; t <= 3; ++t) {
+            MatchInf::CycleInf& cycle = log.AddCycleInf(t);
+            cycle.ball.pos = TVector<float>(0.5f, 0);
+            MatchInf::Player& dribbler = cycle.GetP(0);
+            dribbler.SetNormal();
+            dribbler.type = static_cast<std::int16_t>(c.type);
+            dribbler.vel = TVector<float>(t == 3 ? c.speed : 0.0f, 0);
+            cycle.Update();
+        }
+        // Left 1 kicked in the first cycle and stays by the ball.
+        log.history[1].kickers = {0};
+        log.history[1].ballkicked = true;
+        manager.Process(log.history.begin() + 2);
+        manager.Process(log.history.begin() + 3);
+        EXPECT_EQ(dribbles->GetState(), c.state) << "type " << c.type << ", speed " << c.speed;
+    }
+}
+
 // Positions of a scripted event in a history whose shows are numbered from 1 without a
 // gap: the show's cycle.
 Seen Expected(const testsupport::ScriptedEvent& e)
