@@ -322,7 +322,7 @@ TEST_F(Recognition, ANewSegmentSubmitsAConfirmedDribbleAndDropsAnUnconfirmedOne)
     EXPECT_EQ(dribbles->GetPending(), nullptr);
 }
 
-TEST_F(Recognition, EventsOfTheRightTeamCarryIdsEleventoTwentyOne)
+TEST_F(Recognition, EventsOfTheRightTeamCarryIdsElevenToTwentyOne)
 {
     Register(true, true);
     // The dribble of the opponent taken case, played by the right team on the left half.
