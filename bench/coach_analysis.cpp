@@ -23,7 +23,7 @@
 #include "coach/ocparam.h"
 #include "coach/seqevent.h"
 #include "coach/seqeventlib.h"
-#include "support/matchscript.h"
+#include "support/gamelogwriter.h"
 #include "support/report.h"
 
 namespace {

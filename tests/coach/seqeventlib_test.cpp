@@ -11,7 +11,7 @@
 #include "coach/seqevent.h"
 #include "coach/seqeventlib.h"
 #include "receptiontest.h"
-#include "support/matchscript.h"
+#include "support/gamelogwriter.h"
 
 using rcc::recg::_BE_event;
 using rcc::recg::BE_manager;
