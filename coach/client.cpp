@@ -129,14 +129,7 @@ void* CtrlProc(void*)
         if (stopping)
             break;
 
-        source->EnterMutexUpdate();
-        while (!source->msgqueue.empty()) {
-            const std::string message = std::move(source->msgqueue.front());
-            source->msgqueue.pop_front();
-            agent.ParseUpdate(message.c_str());
-        }
-        source->ResetEvent_data_ready();
-        source->ReleaseMutexUpdate();
+        agent.ParseQueued(*source);
 
         if (source->GetSourceType() == MatchSource::NetType)
             RefreshWatchdogPeriod();

@@ -4,11 +4,13 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "coach/client.h"
 #include "coach/log.h"
 #include "coach/logfilesource.h"
 #include "coach/matchlog.h"
+#include "coach/matchsource.h"
 #include "coach/ocparam.h"
 #include "simserver/playerparam.h"
 #include "simserver/serverparam.h"
@@ -261,6 +263,18 @@ void CRecieveCommand::ParseUpdate(const char* text)
         // "error" replies and everything unknown.
         Unresolved(rest);
     }
+}
+
+void CRecieveCommand::ParseQueued(MatchSource& source)
+{
+    source.EnterMutexUpdate();
+    while (!source.msgqueue.empty()) {
+        const std::string message = std::move(source.msgqueue.front());
+        source.msgqueue.pop_front();
+        ParseUpdate(message.c_str());
+    }
+    source.ResetEvent_data_ready();
+    source.ReleaseMutexUpdate();
 }
 
 void CRecieveCommand::ParseSightInf(const char* rest)

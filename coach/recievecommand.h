@@ -7,6 +7,8 @@
 #include "coach/sendcommand.h"
 #include "serverlink/bitaudio.h"
 
+class MatchSource;
+
 // Scanners over the text of a server message. Each moves a cursor (a pointer into the
 // text) past what it read and never reads past the end of the text.
 class ParseString {
@@ -53,6 +55,9 @@ public:
     void ResetParse() { parsed_cycles = 0; }
     // One message as the server sent it.
     void ParseUpdate(const char* text);
+    // Every message the source has queued, in order, under its update mutex; then its
+    // data-ready event is lowered.
+    void ParseQueued(MatchSource& source);
 
     void ParseSightInf(const char* rest);
     void ParseHearMsg(const char* rest);

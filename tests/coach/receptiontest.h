@@ -15,6 +15,7 @@
 #include "coach/analyze.h"
 #include "coach/client.h"
 #include "coach/filesource.h"
+#include "coach/logfilesource.h"
 #include "coach/matchlog.h"
 #include "coach/ocparam.h"
 #include "coachtest.h"
@@ -128,6 +129,21 @@ protected:
         CoachParam::instance().mat_file_name =
             dir.write("match" + std::to_string(++files_) + ".mat", content);
         FileSource source;
+        return Drain(source, after);
+    }
+
+    // The same with a game log through the game-log source.
+    std::vector<int> ReplayLog(const std::string& bytes, const std::function<void()>& after = {})
+    {
+        CoachParam::instance().log_file_name =
+            dir.write("game" + std::to_string(++files_) + ".rcg", bytes);
+        LogFileSource source;
+        return Drain(source, after);
+    }
+
+    // One batch a request until the source is finished.
+    std::vector<int> Drain(MatchSource& source, const std::function<void()>& after)
+    {
         EXPECT_TRUE(source.Initialize());
         std::thread input([&source] { source.LoopGetData(); });
         std::vector<int> counts;
@@ -135,14 +151,7 @@ protected:
             agent.ResetParse();
             if (!source.WaitForData())
                 break;
-            source.EnterMutexUpdate();
-            while (!source.msgqueue.empty()) {
-                const std::string message = source.msgqueue.front();
-                source.msgqueue.pop_front();
-                agent.ParseUpdate(message.c_str());
-            }
-            source.ResetEvent_data_ready();
-            source.ReleaseMutexUpdate();
+            agent.ParseQueued(source);
             agent.UpdateUnion();
             counts.push_back(agent.ParsedCycles());
             if (after)
