@@ -89,42 +89,37 @@ void TeamCodec::ProcessMsg(const char* text, int speaker, int cycle)
 
 bool TeamCodec::ParseItem(CParseBit& msg, unsigned tag, int speaker)
 {
+    const bool ball_item = tag == BallTag || tag == PassTag || tag == CtrlTag;
+    hear_x_bits = ball_item ? ItemBits : XBits[range_type & 3];
+    hear_y_bits = ball_item ? ItemBits : YBits[range_type & 3];
+    bool read = false;
+    std::string entry;
     switch (tag) {
     case BallTag:
-        hear_x_bits = hear_y_bits = ItemBits;
-        if (!ParseMsg_Ball(msg))
-            return false;
-        heard_items += "ball ";
-        return true;
+        read = ParseMsg_Ball(msg);
+        entry = "ball ";
+        break;
     case PassTag:
-        hear_x_bits = hear_y_bits = ItemBits;
-        if (!ParseMsg_Pass(msg))
-            return false;
-        heard_items += "pass ";
-        return true;
+        read = ParseMsg_Pass(msg);
+        entry = "pass ";
+        break;
     case CtrlTag:
-        hear_x_bits = hear_y_bits = ItemBits;
-        if (!ParseMsg_Ctrl(msg, speaker))
-            return false;
-        heard_items += "ctrl ";
-        return true;
+        read = ParseMsg_Ctrl(msg, speaker);
+        entry = "ctrl ";
+        break;
     case ExtendTag:
-        hear_x_bits = XBits[range_type & 3];
-        hear_y_bits = YBits[range_type & 3];
-        if (!ParseMsg_Extend(msg))
-            return false;
-        heard_items += "extend ";
-        return true;
+        read = ParseMsg_Extend(msg);
+        entry = "extend ";
+        break;
     default: {
-        hear_x_bits = XBits[range_type & 3];
-        hear_y_bits = YBits[range_type & 3];
         const int id = hear_side ? static_cast<int>(tag) : static_cast<int>(tag) + 11;
-        if (!ParseMsg_Player(msg, id))
-            return false;
-        heard_items += std::to_string(id) + " ";
-        return true;
+        read = ParseMsg_Player(msg, id);
+        entry = std::to_string(id) + " ";
     }
     }
+    if (read)
+        heard_items += entry;
+    return read;
 }
 
 TimedData<NoiseVector> TeamCodec::AtHearCycle(const TVector<float>& value, float delta) const
@@ -249,14 +244,14 @@ bool TeamCodec::ParseMsg_Player(CParseBit& msg, int id)
     const bool mine = id <= 11;
     ++(mine ? stats.heard_myplayers : stats.heard_theirplayers);
     ++(mine ? stats.t_heard_myplayers : stats.t_heard_theirplayers);
-    if (!HearPlayer(id, static_cast<int>(a), static_cast<int>(cx), static_cast<int>(cy))) {
+    if (!RebuildPlayer(id, static_cast<int>(a), static_cast<int>(cx), static_cast<int>(cy))) {
         ++(mine ? stats.abort_myplayers : stats.abort_theirplayers);
         ++(mine ? stats.t_abort_myplayers : stats.t_abort_theirplayers);
     }
     return true;
 }
 
-bool TeamCodec::HearPlayer(int id, int a, int cx, int cy)
+bool TeamCodec::RebuildPlayer(int id, int a, int cx, int cy)
 {
     const bool play_on = IsPlayOn();
     TVector<float> ref;

@@ -155,7 +155,7 @@ private:
     bool ParseMsg_Extend(CParseBit& msg);
     bool ParseMsg_Player(CParseBit& msg, int id);
     // Rebuilds a player item read whole; false when it was aborted.
-    bool HearPlayer(int id, int a, int cx, int cy);
+    bool RebuildPlayer(int id, int a, int cx, int cy);
     TimedData<NoiseVector> AtHearCycle(const TVector<float>& value, float delta) const;
     void LogMessage() const;
 

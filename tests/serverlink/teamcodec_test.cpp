@@ -36,6 +36,18 @@ public:
     float kickable = 0.0f;
     LogInfo* log = nullptr;
 
+    // The hooks called, in order, each with the id it named: "pass controller0 ball vel".
+    std::string Trace() const
+    {
+        std::string trace;
+        for (const Heard& h : heard) {
+            trace += (trace.empty() ? "" : " ") + h.what;
+            if (h.what == "controller" || h.what == "player")
+                trace += std::to_string(h.id);
+        }
+        return trace;
+    }
+
     std::vector<Heard> Of(const std::string& what) const
     {
         std::vector<Heard> found;
@@ -155,16 +167,12 @@ TEST_F(TeamCodecTest, BallPassAndControlItemsComeBackWithinTheirErrors)
     hearer.estimates[0] = {{18, -5}, 3.0f};
     hearer.ProcessMsg(Say(0, true, {Ball(at, 1.0f, 2, vel, 7)}).c_str(), 7, 41);
     EXPECT_EQ(hearer.HeardItems(), "ball ");
-    ASSERT_EQ(hearer.heard.size(), 3u);
-    EXPECT_EQ(hearer.heard[0].what, "ball");
-    EXPECT_FLOAT_EQ(hearer.heard[0].delta, 1.5f);
+    ASSERT_EQ(hearer.Trace(), "ball vel controller7");
     EXPECT_EQ(hearer.heard[0].time, 40);
+    EXPECT_FLOAT_EQ(hearer.heard[0].delta, 1.5f);
     ExpectWithin(hearer.heard[0], at, "ball");
-    EXPECT_EQ(hearer.heard[1].what, "vel");
     EXPECT_FLOAT_EQ(hearer.heard[1].delta, 2.0f);  // the delay
     EXPECT_LE(hearer.heard[1].value.dist(vel), 0.25f);
-    EXPECT_EQ(hearer.heard[2].what, "controller");
-    EXPECT_EQ(hearer.heard[2].id, 7);
 
     Recorder pass;
     pass.estimates[0] = {{22, -9}, 15.0f};
@@ -173,11 +181,8 @@ TEST_F(TeamCodecTest, BallPassAndControlItemsComeBackWithinTheirErrors)
             .c_str(),
         7, 41);
     EXPECT_EQ(pass.HeardItems(), "pass ");
-    ASSERT_EQ(pass.heard.size(), 4u);
-    EXPECT_EQ(pass.heard[0].what, "pass");
+    ASSERT_EQ(pass.Trace(), "pass controller0 ball vel");
     EXPECT_EQ(pass.heard[0].time, 40);
-    EXPECT_EQ(pass.heard[1].what, "controller");
-    EXPECT_EQ(pass.heard[1].id, 0);
     EXPECT_FLOAT_EQ(pass.heard[2].delta, 1.5f);
     ExpectWithin(pass.heard[2], at, "pass");
     EXPECT_FLOAT_EQ(pass.heard[3].delta, 0.0f);
@@ -188,22 +193,16 @@ TEST_F(TeamCodecTest, BallPassAndControlItemsComeBackWithinTheirErrors)
     ctrl.kickable = 1.085f;
     ctrl.ProcessMsg(Say(0, true, {Ctrl({10, 3})}).c_str(), 7, 41);
     EXPECT_EQ(ctrl.HeardItems(), "ctrl ");
-    ASSERT_EQ(ctrl.heard.size(), 5u);
-    EXPECT_EQ(ctrl.heard[0].what, "pass");
-    EXPECT_EQ(ctrl.heard[1].id, 7);
-    EXPECT_EQ(ctrl.heard[2].what, "player");
-    EXPECT_EQ(ctrl.heard[2].id, 7);
+    ASSERT_EQ(ctrl.Trace(), "pass controller7 player7 ball vel");
     ExpectWithin(ctrl.heard[2], {10, 3}, "ctrl");
-    EXPECT_EQ(ctrl.heard[3].what, "ball");
+    EXPECT_FLOAT_EQ(ctrl.heard[2].delta, 1.5f);
     EXPECT_FLOAT_EQ(ctrl.heard[3].delta, 1.5f + 1.085f);
-    EXPECT_EQ(ctrl.heard[4].what, "vel");
     EXPECT_FLOAT_EQ(ctrl.heard[4].value.mod(), 0.0f);
 
     // A speaker the hearer does not know: only the pass and the controller.
     Recorder unknown;
     unknown.ProcessMsg(Say(0, true, {Ctrl({10, 3})}).c_str(), 7, 41);
-    ASSERT_EQ(unknown.heard.size(), 2u);
-    EXPECT_EQ(unknown.heard[1].id, 7);
+    EXPECT_EQ(unknown.Trace(), "pass controller7");
 }
 
 TEST_F(TeamCodecTest, PlayersComeBackAtBothParitiesPlainAndExtended)
@@ -218,10 +217,14 @@ TEST_F(TeamCodecTest, PlayersComeBackAtBothParitiesPlainAndExtended)
         const char* items;
     } cases[] = {
         {4, 32, 0, 5, 5, "4 "},  // said in 31: plain tags are team-mates
-        {15, 32, 0, 5, 5, "extend "}, {15, 31, 0, 5, 5, "15 "},  // said in 30: plain tags are
-                                                                 // opponents
-        {4, 31, 0, 5, 5, "extend "},  {4, 32, 3, 6, 6, "4 "},      {15, 32, 3, 6, 6, "extend "},
-        {15, 31, 1, 6, 5, "15 "},     {4, 31, 2, 6, 5, "extend "},
+        {15, 32, 0, 5, 5, "extend "},
+        {15, 31, 0, 5, 5, "15 "},  // said in 30: plain tags are
+                                   // opponents
+        {4, 31, 0, 5, 5, "extend "},
+        {4, 32, 3, 6, 6, "4 "},
+        {15, 32, 3, 6, 6, "extend "},
+        {15, 31, 1, 6, 5, "15 "},
+        {4, 31, 2, 6, 5, "extend "},
     };
     const TVector<float> at(-31.4f, 17.2f);
     for (const auto& c : cases) {
