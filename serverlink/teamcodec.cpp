@@ -224,23 +224,24 @@ bool TeamCodec::ParseMsg_Extend(CParseBit& msg)
         // No player has that number; its fields are read all the same, so that the
         // items after it are read where they stand.
         unsigned a = 0, cx = 0, cy = 0;
-        if (!msg.GetValue(a, AccuracyBits) ||
-            !msg.GetValue(cx, static_cast<unsigned>(hear_x_bits) - a) ||
-            !msg.GetValue(cy, static_cast<unsigned>(hear_y_bits) - a)) {
+        if (!ReadPlayerFields(msg, a, cx, cy))
             return false;
-        }
     }
     return true;
+}
+
+bool TeamCodec::ReadPlayerFields(CParseBit& msg, unsigned& a, unsigned& cx, unsigned& cy) const
+{
+    return msg.GetValue(a, AccuracyBits) &&
+           msg.GetValue(cx, static_cast<unsigned>(hear_x_bits) - a) &&
+           msg.GetValue(cy, static_cast<unsigned>(hear_y_bits) - a);
 }
 
 bool TeamCodec::ParseMsg_Player(CParseBit& msg, int id)
 {
     unsigned a = 0, cx = 0, cy = 0;
-    if (!msg.GetValue(a, AccuracyBits) ||
-        !msg.GetValue(cx, static_cast<unsigned>(hear_x_bits) - a) ||
-        !msg.GetValue(cy, static_cast<unsigned>(hear_y_bits) - a)) {
+    if (!ReadPlayerFields(msg, a, cx, cy))
         return false;
-    }
     const bool mine = id <= 11;
     ++(mine ? stats.heard_myplayers : stats.heard_theirplayers);
     ++(mine ? stats.t_heard_myplayers : stats.t_heard_theirplayers);

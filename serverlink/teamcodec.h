@@ -154,6 +154,8 @@ private:
     bool ParseMsg_Ctrl(CParseBit& msg, int speaker);
     bool ParseMsg_Extend(CParseBit& msg);
     bool ParseMsg_Player(CParseBit& msg, int id);
+    // Accuracy and position fields of a player item at the hear widths.
+    bool ReadPlayerFields(CParseBit& msg, unsigned& a, unsigned& cx, unsigned& cy) const;
     // Rebuilds a player item read whole; false when it was aborted.
     bool RebuildPlayer(int id, int a, int cx, int cy);
     TimedData<NoiseVector> AtHearCycle(const TVector<float>& value, float delta) const;
