@@ -15,6 +15,7 @@ void CBitAuditory::ProcessMsg(const char* text, int speaker, int cycle)
     // The message ends at its closing double quote or with the text.
     const char* end = std::strchr(text, '"');
     last_text.assign(text, end != nullptr ? end : text + std::strlen(text));
+    TeamCodec::ProcessMsg(text, speaker, cycle);
 }
 
 }  // namespace alang
