@@ -71,6 +71,40 @@ SideLine VisualInfoProcess::LineSeen(int i, int t) const
     return i >= 0 && i < NumLinesSeen(t) ? lines_seen.Data(i, t) : Pitch::kNoLine;
 }
 
+void VisualInfoProcess::BeginSight(int t)
+{
+    sight_received.Setdata(true, t);
+    num_markers_seen.Setdata(0, t);
+    markers_seen.ValidTime(t);
+    num_lines_seen.Setdata(0, t);
+    lines_seen.ValidTime(t);
+    closest_marker.Setdata(Pitch::kNoMarker, t);
+}
+
+void VisualInfoProcess::SeeMarker(MarkerType m, float dist, float dir, int t)
+{
+    if (!Pitch::IsMarker(m))
+        return;
+    wm::PitchInfo.markers[m].set_polar(dir, dist, t);
+    const int n = NumMarkersSeen(t);
+    if (n >= Pitch::kMarkers)
+        return;
+    markers_seen.Setdata(m, n, t);
+    num_markers_seen.Setdata(n + 1, t);
+}
+
+void VisualInfoProcess::SeeLine(SideLine l, float dist, float dir, int t)
+{
+    if (!Pitch::IsLine(l))
+        return;
+    wm::PitchInfo.lines[l].set_polar(dir, dist, t);
+    const int n = NumLinesSeen(t);
+    if (n >= Pitch::kLines)
+        return;
+    lines_seen.Setdata(l, n, t);
+    num_lines_seen.Setdata(n + 1, t);
+}
+
 namespace {
 
 // The sightings keep their cycle in step with the tables' stamps.

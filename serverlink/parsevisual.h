@@ -61,6 +61,15 @@ public:
         return sight_received.IsDataKnown(t) && sight_received.Data(t);
     }
 
+    // A sight of cycle t begins: it is one with a sight, so far without
+    // markers or lines and without a nearest marker.
+    void BeginSight(int t);
+    // A marker or line seen with a distance: its seen record, and its place
+    // in the sight's list (at most 56 markers and 5 lines; more are dropped,
+    // and so is a number off the table).
+    void SeeMarker(MarkerType m, float dist, float dir, int t);
+    void SeeLine(SideLine l, float dist, float dir, int t);
+
     // Every per-sight table moves back one cycle.
     void TimeShift();
     void UpdateUnkPlayers(int /*cycle*/) {}

@@ -10,5 +10,7 @@ public:
 
     float GetOffensiveSensitivity(const TVector<float>& /*pos*/) const { return 0.0f; }
     float GetDefensiveSensitivity(const TVector<float>& /*pos*/) const { return 0.0f; }
+    // The area a shot may be tried from (none yet).
+    bool WithInShootableArea(const TVector<float>& /*pos*/) const { return false; }
     void TimeShift() {}
 };

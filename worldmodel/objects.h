@@ -195,6 +195,8 @@ public:
     static void LimitLength(TVector<float>& v, float max);
 
 protected:
+    // Whether an unseen object in my view is to be forgotten (not myself).
+    virtual bool Forgettable() const { return true; }
     void estimate_vel(int t);
     // v divided by the decay: the motion of the cycle that ended with v.
     TVector<float> Undecayed(const TVector<float>& v) const;
@@ -206,6 +208,39 @@ protected:
 class Ball : public MobileObject {
 public:
     Ball() { objtype = OBJ_Ball; }
+
+    void Prior_update() override;
+    void update_seen(int t) override;
+    void update_heard(int t) override;
+    bool Isupdate_heard() override;
+    void update_end() override;
+    void estimate(int t) override;
+    void TimeShift();
+
+    // The team-mate or opponent nearest the ball at t, and its position.
+    void Setball_CPlayer(int id, const TVector<float>& p, int t);
+    // Another player could kick the ball at t (at some cycle of a to b).
+    bool OtherKick(int t) const;
+    bool OtherKick(int a, int b) const;
+    bool IsOtherKick(int t) const
+    {
+        return error_index.IsDataKnown(t) && error_index.Data(t) > 0.01f;
+    }
+    bool IsOtherKick() const;
+    bool catchable() const;
+    bool shootable() const;
+
+    // Whether diff lies outside gap on some axis; err measures by how much.
+    static bool IsposError(const TVector<float>& gap, const TVector<float>& diff, float& err);
+    // The bounds of the position and velocity errors of a sight of t.
+    void update_seengap(int t);
+    // The bounds carried forward to t.
+    void estimategap(int t);
+    // The velocity at b rebuilt from the positions at a and b.
+    TVector<float> posbased_vel_estimate(int a, int b, bool& ok) const;
+    void ApplyPosbased_vel(int a, int b, float conf);
+    // The bounce off a player at t.
+    void Collisionvel(int t, float conf);
 
     bool kickable() const { return kickable_flag; }
     bool Find_Kick() const { return kick_found; }

@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "serverlink/parsevisual.h"
 #include "serverlink/perceptron.h"
+#include "skills/skill.h"
 #include "simserver/serverparam.h"
 #include "worldmodel/worldmodel.h"
 
@@ -647,4 +648,303 @@ float MySelf::MyViewWidth(VIEWWIDTH width)
 float MySelf::MyViewWidth(int /*VWTime*/)
 {
     return MyViewWidth(Perceptron::sensory.ViewWidth);
+}
+
+// ---- MySelf: the update ---------------------------------------------------
+
+void MySelf::update(int t)
+{
+    Sensory& sensory = Perceptron::sensory;
+    if (!sensory.SensedInfKnown(t)) {
+        estimate_headangle(t);
+        estimate_stamina(t);
+        estimate_effort(t);
+    } else {
+        update_from_senseinfo(sensory.GetSenseBodyInfo(t));
+    }
+    update_seen_facing(t);
+    estimate_facing(t);
+    update_vel(t);
+    update_seen_pos(t);
+    estimate_pos(t);
+    pos = Pos(t);
+    vel = Vel(t);
+    speed = vel.mod();
+    vel_angle = vel.Angle();
+    bodyfacing = Bodyfacing(t);
+    headfacing = Headfacing(t);
+    headangle = Headangle(t);
+    stamina = Stamina(t);
+    effort = Effort(t);
+    estimated_until = t;
+    vel_estimated_until = t;
+    attention_target = attention_history.ChkData(t);
+}
+
+void MySelf::update_from_senseinfo(const SenseBodyInfo& s)
+{
+    const int c = s.cycle;
+    view_width_history.Setdata(s.view_width, c);
+    view_quality_history.Setdata(s.view_quality, c);
+    stamina_history.Setdata(s.stamina, c);
+    sensed_speed.Setdata(std::min(s.speed, speed_max * decay), c);
+    sensed_speed_dir.Setdata(s.speed_dir, c);
+    head_angle_history.Setdata(s.head_angle, c);
+    effort_history.Setdata(s.effort, c);
+    attention_history.Setdata(s.focus_target, c);
+    tackle_cycles_history.Setdata(s.tackle_expires, c);
+}
+
+void MySelf::estimate_headangle(int t)
+{
+    const int l = wm::situation.LastCycle();
+    if (Skill::action.Valid(5))
+        head_angle_history.Setdata(Headangle(l) + Skill::action.TurnNeckEffect(l), t);
+}
+
+void MySelf::estimate_stamina(int t)
+{
+    const int l = wm::situation.LastCycle();
+    stamina_history.Setdata(Stamina(l) - Skill::action.UsedPower(l), t);
+}
+
+void MySelf::estimate_effort(int t)
+{
+    const ServerParam& sp = ServerParam::instance();
+    const int l = wm::situation.LastCycle();
+    // The stamina the cycle starts with decides, as in the server.
+    const float s = Stamina(t);
+    float e = Effort(l);
+    const float max = static_cast<float>(sp.stamina_max);
+    if (s < static_cast<float>(sp.effort_dthr) * max)
+        e -= static_cast<float>(sp.effort_dec);
+    if (s > static_cast<float>(sp.effort_ithr) * max)
+        e += static_cast<float>(sp.effort_inc);
+    pose_limitation(e, effort_min, effort_max);
+    effort_history.Setdata(e, t);
+}
+
+void MySelf::update_seen_facing(int t)
+{
+    const Sensory& sensory = Perceptron::sensory;
+    if (!sensory.SeenSinceUpdate())
+        return;
+    Pitch& pitch = wm::PitchInfo;
+    for (int c = std::max(last_seen_time, t - 2) + 1; c <= sensory.LastSightTime(); ++c) {
+        const MarkerType m1 = sensory.MarkerSeen(0, c);
+        const MarkerType m2 = sensory.MarkerSeen(1, c);
+        if (sensory.NumMarkersSeen(c) < 2 || !Pitch::IsMarker(m1) || !Pitch::IsMarker(m2)) {
+            estimate_facing(c);
+        } else {
+            Object& a = pitch.markers[m1];
+            Object& b = pitch.markers[m2];
+            a.rel_pos = Polar2Vector(a.seen_distance(c), a.seen_rel_angle(c));
+            b.rel_pos = Polar2Vector(b.seen_distance(c), b.seen_rel_angle(c));
+            const float head = Norm((a.pos - b.pos).Angle() - (a.rel_pos - b.rel_pos).Angle());
+            head_history.Setdata(head, c);
+            headfacing_err.Setdata(2.0f, c);
+            body_history.Setdata(Norm(head - Headangle(c)), c);
+            bodyfacing_err.Setdata(3.0f, c);
+            latest_facing_from_sight = c;
+        }
+        const SideLine l = sensory.LineSeen(0, c);
+        if (sensory.NumLinesSeen(c) < 1 || !Pitch::IsLine(l))
+            continue;
+        const Object& line = pitch.lines[l];
+        float r = line.seen_rel_angle(c);
+        if (r < 0.0f)
+            r += 180.0f;
+        if (head_history.IsDataKnown(c) &&
+            std::fabs(Norm(head_history.Data(c) - line.global_angle + r)) > 60.0f &&
+            !pitch.rects[Pitch::R_InnerPitch].IsWithin(Pos(c))) {
+            Log::rec.LogAction(7, "Inverse Line %d %f", l, r);
+            r += 180.0f;
+        }
+        const float head = Norm(line.global_angle - r);
+        head_history.Setdata(head, c);
+        headfacing_err.Setdata(0.5f, c);
+        body_history.Setdata(Norm(head - Headangle(c)), c);
+        bodyfacing_err.Setdata(1.5f, c);
+        latest_facing_from_sight = c;
+    }
+}
+
+void MySelf::estimate_facing(int t)
+{
+    if (body_history.IsDataKnown(t))
+        return;
+    const Actions& action = Skill::action;
+    const int l = wm::situation.LastCycle();
+    const int p = estimated_until;
+    if (!body_history.IsDataKnown(l))
+        body_history.Setdata(Norm(Bodyfacing(p) + action.SummarizeTurneffect(p, l)), l);
+    if (!head_angle_history.IsDataKnown(l))
+        head_angle_history.Setdata(Norm(Headangle(p) + action.SummarizeTurnneckeffect(p, l)), l);
+    head_history.Setdata(Norm(Bodyfacing(l) + Headangle(l)), l);
+    body_history.Setdata(Norm(Bodyfacing(l) + action.TurnEffect(l)), t);
+    head_history.Setdata(Norm(Bodyfacing(t) + Headangle(t)), t);
+    estimate_hdfcerr(t);
+}
+
+void MySelf::estimate_hdfcerr(int t)
+{
+    int k = latest_facing_from_sight;
+    if (k < -10)
+        return;
+    float e = bodyfacing_err.ChkData(k);
+    // Turns older than the effect records add nothing.
+    for (int c = std::max(k + 1, t - Actions::kEffectCycles); c <= t; ++c) {
+        // The error grows with the size of the turn, whichever way it went.
+        e += 0.1f * std::fabs(Skill::action.TurnEffect(c - 1));
+        bodyfacing_err.Setdata(e, c);
+        headfacing_err.Setdata(e + 1.0f, c);
+        k = c;
+    }
+    latest_facing_from_sight = std::max(k, latest_facing_from_sight);
+}
+
+void MySelf::update_vel(int t)
+{
+    const Sensory& sensory = Perceptron::sensory;
+    const int from = vel_estimated_until;
+    const TVector<float> predicted =
+        Skill::action.SummarizeDasheffectVel(Vel(from), from, t, decay, speed_max);
+    if (sensory.SensedInfKnown(t)) {
+        const TVector<float> v = Polar2Vector(Speed(t), Headfacing(t) + SpeedAngle(t));
+        vel_history.Setdata(v, t);
+        const float gap = std::fabs(v.mod() - predicted.mod());
+        const bool coll =
+            gap > ClientParam::selfvel_mingap && Speed(t) <= 0.11f * speed_max * decay;
+        collision.Setdata(coll, t);
+        if (coll) {
+            const TVector<float> d = v - predicted;
+            Log::rec.LogAction(10, "self coll Velgap%.2f,Vector Gap(%.2f,%.2f)", gap, d.x, d.y);
+        }
+    } else {
+        vel_history.Setdata(predicted, t);
+    }
+    vel_estimated_until = t;
+}
+
+void MySelf::update_seen_pos(int t)
+{
+    const Sensory& sensory = Perceptron::sensory;
+    if (!sensory.SeenSinceUpdate())
+        return;
+    int last = std::max(last_seen_time, t - 2);
+    for (int c = last + 1; c <= sensory.LastSightTime(); ++c) {
+        if (sensory.NumMarkersSeen(c) < 1 || !Pitch::IsMarker(sensory.GetClosestMarker(c)))
+            continue;
+        const bool coll = SelfColl(last + 1, c);
+        if (coll)
+            pos_filter.Reset();
+        pos_filter.Update(c);
+        // A filter that holds nothing for c gives no position.
+        if (pos_filter.Count() == 0 || pos_filter.filter_time != c)
+            continue;
+        const TVector<float> p = pos_filter.GetMeanPoint();
+        pos_history.Setdata(p, c);
+        Log::rec.LogAction(7, "Self Pos Updated (%.2f %.2f) at %d", p.x, p.y, c);
+        if (estimated_until < c - 1)
+            estimate_pos(c - 1);
+        TVector<float> move = p - (Pos(c - 1) + Undecayed(Vel(c)));
+        if (move.mod() > 4.0f) {
+            Log::rec.LogAction("I'm moved");
+            moved.Setdata(true, c);
+            move = TVector<float>(0, 0);
+        } else if (coll) {
+            move = TVector<float>(0, 0);
+        }
+        coord_move.Setdata(move, c);
+        Log::rec.LogAction(7, "Cordinate Move (%.2f %.2f)", move.x, move.y);
+        estimated_until = c;
+        last_seen_time = c;
+        last = c;
+        updated_pos = true;
+    }
+}
+
+void MySelf::estimate_pos(int t)
+{
+    const int p = estimated_until;
+    if (p >= t)
+        return;
+    pos_history.Setdata(Pos(p) + SummarizeVelPos(p, t), t);
+    estimated_until = t;
+}
+
+void MySelf::update_end()
+{
+    Player::update_end();
+    tackle_cycles_left = tackle_cycles_history.ChkData(wm::situation.CurrentTime);
+    tackling = tackle_cycles_left > 0;
+    tackle_deviation = 0;
+}
+
+namespace {
+
+float LimitActivity(float v)
+{
+    return std::clamp(v, 0.05f, 1.0f);
+}
+
+}  // namespace
+
+float MySelf::attackness() const
+{
+    const tActivity* a = wm::formationset.GetActivity(Agent::MyNumber);
+    return LimitActivity(a != nullptr ? a->attackness : 0.0f);
+}
+
+float MySelf::defendness() const
+{
+    const tActivity* a = wm::formationset.GetActivity(Agent::MyNumber);
+    return LimitActivity(a != nullptr ? a->defendness : 0.0f);
+}
+
+namespace {
+
+// n dashing cycles from p and v: each adds the dash to the velocity, limits
+// it to max, moves and decays.
+TVector<float> Dash(TVector<float> p, TVector<float> v, float direction, float power, int n,
+                    float max, float decay)
+{
+    const TVector<float> push = Polar2Vector(power * Skill::action.Dashrate(), direction);
+    for (int i = 0; i < n; ++i) {
+        v += push;
+        MobileObject::LimitLength(v, max);
+        p += v;
+        v *= decay;
+    }
+    return p;
+}
+
+}  // namespace
+
+TVector<float> MySelf::PredictPos(float power, int n) const
+{
+    return Dash(pos, vel, bodyfacing, power, n, speed_max, decay);
+}
+
+TVector<float> MySelf::PredictPos(float direction, float power, int n) const
+{
+    return Dash(pos, vel, direction, power, n,
+                static_cast<float>(ServerParam::instance().pspeed_max), decay);
+}
+
+TVector<float> MySelf::PredictPosWithWait(float power, int n) const
+{
+    return Dash(pos + vel, vel * decay, bodyfacing, power, n - 1, speed_max, decay);
+}
+
+TVector<float> MySelf::PredictPosWithWait(float direction, float power, int dashes, int waits) const
+{
+    TVector<float> p = pos;
+    TVector<float> v = vel;
+    for (int i = 0; i < waits; ++i) {
+        p += v;
+        v *= decay;
+    }
+    // The dashes start from the velocity decayed once, as the skills expect.
+    return Dash(p, vel * decay, direction, power, dashes - 1, speed_max, decay);
 }

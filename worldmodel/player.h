@@ -14,6 +14,7 @@
 #include "worldmodel/particlefilter.h"
 
 class VisualUnkPlayer;
+struct SenseBodyInfo;
 
 // One heterogeneous player type.
 class PlayerType {
@@ -168,6 +169,8 @@ public:
     int tackle_deviation = 0;
 
 protected:
+    // I am never forgotten for not seeing myself.
+    bool Forgettable() const override { return !IsMe(); }
     void JudgeBallControl();
     // The seen region of cycle c from its sight.
     void SetDomainFromSight(int c);
@@ -183,12 +186,35 @@ class MySelf : public Player {
 public:
     MySelf();
 
+    void update_end() override;
+    void estimate_pos(int t) override;
     void ChangeType(int type) override;
 
-    // The update of my own state for cycle t: the scenario of a test or,
-    // until the self model is built, nothing.
-    void update(int /*t*/) {}
+    // The whole update of my own state for cycle t: body, facing, velocity
+    // and position.
+    void update(int t);
+    void update_from_senseinfo(const SenseBodyInfo& s);
+    void estimate_headangle(int t);
+    void estimate_stamina(int t);
+    void estimate_effort(int t);
+    void update_seen_facing(int t);
+    void estimate_facing(int t);
+    void estimate_hdfcerr(int t);
+    void update_vel(int t);
+    void update_seen_pos(int t);
     void TimeShift();
+
+    // My activity values from the formation, limited to 0.05 .. 1.
+    float attackness() const;
+    float defendness() const;
+    // Where I will be: after n cycles without dashing; after n dashes of
+    // power along my body (or along direction, at the server's top speed);
+    // after a cycle (or waits cycles) of coasting and then dashes.
+    TVector<float> PredictPos(int n) const { return MobileObject::PredictPos(n); }
+    TVector<float> PredictPos(float power, int n) const;
+    TVector<float> PredictPos(float direction, float power, int n) const;
+    TVector<float> PredictPosWithWait(float power, int n) const;
+    TVector<float> PredictPosWithWait(float direction, float power, int dashes, int waits) const;
 
     float Stamina(int t) const;
     float Effort(int t) const;

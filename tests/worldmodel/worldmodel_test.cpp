@@ -126,11 +126,11 @@ TEST(InitializeObjs, RightSideWithARoleMap)
 TEST(InitializeObjs, SelfRoleValuesOnlyForTheElevenRoles)
 {
     Scenario sc(100, 'l', 3);
-    EXPECT_FLOAT_EQ(wm::Self.attackness, FieldParam::Getattackness(3));
+    EXPECT_FLOAT_EQ(wm::Self.Role::attackness, FieldParam::Getattackness(3));
     Scenario::ResetWorld('l', 3, false, 14);
     EXPECT_EQ(wm::Self.role_number, 14);
-    EXPECT_FLOAT_EQ(wm::Self.attackness, -1.0f);
-    EXPECT_FLOAT_EQ(wm::Self.creativeness, -1.0f);
+    EXPECT_FLOAT_EQ(wm::Self.Role::attackness, -1.0f);
+    EXPECT_FLOAT_EQ(wm::Self.Role::creativeness, -1.0f);
 }
 
 TEST(InitializeObjs, ChangeTypeSetsTheKickAreas)
