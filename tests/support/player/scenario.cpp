@@ -1,6 +1,7 @@
 #include "support/player/scenario.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "decision/agent.h"
@@ -10,6 +11,7 @@
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
+#include "worldmodel/particlefilter.h"
 #include "worldmodel/worldmodel.h"
 
 namespace testsupport {
@@ -40,6 +42,15 @@ TVector<float> SeenFromMe(const TVector<float>& p, int t)
 }
 
 }  // namespace
+
+Sighting Synthesise(const TVector<float>& me, float head, const TVector<float>& object, double q)
+{
+    const TVector<float> rel = object - me;
+    Sighting s;
+    s.distance = static_cast<float>(calcQuantDist(rel.mod(), q));
+    s.direction = std::round(Norm(rel.Angle() - head));
+    return s;
+}
 
 Scenario::Scenario(int t, char side, int my_number, bool goalie)
 {
@@ -249,6 +260,90 @@ Scenario& Scenario::Sight(bool see, int last_see, bool second_see, int prev_see)
         Perceptron::sensory.sight_received.Setdata(true, last_see);
         wm::Self.last_seen_time = last_see;
     }
+    return *this;
+}
+
+Scenario& Scenario::SenseBody(SenseBodyInfo s, int at)
+{
+    at = At(at);
+    Sensory& sensory = Perceptron::sensory;
+    sensory.SetMySensedInfo(s.view_width, s.view_quality, s.stamina, s.effort, s.speed, s.speed_dir,
+                            s.head_angle, s.kick_count, s.dash_count, s.turn_count, s.say_count,
+                            s.turn_neck_count, at);
+    SenseBodyInfo& r = sensory.GetSenseBodyInfo(at);
+    s.cycle = at;
+    r = s;
+    return *this;
+}
+
+Scenario& Scenario::BeginSight(int at)
+{
+    Perceptron::sensory.BeginSight(At(at));
+    return *this;
+}
+
+Scenario& Scenario::SeeMarker(MarkerType m, float dist, float dir, int at)
+{
+    at = At(at);
+    Sensory& sensory = Perceptron::sensory;
+    sensory.SeeMarker(m, dist, dir, at);
+    const MarkerType nearest = sensory.GetClosestMarker(at);
+    if (Pitch::IsMarker(m) &&
+        (!Pitch::IsMarker(nearest) || wm::PitchInfo.markers[nearest].seen_distance(at) > dist))
+        sensory.closest_marker.Setdata(m, at);
+    return *this;
+}
+
+Scenario& Scenario::SeeLine(SideLine l, float dist, float dir, int at)
+{
+    Perceptron::sensory.SeeLine(l, dist, dir, At(at));
+    return *this;
+}
+
+Scenario& Scenario::SeeMarkerFrom(MarkerType m, const TVector<float>& me, float head, int at)
+{
+    if (!Pitch::IsMarker(m))
+        return *this;
+    const Sighting s =
+        Synthesise(me, head, wm::PitchInfo.markers[m].pos, ServerParam::instance().land_qstep);
+    return SeeMarker(m, s.distance, s.direction, at);
+}
+
+Scenario& Scenario::SeeBallFrom(const TVector<float>& ball, const TVector<float>& me, float head,
+                                int at)
+{
+    const Sighting s = Synthesise(me, head, ball, ServerParam::instance().dist_qstep);
+    wm::ball.set_polar(s.direction, s.distance, At(at));
+    return *this;
+}
+
+Scenario& Scenario::KickEffect(const TVector<float>& k, int at)
+{
+    Skill::action.kick_effect.Setdata(k, At(at));
+    return *this;
+}
+
+Scenario& Scenario::DashEffect(const TVector<float>& d, int at)
+{
+    Skill::action.dash_effect.Setdata(d, At(at));
+    return *this;
+}
+
+Scenario& Scenario::TurnEffect(float angle, int at)
+{
+    Skill::action.turn_effect.Setdata(angle, At(at));
+    return *this;
+}
+
+Scenario& Scenario::NeckEffect(float angle, int at)
+{
+    Skill::action.neck_effect.Setdata(angle, At(at));
+    return *this;
+}
+
+Scenario& Scenario::UsedPower(float power, int at)
+{
+    Skill::action.used_power.Setdata(power, At(at));
     return *this;
 }
 

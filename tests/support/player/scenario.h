@@ -14,7 +14,9 @@
 #pragma once
 
 #include "foundation/geometry.h"
+#include "serverlink/sensory.h"
 #include "serverlink/visualsystem.h"
+#include "worldmodel/pitch.h"
 #include "worldmodel/player.h"
 
 class MobileObject;
@@ -72,6 +74,19 @@ struct SelfState {
     float effort = 1.0f;
 };
 
+// What the server reports of an object: its distance and its direction
+// relative to the head.
+struct Sighting {
+    float distance = 0.0f;
+    float direction = 0.0f;
+};
+
+// The sighting of an object at `object` from `me` with the head facing
+// `head` (the true scene): the distance quantised as the server does with
+// the step q (land_qstep for markers, dist_qstep for the rest), the
+// direction rounded to a whole degree.
+Sighting Synthesise(const TVector<float>& me, float head, const TVector<float>& object, double q);
+
 class Scenario {
 public:
     // Every global as after construction and InitializeObjs, for the given
@@ -111,6 +126,27 @@ public:
     // arrived since the last update, and the last and previous see times.
     // A see also makes the cycle one with a sight received, and me seen at it.
     Scenario& Sight(bool see, int last_see, bool second_see = false, int prev_see = -1);
+
+    // A sense_body of cycle at, as the body parser stores it.
+    Scenario& SenseBody(SenseBodyInfo s, int at = kNow);
+
+    // A sight of cycle at begins; markers and lines seen with a distance
+    // follow, in the order of the message, the nearest marker kept.
+    Scenario& BeginSight(int at = kNow);
+    Scenario& SeeMarker(MarkerType m, float dist, float dir, int at = kNow);
+    Scenario& SeeLine(SideLine l, float dist, float dir, int at = kNow);
+    // A marker seen from a true pose, as the server would report it.
+    Scenario& SeeMarkerFrom(MarkerType m, const TVector<float>& me, float head, int at = kNow);
+    // The ball seen (with a distance) from a true pose at cycle at.
+    Scenario& SeeBallFrom(const TVector<float>& ball, const TVector<float>& me, float head,
+                          int at = kNow);
+
+    // The predicted effects of own commands sent at cycle at.
+    Scenario& KickEffect(const TVector<float>& k, int at = kNow);
+    Scenario& DashEffect(const TVector<float>& d, int at = kNow);
+    Scenario& TurnEffect(float angle, int at = kNow);
+    Scenario& NeckEffect(float angle, int at = kNow);
+    Scenario& UsedPower(float power, int at = kNow);
 
     static constexpr int kNow = -100000;
 
