@@ -3,8 +3,11 @@
 // the parsers use.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "decision/agent.h"
 #include "serverlink/perceptron.h"
+#include "simserver/serverparam.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
@@ -103,6 +106,47 @@ TEST(WorldUpdate, ForgetRequestIsCarriedOutByTheUpdate)
     Perceptron::sensory.Update();
     EXPECT_FALSE(wm::TheirTeam[2].IsValidObject());
     EXPECT_FALSE(Perceptron::sensory.ForgetRequested());
+}
+
+TEST(WorldUpdate, LocalisesMeAndPlacesTheBallRelativeToMe)
+{
+    const TVector<float> truth(-10, 5);
+    Scenario sc(99);
+    sc.Me({truth + TVector<float>(0.3f, -0.2f)}).Cycle(100);
+    wm::Self.last_seen_time = 98;
+    SenseBodyInfo body;
+    body.stamina = 7000.0f;
+    body.effort = 1.0f;
+    body.view_width = VW_Normal;
+    sc.SenseBody(body);
+    // A see of 100, stored as the sight parser stores it.
+    Sensory& sensory = Perceptron::sensory;
+    sensory.SetSightState(100, 99, true, false);
+    sensory.BeginSight(100);
+    const double land = ServerParam::instance().land_qstep;
+    for (MarkerType m : {2, 13, 5, 6}) {
+        const auto s = testsupport::Synthesise(truth, 0.0f, wm::PitchInfo.markers[m].pos, land);
+        sensory.SeeMarker(m, s.distance, s.direction, 100);
+        if (m == 2)
+            sensory.closest_marker.Setdata(m, 100);
+    }
+    const auto b = testsupport::Synthesise(truth, 0.0f, TVector<float>(0, 5),
+                                           ServerParam::instance().dist_qstep);
+    wm::ball.set_polar(b.direction, b.distance, 100);
+    std::srand(11);
+    sensory.Update();
+
+    const MySelf& me = wm::Self;
+    EXPECT_LT((me.pos - truth).mod(), 0.5f);
+    EXPECT_EQ(me.Last_seen_time(), 100);
+    EXPECT_NEAR(me.headfacing, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(me.stamina, 7000.0f);
+    const Ball& ball = wm::ball;
+    ExpectNear(ball.pos, me.pos + Polar2Vector(b.distance, b.direction + me.headfacing));
+    EXPECT_TRUE(ball.IsLastSeen());
+    EXPECT_NEAR(ball.distance, b.distance, 1e-3);
+    EXPECT_TRUE(ball.pos_valid());
+    EXPECT_FALSE(ball.kickable());
 }
 
 namespace {
