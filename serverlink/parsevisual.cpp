@@ -1,5 +1,7 @@
 #include "serverlink/parsevisual.h"
 
+#include <algorithm>
+
 #include "simserver/serverparam.h"
 #include "worldmodel/worldmodel.h"
 
@@ -45,30 +47,58 @@ MarkerType VisualInfoProcess::GetClosestMarker(int t) const
     return closest_marker.IsDataKnown(t) ? closest_marker.Data(t) : Pitch::kNoMarker;
 }
 
+namespace {
+
+using SeenCounts = TimedDataArray<int, VisualInfoProcess::kSights>;
+template <int M>
+using SeenRows = Timed2D_Array<int, M, VisualInfoProcess::kSights>;
+
+// How many entries the sight of t holds (0 when it is not held).
+template <int M>
+int HeldCount(const SeenCounts& counts, const SeenRows<M>& rows, int t)
+{
+    if (!counts.IsDataKnown(t) || !rows.IsDataKnown(t))
+        return 0;
+    return std::clamp(counts.Data(t), 0, M);
+}
+
+template <int M>
+int HeldEntry(const SeenCounts& counts, const SeenRows<M>& rows, int i, int t, int none)
+{
+    return i >= 0 && i < HeldCount(counts, rows, t) ? rows.Data(i, t) : none;
+}
+
+// Appends an entry to the sight of t; a full row drops it.
+template <int M>
+void Append(SeenCounts& counts, SeenRows<M>& rows, int value, int t)
+{
+    const int n = HeldCount(counts, rows, t);
+    if (n >= M)
+        return;
+    rows.Setdata(value, n, t);
+    counts.Setdata(n + 1, t);
+}
+
+}  // namespace
+
 int VisualInfoProcess::NumMarkersSeen(int t) const
 {
-    if (!num_markers_seen.IsDataKnown(t) || !markers_seen.IsDataKnown(t))
-        return 0;
-    const int n = num_markers_seen.Data(t);
-    return n < 0 ? 0 : (n > Pitch::kMarkers ? Pitch::kMarkers : n);
+    return HeldCount(num_markers_seen, markers_seen, t);
 }
 
 MarkerType VisualInfoProcess::MarkerSeen(int i, int t) const
 {
-    return i >= 0 && i < NumMarkersSeen(t) ? markers_seen.Data(i, t) : Pitch::kNoMarker;
+    return HeldEntry(num_markers_seen, markers_seen, i, t, Pitch::kNoMarker);
 }
 
 int VisualInfoProcess::NumLinesSeen(int t) const
 {
-    if (!num_lines_seen.IsDataKnown(t) || !lines_seen.IsDataKnown(t))
-        return 0;
-    const int n = num_lines_seen.Data(t);
-    return n < 0 ? 0 : (n > Pitch::kLines ? Pitch::kLines : n);
+    return HeldCount(num_lines_seen, lines_seen, t);
 }
 
 SideLine VisualInfoProcess::LineSeen(int i, int t) const
 {
-    return i >= 0 && i < NumLinesSeen(t) ? lines_seen.Data(i, t) : Pitch::kNoLine;
+    return HeldEntry(num_lines_seen, lines_seen, i, t, Pitch::kNoLine);
 }
 
 void VisualInfoProcess::BeginSight(int t)
@@ -86,11 +116,7 @@ void VisualInfoProcess::SeeMarker(MarkerType m, float dist, float dir, int t)
     if (!Pitch::IsMarker(m))
         return;
     wm::PitchInfo.markers[m].set_polar(dir, dist, t);
-    const int n = NumMarkersSeen(t);
-    if (n >= Pitch::kMarkers)
-        return;
-    markers_seen.Setdata(m, n, t);
-    num_markers_seen.Setdata(n + 1, t);
+    Append(num_markers_seen, markers_seen, m, t);
 }
 
 void VisualInfoProcess::SeeLine(SideLine l, float dist, float dir, int t)
@@ -98,11 +124,7 @@ void VisualInfoProcess::SeeLine(SideLine l, float dist, float dir, int t)
     if (!Pitch::IsLine(l))
         return;
     wm::PitchInfo.lines[l].set_polar(dir, dist, t);
-    const int n = NumLinesSeen(t);
-    if (n >= Pitch::kLines)
-        return;
-    lines_seen.Setdata(l, n, t);
-    num_lines_seen.Setdata(n + 1, t);
+    Append(num_lines_seen, lines_seen, l, t);
 }
 
 namespace {

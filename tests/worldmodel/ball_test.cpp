@@ -157,8 +157,9 @@ TEST(BallQueries, KickableOncePerCycle)
         DecisionLog log(DecisionLog::Channels::All);
         wm::ball.update_end();
         EXPECT_EQ(wm::ball.kickable(), c.kickable) << c.radius;
-        if (c.line != nullptr)
+        if (c.line != nullptr) {
             EXPECT_TRUE(log.Contains(c.line));
+        }
     }
 }
 
@@ -172,10 +173,8 @@ TEST(BallQueries, CatchableInMyPenaltyArea)
         float apart;
         bool catchable;
     } cases[] = {
-        {{-36.0f, 0.0f}, 1.0f, 0.5f, true},
-        {{-52.5f, 20.16f}, 1.0f, 0.5f, true},
-        {{-35.9f, 0.0f}, 1.0f, 0.5f, false},
-        {{-40.0f, 0.0f}, 0.8f, 0.5f, false},
+        {{-36.0f, 0.0f}, 1.0f, 0.5f, true},   {{-52.5f, 20.16f}, 1.0f, 0.5f, true},
+        {{-35.9f, 0.0f}, 1.0f, 0.5f, false},  {{-40.0f, 0.0f}, 0.8f, 0.5f, false},
         {{-40.0f, 0.0f}, 1.0f, reach, false},
     };
     for (const Case& c : cases) {
