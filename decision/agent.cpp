@@ -1,9 +1,13 @@
 #include "decision/agent.h"
 
+#include "foundation/clientparam.h"
 #include "serverlink/perceptron.h"
 #include "worldmodel/worldmodel.h"
 
 int Agent::MyNumber = -1;
+BallHandle Agent::ballhandle;
+SetPlayInstance Agent::setplay;
+BHCharacter Agent::bhcharacter;
 
 void Agent::Initialize()
 {
@@ -13,5 +17,11 @@ void Agent::Initialize()
 
 int Agent::behave()
 {
+    wm::FieldInfo.SetArounds();
+    wm::situation.JudgeSituation();
+    if (ClientParam::do_offclient &&
+        wm::situation.CurrentTime < ClientParam::off_client_start_cycle)
+        return 0;
+    wm::situation.JudgeGameState();
     return 1;
 }

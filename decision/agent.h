@@ -1,6 +1,10 @@
 // The player's decision root: a class of static members.
 #pragma once
 
+#include "decision/ballhandle.h"
+#include "decision/bh_character.h"
+#include "decision/setplay.h"
+
 class Agent {
 public:
     Agent() = delete;
@@ -8,12 +12,18 @@ public:
     // The uniform number the server assigned; -1 until its init reply.
     static int MyNumber;
 
+    static BallHandle ballhandle;
+    static SetPlayInstance setplay;
+    static BHCharacter bhcharacter;
+
     // Once at start-up, after the parameter messages: sets the world model
     // and the perception up. The networks, kick tables and standing schemes
     // join when the decision is built.
     static void Initialize();
-    // The decision of one cycle; until the decision is built it decides
-    // nothing and reports that it ran (1).
+    // The decision of one cycle: the field summary, the situation and the
+    // game state; the play of each game state joins when the decision is
+    // built. Returns 0 when an offline client has not reached its start
+    // cycle, otherwise 1.
     static int behave();
     // The time shift of the decision's timed data (none yet).
     static void TimeShift() {}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 #include "decision/agent.h"
@@ -504,9 +505,27 @@ void Sensory::Update_others(int t)
     }
 }
 
-void Sensory::Update_dirconf(int t, bool /*seen*/)
+void Sensory::Update_dirconf(int t, bool seen)
 {
+    Field& field = wm::FieldInfo;
+    const float decay = Exp(ClientParam::conf_decay, static_cast<float>(t - dirconf_update_cycle));
+    for (float& conf : field.dir_conf)
+        conf *= decay;
+    if (seen) {
+        const float facing = wm::Self.Headfacing(last_see_time);
+        const float half = 0.8f * MySelf::MyViewAngle(ViewWidth);
+        float conf = ClientParam::conf_max;
+        if (t != last_see_time)
+            conf *= Exp(ClientParam::conf_decay, static_cast<float>(t - last_see_time));
+        for (int d = 0; d < Field::kSectors; ++d) {
+            const float centre = (d + 0.5f) * ClientParam::division;
+            if (std::fabs(NormalizeAngle(centre - facing, -180.0f)) < half)
+                field.dir_conf[d] = conf;
+        }
+    }
     dirconf_update_cycle = t;
+    field.Update_dirconf();
+    field.Update_dirdanger(t);
 }
 
 void Sensory::ForgetAll(bool /*scan*/)
@@ -539,6 +558,7 @@ void Sensory::Initialize()
     last_hear_time = -1;
     PrevClosestMarker = 55;
     dirconf_update_cycle = -1;
+    wm::FieldInfo.ResetConfidence();
     desired_width = VW_Normal;
     desired_quality = VQ_High;
 }

@@ -1,3 +1,4 @@
 #include "skills/skill.h"
 
 Actions Skill::action;
+Interception Skill::interception;

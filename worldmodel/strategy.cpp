@@ -1,11 +1,49 @@
 #include "worldmodel/strategy.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "decision/agent.h"
 #include "foundation/log.h"
+#include "foundation/smp_func.h"
 #include "foundation/stopwatch.h"
 #include "serverlink/perceptron.h"
+#include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
+
+namespace {
+
+constexpr int kPlayOn = 17;
+
+bool OneOf(int mode, std::initializer_list<int> modes)
+{
+    return std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+// My attackness and defendness: activity values 6 and 7 of my formation
+// entry, each within 0.05 to 1.
+float MyActivity(float value)
+{
+    return std::min(1.0f, std::max(0.05f, value));
+}
+
+// The player of an id; NULLPLAYER, without the log line of an id below 1,
+// for nobody (-1).
+const Player& PlayerOf(int id)
+{
+    return Player::IsValidNo(id) ? wm::GetPlayer(id) : wm::NULLPLAYER;
+}
+
+// The smaller of the ball's and the holder's position confidences.
+float HolderConfidence(int holder)
+{
+    return std::min(wm::ball.pos_conf, PlayerOf(holder).pos_conf);
+}
+
+}  // namespace
+
+// ---- time and play modes ------------------------------------------------------
 
 void Situation::UpdateTime(bool stopped, int time)
 {
@@ -42,11 +80,415 @@ void Situation::SetPlayMode(int mode)
 {
     PrevPlayMode = PlayMode;
     PlayMode = mode;
+    OnChangeMode(mode);
+}
+
+void Situation::OnChangeMode(int mode)
+{
     LastModeChange = CurrentTime;
+    if (mode != kPlayOn && PrevPlayMode == kPlayOn)
+        Perceptron::sensory.ForgetAll(true);
+    if (OneOf(mode, {2, 3, 6, 7, 8, 9, 14, 25, 26})) {
+        wm::ball.ForceInValid();
+        wm::ball.forget();
+    }
+    switch (mode) {
+    case 1:
+    case 15:
+    case 21:
+    case 23:
+    case 25:
+        GoalieKick = false;
+        SetPlayState = 0;
+        Log::rec.LogAction(18, "initialized");
+        break;
+    case 2:
+    case 4:
+    case 6:
+    case 10:
+    case 27:
+        Log::rec.LogAction(18, "Mode Changed");
+        SetPlayState = 0;
+        break;
+    case 8:
+        GoalieKick = true;
+        SetPlayState = 0;
+        wm::ball.ForceInValid();
+        break;
+    case 12:
+        GoalieKick = true;
+        Agent::setplay.goaliesetplay.moves_left = ServerParam::instance().goalie_max_moves;
+        if (PrevPlayMode != kPlayOn)
+            PlayMode = PrevPlayMode;
+        break;
+    case 13:
+        if (PrevPlayMode != 3)
+            PlayMode = PrevPlayMode;
+        break;
+    case 14:
+        SetPlayState = 4;
+        GoalieKick = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void Situation::UpdateScore(char side)
+{
+    if (side == MySide)
+        ++OurScore;
+    else
+        ++TheirScore;
 }
 
 void Situation::TimeShift()
 {
     --LastSightTime;
     --LastModeChange;
+}
+
+// ---- controllers ----------------------------------------------------------------
+
+void Situation::FindControllers()
+{
+    NumMyControllers = 0;
+    NumTheirControllers = 0;
+    const Ball& ball = wm::ball;
+    if (!(ball.pos.dist(wm::Self.pos) < 30.0f || ball.pos_conf > 0.9f))
+        return;
+    const Field& field = wm::FieldInfo;
+    for (int i = 0; i < field.Num_MyVisiblePlayers(); ++i) {
+        const Player& p = field.MyPlayer_Close2Ball(i);
+        if (p.pos.dist(ball.pos) > 4.0f)
+            break;
+        // The nearest five are recorded.
+        if (p.controls_ball && NumMyControllers < kControllers)
+            MyControllers[NumMyControllers++] = field.my_close2ball[i];
+    }
+    for (int i = 0; i < field.Num_TheirVisiblePlayers(); ++i) {
+        const Player& p = field.TheirPlayer_Close2Ball(i);
+        if (p.pos.dist(ball.pos) > 4.0f)
+            break;
+        if (p.controls_ball && NumTheirControllers < kControllers)
+            TheirControllers[NumTheirControllers++] = field.their_close2ball[i];
+    }
+}
+
+void Situation::JudgeSituation()
+{
+    const Ball& ball = wm::ball;
+    FindControllers();
+    if (NumTheirControllers > 0) {
+        BallController = TheirControllers[0];
+        if (BallController <= 11)
+            BallController += 11;
+    } else if (NumMyControllers > 0) {
+        BallController = MyControllers[0];
+    } else if (ball.kickable()) {
+        BallController = Agent::MyNumber;
+    } else {
+        BallController = -1;
+    }
+    BallFree = BallController == -1;
+
+    if (!BallFree) {
+        if (NumTheirControllers == 0)
+            ControlDegree = 1.0f;
+        else if (NumMyControllers > 0 || ball.kickable())
+            ControlDegree = 0.5f;
+        else
+            ControlDegree = 0.0f;
+        interception_current_ = false;
+    } else {
+        if (interception_current_ && ball.Find_Kick())
+            interception_current_ = false;
+        Skill::interception.SetInterceptionInfo(!interception_current_);
+        interception_current_ = true;
+    }
+
+    const tActivity* activity = wm::formationset.GetActivity(Agent::MyNumber);
+    Attack = SetSituationMode(MyActivity(activity->attackness), MyActivity(activity->defendness),
+                              ControlDegree, ball.pos.x);
+
+    if (BallFree) {
+        const TVector<float> p = PlayerOf(MostPromisingController).pos;
+        Log::rec.LogAction(20, "most promising contoller is %d at (%.2f %.2f)",
+                           MostPromisingController, p.x, p.y);
+    } else {
+        Log::rec.LogAction(20, "Ball is controlled by %d", BallController);
+    }
+
+    if (ball.kickable() && !Agent::ballhandle.HasBall() && controllers.IsDataKnown(0)) {
+        const TimedData<int>& last = controllers.Data(0);
+        if (Player::IsMyPlayer(last.data) && last.data != Agent::MyNumber)
+            Log::rec.LogAction(35, "Receive pass from Teammate %d at%d", last.data, last.time);
+    }
+
+    UpdateControllerHistories();
+
+    if (!BallFree) {
+        MostPromisingController = BallController;
+        MostPromisingCycles = 0.0f;
+    }
+    UpdateState();
+}
+
+void Situation::UpdateControllerHistories()
+{
+    const int now = CurrentTime;
+    if (!BallFree) {
+        if (!controllers.IsDataKnown(0) || controllers.Data(0).data != BallController)
+            controllers.Push(TimedData<int>(BallController, now));
+        else
+            controllers.Data(0).time = now;
+        if (future_controllers.IsDataKnown(0) &&
+            future_controllers.Data(0).data == controllers.Data(0).data)
+            future_controllers.Data(0).time = now;
+        else
+            future_controllers.Push(controllers.Data(0));
+        return;
+    }
+    if (wm::ball.IsOtherKick() && future_controllers.IsDataKnown(0) &&
+        (!controllers.IsDataKnown(0) ||
+         future_controllers.Data(0).time > controllers.Data(0).time + 3))
+        controllers.Push(future_controllers.Data(0));
+    if (!future_controllers.IsDataKnown(0) ||
+        future_controllers.Data(0).time < wm::ball.last_observed_pos_time) {
+        if (future_controllers.IsDataKnown(0) &&
+            future_controllers.Data(0).data == MostPromisingController)
+            future_controllers.Data(0).time = now;
+        else
+            future_controllers.Push(TimedData<int>(MostPromisingController, now));
+    }
+}
+
+bool Situation::SetSituationMode(float attackness, float defendness, float control, float ball_x)
+{
+    const float bx = ball_x / 105.0f + 0.5f;
+    float a = attackness * bx + (1.0f - defendness) * (1.0f - bx);
+    a = std::min(0.8f, std::max(0.2f, a));
+    const bool attack = a > 0.5f ? control >= 0.5f : control >= 0.6f;
+    Log::rec.LogAction(37, "control:%.2f attackness:%.2f defendness:%.2f bx:%.2f a:%.2f att:%d",
+                       control, attackness, defendness, bx, a, attack ? 1 : 0);
+    return attack;
+}
+
+TVector<float> Situation::NextControlBallPos() const
+{
+    if (BallFree && wm::ball.vel_conf >= 0.8f && Player::IsValidNo(MostPromisingController))
+        return MostPromisingPoint;
+    return wm::ball.pos;
+}
+
+bool Situation::IsControllerOrFutureController(int id) const
+{
+    return id > 0 && (id == BallController || id == MostPromisingController);
+}
+
+bool Situation::IsControllerOrFutureController(char side, int number) const
+{
+    if (side == TheirSide && number >= 1 && number <= 11)
+        return IsControllerOrFutureController(number + 11);
+    return IsControllerOrFutureController(number);
+}
+
+// ---- field state --------------------------------------------------------------------
+
+void FieldStateTrack::UpdateState()
+{
+    const FieldState prev = state;
+    if (IsStateObserved(prev))
+        ObserveState(prev, state);
+    else
+        InferState(prev, state);
+    const FieldState& s = state;
+    switch (s.kind) {
+    case 0:
+        Log::rec.LogAction(35, "IT %d pos(%.0f, %.0f), duration%d, cycles%.1f attack%.1f, hold%.1f",
+                           s.holder, s.pos.x, s.pos.y, s.duration, s.cycles, s.attack, s.hold);
+        break;
+    case 1:
+        Log::rec.LogAction(35, "hold %d pos(%.0f, %.0f), duration%d, risk%.2f", s.holder, s.pos.x,
+                           s.pos.y, s.duration, s.cycles);
+        break;
+    case 2:
+        Log::rec.LogAction(35, "unknown");
+        break;
+    default:
+        Log::rec.LogAction(35, "setplay");
+        break;
+    }
+}
+
+bool FieldStateTrack::IsStateObserved(const FieldState& prev) const
+{
+    const Situation& sit = wm::situation;
+    const Ball& ball = wm::ball;
+    if (sit.PlayMode != kPlayOn && prev.kind != 3)
+        return true;
+    switch (prev.kind) {
+    case 0:
+        return ball.Updated_pos();
+    case 1:
+        return ball.Updated_pos() ||
+               (Player::IsUniformNo(prev.holder) && wm::GetPlayer(prev.holder).Updated_pos());
+    case 2:
+        return ball.IsSeen(sit.CurrentTime);
+    case 3:
+        return sit.PlayMode == kPlayOn;
+    default:
+        return false;
+    }
+}
+
+void FieldStateTrack::ObserveState(const FieldState& prev, FieldState& cur) const
+{
+    const Situation& sit = wm::situation;
+    const Ball& ball = wm::ball;
+    const Field& field = wm::FieldInfo;
+    cur.duration = 1;
+    if (sit.PlayMode != kPlayOn) {
+        cur.kind = 3;
+        cur.pos = ball.pos;
+    } else if (!ball.pos_valid()) {
+        cur.kind = 2;
+        cur.confidence = 1.0f;
+    } else {
+        if (!sit.BallFree) {
+            cur.kind = 1;
+            if (Player::IsUniformNo(prev.holder) && wm::GetPlayer(prev.holder).controls_ball)
+                cur.holder = prev.holder;
+            else
+                cur.holder = sit.BallController;
+            cur.ours = Player::IsMyPlayer(cur.holder);
+            cur.confidence = 1.0f;
+            cur.pos = PlayerOf(cur.holder).pos;
+            if (cur.ours)
+                cur.cycles = Agent::bhcharacter.Cal_DefD_Around(cur.pos);
+            cur.hold = 1.0f;
+        } else {
+            cur.kind = 0;
+            cur.holder = sit.MostPromisingController;
+            cur.ours = Player::IsMyPlayer(cur.holder);
+            cur.cycles = sit.MostPromisingCycles;
+            cur.pos = sit.MostPromisingPoint;
+            cur.confidence = HolderConfidence(cur.holder);
+            cur.hold = 0.0f;
+            if (field.Num_VisiblePlayers() > 0) {
+                const Player& q = field.GetPlayer_Close2Ball(0);
+                if (q.MinDist(ball.pos) < q.kickable_area)
+                    cur.hold = 1.0f - std::max(0.0f, (q.pos.dist(ball.pos) - q.kickable_area) /
+                                                         (q.active_radius + 0.1f));
+            }
+        }
+        const Interception& it = Skill::interception;
+        cur.attack = cur.ours ? 1.0f : 0.0f;
+        if (!cur.ours && field.Num_MyVisiblePlayers() > 0) {
+            int i = 0;
+            if (field.my_close2ball[0] == Agent::MyNumber)
+                i = 1;
+            if (i < field.Num_MyVisiblePlayers()) {
+                const Player& t = field.MyPlayer_Close2Ball(i);
+                if (t.MinDist(ball.pos) < t.kickable_area) {
+                    cur.attack += 0.2f;
+                    if (prev.ours)
+                        cur.attack += 0.3f;
+                } else if (sit.BallFree) {
+                    if (it.our_min_cycles - it.their_min_cycles < 1.0f)
+                        cur.attack += 0.2f;
+                    if (prev.ours)
+                        cur.attack += 0.2f;
+                }
+            }
+        } else if (cur.ours && field.Num_TheirVisiblePlayers() > 0) {
+            const Player& o = field.TheirPlayer_Close2Ball(0);
+            if (o.MinDist(ball.pos) < o.kickable_area) {
+                cur.attack -= 0.2f;
+                if (!prev.ours)
+                    cur.attack -= 0.2f;
+            } else if (sit.BallFree && it.their_min_cycles - it.our_min_cycles < 1.0f) {
+                cur.attack -= 0.2f;
+            }
+        }
+    }
+    if (cur.kind == prev.kind && (cur.kind == 2 || cur.holder == prev.holder))
+        cur.duration = prev.duration + 1;
+}
+
+void FieldStateTrack::InferState(const FieldState& prev, FieldState& cur) const
+{
+    cur = prev;
+    cur.duration = prev.duration + 1;
+    if (cur.kind == 1) {
+        cur.confidence = HolderConfidence(cur.holder);
+        cur.cycles = prev.cycles * 0.9f + 0.1f;
+    } else if (cur.kind == 0) {
+        cur.confidence = HolderConfidence(cur.holder);
+        cur.cycles -= 1.0f;
+        if (cur.cycles < 0.5f) {
+            cur.kind = 1;
+            cur.cycles = Agent::bhcharacter.Cal_DefD_Around(cur.pos);
+            cur.duration = 1;
+        }
+    }
+}
+
+// ---- game state ------------------------------------------------------------------------
+
+int Situation::OwnGoalKickState() const
+{
+    const Ball& ball = wm::ball;
+    if (!ball.pos_valid())
+        return 3;
+    const float cx = -52.5f + 5.5f;
+    const bool away = ball.pos.dist2(TVector<float>(cx, 9.16f)) > 3.0f &&
+                      ball.pos.dist2(TVector<float>(cx, -9.16f)) > 3.0f;
+    const bool moving = ball.speed_valid() && ball.vel.mod() > 0.5f;
+    if (wm::Self.is_goalie) {
+        if (away)
+            return 1;
+        if (ball.kickable())
+            return 3;
+        return moving ? 1 : 3;
+    }
+    if (!BallFree && BallController == wm::FieldInfo.my_goalie)
+        return 3;
+    return away || moving ? 1 : 3;
+}
+
+int Situation::JudgeGameState()
+{
+    const int mode = PlayMode;
+    if (mode == 1) {
+        GameState = 0;
+    } else if (OneOf(mode, {2, 4, 6, 10, 15, 21, 23, 25, 27})) {
+        GameState = 3;
+    } else if (OneOf(mode, {3, 5, 7, 9, 11, 16, 22, 24, 26, 28})) {
+        Log::rec.LogAction(18, "Their kick");
+        SetPlayState = 4;
+        GoalieKick = false;
+        GameState = 2;
+    } else if (mode == 8) {
+        GameState = OwnGoalKickState();
+        if (GameState == 1)
+            SetPlayState = 4;
+    } else if (mode == kPlayOn) {
+        if (!wm::ball.kickable()) {
+            SetPlayState = 4;
+            GoalieKick = false;
+            GameState = 1;
+        }
+    } else {
+        GameState = 4;
+    }
+    static const char* const kLabels[] = {"Initialization", "PreExecute Going",
+                                          "Waiting For Execute", "Executing", "Play Mode"};
+    const char* label =
+        SetPlayState >= 0 && SetPlayState <= 4 ? kLabels[SetPlayState] : "UnExpected";
+    if (GoalieKick)
+        Log::rec.LogAction(18, "%s Is Goalie Kick", label);
+    else
+        Log::rec.LogAction(18, "%s", label);
+    return GameState;
 }

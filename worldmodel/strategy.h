@@ -1,28 +1,57 @@
-// The world model's record of the match as a whole.
+// The world model's record of the match as a whole: time, play modes, score,
+// sides, who controls the ball or will reach it first, the attack flag, the
+// set-play state and the game state; and, in its base, the field state with
+// the short histories of the ball's controllers.
 #pragma once
 
-class Situation {
+#include "foundation/containers.h"
+#include "foundation/geometry.h"
+
+// One observed or inferred state of the field.
+struct FieldState {
+    // 0: a player races for the free ball, 1: a player holds it, 2: unknown,
+    // 3: set play.
+    int kind = 2;
+    // The holder is a team-mate or this player.
+    bool ours = false;
+    float confidence = 0.0f;
+    int holder = -1;
+    // Cycles the state has lasted.
+    int duration = 0;
+    float attack = 0.0f;
+    float hold = 0.0f;
+    // Kind 0: the holder's interception cycles; kind 1: the danger around
+    // the holder.
+    float cycles = 0.0f;
+    TVector<float> pos;
+};
+
+class FieldStateTrack {
 public:
-    // The current server cycle, from the last sense_body; -1 before any.
-    int CurrentTime = -1;
-    // The last sense_body repeated the time: the server's clock stands still.
-    bool ClockStopped = false;
-    // Raised by one in each world update while the clock stands still.
-    int StoppedCycles = 0;
-    // The cycle the control thread saw last (to report missed cycles).
-    int LastCtrlCycle = -1;
-    // The play mode (0 before any was heard) and the one before it.
-    int PlayMode = 0;
-    int PrevPlayMode = 0;
-    // 0: the own side kicks off next, 1: the opponents do.
-    int KickOffMode = 0;
-    // The side letters, from the init reply.
-    char MySide = 'l';
-    char TheirSide = 'r';
-    // The time of the last see, written after each world update.
-    int LastSightTime = -1;
-    // The cycle of the last play-mode change.
-    int LastModeChange = -1;
+    static constexpr int kHistory = 10;
+
+    const FieldState& CurState() const { return state; }
+
+    FieldState state;
+    // Newest first: an id and the cycle it was last confirmed.
+    CircularArray<TimedData<int>, kHistory> controllers;
+    CircularArray<TimedData<int>, kHistory> future_controllers;
+
+protected:
+    // The current state from the one before: observed when this cycle brought
+    // news of it, otherwise inferred; then logged.
+    void UpdateState();
+
+private:
+    bool IsStateObserved(const FieldState& prev) const;
+    void ObserveState(const FieldState& prev, FieldState& cur) const;
+    void InferState(const FieldState& prev, FieldState& cur) const;
+};
+
+class Situation : public FieldStateTrack {
+public:
+    // Controllers recorded per side.
+    static constexpr int kControllers = 5;
 
     // The cycle before the current one.
     int LastCycle() const { return CurrentTime - 1; }
@@ -37,20 +66,82 @@ public:
     void UpdateMode();
     void SetPlayMode(int mode);
     void SetKickOffMode(int mode) { KickOffMode = mode; }
+    void ChangeSetPlay(int state) { SetPlayState = state; }
+    bool IsSetPlayState(int state) const { return SetPlayState == state; }
+    bool IsSetPlay() const { return SetPlayState != 4; }
+    // A goal for the side of that letter.
+    void UpdateScore(char side);
     void TimeShift();
 
+    // Once per cycle after the field summary: controllers, the most
+    // promising controller, the attack flag and the field state.
+    void JudgeSituation();
+    // The game state from the play mode: 0 before kick-off, 1 play on, 2 the
+    // opponents' set play, 3 the own set play, 4 none of these.
+    int JudgeGameState();
+    // Whether the own side plays to attack, from my activity values, the
+    // control degree and the ball's x.
+    bool SetSituationMode(float attackness, float defendness, float control, float ball_x);
+
+    // Where the ball will next be controlled.
+    TVector<float> NextControlBallPos() const;
+    bool IsControllerOrFutureController(int id) const;
+    bool IsControllerOrFutureController(char side, int number) const;
+
+    // The current server cycle, from the last sense_body; -1 before any.
+    int CurrentTime = -1;
+    // The last sense_body repeated the time: the server's clock stands still.
+    bool ClockStopped = false;
+    // Raised by one in each world update while the clock stands still.
+    int StoppedCycles = 0;
+    // The cycle the control thread saw last (to report missed cycles).
+    int LastCtrlCycle = -1;
+    // The play mode (0 before any was heard) and the one before it.
+    int PlayMode = 0;
+    int PrevPlayMode = 0;
+    // 0: the own side kicks off next, 1: the opponents do.
+    int KickOffMode = 0;
+    // The own goalie has the ball for a goal kick or after a catch.
+    bool GoalieKick = false;
+    int OurScore = 0;
+    int TheirScore = 0;
+    // The side letters, from the init reply.
+    char MySide = 'l';
+    char TheirSide = 'r';
+    // The nearest controllers within 4 m of the ball of each side.
+    int MyControllers[kControllers] = {};
+    int TheirControllers[kControllers] = {};
+    int NumMyControllers = 0;
+    int NumTheirControllers = 0;
+    // The player controlling the ball, -1 when it is free.
+    int BallController = -1;
+    // Who reaches the ball first, where and when (set by the interception
+    // while the ball is free, the controller with 0 cycles otherwise).
+    int MostPromisingController = -1;
+    TVector<float> MostPromisingPoint;
+    float MostPromisingCycles = 1000.0f;
+    // 1.0 only the own side controls, 0.5 both, 0 the opponents.
+    float ControlDegree = 0.0f;
+    bool BallFree = true;
+    bool Attack = false;
+    // 0 initialisation, 1 pre-execute, 2 waiting for execute, 3 executing,
+    // 4 play mode (no set play).
+    int SetPlayState = 4;
+    int GameState = 4;
+    // The time of the last see, written after each world update.
+    int LastSightTime = -1;
+    // The cycle of the last play-mode change.
+    int LastModeChange = -1;
+
 private:
+    void OnChangeMode(int mode);
+    void FindControllers();
+    void UpdateControllerHistories();
+    int OwnGoalKickState() const;
+
     static constexpr int kQueue = 5;
     int queued_ = 0;
     int queue_[kQueue] = {0, 0, 0, 0, 0};
+    // The interception information of the last cycle is current.
+    bool interception_current_ = false;
 };
-
-// The own formation nets. Until they are built nothing is held.
-class Formation {
-public:
-    void SetFormation() {}
-};
-
-// The opponents' eleven formation nets from the coach. Until they are built
-// nothing is held.
-class OppFormation {};

@@ -176,6 +176,18 @@ const char* RoleName(int number)
     return type != nullptr ? type->name.c_str() : nullptr;
 }
 
+void RestoreWeightNets()
+{
+    if (!formation.RestoreDefensiveNet(ClientParam::FM_defense_weightfile))
+        my_error("load weight file %s failed", ClientParam::FM_defense_weightfile);
+    if (!formation.RestoreOffensiveNet(ClientParam::FM_offense_weightfile))
+        my_error("load weight file %s failed", ClientParam::FM_offense_weightfile);
+    if (!FieldInfo.RestoreOffensiveNet(ClientParam::Off_sen_weightfile))
+        my_error("load weightfile %s failed", ClientParam::Off_sen_weightfile);
+    if (!FieldInfo.RestoreDefensiveNet(ClientParam::DF_Sensitivity_weightfile))
+        my_error("load weightfile %s failed", ClientParam::DF_Sensitivity_weightfile);
+}
+
 }  // namespace
 
 void InitializeObjs()
@@ -186,6 +198,8 @@ void InitializeObjs()
     else if (situation.MySide != 'l')
         my_error("Which side do i take?");
     PitchInfo.Initialize(right);
+    playertypelib.SetPlayerTypes();
+    formationset.SetFormation(ClientParam::formation_file);
 
     for (int i = 0; i < kTeamSize; ++i) {
         Player& mate = MyTeam[i];
@@ -226,6 +240,14 @@ void InitializeObjs()
     ball.set_speed_param(static_cast<float>(sp.bspeed_max), static_cast<float>(sp.bdecay));
     SetConfParam(ball, ClientParam::min_ball_valid_conf);
     ball.set_objtype(OBJ_Ball);
+
+    RestoreWeightNets();
+    formation.SetFormation();
+    FieldInfo.Initialize();
+    if (FieldInfo.IsValidmygoalie())
+        MyPlayer(FieldInfo.my_goalie).is_goalie = true;
+    if (FieldInfo.IsValidtheirgoalie())
+        TheirPlayer(FieldInfo.their_goalie).is_goalie = true;
 }
 
 void TimeShift()

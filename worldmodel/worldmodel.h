@@ -5,6 +5,7 @@
 #include "clang/tactic.h"
 #include "decision/formationset.h"
 #include "worldmodel/field.h"
+#include "worldmodel/formation.h"
 #include "worldmodel/objects.h"
 #include "worldmodel/pitch.h"
 #include "worldmodel/player.h"

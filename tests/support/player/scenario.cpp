@@ -53,6 +53,8 @@ Sighting Synthesise(const TVector<float>& me, float head, const TVector<float>& 
 }
 
 Scenario::Scenario(int t, char side, int my_number, bool goalie)
+    : saved_number_(Agent::MyNumber), saved_role_(ClientParam::Number),
+      saved_goalie_(ClientParam::goalie)
 {
     ResetWorld(side, my_number, goalie);
     Cycle(t);
@@ -63,6 +65,10 @@ Scenario::Scenario(int t, char side, int my_number, bool goalie)
 Scenario::~Scenario()
 {
     ResetWorld();
+    // The numbers and the goalie option as the test program had them.
+    Agent::MyNumber = saved_number_;
+    ClientParam::Number = saved_role_;
+    ClientParam::goalie = saved_goalie_;
 }
 
 void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number)
@@ -96,6 +102,9 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Reconstruct(wm::tacticmanager);
     Reconstruct(wm::formation);
     Reconstruct(wm::oppformation);
+    Reconstruct(Skill::interception);
+    Reconstruct(Agent::ballhandle);
+    Reconstruct(Agent::setplay);
     Reconstruct(Perceptron::sensory);
     Reconstruct(Skill::action);
 
@@ -115,7 +124,9 @@ Scenario& Scenario::Cycle(int t)
 
 Scenario& Scenario::PlayMode(int mode)
 {
-    wm::situation.SetPlayMode(mode);
+    // The mode as the world update leaves it, without the effects of a change.
+    wm::situation.PrevPlayMode = wm::situation.PlayMode;
+    wm::situation.PlayMode = mode;
     return *this;
 }
 

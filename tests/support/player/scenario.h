@@ -10,7 +10,9 @@
 //
 // Constructing a Scenario returns every global to its state after
 // construction and InitializeObjs (with the server's default parameters);
-// so does its destruction, so no test sees another's state.
+// so does its destruction, which also gives back the own uniform number,
+// the role number and the goalie option found at construction, so no test
+// sees another's state.
 #pragma once
 
 #include "foundation/geometry.h"
@@ -106,6 +108,8 @@ public:
     // The current cycle moves to t (situation, perception, logs).
     Scenario& Cycle(int t);
     Scenario& NextCycle() { return Cycle(now_ + 1); }
+    // The play mode and the one before it; a change's effects (forgetting,
+    // the ball made invalid) are not run.
     Scenario& PlayMode(int mode);
 
     // Each placement writes the histories of cycle at (the current cycle by
@@ -156,6 +160,9 @@ private:
     void PlacePlayer(::Player& p, const PlayerState& s, int at);
 
     int now_ = 0;
+    int saved_number_;
+    int saved_role_;
+    bool saved_goalie_;
 };
 
 }  // namespace testsupport
