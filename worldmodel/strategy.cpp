@@ -21,13 +21,6 @@ bool OneOf(int mode, std::initializer_list<int> modes)
     return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
 
-// My attackness and defendness: activity values 6 and 7 of my formation
-// entry, each within 0.05 to 1.
-float MyActivity(float value)
-{
-    return std::min(1.0f, std::max(0.05f, value));
-}
-
 // The player of an id; NULLPLAYER, without the log line of an id below 1,
 // for nobody (-1).
 const Player& PlayerOf(int id)
@@ -207,9 +200,8 @@ void Situation::JudgeSituation()
         interception_current_ = true;
     }
 
-    const tActivity* activity = wm::formationset.GetActivity(Agent::MyNumber);
-    Attack = SetSituationMode(MyActivity(activity->attackness), MyActivity(activity->defendness),
-                              ControlDegree, ball.pos.x);
+    Attack =
+        SetSituationMode(wm::Self.attackness(), wm::Self.defendness(), ControlDegree, ball.pos.x);
 
     if (BallFree) {
         const TVector<float> p = PlayerOf(MostPromisingController).pos;

@@ -254,6 +254,7 @@ TEST(Controllers, OnlyTheirsOrOnlyOurs)
         SetControl(14, true);
         Judge();
         EXPECT_FLOAT_EQ(sit().ControlDegree, 0.0f);
+        EXPECT_FALSE(sit().Attack);
     }
     {
         Scenario sc;
@@ -263,6 +264,7 @@ TEST(Controllers, OnlyTheirsOrOnlyOurs)
         Judge();
         EXPECT_EQ(sit().BallController, 5);
         EXPECT_FLOAT_EQ(sit().ControlDegree, 1.0f);
+        EXPECT_TRUE(sit().Attack);
     }
     {
         Scenario sc;
