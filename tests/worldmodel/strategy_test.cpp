@@ -434,6 +434,43 @@ TEST(FieldStateTrack, DurationGrowsWhileKindAndHolderStay)
     EXPECT_TRUE(sit().CurState().ours);
 }
 
+TEST(FieldStateTrack, UnknownWhileTheBallIsNotValid)
+{
+    Scenario sc;
+    sc.Ball({{10, 0}});
+    wm::ball.pos_conf = 0.5f;
+    Judge();
+    EXPECT_EQ(sit().CurState().kind, 2);
+    EXPECT_FLOAT_EQ(sit().CurState().confidence, 1.0f);
+    sc.NextCycle();
+    Judge();  // seen again, still not valid
+    EXPECT_EQ(sit().CurState().kind, 2);
+    EXPECT_EQ(sit().CurState().duration, 2);
+}
+
+TEST(Controllers, PassReceivedFromATeammate)
+{
+    // Only while ball handling does not hold the ball yet.
+    for (const bool held : {false, true}) {
+        Scenario sc;
+        sc.Me({{10, 0.5f}});
+        sc.Ball({{10, 0}});
+        sc.Player(5, {{10.5f, 0}});
+        SetControl(5, true);
+        Judge();
+        sc.NextCycle();
+        SetControl(5, false);
+        sc.Player(5, {{20, 0}});
+        sc.Ball({{10, 0}});
+        wm::ball.kickable_flag = true;
+        Agent::ballhandle.has_ball = held;
+        DecisionLog log(DecisionLog::Channels::All);
+        Judge();
+        EXPECT_EQ(log.Contains("Receive pass from Teammate 5 at100"), !held) << held;
+        EXPECT_EQ(sit().BallController, 3);
+    }
+}
+
 TEST(FieldStateTrack, HeldBallAndSetPlay)
 {
     Scenario sc;
