@@ -18,6 +18,7 @@
 #include "coach/netsource.h"
 #include "coach/ocparam.h"
 #include "coach/threads.h"
+#include "foundation/clock.h"
 #include "simserver/serverparam.h"
 
 pthread_t siginf = 0;
@@ -34,6 +35,9 @@ char ring[Console::RingLines][Console::LineSize];
 int ring_index = 0;
 int ring_count = 0;
 std::FILE* console_out = nullptr;
+
+// Raised when the control thread has left its loop.
+syn::Event control_ended;
 
 std::FILE* console()
 {
@@ -136,7 +140,20 @@ void* CtrlProc(void*)
         agent.UpdateUnion();
         agent.DoCoaching();
     }
+    control_ended.setEvent();
     return nullptr;
+}
+
+void AwaitSourceEnd()
+{
+    const MatchSource* const source = WorldModel::matchsrc;
+    if (source == nullptr || source->GetSourceType() == MatchSource::NetType) {
+        Threads::Sleep(1);
+        return;
+    }
+    const timeval until = AddMicroseconds(GetClock().Now(), 1000000);
+    const timespec deadline{until.tv_sec, static_cast<long>(until.tv_usec) * 1000};
+    control_ended.waitEvent(&deadline);
 }
 
 void DisplayMessage(const char* format, ...)

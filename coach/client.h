@@ -18,6 +18,11 @@ void destruction();
 // and exits with the status, whatever the threads still wait for.
 [[noreturn]] void EndProcess(int status);
 
+// The main thread's pause between two looks at whether the source is finished: one
+// second, cut short by the watchdog's alarm for the network source, and by the end of
+// the control thread's loop for a replay, so that a replay ends with its last batch.
+void AwaitSourceEnd();
+
 // The input thread: the chosen source's receive or replay loop.
 void* InfProc(void* arg);
 // The control thread: one batch of messages after another until the source is finished.

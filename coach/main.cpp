@@ -1,6 +1,5 @@
 #include "coach/client.h"
 #include "coach/global.h"
-#include "coach/threads.h"
 
 int main(int argc, char** argv)
 {
@@ -10,7 +9,7 @@ int main(int argc, char** argv)
         EndProcess(1);
     }
     do {
-        Threads::Sleep(1);
+        AwaitSourceEnd();
     } while (!WorldModel::matchsrc->Isfinished());
     EndProcess(0);
 }

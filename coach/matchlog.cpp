@@ -179,6 +179,9 @@ bool CycleInf::CompareBall()
     if (previous == nullptr)
         return false;
     const float decay = static_cast<float>(ServerParam::instance().bdecay);
+    // A ball that keeps no speed tells nothing of the kick before.
+    if (decay == 0.0f)
+        return false;
     const TVector<float> estimate = ball.vel / decay;
     const TVector<float> moved = ball.pos - previous->pos;
     // Caught, or placed by the referee.
@@ -212,6 +215,8 @@ void CycleInf::ComparePlayers()
             }
         }
         const float decay = static_cast<float>(p.GetType().player_decay);
+        if (decay == 0.0f)
+            continue;
         const TVector<float> estimate = p.vel / decay;
         if ((moved - estimate).mod() <= 0.1f)
             p.pre->acc = estimate - p.pre->vel;
@@ -322,6 +327,9 @@ float Getmaxspeed(const player_type& type)
 
 double TopSpeed(const player_type& type)
 {
+    // A decay of 1 would keep every speed: there is no limit then.
+    if (type.player_decay == 1.0)
+        return type.player_speed_max;
     const double maxpower = ServerParam::instance().maxp;
     const double reach =
         maxpower * type.dash_power_rate * type.effort_max / (1.0 - type.player_decay);
@@ -330,8 +338,11 @@ double TopSpeed(const player_type& type)
 
 float GetFullSpeedPower(const player_type& type)
 {
-    return static_cast<float>(Getmaxspeed(type) * (1.0 - type.player_decay) /
-                              (type.effort_max * type.dash_power_rate));
+    // A dash that gives no speed needs the most power.
+    const double gain = type.effort_max * type.dash_power_rate;
+    if (gain == 0.0)
+        return static_cast<float>(ServerParam::instance().maxp);
+    return static_cast<float>(Getmaxspeed(type) * (1.0 - type.player_decay) / gain);
 }
 
 float Getspurtdis(const player_type& type, int n)

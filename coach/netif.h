@@ -1,10 +1,10 @@
 #pragma once
 
-#include <netinet/in.h>
-
-#include <atomic>
-#include <cstdint>
 #include <memory>
+
+#include "foundation/udpsocket.h"
+
+namespace coach {
 
 // The coach's UDP link to the simulation server.
 class Network {
@@ -26,8 +26,9 @@ public:
     // hold MaxMessage + 1 bytes), zero-terminated. The first datagram of the server fixes
     // its port for all later sends; from then on only that port is accepted. Datagrams from
     // elsewhere, empty ones and ones longer than MaxMessage are dropped. Returns 1 for a
-    // datagram, -1 on a receive error.
+    // datagram, -1 on a receive error or once the connection is closed.
     int receive_message(char* buffer);
+    // Ends the conversation: a receive blocked in another thread wakes and returns -1.
     void close_connection();
     bool IsConnected() const { return socket != nullptr; }
 
@@ -35,11 +36,7 @@ public:
     int server_port() const;
 
 private:
-    struct Socket {
-        int fd = -1;
-        in_addr address{};
-        std::atomic<std::uint16_t> port{0};  // network order
-        std::atomic<bool> port_from_reply{false};
-    };
-    std::unique_ptr<Socket> socket;
+    std::unique_ptr<UdpSocket> socket;
 };
+
+}  // namespace coach

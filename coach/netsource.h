@@ -32,8 +32,8 @@ public:
     int LoopGetData() override;
     void SendMsg(const char* text) override;
 
-    Network& network() { return net; }
+    coach::Network& network() { return net; }
 
 private:
-    Network net;
+    coach::Network net;
 };

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "coach/client.h"
@@ -12,6 +13,7 @@
 #include "coach/matchlog.h"
 #include "coach/matchsource.h"
 #include "coach/ocparam.h"
+#include "foundation/cycle.h"
 #include "simserver/playerparam.h"
 #include "simserver/serverparam.h"
 
@@ -77,7 +79,8 @@ ScannedNumber ScanNumber(const char** cursor)
                 scale /= 10.0;
                 fraction += (*c - '0') * scale;
             } else {
-                whole = whole * 10.0 + (*c - '0');
+                // Saturates: a run of digits never grows into infinity.
+                whole = std::min(whole * 10.0 + (*c - '0'), std::numeric_limits<double>::max());
             }
         } else if (*c == '.') {
             point = true;
@@ -114,6 +117,15 @@ int PlayModeNumber(const std::string& word)
             return mode;
     }
     return 0;
+}
+
+// A cycle number that is not a cycle of the server drops its message.
+bool AcceptedCycle(const char* what, int cycle)
+{
+    if (IsServerCycle(cycle))
+        return true;
+    Log::rec.LogAction("%s: cycle %d out of range, message dropped", what, cycle);
+    return false;
 }
 
 }  // namespace
@@ -179,7 +191,10 @@ float ParseString::get_float(const char** cursor)
     const ScannedNumber number = ScanNumber(cursor);
     if (number.exponent_form)
         return 0.0f;
-    return static_cast<float>(number.negative ? -number.magnitude : number.magnitude);
+    // Saturates at the largest float, as get_int does at the largest int.
+    const double magnitude =
+        std::min(number.magnitude, static_cast<double>(std::numeric_limits<float>::max()));
+    return static_cast<float>(number.negative ? -magnitude : magnitude);
 }
 
 float ParseString::get_float(const char* text)
@@ -191,8 +206,12 @@ double ParseString::get_double(const char** cursor)
 {
     const ScannedNumber number = ScanNumber(cursor);
     double value = number.magnitude;
-    if (number.exponent != 0) {
+    // Zero stays zero whatever its exponent; a value beyond the range of double
+    // saturates at the largest one, as get_int does at the largest int.
+    if (number.exponent != 0 && value != 0.0) {
         value *= std::pow(10.0, number.negative_exponent ? -number.exponent : number.exponent);
+        if (!std::isfinite(value))
+            value = std::numeric_limits<double>::max();
     }
     return number.negative ? -value : value;
 }
@@ -281,6 +300,8 @@ void CRecieveCommand::ParseSightInf(const char* rest)
 {
     const char* c = rest;
     const int cycle = ParseString::get_int(&c);
+    if (!AcceptedCycle("sight", cycle))
+        return;
     msgcycle = cycle;
     MatchInf::CycleInf& inf = MatchInf::matchlog.AddCycleInf(cycle);
     if (newsegment) {
@@ -363,6 +384,8 @@ void CRecieveCommand::ParseHearMsg(const char* rest)
 {
     const char* c = rest;
     const int cycle = ParseString::get_int(&c);
+    if (!AcceptedCycle("hear", cycle))
+        return;
     msgcycle = cycle;
     std::string sender;
     if (!ParseString::get_string(&c, sender))
@@ -424,7 +447,10 @@ void CRecieveCommand::ParseTeamNames(const char* rest)
 void CRecieveCommand::CheckBall(const char* rest)
 {
     const char* c = rest;
-    WorldModel::Field.cycle = ParseString::get_int(&c);
+    const int cycle = ParseString::get_int(&c);
+    if (!AcceptedCycle("check_ball", cycle))
+        return;
+    WorldModel::Field.cycle = cycle;
     std::string word;
     ParseString::get_string(&c, word);
     if (word == "in_field") {

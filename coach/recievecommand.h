@@ -26,11 +26,13 @@ public:
     static int get_int(const char** cursor);
     // Skips to the next digit, minus sign or point, then reads up to the next blank,
     // closing parenthesis, newline or comma (where the cursor stops). A minus anywhere
-    // makes the number negative; a number in exponent form reads as 0.
+    // makes the number negative; a number in exponent form reads as 0, one beyond the
+    // range of float saturates at the largest float.
     static float get_float(const char** cursor);
     // The same, leaving the text's cursor where it was.
     static float get_float(const char* text);
-    // As get_float in double precision; the exponent form is read as such.
+    // As get_float in double precision; the exponent form is read as such. A value
+    // beyond the range of double saturates at the largest one (zero stays zero).
     static double get_double(const char** cursor);
 };
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 pthread_t Threads::StartThread(Entry entry, void* argument)
 {
     pthread_attr_t attr;
@@ -44,76 +46,45 @@ void Threads::ThreadMutex::UnLock()
 
 namespace syn {
 
-Event::Event()
-{
-    init();
-}
-
-Event::~Event()
-{
-    destroy();
-}
-
 void Event::init()
 {
     if (initialised)
         return;
-    pthread_mutex_init(&mutex, nullptr);
-    pthread_cond_init(&cond, nullptr);
-    signaled = false;
+    event.Reset();
     initialised = true;
 }
 
 void Event::destroy()
 {
-    if (!initialised)
-        return;
-    pthread_cond_destroy(&cond);
-    pthread_mutex_destroy(&mutex);
     initialised = false;
 }
 
 void Event::setEvent()
 {
-    if (!initialised)
-        return;
-    pthread_mutex_lock(&mutex);
-    signaled = true;
-    pthread_mutex_unlock(&mutex);
-    pthread_cond_signal(&cond);
+    if (initialised)
+        event.Set();
 }
 
 void Event::resetEvent()
 {
-    if (!initialised)
-        return;
-    pthread_mutex_lock(&mutex);
-    signaled = false;
-    pthread_mutex_unlock(&mutex);
+    if (initialised)
+        event.Reset();
 }
 
 int Event::waitEvent(const timespec* deadline)
 {
     if (!initialised)
         return -1;
-    pthread_mutex_lock(&mutex);
-    int result = 0;
-    if (!signaled) {
-        result = deadline ? pthread_cond_timedwait(&cond, &mutex, deadline)
-                          : pthread_cond_wait(&cond, &mutex);
+    if (deadline == nullptr) {
+        event.Wait();
+        return 0;
     }
-    pthread_mutex_unlock(&mutex);
-    return result;
+    return event.WaitUntil(*deadline) ? 0 : ETIMEDOUT;
 }
 
 bool Event::isSignaled()
 {
-    if (!initialised)
-        return false;
-    pthread_mutex_lock(&mutex);
-    const bool flag = signaled;
-    pthread_mutex_unlock(&mutex);
-    return flag;
+    return initialised && event.IsSet();
 }
 
 }  // namespace syn

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <pthread.h>
+
+#include <atomic>
 #include <ctime>
+
+#include "foundation/manualevent.h"
 
 // Small helpers around POSIX threads used by the coach's input and control threads.
 class Threads {
@@ -33,26 +37,26 @@ namespace syn {
 // Manual-reset event: a raised flag stays raised until reset; waiting does not lower it.
 class Event {
 public:
-    Event();
-    ~Event();
+    Event() = default;
+    ~Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
+    // An event is in use from construction until destroy; init takes it back into use
+    // with the flag lowered.
     void init();
     void destroy();
     void setEvent();
     void resetEvent();
-    // Returns 0 at once while the flag is raised; otherwise waits once (until the absolute
-    // deadline, when one is given) and returns that wait's result: 0 when woken, ETIMEDOUT
-    // when the deadline passed. -1 when the event is not initialised.
+    // Returns 0 at once while the flag is raised; otherwise waits until it is raised (or
+    // the absolute deadline passes, when one is given): 0 when raised, ETIMEDOUT when the
+    // deadline passed first. -1 when the event is not in use.
     int waitEvent(const timespec* deadline = nullptr);
     bool isSignaled();
 
 private:
-    pthread_mutex_t mutex;
-    pthread_cond_t cond;
-    bool signaled = false;
-    bool initialised = false;
+    ManualResetEvent event;
+    std::atomic<bool> initialised{true};
 };
 
 }  // namespace syn

@@ -181,6 +181,8 @@ void* InfProc(void*)
 {
     infthread_exit = false;
     for (;;) {
+        // Empty datagrams never come out of the receive: 0 is the normal end's
+        // shut-down of the socket, -1 a receive error.
         const int got = Network::receive_message(StringBuffer::recvbuf, Network::sock);
         if (got != 1 || ServerAlive == 0)
             break;

@@ -9,6 +9,7 @@
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
+#include "foundation/cycle.h"
 #include "serverlink/diagnostic.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
@@ -65,9 +66,28 @@ char WordLetter(const char*& p, int index)
 void ExpectNextSight(int t, float elapsed, VIEWWIDTH width)
 {
     const int step = ServerParam::instance().sim_st;
-    if (step > 0)
-        wm::Self.NextSightCycle =
-            t + static_cast<int>((elapsed + Sensory::SightInterval(width, VQ_High)) / step);
+    if (step <= 0)
+        return;
+    // Bounded, so that no time the stopwatch reports can carry the cycle past int.
+    const float ahead = std::clamp((elapsed + Sensory::SightInterval(width, VQ_High)) / step,
+                                   -static_cast<float>(kMaxCycle), static_cast<float>(kMaxCycle));
+    wm::Self.NextSightCycle = t + static_cast<int>(ahead);
+}
+
+// The length of the text that opens a message, for skipping it.
+template <std::size_t N>
+constexpr std::size_t KeywordLength(const char (&)[N])
+{
+    return N - 1;
+}
+
+// A cycle number from the server that is not a cycle drops its message.
+bool AcceptedCycle(int t)
+{
+    if (IsServerCycle(t))
+        return true;
+    my_error("Cycle %d out of range: message dropped", t);
+    return false;
 }
 
 const char* WidthWord(VIEWWIDTH w)
@@ -129,13 +149,21 @@ void Sensory::Parse(const char* msg)
     cycle_before_msg = current_cycle;
     const MessageKind kind = Classify(msg);
     // Enough of the length to see that a parameter message reaches its body.
-    const std::size_t n = strnlen(msg, 20);
+    const std::size_t n = strnlen(msg, KeywordLength("(change_player_type "));
     const char* p = msg;
+    // The messages of a cycle carry it first; one that is not a cycle of the
+    // server drops the whole message.
+    const bool timed =
+        kind == MK_See || kind == MK_SenseBody || kind == MK_Hear || kind == MK_Fullstate;
+    const int t = timed ? get_int(&p) : 0;
+    if (timed && !AcceptedCycle(t)) {
+        last_kind = MK_Other;
+        return;
+    }
     switch (kind) {
     case MK_See: {
         World::stopwatch.IdentifyCachetime(4, current_cycle);
         Make_ViewModeDecision();
-        const int t = get_int(&p);
         prev_see_time = last_see_time;
         last_see_time = t;
         if (t >= prev_see_time) {
@@ -150,7 +178,6 @@ void Sensory::Parse(const char* msg)
         break;
     }
     case MK_SenseBody: {
-        const int t = get_int(&p);
         wm::situation.UpdateTime(current_cycle == t, t);
         current_cycle = t;
         World::stopwatch.IdentifyCachetime(0, t);
@@ -159,30 +186,28 @@ void Sensory::Parse(const char* msg)
         break;
     }
     case MK_Hear: {
-        const int t = get_int(&p);
         heard_teammate = false;
         Parse_Sound(t, msg);
         last_hear_time = t;
         break;
     }
     case MK_ServerParam:
-        if (n >= 14)
-            Parse_ServerParams(msg + 14);
+        if (n >= KeywordLength("(server_param "))
+            Parse_ServerParams(msg + KeywordLength("(server_param "));
         break;
     case MK_PlayerParam:
-        if (n >= 13)
-            Parse_PlayerParams(msg + 13);
+        if (n >= KeywordLength("(player_param"))
+            Parse_PlayerParams(msg + KeywordLength("(player_param"));
         break;
     case MK_PlayerType:
-        if (n >= 12)
-            Parse_PlayerTypes(msg + 12);
+        if (n >= KeywordLength("(player_type"))
+            Parse_PlayerTypes(msg + KeywordLength("(player_type"));
         break;
     case MK_ChangePlayerType:
-        if (n >= 20)
-            Parse_PlayerTypeChange(msg + 20);
+        if (n >= KeywordLength("(change_player_type "))
+            Parse_PlayerTypeChange(msg + KeywordLength("(change_player_type "));
         break;
     case MK_Fullstate: {
-        const int t = get_int(&p);
         prev_see_time = last_see_time;
         last_see_time = t;
         Parse_Fullstate(t, msg);

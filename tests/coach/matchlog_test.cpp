@@ -5,6 +5,7 @@
 
 #include "coach/matchlog.h"
 #include "receptiontest.h"
+#include "simserver/serverparam.h"
 
 using receptiontest::B;
 using receptiontest::P;
@@ -89,6 +90,23 @@ TEST(TypeHelpers, KickAreaTopSpeedHoldingPowerAndSpurt)
     EXPECT_EQ(MatchInf::GetTeam(21), 1);
     EXPECT_TRUE(MatchInf::IsTeammate(3, 10));
     EXPECT_FALSE(MatchInf::IsTeammate(10, 11));
+}
+
+TEST(TypeHelpers, DecaysThatWouldDivideByZeroNeverDivide)
+{
+    MatchInf::player_type t;
+    t.player_speed_max = 1.2;
+    t.player_decay = 1.0;  // keeps every speed: no limit from the dash
+    t.dash_power_rate = 0.006;
+    t.effort_max = 1.0;
+    EXPECT_DOUBLE_EQ(MatchInf::TopSpeed(t), 1.2);
+    t.dash_power_rate = 0.0;  // a dash that gives no speed
+    EXPECT_DOUBLE_EQ(MatchInf::TopSpeed(t), 1.2);
+    t.player_decay = 0.4;
+    EXPECT_FLOAT_EQ(MatchInf::GetFullSpeedPower(t), 100.0f);  // the most power there is
+    t.dash_power_rate = 0.006;
+    t.effort_max = 0.0;
+    EXPECT_FLOAT_EQ(MatchInf::GetFullSpeedPower(t), 100.0f);
 }
 
 class History : public receptiontest::Fixture {};
@@ -225,6 +243,22 @@ TEST_F(History, DisturbedBallOrNewSegmentGivesNoComparison)
     EXPECT_FALSE(At(1).ballkicked);
     EXPECT_FLOAT_EQ(At(1).ball.acc.x, 0.0f);
     EXPECT_FLOAT_EQ(At(1).teams[0].players[1].acc.x, 0.0f);
+}
+
+TEST_F(History, ZeroDecaysFromTheServerLeaveTheComparisonsOut)
+{
+    std::vector<std::string> lines = {
+        "(server_param (ball_decay 0))", "(init l ok)", "(player_param (player_types 1)(pt_max 3))",
+        receptiontest::PlayerType(0, 0.0), "(ok team_names (team l A) (team r B))"};
+    lines.push_back(Sight(1, {B(0, 0), P("A", 1, 5, 0)}));
+    lines.push_back(Sight(2, {B(0, 0), P("A", 1, 5, 0)}));
+    Replay(lines);
+    ServerParam::instance().bdecay = 0.94;
+    ASSERT_EQ(Stored(), 2u);
+    EXPECT_FLOAT_EQ(At(1).ball.acc.x, 0.0f);
+    EXPECT_FLOAT_EQ(At(1).ball.acc.y, 0.0f);
+    EXPECT_FLOAT_EQ(At(1).teams[0].players[0].acc.x, 0.0f);
+    EXPECT_FLOAT_EQ(At(1).teams[0].players[0].acc.y, 0.0f);
 }
 
 TEST_F(History, LinksOfTwelveThousandCyclesStayValid)

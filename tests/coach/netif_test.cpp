@@ -8,6 +8,7 @@
 #include "support/fakeserver.h"
 
 using namespace std::chrono_literals;
+using coach::Network;
 using testsupport::FakeServer;
 
 namespace {
@@ -82,6 +83,16 @@ TEST_F(NetworkTest, FullSizeDatagramStaysWholeAndALongerOneIsDropped)
     server.send(std::string(Network::MaxMessage + 1, 'b'), 1, false);
     server.send("(after)", 1);
     EXPECT_EQ(Receive(), "(after)");
+}
+
+TEST_F(NetworkTest, CloseWakesABlockedReceive)
+{
+    auto result = std::async(std::launch::async, [this] { return net.receive_message(buffer); });
+    EXPECT_EQ(result.wait_for(50ms), std::future_status::timeout);
+    net.close_connection();
+    ASSERT_EQ(result.wait_for(1000ms), std::future_status::ready);
+    EXPECT_EQ(result.get(), -1);
+    EXPECT_EQ(net.receive_message(buffer), -1);
 }
 
 TEST(Network, ConnectionFailuresAndHostNames)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -114,9 +116,54 @@ TEST(ParseString, DoublesKeepTheirPrecisionAndReadExponents)
     EXPECT_DOUBLE_EQ(ParseString::get_double(&cursor), 0.0);
 }
 
+TEST(ParseString, NumbersBeyondTheirTypeSaturateAndNeverBecomeNanOrInfinity)
+{
+    const std::string digits(400, '9');
+    const struct {
+        std::string text;
+        double value;
+    } doubles[] = {
+        {"0e400", 0.0},
+        {"0.0e999", 0.0},
+        {"1e400", std::numeric_limits<double>::max()},
+        {"-1e400", -std::numeric_limits<double>::max()},
+        {"1e-400", 0.0},
+        {digits, std::numeric_limits<double>::max()},
+        {digits + "e400", std::numeric_limits<double>::max()},
+    };
+    for (const auto& c : doubles) {
+        const char* cursor = c.text.c_str();
+        EXPECT_EQ(ParseString::get_double(&cursor), c.value) << c.text;
+    }
+    const char* cursor = digits.c_str();
+    EXPECT_EQ(ParseString::get_float(&cursor), std::numeric_limits<float>::max());
+    const std::string negative = "-" + digits;
+    EXPECT_EQ(ParseString::get_float(negative.c_str()), -std::numeric_limits<float>::max());
+}
+
 // ---- messages -----------------------------------------------------------
 
 class Reception : public receptiontest::Fixture {};
+
+TEST_F(Reception, CycleNumbersOutsideTheMatchDropTheirMessage)
+{
+    std::vector<std::string> lines = StartUp('l');
+    lines.push_back(Sight(5, {B(0, 0), P("A", 1, 0, 0)}));
+    for (const char* cycle : {"2147483647", "-2147483648", "-1", "10000001"}) {
+        lines.push_back(std::string("(hear ") + cycle + " referee play_on)");
+        lines.push_back(std::string("(see_global ") + cycle + " ((b) 0 0 0 0))");
+        lines.push_back(std::string("(ok check_ball ") + cycle + " in_field)");
+    }
+    // Both ends of the accepted range at once would overflow a difference of cycles.
+    lines.push_back(Sight(10000000, {B(0, 0), P("A", 1, 0, 0)}));
+    Replay(lines);
+    ASSERT_EQ(Stored(), 2u);
+    EXPECT_EQ(At(1).cycle, 5);
+    EXPECT_EQ(At(2).cycle, 10000000);
+    EXPECT_EQ(agent.LastMsgCycle(), 10000000);
+    EXPECT_EQ(agent.PlayMode(), 0);
+    EXPECT_EQ(WorldModel::Field.cycle, 10000000);
+}
 
 TEST_F(Reception, InitReplySetsTheSide)
 {

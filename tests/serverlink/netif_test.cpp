@@ -93,14 +93,17 @@ TEST(Network, AfterTheReplyOnlyTheServersPortIsHeard)
     EXPECT_EQ(d->socket, 1);
 }
 
-TEST(Network, EmptyDatagramFromTheServerEndsTheReceive)
+TEST(Network, EmptyDatagramFromTheServerIsDroppedAndTheReceiveGoesOn)
 {
     Connection c;
     c.hello();
     c.server.send("(init l 3 before_kick_off)");
     ASSERT_EQ(Network::wait_message(c.buf, c.sock.get()), 1);
     c.server.send("", 1, false);
-    EXPECT_EQ(Network::receive_message(c.buf, c.sock.get()), 0);
+    c.server.send("", 1, true);
+    c.server.send("(sense_body 2)");
+    EXPECT_EQ(Network::receive_message(c.buf, c.sock.get()), 1);
+    EXPECT_STREQ(c.buf, "(sense_body 2)");
 }
 
 TEST(Network, DatagramThatFillsTheBufferIsDropped)

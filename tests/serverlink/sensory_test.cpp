@@ -261,6 +261,46 @@ TEST(Sight, ThirdSeeClearsThePerUpdateFlags)
     EXPECT_FALSE(s.SecondSeenSinceUpdate());
 }
 
+TEST(CycleNumbers, OutsideTheMatchRangeDropTheMessage)
+{
+    const int saved_step = ServerParam::instance().sim_st;
+    ServerParam::instance().sim_st = 100;
+    const std::string bad[] = {"2147483647", "-2147483648", "-1", "10000001", "99999999999"};
+    for (const std::string& t : bad) {
+        Sensory s;
+        s.Parse("(sense_body 40 (view_mode high normal))");
+        s.Parse("(see 40 ((b) 10 0))");
+        s.Parse("(hear 40 referee play_on)");
+        for (const char* head : {"(sense_body ", "(see ", "(hear ", "(fullstate "}) {
+            const std::string msg = head + t + " ((b) 10 0))";
+            s.Parse(msg.c_str());
+            EXPECT_EQ(s.LastMsgKind(), MK_Other) << msg;
+            EXPECT_EQ(s.CurrentCycle(), 40) << msg;
+            EXPECT_EQ(s.LastSightTime(), 40) << msg;
+            EXPECT_EQ(s.LastHearTime(), 40) << msg;
+        }
+        // The next sight is still predicted from a sound cycle.
+        s.Parse("(see 41 ((b) 10 0))");
+        EXPECT_EQ(s.LastSightTime(), 41);
+    }
+    ServerParam::instance().sim_st = saved_step;
+}
+
+TEST(CycleNumbers, TheHighestAcceptedCycleStepsWithoutOverflow)
+{
+    const int saved_step = ServerParam::instance().sim_st;
+    ServerParam::instance().sim_st = 100;
+    Sensory s;
+    s.Parse("(sense_body 10000000 (view_mode high normal))");
+    s.Parse("(see 10000000 ((b) 10 0))");
+    EXPECT_EQ(s.CurrentCycle(), 10000000);
+    EXPECT_EQ(s.LastSightTime(), 10000000);
+    // A jump of millions of sight cycles folds in only what the histories hold.
+    s.Update_others(10000000);
+    EXPECT_EQ(s.LastUnkProcessedCycle, 10000000);
+    ServerParam::instance().sim_st = saved_step;
+}
+
 namespace {
 
 // The view-mode decision on a see, with the server's sockets on loopback and
