@@ -86,8 +86,8 @@ UdpSocket::Received UdpSocket::Receive(char* buffer, std::size_t capacity, int t
 {
     if (buffer == nullptr || capacity == 0 || fd_ < 0)
         return Received::Error;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);
     for (;;) {
         if (stopped_.load())
             return Received::Stopped;

@@ -37,8 +37,8 @@ public:
     // bytes) with a terminating zero. Only datagrams from the server's address
     // are taken, and once the server has answered only from the port it
     // answered from, which then becomes the port sends go to. Datagrams from
-    // anyone else, empty ones (no byte, or an empty text) and ones that do not fit with their zero are
-    // dropped and the wait goes on. A negative timeout waits for ever.
+    // anyone else, empty ones (no byte, or an empty text) and ones that do not fit with their zero
+    // are dropped and the wait goes on. A negative timeout waits for ever.
     Received Receive(char* buffer, std::size_t capacity, int timeout_ms = -1);
 
     // Ends the conversation: a thread blocked in Receive wakes and gets
