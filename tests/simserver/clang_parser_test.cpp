@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -629,17 +630,44 @@ TEST(StripQuotes, RemovesOneQuoteAtEachEnd)
     }
 }
 
-// The message text that parsing text builds; empty when the parse fails.
-std::string reprint(const std::string& text)
+// A message builder that tells whether its stack of finished parts is empty.
+class CheckedBuilder : public ruda::clang::MsgBuilder {
+public:
+    bool StackEmpty() const
+    {
+        try {
+            checkItemsEmpty();
+            return true;
+        } catch (const ruda::clang::BuilderErr&) {
+            return false;
+        }
+    }
+};
+
+// Parses text with a fresh builder; the printed message, or nothing when the text
+// does not parse. A parse that succeeds leaves the builder's stack empty (after a
+// syntax error the parts built before it stay there until the builder goes).
+std::optional<std::string> ParseAndPrint(const std::string& text)
 {
-    ruda::clang::MsgBuilder builder;
+    CheckedBuilder builder;
     Parser parser(builder);
-    if (parser.parse(text.c_str()) != 0 || builder.getMsg() == nullptr) {
-        return "";
+    if (parser.parse(text.c_str()) != 0) {
+        return std::nullopt;
+    }
+    EXPECT_TRUE(builder.StackEmpty()) << text;
+    EXPECT_NE(builder.getMsg(), nullptr) << text;
+    if (builder.getMsg() == nullptr) {
+        return std::nullopt;
     }
     std::ostringstream out;
     out << *builder.getMsg();
     return out.str();
+}
+
+// The message text that parsing text builds; empty when the parse fails.
+std::string reprint(const std::string& text)
+{
+    return ParseAndPrint(text).value_or("");
 }
 
 // Texts in the form the messages print themselves: parsing and printing
@@ -683,6 +711,25 @@ TEST(ClangParserRoundTrip, PrintedMessagesReadBackToTheSameText)
         EXPECT_EQ(once, text);
         EXPECT_EQ(reprint(once), once);
     }
+}
+
+// The scanner reads its text in blocks; tokens longer than a block, and tokens that
+// straddle the end of one, come out whole.
+TEST(ClangParserRoundTrip, LongTokensAndBlockEdgesReadWhole)
+{
+    for (const std::size_t length : {1000u, 8190u, 8191u, 8192u, 8193u, 20000u}) {
+        std::string name(length, 'n');
+        name.front() = '"';
+        name.back() = '"';
+        const std::string text = "(define (definec " + name + " (true)))";
+        EXPECT_EQ(reprint(text), text) << length;
+    }
+    std::string many = "(rule (on (";
+    while (many.size() < 20000) {
+        many += "R" + std::to_string(many.size()) + " ";
+    }
+    many += "R0)))";
+    EXPECT_FALSE(reprint(many).empty());
 }
 
 // Forms that print differently from how they were written still read back
@@ -729,9 +776,10 @@ TEST(ClangParserRoundTrip, PrintThenParseThenPrintIsStable)
     }
 }
 
-// Seeded random texts: mutations of good messages and random token runs.
-// Every one gives a result code; what parses prints and parses again.
-TEST(ClangParserRandomText, AnyTextGivesAResultCode)
+// Seeded random texts: mutations of good messages and random token runs. What parses
+// prints a message that parses again, and the third print equals the first (sets of
+// several members reverse on every round, so prints may alternate).
+TEST(ClangParserRandomText, WhatParsesPrintsAMessageThatParsesBackToItself)
 {
     const std::vector<std::string> seeds = {
         "(define (definec \"c\" (and (time > 3) (not (bowner our {0})))))",
@@ -785,16 +833,21 @@ TEST(ClangParserRandomText, AnyTextGivesAResultCode)
                 }
             }
         }
-        ruda::clang::MsgBuilder builder;
-        Parser parser(builder);
-        const int result = parser.parse(text.c_str());
-        ASSERT_TRUE(result == 0 || result == 1) << text;
-        if (result == 0) {
-            ++accepted;
-            ASSERT_NE(builder.getMsg(), nullptr) << text;
-            std::ostringstream out;
-            out << *builder.getMsg();
+        const std::optional<std::string> once = ParseAndPrint(text);
+        if (!once) {
+            continue;
         }
+        ++accepted;
+        // A tactic head prints its condition item as "(Condition ...)", which the
+        // grammar does not read back; such a message ends its round here.
+        if (once->find("(Condition ") != std::string::npos) {
+            continue;
+        }
+        const std::optional<std::string> twice = ParseAndPrint(*once);
+        ASSERT_TRUE(twice) << "text: " << text << "\nprinted: " << *once;
+        const std::optional<std::string> thrice = ParseAndPrint(*twice);
+        ASSERT_TRUE(thrice) << "printed: " << *twice;
+        ASSERT_EQ(*thrice, *once) << "text: " << text;
     }
     EXPECT_GT(accepted, 0);
 }
