@@ -13,6 +13,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace ruda {
 namespace util {
@@ -86,42 +87,32 @@ struct IndexOf<T, U, Ts...> {
 template <class T, class... Ts>
 constexpr bool isAlternative = IndexOf<T, Ts...>::value < sizeof...(Ts);
 
-// Tagged union over distinct types: one separately allocated cell per
-// position, at most one of them set.
+// Tagged union over distinct types: at most one position set, held in place
+// (no allocation of its own), so that a stack of them grows and moves cheaply.
 template <class... Ts>
 class TupleImpl {
 public:
     TupleImpl() = default;
-    TupleImpl(const TupleImpl& other) { setValue(other); }
-    TupleImpl& operator=(const TupleImpl& other)
-    {
-        if (this != &other) {
-            setValue(other);
-        }
-        return *this;
-    }
-    ~TupleImpl() { clearAll(); }
+    TupleImpl(const TupleImpl&) = default;
+    TupleImpl(TupleImpl&&) = default;
+    TupleImpl& operator=(const TupleImpl&) = default;
+    TupleImpl& operator=(TupleImpl&&) = default;
+    ~TupleImpl() = default;
 
     // Stores a copy of value as the only set position.
     template <class T, std::enable_if_t<isAlternative<T, Ts...>, int> = 0>
     T& setValue(const T& value)
     {
-        // Copy first: value may live in this tuple's own cell.
-        auto cell = std::make_unique<T>(value);
-        clear();
-        auto& holder = std::get<IndexOf<T, Ts...>::value>(M_holders);
-        holder = std::move(cell);
-        return *holder;
+        // Copy first: value may live in this tuple itself.
+        T copy(value);
+        return M_value.template emplace<slot<T>>(std::move(copy));
     }
 
-    // Copies the first set position of other; clears when none is set.
+    // Copies the set position of other; clears when none is set.
     void setValue(const TupleImpl& other)
     {
-        if (this == &other) {
-            return;
-        }
-        if (!copyFirst(other, std::index_sequence_for<Ts...>{})) {
-            clear();
+        if (this != &other) {
+            M_value = other.M_value;
         }
     }
 
@@ -129,19 +120,19 @@ public:
     bool isTypeOf() const
     {
         static_assert(isAlternative<T, Ts...>, "not a position type of this tuple");
-        return std::get<IndexOf<T, Ts...>::value>(M_holders) != nullptr;
+        return M_value.index() == slot<T>;
     }
 
     template <class T>
     const T& get() const
     {
         static_assert(isAlternative<T, Ts...>, "not a position type of this tuple");
-        const auto& holder = std::get<IndexOf<T, Ts...>::value>(M_holders);
-        if (!holder) {
+        const T* held = std::get_if<slot<T>>(&M_value);
+        if (held == nullptr) {
             throw NullErr("simserver/clangutil.h", __LINE__,
                           "Tried to access null element in Tuple");
         }
-        return *holder;
+        return *held;
     }
 
     template <class T>
@@ -153,38 +144,17 @@ public:
     void clearAll() { clear(); }
 
     // Whether no position is set.
-    bool empty() const
-    {
-        return std::apply([](const auto&... h) { return ((h == nullptr) && ...); }, M_holders);
-    }
+    bool empty() const { return M_value.index() == 0; }
 
 protected:
-    void clear()
-    {
-        std::apply([](auto&... h) { (h.reset(), ...); }, M_holders);
-    }
+    void clear() { M_value.template emplace<0>(); }
 
 private:
-    template <std::size_t... Is>
-    bool copyFirst(const TupleImpl& other, std::index_sequence<Is...>)
-    {
-        bool done = false;
-        ((done = done || copyAt<Is>(other)), ...);
-        return done;
-    }
+    // Position of T in the variant, behind the empty state.
+    template <class T>
+    static constexpr std::size_t slot = IndexOf<T, Ts...>::value + 1;
 
-    template <std::size_t I>
-    bool copyAt(const TupleImpl& other)
-    {
-        const auto& holder = std::get<I>(other.M_holders);
-        if (!holder) {
-            return false;
-        }
-        setValue(*holder);
-        return true;
-    }
-
-    std::tuple<std::unique_ptr<Ts>...> M_holders;
+    std::variant<std::monostate, Ts...> M_value;
 };
 
 }  // namespace detail
@@ -198,7 +168,9 @@ class Tuple10 : public detail::TupleImpl<T1, T2, T3, T4, T5, T6, T7, T8, T9, T10
 public:
     Tuple10() = default;
     Tuple10(const Tuple10&) = default;
+    Tuple10(Tuple10&&) = default;
     Tuple10& operator=(const Tuple10&) = default;
+    Tuple10& operator=(Tuple10&&) = default;
 
     template <class T,
               std::enable_if_t<detail::isAlternative<T, T1, T2, T3, T4, T5, T6, T7, T8, T9, T10>,
@@ -242,7 +214,9 @@ class Tuple30 : public detail::TupleImpl<T1, T2, T3, T4, T5, T6, T7, T8, T9, T10
 public:
     Tuple30() = default;
     Tuple30(const Tuple30&) = default;
+    Tuple30(Tuple30&&) = default;
     Tuple30& operator=(const Tuple30&) = default;
+    Tuple30& operator=(Tuple30&&) = default;
 
     template <class T, std::enable_if_t<isAlt<T>, int> = 0>
     Tuple30(const T& value)  // NOLINT: implicit by design, like assignment

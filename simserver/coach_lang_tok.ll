@@ -6,7 +6,7 @@
 %option prefix="RudaCLang"
 %option yyclass="RudaCLangLexer"
 %option 8bit nodefault warn
-%option always-interactive
+%option never-interactive full
 
 %{
 #include <cerrno>

@@ -1,0 +1,113 @@
+// The player's parse of the server's messages: a realistic sense_body, and a see with
+// 20 players, the ball and 30 flags, per call and as a distribution over a fixed set of
+// seeded sights.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "serverlink/perceptron.h"
+#include "serverlink/sensory.h"
+#include "simserver/serverparam.h"
+#include "support/report.h"
+
+namespace {
+
+const char* const kSenseBody =
+    "(sense_body 1234 (view_mode high normal) (stamina 7842.5 0.95 124300) (speed 0.42 -12) "
+    "(head_angle 30) (kick 12) (dash 456) (turn 210) (say 17) (turn_neck 88) (catch 0) "
+    "(move 2) (change_view 35) (arm (movable 0) (expires 0) (target 0 0) (count 0)) "
+    "(focus (target none) (count 0)) (tackle (expires 0) (count 0)) (collision none) "
+    "(foul (charged 0) (card none)))";
+
+const char* const kFlags[] = {
+    "(f c)",       "(f c t)",     "(f c b)",     "(f l t)",     "(f l b)",     "(f r t)",
+    "(f r b)",     "(f p l t)",   "(f p l c)",   "(f p l b)",   "(f p r t)",   "(f p r c)",
+    "(f p r b)",   "(f g l t)",   "(f g l b)",   "(f g r t)",   "(f g r b)",   "(f t l 50)",
+    "(f t l 40)",  "(f t l 30)",  "(f t 0)",     "(f t r 30)",  "(f t r 40)",  "(f b l 50)",
+    "(f b l 40)",  "(f b 0)",     "(f b r 40)",  "(f l 0)",     "(f r 0)",     "(f r t 30)",
+};
+
+// A see of the given cycle with 20 players, the ball and 30 flags at seeded places.
+std::string Sight(int cycle, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> distance(1.0, 60.0);
+    std::uniform_int_distribution<int> direction(-45, 45);
+    std::uniform_real_distribution<double> change(-1.0, 1.0);
+    char part[160];
+    std::string text = "(see " + std::to_string(cycle);
+    for (const char* flag : kFlags) {
+        std::snprintf(part, sizeof part, " (%s %.1f %d)", flag, distance(rng), direction(rng));
+        text += part;
+    }
+    std::snprintf(part, sizeof part, " ((b) %.1f %d %.2f %.1f)", distance(rng), direction(rng),
+                  change(rng), change(rng) * 10);
+    text += part;
+    for (int i = 0; i < 20; ++i) {
+        const bool ours = i < 10;
+        std::snprintf(part, sizeof part, " ((p \"%s\" %d%s) %.1f %d %.2f %.1f %d %d)",
+                      ours ? "Mine" : "Theirs", i % 10 + 1, i % 10 == 0 ? " goalie" : "",
+                      distance(rng), direction(rng), change(rng), change(rng) * 10,
+                      direction(rng) * 4, direction(rng));
+        text += part;
+    }
+    return text + ")";
+}
+
+Sensory& Ready()
+{
+    ServerParam::instance().sim_st = 100;
+    Sensory& sensory = Perceptron::sensory;
+    sensory.Parse("(sense_body 1 (view_mode high normal))");
+    return sensory;
+}
+
+void SenseBody(benchmark::State& state)
+{
+    Sensory& sensory = Ready();
+    for (auto _ : state)
+        sensory.Parse(kSenseBody);
+}
+BENCHMARK(SenseBody)->Name("player Sensory::Parse: sense_body")->Unit(benchmark::kMicrosecond);
+
+void See(benchmark::State& state)
+{
+    Sensory& sensory = Ready();
+    std::mt19937 rng(15u);
+    const std::string text = Sight(1234, rng);
+    for (auto _ : state)
+        sensory.Parse(text.c_str());
+}
+BENCHMARK(See)
+    ->Name("player Sensory::Parse: see, 20 players, ball, 30 flags")
+    ->Unit(benchmark::kMicrosecond);
+
+// Each of 1,000 seeded sights parsed once, timed one by one.
+void SeeDistribution()
+{
+    Sensory& sensory = Ready();
+    std::mt19937 rng(20261215u);
+    std::vector<std::string> sights;
+    for (int cycle = 2; cycle < 1002; ++cycle)
+        sights.push_back(Sight(cycle, rng));
+    std::vector<double> microseconds;
+    for (const std::string& text : sights) {
+        const auto start = std::chrono::steady_clock::now();
+        sensory.Parse(text.c_str());
+        const auto took = std::chrono::steady_clock::now() - start;
+        microseconds.push_back(std::chrono::duration<double, std::micro>(took).count());
+    }
+    bench::Distribution("player Sensory::Parse: see, 1,000 seeded sights", microseconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = bench::RunRegistered(argc, argv);
+    SeeDistribution();
+    return status;
+}

@@ -1,0 +1,74 @@
+#include "support/report.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+// The sample at quantile q (0..1) of sorted samples, by the nearest rank.
+double Quantile(const std::vector<double>& sorted, double q)
+{
+    const std::size_t rank = static_cast<std::size_t>(std::ceil(q * sorted.size()));
+    return sorted[std::min(sorted.size() - 1, rank > 0 ? rank - 1 : 0)];
+}
+
+// Writes each finished case as rows instead of Google Benchmark's own table; its items
+// per second are counted on CPU time too.
+class RowReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(),
+                             run.error_message.c_str());
+                continue;
+            }
+            if (run.iterations <= 0)
+                continue;
+            // CPU time: on a machine shared with other work the wall clock measures the
+            // others too.
+            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            Row(run.benchmark_name(), "CPU time per call", seconds * 1e6, "us");
+            const auto items = run.counters.find("items_per_second");
+            if (items != run.counters.end())
+                Row(run.benchmark_name(), "items per second", items->second.value, "1/s");
+        }
+    }
+};
+
+}  // namespace
+
+void Row(const std::string& what, const std::string& figure, double value, const std::string& unit)
+{
+    std::printf("%s\t%s\t%.6g\t%s\n", what.c_str(), figure.c_str(), value, unit.c_str());
+    std::fflush(stdout);
+}
+
+void Distribution(const std::string& what, std::vector<double> microseconds)
+{
+    if (microseconds.empty())
+        return;
+    std::sort(microseconds.begin(), microseconds.end());
+    Row(what, "p50", Quantile(microseconds, 0.50), "us");
+    Row(what, "p99", Quantile(microseconds, 0.99), "us");
+    Row(what, "max", microseconds.back(), "us");
+}
+
+int RunRegistered(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RowReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,21 @@
+// The rows of the benchmark table. Every bench program writes its figures to standard
+// output as rows "what<TAB>figure<TAB>value<TAB>unit"; scripts/bench gathers the rows of
+// all programs into one table. Diagnostics go to standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+void Row(const std::string& what, const std::string& figure, double value, const std::string& unit);
+
+// A distribution of per-call times in microseconds, over a fixed set of seeded
+// scenarios: its p50, p99 and max as three rows.
+void Distribution(const std::string& what, std::vector<double> microseconds);
+
+// Runs the Google Benchmark cases registered in the program and writes one row per
+// case: the CPU time per call, and the items per second when the case counts items.
+int RunRegistered(int argc, char** argv);
+
+}  // namespace bench
