@@ -24,11 +24,11 @@ const char* const kSenseBody =
     "(foul (charged 0) (card none)))";
 
 const char* const kFlags[] = {
-    "(f c)",       "(f c t)",     "(f c b)",     "(f l t)",     "(f l b)",     "(f r t)",
-    "(f r b)",     "(f p l t)",   "(f p l c)",   "(f p l b)",   "(f p r t)",   "(f p r c)",
-    "(f p r b)",   "(f g l t)",   "(f g l b)",   "(f g r t)",   "(f g r b)",   "(f t l 50)",
-    "(f t l 40)",  "(f t l 30)",  "(f t 0)",     "(f t r 30)",  "(f t r 40)",  "(f b l 50)",
-    "(f b l 40)",  "(f b 0)",     "(f b r 40)",  "(f l 0)",     "(f r 0)",     "(f r t 30)",
+    "(f c)",      "(f c t)",    "(f c b)",    "(f l t)",    "(f l b)",    "(f r t)",
+    "(f r b)",    "(f p l t)",  "(f p l c)",  "(f p l b)",  "(f p r t)",  "(f p r c)",
+    "(f p r b)",  "(f g l t)",  "(f g l b)",  "(f g r t)",  "(f g r b)",  "(f t l 50)",
+    "(f t l 40)", "(f t l 30)", "(f t 0)",    "(f t r 30)", "(f t r 40)", "(f b l 50)",
+    "(f b l 40)", "(f b 0)",    "(f b r 40)", "(f l 0)",    "(f r 0)",    "(f r t 30)",
 };
 
 // A see of the given cycle with 20 players, the ball and 30 flags at seeded places.

@@ -112,13 +112,18 @@ TEST_F(CoachOnline, OnlineCoachInitThenEndsWhenTheServerFallsSilent)
                        dir.path());
     const auto init = server.receive_on(0, 3000ms);
     ASSERT_TRUE(init) << coach.out() << coach.err();
-    const auto connected = std::chrono::steady_clock::now();
     EXPECT_EQ(init->bytes, std::string("(init Alpha(version 7.00))\0", 27));
     server.send("(init l ok)", 1);
+    const auto silent_from = std::chrono::steady_clock::now();
     server.send_from_stranger("(from a stranger)");
-    // Silent from now on: two watchdog periods of one second.
-    EXPECT_EQ(coach.wait_exit(3000ms), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - connected, 3000ms);
+    // Silent from now on: the second silent watchdog period of one second ends the
+    // coach, one to two seconds after the server's last datagram. The end is seen when
+    // the process has gone, which on a loaded machine takes a while of its own.
+    constexpr auto kExitAllowance = 1500ms;
+    EXPECT_EQ(coach.wait_exit(2000ms + kExitAllowance + 1500ms), 0);
+    const auto silence = std::chrono::steady_clock::now() - silent_from;
+    EXPECT_GE(silence, 900ms);
+    EXPECT_LT(silence, 2000ms + kExitAllowance);
     EXPECT_FALSE(server.receive(100ms));
     EXPECT_EQ(coach.out(), "connect ok\nt0\tSend:(init Alpha(version 7.00))\n");
     EXPECT_EQ(dir.read("coach.act"), "(t0)(init Alpha(version 7.00))\n");
@@ -135,7 +140,8 @@ TEST_F(CoachOnline, TrainerInitThenStart)
     const auto start = server.receive_on(0, 1000ms);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->bytes, std::string("(start)\0", 8));
-    EXPECT_EQ(coach.wait_exit(3500ms), 0);
+    // No reply: the watchdog ends the trainer about two seconds after its start.
+    EXPECT_EQ(coach.wait_exit(5000ms), 0);
 }
 
 TEST_F(CoachOnline, KeysFromTheCommandLineAreReported)
@@ -144,7 +150,7 @@ TEST_F(CoachOnline, KeysFromTheCommandLineAreReported)
     const auto init = server.receive_on(0, 3000ms);
     ASSERT_TRUE(init);
     EXPECT_EQ(init->text(), "(init Coach(version 7.00))");
-    EXPECT_EQ(coach.wait_exit(3500ms), 0);
+    EXPECT_EQ(coach.wait_exit(5000ms), 0);
     EXPECT_NE(coach.err().find("`0' for command line option `eavesdrop'"), std::string::npos)
         << coach.err();
 }

@@ -65,11 +65,18 @@ TEST(PlayerProgram, HandshakeThenEndsWhenTheServerFallsSilent)
     ASSERT_TRUE(clang);
     EXPECT_EQ(clang->bytes, WithZero("(clang (ver 7 8))"));
     EXPECT_EQ(clang->socket, 1);  // it went to the port the reply came from
+    // The server's last datagram; a silence of 2 to 4 seconds ends the player. The end
+    // is seen when the process has gone, which under the sanitizers on a loaded machine
+    // takes a while of its own.
+    run.server.send("(ok clang (ver 7 8))");
     const auto silent_from = std::chrono::steady_clock::now();
-    auto status = run.player->wait_exit(6000ms);
+    constexpr auto kExitAllowance = 1500ms;
+    auto status = run.player->wait_exit(4000ms + kExitAllowance + 1500ms);
     ASSERT_TRUE(status) << run.player->out();
     EXPECT_EQ(*status, 0) << run.player->out() << run.player->err();
-    EXPECT_LT(std::chrono::steady_clock::now() - silent_from, 5000ms);
+    const auto silence = std::chrono::steady_clock::now() - silent_from;
+    EXPECT_GE(silence, 1900ms);
+    EXPECT_LT(silence, 4000ms + kExitAllowance);
     EXPECT_NE(run.player->out().find("wait 0, fail 0"), std::string::npos) << run.player->out();
 }
 
