@@ -49,8 +49,9 @@ public:
     void setEvent();
     void resetEvent();
     // Returns 0 at once while the flag is raised; otherwise waits until it is raised (or
-    // the absolute deadline passes, when one is given): 0 when raised, ETIMEDOUT when the
-    // deadline passed first. -1 when the event is not in use.
+    // the absolute deadline on the system's real-time clock passes, when one is given): 0
+    // when raised, ETIMEDOUT when the deadline passed first. -1 when the event is not in
+    // use.
     int waitEvent(const timespec* deadline = nullptr);
     bool isSignaled();
 

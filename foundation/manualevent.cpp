@@ -1,5 +1,7 @@
 #include "foundation/manualevent.h"
 
+#include <chrono>
+
 #include "foundation/clock.h"
 
 void ManualResetEvent::Set()
@@ -44,8 +46,9 @@ bool ManualResetEvent::WaitUntil(const timeval& deadline)
 
 bool ManualResetEvent::WaitUntil(const timespec& deadline)
 {
-    timeval until{};
-    until.tv_sec = deadline.tv_sec;
-    until.tv_usec = static_cast<suseconds_t>(deadline.tv_nsec / 1000);
-    return WaitUntil(until);
+    const auto when = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(deadline.tv_sec) + std::chrono::nanoseconds(deadline.tv_nsec)));
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cond_.wait_until(lock, when, [this] { return flag_; });
 }

@@ -1,5 +1,5 @@
 // A manual-reset event: a raised flag stays raised until it is lowered, and
-// waiting never lowers it. Deadlines are read on the injectable clock.
+// waiting never lowers it.
 #pragma once
 
 #include <sys/time.h>
@@ -22,9 +22,12 @@ public:
 
     // Returns once the flag is raised (at once while it is).
     void Wait();
-    // The same, but gives up when the clock reaches deadline; whether the
-    // flag was raised.
+    // The same, but gives up when the installed clock (foundation/clock.h)
+    // reaches deadline; whether the flag was raised.
     bool WaitUntil(const timeval& deadline);
+    // The same with an absolute deadline on the system's real-time clock,
+    // whatever clock is installed: for waits that may happen while the
+    // program's objects are being torn down.
     bool WaitUntil(const timespec& deadline);
 
 private:

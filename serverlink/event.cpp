@@ -33,5 +33,9 @@ int Event::WaitEvent(const timespec* deadline)
         event_.Wait();
         return 0;
     }
-    return event_.WaitUntil(*deadline) ? 0 : ETIMEDOUT;
+    // The player's deadlines are read on its clock.
+    timeval until{};
+    until.tv_sec = deadline->tv_sec;
+    until.tv_usec = static_cast<suseconds_t>(deadline->tv_nsec / 1000);
+    return event_.WaitUntil(until) ? 0 : ETIMEDOUT;
 }

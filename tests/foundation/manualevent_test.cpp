@@ -46,6 +46,22 @@ TEST(ManualResetEvent, DeadlineIsReadOnTheInstalledClock)
     waiter.join();
     EXPECT_EQ(result.load(), 0);
     event.Set();
-    const timespec passed{deadline.tv_sec, 0};
-    EXPECT_TRUE(event.WaitUntil(passed));  // a raised flag wins over a passed deadline
+    EXPECT_TRUE(event.WaitUntil(deadline));  // a raised flag wins over a passed deadline
+}
+
+TEST(ManualResetEvent, RealTimeDeadlineIgnoresTheInstalledClock)
+{
+    FakeClock clock;  // stands still
+    ScopedClock use(clock);
+    ManualResetEvent event;
+    timespec soon{};
+    clock_gettime(CLOCK_REALTIME, &soon);
+    soon.tv_nsec += 30 * 1000 * 1000;
+    if (soon.tv_nsec >= 1000 * 1000 * 1000) {
+        soon.tv_nsec -= 1000 * 1000 * 1000;
+        ++soon.tv_sec;
+    }
+    EXPECT_FALSE(event.WaitUntil(soon));
+    event.Set();
+    EXPECT_TRUE(event.WaitUntil(soon));
 }
