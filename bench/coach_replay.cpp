@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/gamelogwriter.h"
 #include "support/report.h"
@@ -76,20 +78,10 @@ std::string Match()
     return log.bytes();
 }
 
-}  // namespace
-
-int main()
+// One run of the coach in dir: its wall time in seconds and its peak resident memory in
+// kilobytes; false when it could not run or did not end with status 0.
+bool RunCoach(const std::string& dir, double& seconds, long& peak_kb)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "coach_replay_XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        std::perror("coach_replay: temporary folder");
-        return 1;
-    }
-    const std::string dir = folder;
-    {
-        std::ofstream out(dir + "/coach.log", std::ios::binary);
-        out << Match();
-    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -107,18 +99,50 @@ int main()
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child) {
         std::perror("coach_replay: running the coach");
-        return 1;
+        return false;
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::remove((dir + "/coach.log").c_str());
-    rmdir(dir.c_str());
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peak_kb = usage.ru_maxrss;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "coach_replay: the coach ended with status %d\n", status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "coach_replay_XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::perror("coach_replay: temporary folder");
         return 1;
     }
-    bench::Row("coach replay: 6,000-cycle game log", "wall time", seconds * 1000.0, "ms");
-    bench::Row("coach replay: 6,000-cycle game log", "peak resident memory",
-               static_cast<double>(usage.ru_maxrss) / 1024.0, "MiB");
+    const std::string dir = folder;
+    {
+        std::ofstream out(dir + "/coach.log", std::ios::binary);
+        out << Match();
+    }
+    // The median of a few runs, so that one run slowed by other work does not count.
+    constexpr int kRuns = 5;
+    std::vector<double> walls;
+    long peak_kb = 0;
+    bool ok = true;
+    for (int run = 0; run < kRuns && ok; ++run) {
+        double seconds = 0;
+        long kb = 0;
+        ok = RunCoach(dir, seconds, kb);
+        walls.push_back(seconds);
+        peak_kb = std::max(peak_kb, kb);
+    }
+    std::remove((dir + "/coach.log").c_str());
+    rmdir(dir.c_str());
+    if (!ok)
+        return 1;
+    std::sort(walls.begin(), walls.end());
+    const std::string what = "coach replay: 6,000-cycle game log";
+    bench::Row(what, "wall time, median of 5 runs", walls[kRuns / 2] * 1000.0, "ms");
+    bench::Row(what, "peak resident memory", static_cast<double>(peak_kb) / 1024.0, "MiB");
     return 0;
 }
