@@ -34,9 +34,13 @@ public:
             if (run.iterations <= 0)
                 continue;
             // CPU time: on a machine shared with other work the wall clock measures the
-            // others too.
-            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            Row(run.benchmark_name(), "CPU time per call", seconds * 1e6, "us");
+            // others too; a case that asks for real time (its work spans threads) gets
+            // the wall time.
+            const bool real = run.run_name.time_type == "real_time";
+            const double seconds = (real ? run.real_accumulated_time : run.cpu_accumulated_time) /
+                                   static_cast<double>(run.iterations);
+            Row(run.benchmark_name(), real ? "wall time per call" : "CPU time per call",
+                seconds * 1e6, "us");
             const auto items = run.counters.find("items_per_second");
             if (items != run.counters.end())
                 Row(run.benchmark_name(), "items per second", items->second.value, "1/s");

@@ -15,7 +15,8 @@ void Row(const std::string& what, const std::string& figure, double value, const
 void Distribution(const std::string& what, std::vector<double> microseconds);
 
 // Runs the Google Benchmark cases registered in the program and writes one row per
-// case: the CPU time per call, and the items per second when the case counts items.
+// case: the CPU time per call (the wall time for a case that asks for real time), and
+// the items per second when the case counts items.
 int RunRegistered(int argc, char** argv);
 
 }  // namespace bench
