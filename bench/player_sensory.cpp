@@ -16,8 +16,9 @@
 
 namespace {
 
+// The body of a sense_body behind its cycle.
 const char* const kSenseBody =
-    "(sense_body 1234 (view_mode high normal) (stamina 7842.5 0.95 124300) (speed 0.42 -12) "
+    " (view_mode high normal) (stamina 7842.5 0.95 124300) (speed 0.42 -12) "
     "(head_angle 30) (kick 12) (dash 456) (turn 210) (say 17) (turn_neck 88) (catch 0) "
     "(move 2) (change_view 35) (arm (movable 0) (expires 0) (target 0 0) (count 0)) "
     "(focus (target none) (count 0)) (tackle (expires 0) (count 0)) (collision none) "
@@ -65,11 +66,26 @@ Sensory& Ready()
     return sensory;
 }
 
+// One sense_body per cycle, as the server sends them: a repeated cycle would stand for a
+// stopped clock, which shifts every history back.
 void SenseBody(benchmark::State& state)
 {
     Sensory& sensory = Ready();
-    for (auto _ : state)
-        sensory.Parse(kSenseBody);
+    constexpr int kBatch = 4096;
+    std::vector<std::string> texts;
+    int cycle = 2;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (next == texts.size()) {
+            state.PauseTiming();
+            texts.clear();
+            for (int i = 0; i < kBatch; ++i)
+                texts.push_back("(sense_body " + std::to_string(cycle++) + kSenseBody);
+            next = 0;
+            state.ResumeTiming();
+        }
+        sensory.Parse(texts[next++].c_str());
+    }
 }
 BENCHMARK(SenseBody)->Name("player Sensory::Parse: sense_body")->Unit(benchmark::kMicrosecond);
 
