@@ -11,3 +11,8 @@ constexpr bool IsServerCycle(long long t)
 {
     return t >= 0 && t <= kMaxCycle;
 }
+
+// The longest run of cycles without news that an estimate is carried over, one cycle
+// at a time: a longer jump is carried as one of this many cycles, from the estimate as
+// it stands, so that a jump of millions of cycles costs no more than a jump of fifty.
+constexpr int kMaxCarriedCycles = 50;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/clientparam.h"
+#include "foundation/cycle.h"
 #include "foundation/log.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
@@ -286,7 +287,7 @@ void MobileObject::estimate(int t)
             estimate_pos(k);
         pos_conf = conf;
     }
-    for (int k = estimated_until; k < t; ++k) {
+    for (int k = std::max(estimated_until, t - kMaxCarriedCycles); k < t; ++k) {
         estimate_vel(k + 1);
         estimate_pos(k + 1);
     }

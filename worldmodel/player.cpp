@@ -6,6 +6,7 @@
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
+#include "foundation/cycle.h"
 #include "foundation/log.h"
 #include "serverlink/parsevisual.h"
 #include "serverlink/perceptron.h"
@@ -372,6 +373,12 @@ void Player::estimate_domain(int t)
     if (sensory.SeenSinceUpdate() && !seen && c == sensory.LastSightTime() &&
         (c != last_seen_time || wm::situation.ClockStopped))
         CutViewFromDomain(c);
+    // A longer silence is carried as one of kMaxCarriedCycles cycles.
+    if (t - c > kMaxCarriedCycles) {
+        const RingSector kept = domain.Data(c);
+        c = t - kMaxCarriedCycles;
+        domain.Setdata(kept, c);
+    }
     const MySelf& me = wm::Self;
     while (c < t) {
         ++c;
