@@ -1,6 +1,7 @@
 #include "clang/context.h"
 
 #include <cmath>
+#include <utility>
 
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
@@ -34,6 +35,21 @@ namespace {
 namespace cl = ruda::clang;
 
 constexpr int kTacticChannel = 38;
+
+// Lets the node tell its kind to the family's type extractor and calls f
+// with the node as the first of the kinds listed that it is; the neutral
+// result when it is none of them.
+template <class Extractor, class... Kinds, class Node, class F, class R>
+R Dispatch(const Node& node, const F& f, R neutral)
+{
+    Extractor t;
+    node.accept(t);
+    R result = std::move(neutral);
+    (void)((t.template isTypeOf<const Kinds*>() &&
+            (result = f(*t.template get<const Kinds*>()), true)) ||
+           ...);
+    return result;
+}
 
 bool IsUniformNumber(int n)
 {
@@ -200,15 +216,9 @@ bool IsMarker(double n, double marker)
 
 double ClientPointf::getValue(const ruda::clang::Pointf& p) const
 {
-    ruda::clang::Pointf::ConstTypeExtractor t;
-    p.accept(t);
-    if (t.isTypeOf<const cl::PointfOrigin*>())
-        return getValue(*t.get<const cl::PointfOrigin*>());
-    if (t.isTypeOf<const cl::PointfBall*>())
-        return getValue(*t.get<const cl::PointfBall*>());
-    if (t.isTypeOf<const cl::PointfPlayer*>())
-        return getValue(*t.get<const cl::PointfPlayer*>());
-    return 0.0;
+    return Dispatch<cl::Pointf::ConstTypeExtractor, cl::PointfOrigin, cl::PointfBall,
+                    cl::PointfPlayer>(
+        p, [this](const auto& k) -> double { return getValue(k); }, 0.0);
 }
 
 double ClientPointf::getValue(const ruda::clang::PointfOrigin& p) const
@@ -253,21 +263,9 @@ double ClientPointf::getValue(const ruda::clang::PointfPlayer& p) const
 
 TVector<float> ClientPoint::getPoint(const ruda::clang::Point& p) const
 {
-    ruda::clang::Point::ConstTypeExtractor t;
-    p.accept(t);
-    if (t.isTypeOf<const cl::PointSimple*>())
-        return getPoint(*t.get<const cl::PointSimple*>());
-    if (t.isTypeOf<const cl::PointRel*>())
-        return getPoint(*t.get<const cl::PointRel*>());
-    if (t.isTypeOf<const cl::PointBall*>())
-        return getPoint(*t.get<const cl::PointBall*>());
-    if (t.isTypeOf<const cl::PointPlayer*>())
-        return getPoint(*t.get<const cl::PointPlayer*>());
-    if (t.isTypeOf<const cl::PointPointf*>())
-        return getPoint(*t.get<const cl::PointPointf*>());
-    if (t.isTypeOf<const cl::PointArith*>())
-        return getPoint(*t.get<const cl::PointArith*>());
-    return TVector<float>();
+    return Dispatch<cl::Point::ConstTypeExtractor, cl::PointSimple, cl::PointRel, cl::PointBall,
+                    cl::PointPlayer, cl::PointPointf, cl::PointArith>(
+        p, [this](const auto& k) -> TVector<float> { return getPoint(k); }, TVector<float>());
 }
 
 TVector<float> ClientPoint::getPoint(const ruda::clang::PointSimple& p) const
@@ -308,33 +306,16 @@ TVector<float> ClientPoint::getPoint(const ruda::clang::PointArith& p) const
 {
     if (!p.getPoint(0) || !p.getPoint(1))
         return TVector<float>();
-    return Combine(p.getOp(), getPoint(*p.getPoint(0)), getPoint(*p.getPoint(1)),
-                   TVector<float>());
+    return Combine(p.getOp(), getPoint(*p.getPoint(0)), getPoint(*p.getPoint(1)), TVector<float>());
 }
 
 // ---- point in region -----------------------------------------------------------
 
 bool ClientRegion::isPointIn(const ruda::clang::Region& r, const TVector<float>& q) const
 {
-    ruda::clang::Region::ConstTypeExtractor t;
-    r.accept(t);
-    if (t.isTypeOf<const cl::RegNull*>())
-        return isPointIn(*t.get<const cl::RegNull*>(), q);
-    if (t.isTypeOf<const cl::RegQuad*>())
-        return isPointIn(*t.get<const cl::RegQuad*>(), q);
-    if (t.isTypeOf<const cl::RegArc*>())
-        return isPointIn(*t.get<const cl::RegArc*>(), q);
-    if (t.isTypeOf<const cl::RegUnion*>())
-        return isPointIn(*t.get<const cl::RegUnion*>(), q);
-    if (t.isTypeOf<const cl::RegPoint*>())
-        return isPointIn(*t.get<const cl::RegPoint*>(), q);
-    if (t.isTypeOf<const cl::RegTri*>())
-        return isPointIn(*t.get<const cl::RegTri*>(), q);
-    if (t.isTypeOf<const cl::RegRec*>())
-        return isPointIn(*t.get<const cl::RegRec*>(), q);
-    if (t.isTypeOf<const cl::RegLine*>())
-        return isPointIn(*t.get<const cl::RegLine*>(), q);
-    return false;
+    return Dispatch<cl::Region::ConstTypeExtractor, cl::RegNull, cl::RegQuad, cl::RegArc,
+                    cl::RegUnion, cl::RegPoint, cl::RegTri, cl::RegRec, cl::RegLine>(
+        r, [this, &q](const auto& k) -> bool { return isPointIn(k, q); }, false);
 }
 
 bool ClientRegion::isPointIn(const ruda::clang::RegNull& /*r*/, const TVector<float>& /*q*/) const
@@ -413,25 +394,9 @@ bool ClientRegion::isPointIn(const ruda::clang::RegLine& /*r*/, const TVector<fl
 
 TVector<float> ClientRegion::GetPoint(const ruda::clang::Region& r) const
 {
-    ruda::clang::Region::ConstTypeExtractor t;
-    r.accept(t);
-    if (t.isTypeOf<const cl::RegNull*>())
-        return GetPoint(*t.get<const cl::RegNull*>());
-    if (t.isTypeOf<const cl::RegQuad*>())
-        return GetPoint(*t.get<const cl::RegQuad*>());
-    if (t.isTypeOf<const cl::RegArc*>())
-        return GetPoint(*t.get<const cl::RegArc*>());
-    if (t.isTypeOf<const cl::RegUnion*>())
-        return GetPoint(*t.get<const cl::RegUnion*>());
-    if (t.isTypeOf<const cl::RegPoint*>())
-        return GetPoint(*t.get<const cl::RegPoint*>());
-    if (t.isTypeOf<const cl::RegTri*>())
-        return GetPoint(*t.get<const cl::RegTri*>());
-    if (t.isTypeOf<const cl::RegRec*>())
-        return GetPoint(*t.get<const cl::RegRec*>());
-    if (t.isTypeOf<const cl::RegLine*>())
-        return GetPoint(*t.get<const cl::RegLine*>());
-    return TVector<float>();
+    return Dispatch<cl::Region::ConstTypeExtractor, cl::RegNull, cl::RegQuad, cl::RegArc,
+                    cl::RegUnion, cl::RegPoint, cl::RegTri, cl::RegRec, cl::RegLine>(
+        r, [this](const auto& k) -> TVector<float> { return GetPoint(k); }, TVector<float>());
 }
 
 TVector<float> ClientRegion::GetPoint(const ruda::clang::RegNull& /*r*/) const
@@ -529,19 +494,9 @@ TVector<float> ClientRegion::GetPoint(const ruda::clang::RegLine& r) const
 
 double ClientCNum::getValue(const ruda::clang::CNum& n) const
 {
-    ruda::clang::CNum::ConstTypeExtractor t;
-    n.accept(t);
-    if (t.isTypeOf<const cl::CNumSimple*>())
-        return getValue(*t.get<const cl::CNumSimple*>());
-    if (t.isTypeOf<const cl::CNumArith*>())
-        return getValue(*t.get<const cl::CNumArith*>());
-    if (t.isTypeOf<const cl::CNumPlayerInRegion*>())
-        return getValue(*t.get<const cl::CNumPlayerInRegion*>());
-    if (t.isTypeOf<const cl::CNumStamina*>())
-        return getValue(*t.get<const cl::CNumStamina*>());
-    if (t.isTypeOf<const cl::CNumGoal*>())
-        return getValue(*t.get<const cl::CNumGoal*>());
-    return 0.0;
+    return Dispatch<cl::CNum::ConstTypeExtractor, cl::CNumSimple, cl::CNumArith,
+                    cl::CNumPlayerInRegion, cl::CNumStamina, cl::CNumGoal>(
+        n, [this](const auto& k) -> double { return getValue(k); }, 0.0);
 }
 
 double ClientCNum::getValue(const ruda::clang::CNumSimple& n) const
@@ -577,47 +532,12 @@ int ClientCNum::getValue(const ruda::clang::CNumGoal& n) const
 
 bool ClientConText::lookup(const ruda::clang::Cond& c) const
 {
-    ruda::clang::Cond::ConstTypeExtractor t;
-    c.accept(t);
-    if (t.isTypeOf<const cl::CondBool*>())
-        return lookup(*t.get<const cl::CondBool*>());
-    if (t.isTypeOf<const cl::CondPlayerPos*>())
-        return lookup(*t.get<const cl::CondPlayerPos*>());
-    if (t.isTypeOf<const cl::CondBallPos*>())
-        return lookup(*t.get<const cl::CondBallPos*>());
-    if (t.isTypeOf<const cl::CondBallOwner*>())
-        return lookup(*t.get<const cl::CondBallOwner*>());
-    if (t.isTypeOf<const cl::CondPlayMode*>())
-        return lookup(*t.get<const cl::CondPlayMode*>());
-    if (t.isTypeOf<const cl::CondNamed*>())
-        return lookup(*t.get<const cl::CondNamed*>());
-    if (t.isTypeOf<const cl::CondTime*>())
-        return lookup(*t.get<const cl::CondTime*>());
-    if (t.isTypeOf<const cl::CondOppGoal*>())
-        return lookup(*t.get<const cl::CondOppGoal*>());
-    if (t.isTypeOf<const cl::CondOurGoal*>())
-        return lookup(*t.get<const cl::CondOurGoal*>());
-    if (t.isTypeOf<const cl::CondGoalDiff*>())
-        return lookup(*t.get<const cl::CondGoalDiff*>());
-    if (t.isTypeOf<const cl::CondUNum*>())
-        return lookup(*t.get<const cl::CondUNum*>());
-    if (t.isTypeOf<const cl::CondCNum*>())
-        return lookup(*t.get<const cl::CondCNum*>());
-    if (t.isTypeOf<const cl::CondOffside*>())
-        return lookup(*t.get<const cl::CondOffside*>());
-    if (t.isTypeOf<const cl::CondBallOwnerPlayer*>())
-        return lookup(*t.get<const cl::CondBallOwnerPlayer*>());
-    if (t.isTypeOf<const cl::CondPlayerInRegion*>())
-        return lookup(*t.get<const cl::CondPlayerInRegion*>());
-    if (t.isTypeOf<const cl::CondPlayerIsinTypeSet*>())
-        return lookup(*t.get<const cl::CondPlayerIsinTypeSet*>());
-    if (t.isTypeOf<const cl::CondAnd*>())
-        return lookup(*t.get<const cl::CondAnd*>());
-    if (t.isTypeOf<const cl::CondOr*>())
-        return lookup(*t.get<const cl::CondOr*>());
-    if (t.isTypeOf<const cl::CondNot*>())
-        return lookup(*t.get<const cl::CondNot*>());
-    return false;
+    return Dispatch<cl::Cond::ConstTypeExtractor, cl::CondBool, cl::CondPlayerPos, cl::CondBallPos,
+                    cl::CondBallOwner, cl::CondPlayMode, cl::CondNamed, cl::CondTime,
+                    cl::CondOppGoal, cl::CondOurGoal, cl::CondGoalDiff, cl::CondUNum, cl::CondCNum,
+                    cl::CondOffside, cl::CondBallOwnerPlayer, cl::CondPlayerInRegion,
+                    cl::CondPlayerIsinTypeSet, cl::CondAnd, cl::CondOr, cl::CondNot>(
+        c, [this](const auto& k) -> bool { return lookup(k); }, false);
 }
 
 bool ClientConText::lookup(const ruda::clang::CondBool& c) const
@@ -645,8 +565,7 @@ bool ClientConText::lookup(const ruda::clang::CondBallOwner& c) const
     for (const cl::UNum& entry : c.getPlayerSet()) {
         const int n = entry.getUNum();
         if (n == 0)
-            return ours ? s.NumMyControllers > 0 || wm::ball.kickable()
-                        : s.NumTheirControllers > 0;
+            return ours ? s.NumMyControllers > 0 || wm::ball.kickable() : s.NumTheirControllers > 0;
         if (n == cl::UNum::uMax)
             return ours ? s.NumMyControllers == 0 && !wm::ball.kickable()
                         : s.NumTheirControllers == 0;
@@ -758,27 +677,11 @@ bool ClientConText::lookup(const ruda::clang::CondNot& c) const
 
 std::unique_ptr<tTacticAction> ClientAction::doAction(const ruda::clang::Action& a) const
 {
-    ruda::clang::Action::ConstTypeExtractor t;
-    a.accept(t);
-    if (t.isTypeOf<const cl::ActDribble*>())
-        return doAction(*t.get<const cl::ActDribble*>());
-    if (t.isTypeOf<const cl::ActHold*>())
-        return doAction(*t.get<const cl::ActHold*>());
-    if (t.isTypeOf<const cl::ActPassPlayer*>())
-        return doAction(*t.get<const cl::ActPassPlayer*>());
-    if (t.isTypeOf<const cl::ActPassReg*>())
-        return doAction(*t.get<const cl::ActPassReg*>());
-    if (t.isTypeOf<const cl::ActPassUNum*>())
-        return doAction(*t.get<const cl::ActPassUNum*>());
-    if (t.isTypeOf<const cl::ActPos*>())
-        return doAction(*t.get<const cl::ActPos*>());
-    if (t.isTypeOf<const cl::ActShoot*>())
-        return doAction(*t.get<const cl::ActShoot*>());
-    if (t.isTypeOf<const cl::ActTackle*>())
-        return doAction(*t.get<const cl::ActTackle*>());
-    if (t.isTypeOf<const cl::ActMark*>())
-        return doAction(*t.get<const cl::ActMark*>());
-    return NewAction();
+    return Dispatch<cl::Action::ConstTypeExtractor, cl::ActDribble, cl::ActHold, cl::ActPassPlayer,
+                    cl::ActPassReg, cl::ActPassUNum, cl::ActPos, cl::ActShoot, cl::ActTackle,
+                    cl::ActMark>(
+        a, [this](const auto& k) -> std::unique_ptr<tTacticAction> { return doAction(k); },
+        NewAction());
 }
 
 std::unique_ptr<tTacticAction> ClientAction::doAction(const ruda::clang::ActDribble& a) const

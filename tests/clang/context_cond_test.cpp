@@ -136,9 +136,9 @@ TEST(ContextNumbers, ArithmeticStaminaAndGoals)
         double want;
     };
     const Case cases[] = {
-        {"2.5", 2.5},           {"((2 + 3) * 4)", 20.0}, {"(7 - 2)", 5.0},
-        {"(7 / 2)", 3.5},       {"(sta (pl opp 7))", 4000.0}, {"(sta (pvar 1))", 4000.0},
-        {"(goal opp)", 3.0},    {"(goal our)", 2.0},
+        {"2.5", 2.5},        {"((2 + 3) * 4)", 20.0},      {"(7 - 2)", 5.0},
+        {"(7 / 2)", 3.5},    {"(sta (pl opp 7))", 4000.0}, {"(sta (pvar 1))", 4000.0},
+        {"(goal opp)", 3.0}, {"(goal our)", 2.0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(Number(c.text), c.want) << c.text;
@@ -227,37 +227,68 @@ TEST(ContextCounting, AVariableEntryCountsNobody)
 
 TEST(ContextBallOwner, WholeSideVariableAndNumbers)
 {
-    Scenario sc;
-    // Only the ball is kickable for me.
-    wm::ball.kickable_flag = true;
-    EXPECT_TRUE(Holds("(bowner our {0})"));
-    EXPECT_FALSE(Holds("(bowner our {Bob})"));
-    wm::ball.kickable_flag = false;
-    EXPECT_FALSE(Holds("(bowner our {0})"));
-    EXPECT_TRUE(Holds("(bowner our {Bob})"));
-    // No opponent controls the ball.
-    EXPECT_FALSE(Holds("(bowner opp {0})"));
-    EXPECT_TRUE(Holds("(bowner opp {Bob})"));
-
-    wm::situation.NumTheirControllers = 1;
-    wm::situation.BallController = 16;
-    EXPECT_TRUE(Holds("(bowner opp {0})"));
-    EXPECT_FALSE(Holds("(bowner opp {Bob})"));
-    EXPECT_TRUE(Holds("(bowner opp {5})"));
-    EXPECT_TRUE(Holds("(bowner opp {4 5})"));
-    EXPECT_FALSE(Holds("(bowner opp {4})"));
-    EXPECT_FALSE(Holds("(bowner our {5})"));
-    // The first entry 0 or variable decides: {5 Bob} is walked Bob first.
-    EXPECT_FALSE(Holds("(bowner opp {5 Bob})"));
-    EXPECT_TRUE(Holds("(bowner opp {Bob 5})"));
-
-    wm::situation.NumMyControllers = 1;
-    wm::situation.BallController = 5;
-    EXPECT_TRUE(Holds("(bowner our {0})"));
-    EXPECT_TRUE(Holds("(bowner our {5})"));
-    // A set without entries.
-    const ruda::clang::CondBallOwner empty(true, ruda::clang::UNumSet());
-    EXPECT_FALSE(clientcontext.lookup(empty));
+    struct Case {
+        const char* text;
+        bool holds;
+    };
+    struct State {
+        const char* what;
+        bool kickable;
+        int mine;
+        int theirs;
+        int controller;
+        std::vector<Case> cases;
+    };
+    const State states[] = {
+        {"only the ball kickable for me",
+         true,
+         0,
+         0,
+         -1,
+         {{"(bowner our {0})", true},
+          {"(bowner our {Bob})", false},
+          {"(bowner opp {0})", false},
+          {"(bowner opp {Bob})", true}}},
+        {"nobody has the ball",
+         false,
+         0,
+         0,
+         -1,
+         {{"(bowner our {0})", false}, {"(bowner our {Bob})", true}, {"(bowner opp {0})", false}}},
+        {"opponent 5 controls",
+         false,
+         0,
+         1,
+         16,
+         {{"(bowner opp {0})", true},
+          {"(bowner opp {Bob})", false},
+          {"(bowner opp {5})", true},
+          {"(bowner opp {4 5})", true},
+          {"(bowner opp {4})", false},
+          {"(bowner our {5})", false},
+          // The first entry 0 or variable decides: {5 Bob} is walked Bob
+          // first.
+          {"(bowner opp {5 Bob})", false},
+          {"(bowner opp {Bob 5})", true}}},
+        {"team-mate 5 controls",
+         false,
+         1,
+         0,
+         5,
+         {{"(bowner our {0})", true}, {"(bowner our {5})", true}, {"(bowner opp {5})", false}}},
+    };
+    for (const State& state : states) {
+        Scenario sc;
+        wm::ball.kickable_flag = state.kickable;
+        wm::situation.NumMyControllers = state.mine;
+        wm::situation.NumTheirControllers = state.theirs;
+        wm::situation.BallController = state.controller;
+        for (const Case& c : state.cases)
+            EXPECT_EQ(Holds(c.text), c.holds) << state.what << ": " << c.text;
+        // A set without entries.
+        const ruda::clang::CondBallOwner empty(true, ruda::clang::UNumSet());
+        EXPECT_FALSE(clientcontext.lookup(empty)) << state.what;
+    }
 }
 
 TEST(ContextBallOwner, PlayerWithinItsKickableArea)
@@ -279,9 +310,8 @@ TEST(ContextBallOwner, PlayerWithinItsKickableArea)
 TEST(ContextConditions, AlwaysFalseKinds)
 {
     Scenario sc;
-    for (const char* text :
-         {"(playm play_on)", "(time > 0)", "(time < 100000)", "(opp_goals == 0)",
-          "(our_goals == 0)", "(goal_diff == 0)", "(unum Bob {0})", "\"named\""})
+    for (const char* text : {"(playm play_on)", "(time > 0)", "(time < 100000)", "(opp_goals == 0)",
+                             "(our_goals == 0)", "(goal_diff == 0)", "(unum Bob {0})", "\"named\""})
         EXPECT_FALSE(Holds(text)) << text;
     EXPECT_TRUE(Holds("(not (playm play_on))"));
 }
@@ -369,8 +399,7 @@ TEST(ContextConditions, ConjunctionsDisjunctionsAndMissingChildren)
     EXPECT_FALSE(clientcontext.lookup(not_gap));
     const CondOffside offside_gap(nullptr);
     EXPECT_FALSE(clientcontext.lookup(offside_gap));
-    const CondCNum cnum_gap(std::make_unique<CNumSimple>(1), ruda::util::CompOp::equal(),
-                            nullptr);
+    const CondCNum cnum_gap(std::make_unique<CNumSimple>(1), ruda::util::CompOp::equal(), nullptr);
     EXPECT_FALSE(clientcontext.lookup(cnum_gap));
     const CNumArith arith_gap(nullptr, ruda::util::ArithOp::plus(),
                               std::make_unique<CNumSimple>(1));
@@ -444,10 +473,10 @@ TEST(ContextActions, KindsWithoutTargets)
         int kind;
     };
     const Case cases[] = {
-        {"(shoot)", TA_Shoot},     {"(hold)", TA_Hold},     {"(tackle {0})", TA_Tackle},
+        {"(shoot)", TA_Shoot},       {"(hold)", TA_Hold},       {"(tackle {0})", TA_Tackle},
         {"(tackle {5})", TA_Tackle}, {"(pass {2 3})", TA_None}, {"(home (pt 0 0))", TA_None},
-        {"(intercept)", TA_None},  {"(wait 3)", TA_None},   {"(clear (pt 0 0))", TA_None},
-        {"(bto {1})", TA_None},    {"\"named\"", TA_None},  {"(seq (shoot))", TA_None},
+        {"(intercept)", TA_None},    {"(wait 3)", TA_None},     {"(clear (pt 0 0))", TA_None},
+        {"(bto {1})", TA_None},      {"\"named\"", TA_None},    {"(seq (shoot))", TA_None},
         {"(htype 2)", TA_None},
     };
     for (const Case& c : cases) {

@@ -159,9 +159,14 @@ TEST(ContextCoordinates, BallMarkerNegatesWithinTolerance)
         double want;
     };
     const Case cases[] = {
-        {"(ball x -0.1)", -7.5},       {"(ball x -0.1005)", -7.5}, {"(ball x -0.0995)", -7.5},
-        {"(ball x -0.2)", 7.5 - 0.2},  {"(ball x -0.102)", 7.5 - 0.102},
-        {"(ball y -0.1)", 3.0},        {"(ball y 2)", -1.0},       {"(ori 5.5)", 5.5},
+        {"(ball x -0.1)", -7.5},
+        {"(ball x -0.1005)", -7.5},
+        {"(ball x -0.0995)", -7.5},
+        {"(ball x -0.2)", 7.5 - 0.2},
+        {"(ball x -0.102)", 7.5 - 0.102},
+        {"(ball y -0.1)", 3.0},
+        {"(ball y 2)", -1.0},
+        {"(ori 5.5)", 5.5},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(Coordinate(c.text), c.want) << c.text;
@@ -278,8 +283,8 @@ TEST(ContextRegions, PointInRegionTable)
         {"(line (pt 0 0) (pt 10 0) 2)", 0, 0, false},
     };
     for (const InCase& c : cases)
-        EXPECT_EQ(Inside(c.region, c.x, c.y), c.inside) << c.region << " (" << c.x << ", " << c.y
-                                                        << ")";
+        EXPECT_EQ(Inside(c.region, c.x, c.y), c.inside)
+            << c.region << " (" << c.x << ", " << c.y << ")";
 }
 
 TEST(ContextRegions, TriangleIsClosedInEveryCornerOrder)
@@ -292,9 +297,9 @@ TEST(ContextRegions, TriangleIsClosedInEveryCornerOrder)
         bool inside;
     };
     const Probe probes[] = {
-        {0, 0, true},     {8, 0, true},     {0, 4, true},  {4, 0, true},   {0, 2, true},
-        {4, 2, true},     {1, 1, true},     {5, 2, false}, {-0.1f, 1, false}, {1, -0.1f, false},
-        {8.1f, 0, false}, {0, 4.1f, false},
+        {0, 0, true},      {8, 0, true},      {0, 4, true},     {4, 0, true},
+        {0, 2, true},      {4, 2, true},      {1, 1, true},     {5, 2, false},
+        {-0.1f, 1, false}, {1, -0.1f, false}, {8.1f, 0, false}, {0, 4.1f, false},
     };
     std::sort(corners.begin(), corners.end());
     int orders = 0;
@@ -331,8 +336,8 @@ TEST(ContextRegions, QuadrangleInAnyCornerOrder)
     };
     for (const char* quad : quads) {
         for (const Probe& p : probes)
-            EXPECT_EQ(Inside(quad, p.x, p.y), p.inside) << quad << " (" << p.x << ", " << p.y
-                                                        << ")";
+            EXPECT_EQ(Inside(quad, p.x, p.y), p.inside)
+                << quad << " (" << p.x << ", " << p.y << ")";
     }
     // A convex quadrangle that is no rectangle.
     const char* kite = "(quad (pt 0 0) (pt 6 2) (pt 4 -3) (pt 8 0))";
