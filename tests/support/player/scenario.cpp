@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "clang/context.h"
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
@@ -100,6 +101,8 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     ::new (static_cast<void*>(&wm::formationset)) tFormation(wm::rolemap);
     wm::playertypelib.Reset();
     Reconstruct(wm::tacticmanager);
+    // The player variables of the running tactic.
+    rcc::clang::clientplayer = rcc::clang::ClientPlayer();
     Reconstruct(wm::formation);
     Reconstruct(wm::oppformation);
     Reconstruct(Skill::interception);
