@@ -1,0 +1,136 @@
+// The test simulator: a match of the documented protocol on loopback.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "core/match.h"
+#include "front/clock.h"
+#include "front/udpfront.h"
+
+namespace {
+
+void Usage()
+{
+    std::fputs(
+        "usage: sim [--port P] [--trainer-port P] [--coach-port P] [--step MS]\n"
+        "           [--half-cycles N] [--seed N] [--log FILE] [--log-positions N]\n"
+        "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
+        "           [--noise on|off] [--equal-types]\n"
+        "Ports 0 take free ones; the ports in use are printed as\n"
+        "\"sim ports PLAYER TRAINER COACH\".\n",
+        stderr);
+}
+
+bool ToInt(const char* text, long lo, long hi, long* out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < lo || v > hi)
+        return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    sim::Ports ports;
+    long step = 100;
+    long half = 3000;
+    long seed = 1;
+    long kick_off_wait = -1, connect_wait = -1, game_over_wait = -1, positions = 0;
+    bool auto_mode = false, equal_types = false, noise = true;
+    std::string log_path;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        long n = 0;
+        auto number = [&](long lo, long hi) {
+            if (v == nullptr || !ToInt(v, lo, hi, &n)) {
+                std::fprintf(stderr, "sim: bad value for %s\n", a.c_str());
+                std::exit(2);
+            }
+            ++i;
+            return n;
+        };
+        if (a == "--port")
+            ports.player = static_cast<std::uint16_t>(number(0, 65535));
+        else if (a == "--trainer-port")
+            ports.trainer = static_cast<std::uint16_t>(number(0, 65535));
+        else if (a == "--coach-port")
+            ports.coach = static_cast<std::uint16_t>(number(0, 65535));
+        else if (a == "--step")
+            step = number(1, 10000);
+        else if (a == "--half-cycles")
+            half = number(1, 1000000);
+        else if (a == "--seed")
+            seed = number(0, 2147483647);
+        else if (a == "--kick-off-wait")
+            kick_off_wait = number(0, 1000000);
+        else if (a == "--connect-wait")
+            connect_wait = number(0, 1000000);
+        else if (a == "--game-over-wait")
+            game_over_wait = number(0, 1000000);
+        else if (a == "--log-positions")
+            positions = number(0, 1000000);
+        else if (a == "--auto")
+            auto_mode = true;
+        else if (a == "--equal-types")
+            equal_types = true;
+        else if (a == "--noise" && v != nullptr && (std::strcmp(v, "on") == 0 ||
+                                                     std::strcmp(v, "off") == 0)) {
+            noise = std::strcmp(v, "on") == 0;
+            ++i;
+        } else if (a == "--log" && v != nullptr) {
+            log_path = v;
+            ++i;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+
+    sim::MatchOptions options;
+    options.params = sim::Params::ForStep(static_cast<int>(step), static_cast<int>(half));
+    if (kick_off_wait >= 0)
+        options.params.kick_off_wait = static_cast<int>(kick_off_wait);
+    if (connect_wait >= 0)
+        options.params.connect_wait = static_cast<int>(connect_wait);
+    if (game_over_wait >= 0)
+        options.params.game_over_wait = static_cast<int>(game_over_wait);
+    options.params.noise = noise;
+    options.seed = static_cast<std::uint64_t>(seed);
+    options.equal_types = equal_types;
+    options.auto_mode = auto_mode;
+    options.log_positions = static_cast<int>(positions);
+    std::unique_ptr<std::ofstream> log;
+    if (!log_path.empty()) {
+        log = std::make_unique<std::ofstream>(log_path, std::ios::trunc);
+        if (!*log) {
+            std::fprintf(stderr, "sim: cannot write the log\n");
+            return 2;
+        }
+        options.log = log.get();
+    }
+    try {
+        sim::SteadyClock clock;
+        sim::Match match(options);
+        // The announced ports are the ones bound.
+        sim::UdpFront front(match, clock, ports);
+        std::printf("sim ports %u %u %u\n", front.ports().player, front.ports().trainer,
+                    front.ports().coach);
+        std::fflush(stdout);
+        front.run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    if (log)
+        log->flush();
+    return 0;
+}
