@@ -15,14 +15,13 @@ namespace {
 
 void Usage()
 {
-    std::fputs(
-        "usage: sim [--port P] [--trainer-port P] [--coach-port P] [--step MS]\n"
-        "           [--half-cycles N] [--seed N] [--log FILE] [--log-positions N]\n"
-        "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
-        "           [--noise on|off] [--equal-types]\n"
-        "Ports 0 take free ones; the ports in use are printed as\n"
-        "\"sim ports PLAYER TRAINER COACH\".\n",
-        stderr);
+    std::fputs("usage: sim [--port P] [--trainer-port P] [--coach-port P] [--step MS]\n"
+               "           [--half-cycles N] [--seed N] [--log FILE] [--log-positions N]\n"
+               "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
+               "           [--noise on|off] [--equal-types]\n"
+               "Ports 0 take free ones; the ports in use are printed as\n"
+               "\"sim ports PLAYER TRAINER COACH\".\n",
+               stderr);
 }
 
 bool ToInt(const char* text, long lo, long hi, long* out)
@@ -82,8 +81,8 @@ int main(int argc, char** argv)
             auto_mode = true;
         else if (a == "--equal-types")
             equal_types = true;
-        else if (a == "--noise" && v != nullptr && (std::strcmp(v, "on") == 0 ||
-                                                     std::strcmp(v, "off") == 0)) {
+        else if (a == "--noise" && v != nullptr &&
+                 (std::strcmp(v, "on") == 0 || std::strcmp(v, "off") == 0)) {
             noise = std::strcmp(v, "on") == 0;
             ++i;
         } else if (a == "--log" && v != nullptr) {

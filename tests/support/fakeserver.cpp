@@ -249,6 +249,12 @@ void ChildProcess::kill_now()
     status_ = 128 + SIGKILL;
 }
 
+void ChildProcess::signal(int number)
+{
+    if (running())
+        ::kill(pid_, number);
+}
+
 std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds timeout)
 {
     if (status_)

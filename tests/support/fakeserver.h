@@ -76,6 +76,8 @@ public:
     // A child ended by a signal reports 128 + the signal number.
     std::optional<int> wait_exit(std::chrono::milliseconds timeout);
     void kill_now();
+    // Sends a signal to the child while it runs.
+    void signal(int number);
     bool running() const { return pid_ > 0 && !status_; }
 
     std::string out() const;  // standard output so far

@@ -57,8 +57,8 @@ std::string Hearing::coach_said(Side side, const std::string& body)
     if (!msg)
         return bad;
     static const std::pair<const char*, Kind> kKinds[] = {
-        {"define", Define}, {"rule", Rule},     {"delete", Delete},    {"info", Info},
-        {"advice", Advice}, {"meta", Meta},     {"freeform", Freeform},
+        {"define", Define}, {"rule", Rule}, {"delete", Delete},     {"info", Info},
+        {"advice", Advice}, {"meta", Meta}, {"freeform", Freeform},
     };
     int kind = -1;
     for (const auto& [word, k] : kKinds)
@@ -152,15 +152,14 @@ void Hearing::deliver_says(const std::vector<Client>& clients, const Sink& send)
             }
             if (heard.empty())
                 continue;
-            const Said* chosen =
-                focused ? focused
-                        : heard[static_cast<std::size_t>(random_.below(static_cast<int>(heard.size())))];
+            const Said* chosen = focused ? focused
+                                         : heard[static_cast<std::size_t>(
+                                               random_.below(static_cast<int>(heard.size())))];
             capacity -= p.hear_decay;
             const Player& sp = players[static_cast<std::size_t>(chosen->player)];
             const double dir = NormAngle((sp.pos - listener.pos).dir() - listener.head());
-            const std::string who = sp.side == listener.side
-                                        ? "our " + std::to_string(sp.unum)
-                                        : std::string("opp");
+            const std::string who =
+                sp.side == listener.side ? "our " + std::to_string(sp.unum) : std::string("opp");
             send(listener.client,
                  "(hear " + t + " " + Int(dir) + " " + who + " \"" + chosen->text + "\")");
         }

@@ -53,8 +53,8 @@ private:
     World& world_;
     Random& random_;
     std::vector<Said> said_;
-    std::deque<CoachMessage> waiting_;   // outside play_on, one per cycle
-    std::deque<CoachMessage> delayed_;   // play_on messages with their due time
+    std::deque<CoachMessage> waiting_;              // outside play_on, one per cycle
+    std::deque<CoachMessage> delayed_;              // play_on messages with their due time
     std::array<std::array<int, Kinds>, 2> last_{};  // play_on time of the last message per kind
     std::array<std::array<bool, Kinds>, 2> used_{};
     std::array<int, 2> freeforms_{{0, 0}};

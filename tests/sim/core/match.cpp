@@ -46,9 +46,7 @@ double Clip(double v, double lo, double hi)
 }  // namespace
 
 Match::Match(const MatchOptions& options)
-    : options_(options),
-      random_(options.seed),
-      log_(options.log),
+    : options_(options), random_(options.seed), log_(options.log),
       referee_(world_, [this](const std::string& word) { announce(word); }),
       hearing_(world_, random_)
 {
@@ -112,19 +110,16 @@ Connection Match::connect_player(const Command& cmd)
         return r;
     }
     const std::string& name = cmd.args[0];
-    Side side;
-    if (world_.teams[0].name == name)
-        side = Side::Left;
-    else if (world_.teams[1].name == name)
-        side = Side::Right;
-    else if (world_.teams[0].name.empty())
-        side = Side::Left;
-    else if (world_.teams[1].name.empty())
-        side = Side::Right;
-    else {
+    std::optional<Side> known = world_.side_of(name);
+    if (!known && world_.teams[0].name.empty())
+        known = Side::Left;
+    else if (!known && world_.teams[1].name.empty())
+        known = Side::Right;
+    if (!known) {
         r.refusal = "(error no_more_team_or_player_or_goalie)";
         return r;
     }
+    const Side side = *known;
     Team& team = world_.team(side);
     if (team.players >= 11 || (goalie && team.goalie)) {
         r.refusal = "(error no_more_team_or_player_or_goalie)";
@@ -150,8 +145,8 @@ Connection Match::connect_player(const Command& cmd)
     r.client = new_client(ClientKind::Player, side, index);
     p.client = r.client;
     world_.players.push_back(p);
-    log("connect " + who(r.client) + " \"" + name + "\"" + (goalie ? " goalie" : "") +
-        " version " + Plain(*version, 2));
+    log("connect " + who(r.client) + " \"" + name + "\"" + (goalie ? " goalie" : "") + " version " +
+        Plain(*version, 2));
     send(r.client, std::string("(init ") + Letter(side) + " " + std::to_string(p.unum) + " " +
                        world_.mode.name() + ")");
     send_parameters(r.client);
@@ -166,15 +161,12 @@ Connection Match::reconnect_player(const Command& cmd)
         r.refusal = "(error illegal_command_form)";
         return r;
     }
-    Side side;
-    if (world_.teams[0].name == cmd.args[0])
-        side = Side::Left;
-    else if (world_.teams[1].name == cmd.args[0])
-        side = Side::Right;
-    else {
+    const auto known = world_.side_of(cmd.args[0]);
+    if (!known) {
         r.refusal = "(error no_more_team_or_player_or_goalie)";
         return r;
     }
+    const Side side = *known;
     if (world_.mode.mode == Mode::PlayOn) {
         r.refusal = "(can't reconnect)";
         return r;
@@ -205,13 +197,10 @@ Connection Match::connect_coach(const Command& cmd)
     r.refusal = "(error no_such_team_or_already_have_coach)";
     if (cmd.args.empty() || !ValidTeamName(cmd.args[0]))
         return r;
-    Side side;
-    if (world_.teams[0].name == cmd.args[0])
-        side = Side::Left;
-    else if (world_.teams[1].name == cmd.args[0])
-        side = Side::Right;
-    else
+    const auto known = world_.side_of(cmd.args[0]);
+    if (!known)
         return r;
+    const Side side = *known;
     Team& team = world_.team(side);
     if (team.coach >= 0)
         return r;
@@ -402,10 +391,8 @@ void Match::player_command(Client& c, const Command& cmd, const std::string& tex
             side = Side::Left;
         else if (t == "r" || t == "right")
             side = Side::Right;
-        else if (!world_.teams[0].name.empty() && t == world_.teams[0].name)
-            side = Side::Left;
-        else if (!world_.teams[1].name.empty() && t == world_.teams[1].name)
-            side = Side::Right;
+        else
+            side = world_.side_of(t);
         const int unum = *Integer(cmd.args[1]);
         const Player* target = side ? world_.find(*side, unum) : nullptr;
         if (target == nullptr || target == &p || target->client < 0)
@@ -440,11 +427,10 @@ void Match::player_command(Client& c, const Command& cmd, const std::string& tex
         if (!mode->args.empty()) {
             const std::string& t = mode->args[0];
             const bool known = t == "our" || t == "opp" || t == "l" || t == "r" || t == "left" ||
-                               t == "right" || t == world_.teams[0].name ||
-                               t == world_.teams[1].name;
+                               t == "right" || world_.side_of(t);
             if (!known)
-                error(c.id, "(error no team with name " + (ValidTeamName(t) ? t : "?") + ")",
-                      text, "unknown team");
+                error(c.id, "(error no team with name " + (ValidTeamName(t) ? t : "?") + ")", text,
+                      "unknown team");
         }
     } else if (n == "sense_body") {
         send(c.id, SenseBodyText(world_, p));
@@ -504,10 +490,7 @@ void Match::coach_command(Client& c, const Command& cmd, const std::string& text
         if (trainer) {
             if (cmd.args.size() != 3 || !Integer(cmd.args[1]) || !Integer(cmd.args[2]))
                 return bad("needs TEAM UNUM TYPE");
-            std::optional<Side> side;
-            for (Side s : {Side::Left, Side::Right})
-                if (!world_.team(s).name.empty() && world_.team(s).name == cmd.args[0])
-                    side = s;
+            const auto side = world_.side_of(cmd.args[0]);
             if (!side)
                 return send(c.id, "(warning no_team_found)");
             change_type(c, *side, *Integer(cmd.args[1]), *Integer(cmd.args[2]), true);
@@ -593,10 +576,8 @@ void Match::trainer_move(Client& c, const Command& cmd)
         world_.ball.vel = vel;
         world_.ball.acc = {};
     } else if (obj && obj->name == "player" && obj->args.size() == 2 && Integer(obj->args[1])) {
-        Player* p = nullptr;
-        for (Side s : {Side::Left, Side::Right})
-            if (!world_.team(s).name.empty() && world_.team(s).name == obj->args[0])
-                p = world_.find(s, *Integer(obj->args[1]));
+        const auto side = world_.side_of(obj->args[0]);
+        Player* p = side ? world_.find(*side, *Integer(obj->args[1])) : nullptr;
         if (p == nullptr)
             return error(c.id, "(error illegal_object_form)", text, "no such player");
         p->pos = pos;
@@ -624,8 +605,8 @@ void Match::change_type(Client& c, Side side, int unum, int type, bool trainer)
     };
     if (p == nullptr)
         return warn("no_such_player");
-    const bool started = world_.time > 0 || world_.half > 1 ||
-                         world_.mode.mode != Mode::BeforeKickOff;
+    const bool started =
+        world_.time > 0 || world_.half > 1 || world_.mode.mode != Mode::BeforeKickOff;
     if (!trainer) {
         if (world_.mode.mode == Mode::PlayOn)
             return warn("cannot_sub_while_playon");
@@ -659,8 +640,8 @@ void Match::change_type(Client& c, Side side, int unum, int type, bool trainer)
                        : "(ok change_player_type " + tail + ")");
     for (const Player& o : world_.players)
         if (o.client >= 0)
-            send(o.client, "(change_player_type " +
-                               (o.side == side ? tail : std::to_string(unum)) + ")");
+            send(o.client,
+                 "(change_player_type " + (o.side == side ? tail : std::to_string(unum)) + ")");
     const int other_coach = world_.team(Other(side)).coach;
     if (alive(other_coach))
         send(other_coach, "(change_player_type " + std::to_string(unum) + ")");
@@ -724,8 +705,8 @@ void Match::carry_out(Player& p)
         const BodyCommand& b = *p.body_cmd;
         switch (b.kind) {
         case BodyCommand::Turn:
-            p.body = NormAngle(p.body + b.a / (1.0 + world_.type_of(p).inertia_moment *
-                                                         p.vel.length()));
+            p.body =
+                NormAngle(p.body + b.a / (1.0 + world_.type_of(p).inertia_moment * p.vel.length()));
             ++p.counts.turn;
             break;
         case BodyCommand::Dash:

@@ -36,9 +36,9 @@ struct Outgoing {
 enum class InitPort { Player, Trainer, Coach };
 
 struct Connection {
-    int client = -1;       // the new client, -1 when refused
-    int replaced = -1;     // the client a reconnection took the player from
-    std::string refusal;   // the reply when refused (sent from the init port)
+    int client = -1;      // the new client, -1 when refused
+    int replaced = -1;    // the client a reconnection took the player from
+    std::string refusal;  // the reply when refused (sent from the init port)
 };
 
 class Match {

@@ -144,45 +144,41 @@ std::vector<std::pair<std::string, double>> Params::server_items() const
         {"wind_rand", wind_rand},
         {"wind_none", wind_none},
         {"fullstate_l", fullstate_l},
-        {"fullstate_r", fullstate_r},
-    };
+        {"fullstate_r", fullstate_r}};
     std::sort(items.begin(), items.end());
     return items;
 }
 
 std::vector<std::pair<std::string, double>> Params::player_items() const
 {
-    return {
-        {"player_types", player_types},
-        {"pt_max", pt_max},
-        {"random_seed", random_seed},
-        {"subs_max", subs_max},
-        {"player_speed_max_delta_min", player_speed_max_delta_min},
-        {"player_speed_max_delta_max", player_speed_max_delta_max},
-        {"stamina_inc_max_delta_factor", stamina_inc_max_delta_factor},
-        {"new_dash_power_rate_delta_min", new_dash_power_rate_delta_min},
-        {"new_dash_power_rate_delta_max", new_dash_power_rate_delta_max},
-        {"new_stamina_inc_max_delta_factor", new_stamina_inc_max_delta_factor},
-        {"player_decay_delta_min", player_decay_delta_min},
-        {"player_decay_delta_max", player_decay_delta_max},
-        {"inertia_moment_delta_factor", inertia_moment_delta_factor},
-        {"kickable_margin_delta_min", kickable_margin_delta_min},
-        {"kickable_margin_delta_max", kickable_margin_delta_max},
-        {"kick_rand_delta_factor", kick_rand_delta_factor},
-        {"extra_stamina_delta_min", extra_stamina_delta_min},
-        {"extra_stamina_delta_max", extra_stamina_delta_max},
-        {"effort_max_delta_factor", effort_max_delta_factor},
-        {"effort_min_delta_factor", effort_min_delta_factor},
-        {"dash_power_rate_delta_min", dash_power_rate_delta_min},
-        {"dash_power_rate_delta_max", dash_power_rate_delta_max},
-        {"player_size_delta_factor", player_size_delta_factor},
-    };
+    return {{"player_types", player_types},
+            {"pt_max", pt_max},
+            {"random_seed", random_seed},
+            {"subs_max", subs_max},
+            {"player_speed_max_delta_min", player_speed_max_delta_min},
+            {"player_speed_max_delta_max", player_speed_max_delta_max},
+            {"stamina_inc_max_delta_factor", stamina_inc_max_delta_factor},
+            {"new_dash_power_rate_delta_min", new_dash_power_rate_delta_min},
+            {"new_dash_power_rate_delta_max", new_dash_power_rate_delta_max},
+            {"new_stamina_inc_max_delta_factor", new_stamina_inc_max_delta_factor},
+            {"player_decay_delta_min", player_decay_delta_min},
+            {"player_decay_delta_max", player_decay_delta_max},
+            {"inertia_moment_delta_factor", inertia_moment_delta_factor},
+            {"kickable_margin_delta_min", kickable_margin_delta_min},
+            {"kickable_margin_delta_max", kickable_margin_delta_max},
+            {"kick_rand_delta_factor", kick_rand_delta_factor},
+            {"extra_stamina_delta_min", extra_stamina_delta_min},
+            {"extra_stamina_delta_max", extra_stamina_delta_max},
+            {"effort_max_delta_factor", effort_max_delta_factor},
+            {"effort_min_delta_factor", effort_min_delta_factor},
+            {"dash_power_rate_delta_min", dash_power_rate_delta_min},
+            {"dash_power_rate_delta_max", dash_power_rate_delta_max},
+            {"player_size_delta_factor", player_size_delta_factor}};
 }
 
 namespace {
 
-std::string ItemsText(const char* keyword,
-                      const std::vector<std::pair<std::string, double>>& items)
+std::string ItemsText(const char* keyword, const std::vector<std::pair<std::string, double>>& items)
 {
     std::string text = "(";
     text += keyword;
@@ -269,9 +265,8 @@ std::vector<PlayerType> Params::make_types(Random& random, bool all_default) con
         }
         t.id = id;
         for (double* v : {&t.player_speed_max, &t.stamina_inc_max, &t.player_decay,
-                          &t.inertia_moment, &t.dash_power_rate, &t.player_size,
-                          &t.kickable_margin, &t.kick_rand, &t.extra_stamina, &t.effort_max,
-                          &t.effort_min})
+                          &t.inertia_moment, &t.dash_power_rate, &t.player_size, &t.kickable_margin,
+                          &t.kick_rand, &t.extra_stamina, &t.effort_max, &t.effort_min})
             *v = AsAnnounced(*v);
         types.push_back(t);
     }
@@ -282,11 +277,16 @@ std::string PlayerTypeText(const PlayerType& t)
 {
     std::string text = "(player_type (id " + std::to_string(t.id) + ")";
     const std::pair<const char*, double> items[] = {
-        {"player_speed_max", t.player_speed_max}, {"stamina_inc_max", t.stamina_inc_max},
-        {"player_decay", t.player_decay},         {"inertia_moment", t.inertia_moment},
-        {"dash_power_rate", t.dash_power_rate},   {"player_size", t.player_size},
-        {"kickable_margin", t.kickable_margin},   {"kick_rand", t.kick_rand},
-        {"extra_stamina", t.extra_stamina},       {"effort_max", t.effort_max},
+        {"player_speed_max", t.player_speed_max},
+        {"stamina_inc_max", t.stamina_inc_max},
+        {"player_decay", t.player_decay},
+        {"inertia_moment", t.inertia_moment},
+        {"dash_power_rate", t.dash_power_rate},
+        {"player_size", t.player_size},
+        {"kickable_margin", t.kickable_margin},
+        {"kick_rand", t.kick_rand},
+        {"extra_stamina", t.extra_stamina},
+        {"effort_max", t.effort_max},
         {"effort_min", t.effort_min},
     };
     for (const auto& [name, value] : items)

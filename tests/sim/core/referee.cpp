@@ -4,10 +4,7 @@
 
 namespace sim {
 
-Referee::Referee(World& world, Announce announce)
-    : world_(world), announce_(std::move(announce))
-{
-}
+Referee::Referee(World& world, Announce announce) : world_(world), announce_(std::move(announce)) {}
 
 void Referee::change_mode(const PlayMode& mode)
 {
@@ -37,14 +34,14 @@ void Referee::clock()
     if (w.mode.mode == Mode::BeforeKickOff) {
         if (w.half == 1 && auto_mode) {
             const bool full = w.teams[0].players == 11 && w.teams[1].players == 11;
-            const bool waited = w.steps >= p.connect_wait &&
-                                (w.teams[0].players > 0 || w.teams[1].players > 0);
+            const bool waited =
+                w.steps >= p.connect_wait && (w.teams[0].players > 0 || w.teams[1].players > 0);
             if (ready_since_ < 0 && (full || waited))
                 ready_since_ = w.steps;
             if (ready_since_ >= 0 && w.steps - ready_since_ >= p.kick_off_wait)
                 kick_off();
-        } else if (w.half == 2 && half_time_at_ >= 0 && w.steps - half_time_at_ >= p.kick_off_wait &&
-                   w.time == half) {
+        } else if (w.half == 2 && half_time_at_ >= 0 &&
+                   w.steps - half_time_at_ >= p.kick_off_wait && w.time == half) {
             kick_off();
         }
         return;

@@ -92,7 +92,10 @@ std::string SenseBodyText(const World& w, const Player& me)
     const double speed_dir = speed > 0.0 ? NormAngle(me.vel.dir() - me.head()) : 0.0;
     std::string t = "(sense_body " + std::to_string(w.time);
     t += std::string(" (view_mode ") + (me.high ? "high" : "low") + " " +
-         (me.width == 0 ? "narrow" : me.width == 2 ? "wide" : "normal") + ")";
+         (me.width == 0   ? "narrow"
+          : me.width == 2 ? "wide"
+                          : "normal") +
+         ")";
     t += " (stamina " + Plain(me.stamina, 1) + " " + Plain(me.effort, 4) + ")";
     t += " (speed " + Plain(speed, 2) + " " + Int(speed_dir) + ")";
     t += " (head_angle " + Int(me.neck) + ")";
@@ -107,8 +110,8 @@ std::string SenseBodyText(const World& w, const Player& me)
         target = Plain(rel.length(), 1) + " " + Int(NormAngle(rel.dir() - me.head()));
     }
     t += " (arm (movable " + std::to_string(me.point_ban) + ") (expires " +
-         std::to_string(me.pointing ? me.point_expires : 0) + ") (target " + target +
-         ") (count " + std::to_string(c.pointto) + "))";
+         std::to_string(me.pointing ? me.point_expires : 0) + ") (target " + target + ") (count " +
+         std::to_string(c.pointto) + "))";
     t += " (focus (target ";
     t += me.focus ? std::string(1, Letter(me.focus_side)) + " " + std::to_string(me.focus_unum)
                   : std::string("none");
@@ -136,8 +139,8 @@ std::string SeeText(const World& w, const Player& me, Random& random)
             add("(" + name + " " + Int(s.dir) + ")");
             continue;
         }
-        std::string o = "(" + name + " " + Plain(SeenDistance(s.dist, p.quantize_step_l), 1) +
-                        " " + Int(s.dir);
+        std::string o =
+            "(" + name + " " + Plain(SeenDistance(s.dist, p.quantize_step_l), 1) + " " + Int(s.dir);
         if (in_cone && s.dist <= kChangeFar)
             o += " " + Tenth(s.dist_chg) + " " + Tenth(s.dir_chg);
         add(o + ")");
@@ -178,10 +181,9 @@ std::string SeeText(const World& w, const Player& me, Random& random)
                          (s.dist < kTeamTooFar &&
                           random.chance((kTeamTooFar - s.dist) / (kTeamTooFar - kTeamFar)));
             const bool unum_shown =
-                team_shown &&
-                (s.dist <= kUnumFar ||
-                 (s.dist < kUnumTooFar &&
-                  random.chance((kUnumTooFar - s.dist) / (kUnumTooFar - kUnumFar))));
+                team_shown && (s.dist <= kUnumFar ||
+                               (s.dist < kUnumTooFar &&
+                                random.chance((kUnumTooFar - s.dist) / (kUnumTooFar - kUnumFar))));
             name = "(p";
             if (team_shown)
                 name += " \"" + w.team(o.side).name + "\"";
@@ -206,8 +208,7 @@ std::string SeeText(const World& w, const Player& me, Random& random)
         if (team_shown && o.pointing) {
             double point_dir = (o.point_target - o.pos).dir();
             if (p.noise)
-                point_dir +=
-                    random.normal(std::pow(s.dist / kTeamTooFar, 4) * 178.25 + 1.75);
+                point_dir += random.normal(std::pow(s.dist / kTeamTooFar, 4) * 178.25 + 1.75);
             text += " " + Int(NormAngle(point_dir - me.head()));
         }
         add(text + ")");

@@ -13,7 +13,7 @@ void SimLog::line(const World& world, const std::string& text)
     clean.reserve(text.size());
     for (char c : text)
         clean += (c == '\n' || c == '\r' || c == '\0') ? ' ' : c;
-    *out_ << world.steps << ' ' << world.time << ' ' << clean << '\n';
+    *out_ << world.steps << ' ' << world.time << ' ' << clean << std::endl;
 }
 
 void SimLog::positions(const World& world)

@@ -66,6 +66,14 @@ Player* World::find(Side side, int unum)
     return nullptr;
 }
 
+std::optional<Side> World::side_of(const std::string& name) const
+{
+    for (Side s : {Side::Left, Side::Right})
+        if (!name.empty() && team(s).name == name)
+            return s;
+    return std::nullopt;
+}
+
 const PlayerType& World::type_of(const Player& p) const
 {
     static const PlayerType fallback;

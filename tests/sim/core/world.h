@@ -124,8 +124,8 @@ struct Team {
     bool goalie = false;
     int subs = 0;
     int score = 0;
-    int coach = -1;           // client of the online coach
-    std::string coach_name;   // the team the coach named
+    int coach = -1;          // client of the online coach
+    std::string coach_name;  // the team the coach named
 };
 
 enum class ClientKind { Player, OnlineCoach, Trainer };
@@ -150,12 +150,14 @@ struct World {
     PlayMode mode;
     int time = 0;
     int half = 1;
-    int steps = 0;        // cycles run since the start, standing clock included
+    int steps = 0;  // cycles run since the start, standing clock included
     int playon_cycles = 0;
 
     Team& team(Side s) { return teams[static_cast<std::size_t>(Index(s))]; }
     const Team& team(Side s) const { return teams[static_cast<std::size_t>(Index(s))]; }
     Player* find(Side side, int unum);
+    // The side of a team that is there, by its name.
+    std::optional<Side> side_of(const std::string& name) const;
     const PlayerType& type_of(const Player& p) const;
 };
 

@@ -65,8 +65,7 @@ void SendTo(int fd, std::uint32_t addr, std::uint16_t port, const std::string& t
 
 }  // namespace
 
-UdpFront::UdpFront(Match& match, Clock& clock, const Ports& ports)
-    : match_(match), clock_(clock)
+UdpFront::UdpFront(Match& match, Clock& clock, const Ports& ports) : match_(match), clock_(clock)
 {
     try {
         init_fd_[0] = BindLoopback(ports.player, &bound_.player);

@@ -85,9 +85,15 @@ TEST(See, ConeEdgesByWidth)
         double deg, dist;
         const char* expected;  // "" when the ball is not in the message
     } cases[] = {
-        {1, 44, 10, "((b) 10 44 "}, {1, 46, 10, ""},           {1, 46, 2.5, "((B) 2.5 46)"},
-        {0, 22, 10, "((b) 10 22 "}, {0, 23, 10, ""},           {2, 89, 10, "((b) 10 89 "},
-        {2, 91, 10, ""},            {1, -44, 10, "((b) 10 -44 "}, {1, -46, 10, ""},
+        {1, 44, 10, "((b) 10 44 "},
+        {1, 46, 10, ""},
+        {1, 46, 2.5, "((B) 2.5 46)"},
+        {0, 22, 10, "((b) 10 22 "},
+        {0, 23, 10, ""},
+        {2, 89, 10, "((b) 10 89 "},
+        {2, 91, 10, ""},
+        {1, -44, 10, "((b) 10 -44 "},
+        {1, -46, 10, ""},
     };
     for (const auto& c : cases) {
         Scene s;
@@ -162,7 +168,9 @@ TEST(See, LinesComeLastWithDistanceAndDirection)
     const struct {
         double body;
         const char* last;
-    } cases[] = {{0, "((l r) 52.5 90))"}, {30, "((l r) 60.3 60))"}, {-90, "((l t) 34.1 90))"},
+    } cases[] = {{0, "((l r) 52.5 90))"},
+                 {30, "((l r) 60.3 60))"},
+                 {-90, "((l t) 34.1 90))"},
                  {180, "((l l) 52.5 90))"}};
     for (const auto& c : cases) {
         Scene s;

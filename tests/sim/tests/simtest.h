@@ -24,9 +24,8 @@ public:
 
     int player(const std::string& team, bool goalie = false)
     {
-        const auto c = match.connect(
-            sim::InitPort::Player,
-            "(init " + team + " (version 9.20)" + (goalie ? " (goalie)" : "") + ")");
+        const auto c = match.connect(sim::InitPort::Player, "(init " + team + " (version 9.20)" +
+                                                                (goalie ? " (goalie)" : "") + ")");
         collect();
         return c.client;
     }
@@ -78,6 +77,8 @@ public:
         return all.empty() ? std::string() : all.back();
     }
     void clear() { sent.clear(); }
+    // Takes what the match produced outside the calls above.
+    void collect_now() { collect(); }
     sim::Player& body(int client)
     {
         for (auto& p : match.world().players)

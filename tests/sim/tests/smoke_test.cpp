@@ -1,0 +1,180 @@
+// The real programs against the simulator program, bounded to a few seconds.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fakeserver.h"
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::TempDir;
+
+namespace {
+
+struct LogLine {
+    int step = 0;
+    int time = 0;
+    std::string what;
+};
+
+std::vector<LogLine> ReadLog(const std::string& text)
+{
+    std::vector<LogLine> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        LogLine l;
+        fields >> l.step >> l.time;
+        std::getline(fields >> std::ws, l.what);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+bool Has(const std::vector<LogLine>& log, const std::string& part)
+{
+    for (const LogLine& l : log)
+        if (l.what.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Every body command after the first of a client in one cycle is logged as not carried out.
+void ExpectOneBodyCommandPerCycle(const std::vector<LogLine>& log)
+{
+    static const char* kBody[] = {"(dash ", "(turn ", "(kick ", "(catch ", "(move ", "(tackle "};
+    std::map<std::pair<int, std::string>, int> seen;
+    for (const LogLine& l : log) {
+        if (l.what.rfind("recv ", 0) != 0)
+            continue;
+        const std::size_t open = l.what.find('(');
+        if (open == std::string::npos)
+            continue;
+        const std::string who = l.what.substr(5, open - 6);
+        const std::string cmd = l.what.substr(open);
+        bool body = false;
+        for (const char* b : kBody)
+            body = body || cmd.rfind(b, 0) == 0;
+        if (!body || ++seen[{l.step, who}] == 1)
+            continue;
+        const std::string expected = "not_carried_out " + who + " " + cmd + ":";
+        bool found = false;
+        for (const LogLine& m : log)
+            found = found || (m.step == l.step && m.what.rfind(expected, 0) == 0);
+        EXPECT_TRUE(found) << l.step << " " << l.what;
+    }
+}
+
+class SimProgram {
+public:
+    explicit SimProgram(const std::vector<std::string>& extra)
+    {
+        std::vector<std::string> args = {"--port",          "0",        "--trainer-port", "0",
+                                         "--coach-port",    "0",        "--step",         "20",
+                                         "--half-cycles",   "50",       "--auto",         "--seed",
+                                         "3",               "--log",    dir.file("sim.log")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        process = std::make_unique<ChildProcess>(RC_SIM_PROGRAM, args, dir.path());
+        for (int i = 0; i < 300 && ports.empty(); ++i) {
+            const std::string out = process->out();
+            const auto at = out.find("sim ports ");
+            if (at != std::string::npos && out.find('\n', at) != std::string::npos) {
+                std::istringstream in(out.substr(at + 10));
+                int p = 0;
+                while (in >> p)
+                    ports.push_back(std::to_string(p));
+            } else {
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+    }
+    std::vector<LogLine> log() const { return ReadLog(dir.read("sim.log")); }
+
+    TempDir dir;
+    std::unique_ptr<ChildProcess> process;
+    std::vector<std::string> ports;  // player, trainer, coach
+};
+
+std::unique_ptr<ChildProcess> Player(const SimProgram& sim, const TempDir& dir, bool goalie)
+{
+    std::vector<std::string> args = {"-team_name", "T", "-host", "127.0.0.1", "-port",
+                                     sim.ports.at(0)};
+    if (goalie) {
+        args.push_back("-goalie");
+        args.push_back("on");
+    }
+    return std::make_unique<ChildProcess>(RC_PLAYER_PROGRAM, args, dir.path());
+}
+
+}  // namespace
+
+TEST(Smoke, OnePlayerFollowsAMatch)
+{
+    SimProgram sim({"--kick-off-wait", "10", "--connect-wait", "5", "--game-over-wait", "20"});
+    ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
+    TempDir dir;
+    auto player = Player(sim, dir, false);
+    const auto sim_status = sim.process->wait_exit(10000ms);
+    ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
+    EXPECT_EQ(*sim_status, 0) << sim.process->err();
+    const auto log = sim.log();
+    EXPECT_TRUE(Has(log, "connect l 1 \"T\" version 9.2"));
+    EXPECT_TRUE(Has(log, "recv l 1 (clang (ver 7 8))"));
+    EXPECT_TRUE(Has(log, "referee kick_off_l"));
+    EXPECT_TRUE(Has(log, "referee time_over"));
+    EXPECT_FALSE(Has(log, "error l 1")) << sim.dir.read("sim.log");
+    ExpectOneBodyCommandPerCycle(log);
+    const auto status = player->wait_exit(6000ms);
+    ASSERT_TRUE(status) << player->out();
+    EXPECT_EQ(*status, 0) << player->out() << player->err();
+}
+
+TEST(Smoke, ATeamWithItsCoach)
+{
+    SimProgram sim({"--kick-off-wait", "10", "--connect-wait", "20", "--game-over-wait", "20"});
+    ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
+    TempDir dir;
+    std::vector<std::unique_ptr<ChildProcess>> players;
+    players.push_back(Player(sim, dir, true));
+    for (int i = 0; i < 400 && !Has(sim.log(), "connect l 1 "); ++i)
+        std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 10; ++i)
+        players.push_back(Player(sim, dir, false));
+    ChildProcess coach(RC_COACH_PROGRAM,
+                       {"-do_offclient", "0", "-host", "127.0.0.1", "-port", sim.ports.at(2),
+                        "-team_name", "T"},
+                       dir.path());
+    const auto sim_status = sim.process->wait_exit(12000ms);
+    ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
+    EXPECT_EQ(*sim_status, 0);
+    const auto log = sim.log();
+    EXPECT_TRUE(Has(log, "connect l 1 \"T\" goalie"));
+    EXPECT_TRUE(Has(log, "connect l 11 \"T\""));
+    EXPECT_TRUE(Has(log, "connect coach l \"T\""));
+    EXPECT_FALSE(Has(log, "error l ")) << sim.dir.read("sim.log");
+    EXPECT_FALSE(Has(log, "error coach l")) << sim.dir.read("sim.log");
+    ExpectOneBodyCommandPerCycle(log);
+    for (auto& p : players) {
+        const auto status = p->wait_exit(6000ms);
+        ASSERT_TRUE(status) << p->out();
+        EXPECT_EQ(*status, 0) << p->out() << p->err();
+    }
+    // Below a 100 ms step the coach's watchdog is off: it runs until ended.
+    EXPECT_TRUE(coach.running());
+    EXPECT_FALSE(coach.wait_exit(0ms));
+    coach.signal(SIGTERM);
+    const auto coach_status = coach.wait_exit(3000ms);
+    ASSERT_TRUE(coach_status);
+    EXPECT_EQ(*coach_status, 128 + SIGTERM);
+    EXPECT_EQ(coach.err().find("Sanitizer"), std::string::npos) << coach.err();
+    EXPECT_EQ(coach.err().find("runtime error"), std::string::npos) << coach.err();
+}
