@@ -89,9 +89,9 @@ TEST_F(Front, RefusalsAndReconnection)
     EXPECT_EQ(exchange(goalie, front.ports().player, "(init A (version 9.20) (goalie))")[0].text,
               "(init l 1 before_kick_off)");
     UdpClient second_goalie;
-    EXPECT_EQ(texts(exchange(second_goalie, front.ports().player,
-                             "(init A (version 9.20) (goalie))")),
-              std::vector<std::string>{"(error no_more_team_or_player_or_goalie)"});
+    EXPECT_EQ(
+        texts(exchange(second_goalie, front.ports().player, "(init A (version 9.20) (goalie))")),
+        std::vector<std::string>{"(error no_more_team_or_player_or_goalie)"});
     std::vector<std::unique_ptr<UdpClient>> team;
     for (int i = 2; i <= 11; ++i) {
         team.push_back(std::make_unique<UdpClient>());

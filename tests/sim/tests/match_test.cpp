@@ -132,9 +132,9 @@ TEST(Hearing, SayLimits)
     const struct {
         const char* say;
         bool accepted;
-    } cases[] = {{"(say 0123456789)", true},   {"(say 01234567890)", false},
-                 {"(say \"quoted\")", true},   {"(say a(b)c)", true},
-                 {"(say semi;colon)", false},  {"(say)", false},
+    } cases[] = {{"(say 0123456789)", true},      {"(say 01234567890)", false},
+                 {"(say \"quoted\")", true},      {"(say a(b)c)", true},
+                 {"(say semi;colon)", false},     {"(say)", false},
                  {"(say \"0123456789x\")", false}};
     for (const auto& c : cases) {
         Harness h;
@@ -326,8 +326,8 @@ TEST(RefereeClock, AutoKickOffHalvesAndTheEnd)
     EXPECT_EQ(h.last(p, "(sense_body").rfind("(sense_body 100 ", 0), 0u);
     h.clear();
     h.cycle(100);
-    EXPECT_EQ(referee(coach),
-              (std::vector<std::string>{"(hear 200 referee time_up)", "(hear 200 referee time_over)"}));
+    EXPECT_EQ(referee(coach), (std::vector<std::string>{"(hear 200 referee time_up)",
+                                                        "(hear 200 referee time_over)"}));
     EXPECT_FALSE(h.match.finished());
     h.cycle(3);
     EXPECT_TRUE(h.match.finished());
@@ -394,7 +394,8 @@ TEST(Robustness, CoachAndTrainerFaults)
         {true, "(recover)", "(ok recover)"},
         {true, "(ear on)", "(ok ear on)"},
         {false, "(start)", "(error unknown command)"},
-        {false, "(say (freeform \"" + std::string(200, 'a') + "\"))", "(error illegal_command_form)"},
+        {false, "(say (freeform \"" + std::string(200, 'a') + "\"))",
+         "(error illegal_command_form)"},
         {false, "(say (nonsense 1))", "(error illegal_command_form)"},
         {false, "(say (define " + std::string(9000, 'x') + "))", "(error illegal_command_form)"},
         {false, "(team_graphic (32 0 \"x\"))", "(error illegal_command_form)"},
@@ -414,9 +415,9 @@ TEST(Robustness, CoachAndTrainerFaults)
 TEST(Handshake, PlayerInitRepliesAndRefusals)
 {
     Harness h;
-    EXPECT_EQ(h.match.connect(sim::InitPort::Player, "(init Toolongteamname16 (version 9.2))")
-                  .refusal,
-              "(error illegal_command_form)");
+    EXPECT_EQ(
+        h.match.connect(sim::InitPort::Player, "(init Toolongteamname16 (version 9.2))").refusal,
+        "(error illegal_command_form)");
     EXPECT_EQ(h.match.connect(sim::InitPort::Player, "(init A/B (version 9.2))").refusal,
               "(error illegal_command_form)");
     EXPECT_EQ(h.match.connect(sim::InitPort::Player, "(init A (version 5))").refusal,
@@ -439,7 +440,8 @@ TEST(Handshake, PlayerInitRepliesAndRefusals)
     h.collect_now();
     EXPECT_EQ(h.got(back.client)[0], "(reconnect l before_kick_off)");
     EXPECT_EQ(h.got(back.client).size(), 10u);
-    EXPECT_EQ(h.match.connect(sim::InitPort::Player, "(reconnect A 12)").refusal, "(error reconnect)");
+    EXPECT_EQ(h.match.connect(sim::InitPort::Player, "(reconnect A 12)").refusal,
+              "(error reconnect)");
     EXPECT_EQ(h.match.connect(sim::InitPort::Player, "(reconnect Z 1)").refusal,
               "(error no_more_team_or_player_or_goalie)");
 }

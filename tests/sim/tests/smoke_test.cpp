@@ -78,10 +78,10 @@ class SimProgram {
 public:
     explicit SimProgram(const std::vector<std::string>& extra)
     {
-        std::vector<std::string> args = {"--port",          "0",        "--trainer-port", "0",
-                                         "--coach-port",    "0",        "--step",         "20",
-                                         "--half-cycles",   "50",       "--auto",         "--seed",
-                                         "3",               "--log",    dir.file("sim.log")};
+        std::vector<std::string> args = {
+            "--port", "0",     "--trainer-port",   "0",  "--coach-port", "0",
+            "--step", "20",    "--half-cycles",    "50", "--auto",       "--seed",
+            "3",      "--log", dir.file("sim.log")};
         args.insert(args.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(RC_SIM_PROGRAM, args, dir.path());
         for (int i = 0; i < 300 && ports.empty(); ++i) {
@@ -106,8 +106,8 @@ public:
 
 std::unique_ptr<ChildProcess> Player(const SimProgram& sim, const TempDir& dir, bool goalie)
 {
-    std::vector<std::string> args = {"-team_name", "T", "-host", "127.0.0.1", "-port",
-                                     sim.ports.at(0)};
+    std::vector<std::string> args = {"-team_name", "T",     "-host",
+                                     "127.0.0.1",  "-port", sim.ports.at(0)};
     if (goalie) {
         args.push_back("-goalie");
         args.push_back("on");
@@ -149,10 +149,10 @@ TEST(Smoke, ATeamWithItsCoach)
         std::this_thread::sleep_for(5ms);
     for (int i = 0; i < 10; ++i)
         players.push_back(Player(sim, dir, false));
-    ChildProcess coach(RC_COACH_PROGRAM,
-                       {"-do_offclient", "0", "-host", "127.0.0.1", "-port", sim.ports.at(2),
-                        "-team_name", "T"},
-                       dir.path());
+    ChildProcess coach(
+        RC_COACH_PROGRAM,
+        {"-do_offclient", "0", "-host", "127.0.0.1", "-port", sim.ports.at(2), "-team_name", "T"},
+        dir.path());
     const auto sim_status = sim.process->wait_exit(12000ms);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     EXPECT_EQ(*sim_status, 0);
