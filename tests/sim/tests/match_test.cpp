@@ -121,8 +121,9 @@ TEST(Hearing, OneMessagePerTeamAndAttention)
             ASSERT_EQ(heard.size(), 2u) << round;
             EXPECT_EQ(Count(heard, " our "), 1);
             EXPECT_EQ(Count(heard, " opp \"fromopp\""), 1);
-            if (attend)
+            if (attend) {
                 EXPECT_EQ(Count(heard, "our 3 \"from3\""), 1);
+            }
         }
     }
 }

@@ -142,12 +142,15 @@ TEST(See, IdentitiesByDistance)
             s.me().pos = {-30, 0};
             s.add(sim::Side::Right, 4, {-30 + c.dist, 0}, 0);
             const std::string text = s.see();
-            if (c.number_always)
+            if (c.number_always) {
                 EXPECT_NE(text.find("((p \"B\" 4) "), std::string::npos) << text;
-            if (c.number_never)
+            }
+            if (c.number_never) {
                 EXPECT_EQ(text.find("\"B\" 4"), std::string::npos) << text;
-            if (c.anonymous)
+            }
+            if (c.anonymous) {
                 EXPECT_NE(text.find("((p) "), std::string::npos) << text;
+            }
         }
     }
 }
