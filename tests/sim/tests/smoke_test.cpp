@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/fakeserver.h"
+#include "udpclient.h"
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
@@ -78,10 +79,13 @@ class SimProgram {
 public:
     explicit SimProgram(const std::vector<std::string>& extra)
     {
-        std::vector<std::string> args = {
-            "--port", "0",     "--trainer-port",   "0",  "--coach-port", "0",
-            "--step", "20",    "--half-cycles",    "50", "--auto",       "--seed",
-            "3",      "--log", dir.file("sim.log")};
+        std::vector<std::string> args = {"--port",         "0",
+                                         "--trainer-port", "0",
+                                         "--coach-port",   "0",
+                                         "--step",         "20",
+                                         "--half-cycles",  "50",
+                                         "--seed",         "3",
+                                         "--log",          dir.file("sim.log")};
         args.insert(args.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(RC_SIM_PROGRAM, args, dir.path());
         for (int i = 0; i < 300 && ports.empty(); ++i) {
@@ -98,6 +102,27 @@ public:
         }
     }
     std::vector<LogLine> log() const { return ReadLog(dir.read("sim.log")); }
+    // Waits (bounded) until the log shows part.
+    bool wait_for(const std::string& part, std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!Has(log(), part)) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+    // The trainer's kick-off, once everybody is there.
+    void start()
+    {
+        trainer.send(static_cast<std::uint16_t>(std::stoi(ports.at(1))), "(init (version 7.00))");
+        const auto reply = trainer.receive(2000);
+        ASSERT_TRUE(reply);
+        trainer.send(reply->from, "(start)");
+    }
+
+    simtest::UdpClient trainer;
 
     TempDir dir;
     std::unique_ptr<ChildProcess> process;
@@ -119,10 +144,12 @@ std::unique_ptr<ChildProcess> Player(const SimProgram& sim, const TempDir& dir, 
 
 TEST(Smoke, OnePlayerFollowsAMatch)
 {
-    SimProgram sim({"--kick-off-wait", "10", "--connect-wait", "5", "--game-over-wait", "20"});
+    SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20"});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
     auto player = Player(sim, dir, false);
+    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 10000ms));
+    sim.start();
     const auto sim_status = sim.process->wait_exit(10000ms);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     EXPECT_EQ(*sim_status, 0) << sim.process->err();
@@ -140,19 +167,21 @@ TEST(Smoke, OnePlayerFollowsAMatch)
 
 TEST(Smoke, ATeamWithItsCoach)
 {
-    SimProgram sim({"--kick-off-wait", "10", "--connect-wait", "20", "--game-over-wait", "20"});
+    SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20"});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
     std::vector<std::unique_ptr<ChildProcess>> players;
     players.push_back(Player(sim, dir, true));
-    for (int i = 0; i < 400 && !Has(sim.log(), "connect l 1 "); ++i)
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(sim.wait_for("connect l 1 ", 10000ms));
     for (int i = 0; i < 10; ++i)
         players.push_back(Player(sim, dir, false));
     ChildProcess coach(
         RC_COACH_PROGRAM,
         {"-do_offclient", "0", "-host", "127.0.0.1", "-port", sim.ports.at(2), "-team_name", "T"},
         dir.path());
+    ASSERT_TRUE(sim.wait_for("connect coach l", 10000ms));
+    ASSERT_TRUE(sim.wait_for("recv l 11 (clang", 10000ms));
+    sim.start();
     const auto sim_status = sim.process->wait_exit(12000ms);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     EXPECT_EQ(*sim_status, 0);
