@@ -113,16 +113,32 @@ public:
         }
         return true;
     }
-    // The trainer's kick-off, once everybody is there.
-    void start()
+    // The trainer's command and its reply (other messages skipped).
+    std::string ask(const std::string& command)
     {
-        trainer.send(static_cast<std::uint16_t>(std::stoi(ports.at(1))), "(init (version 7.00))");
-        const auto reply = trainer.receive(2000);
-        ASSERT_TRUE(reply);
-        trainer.send(reply->from, "(start)");
+        if (trainer_port == 0) {
+            trainer.send(static_cast<std::uint16_t>(std::stoi(ports.at(1))),
+                         "(init (version 7.00))");
+            const auto hello = trainer.receive(5000);
+            if (!hello)
+                return "";
+            trainer_port = hello->from;
+        }
+        trainer.send(trainer_port, command);
+        for (int i = 0; i < 100; ++i) {
+            const auto reply = trainer.receive(2000);
+            if (!reply)
+                return "";
+            if (reply->text.rfind("(ok", 0) == 0 || reply->text.rfind("(error", 0) == 0)
+                return reply->text;
+        }
+        return "";
     }
+    // The trainer's kick-off, once everybody is there.
+    void start() { ASSERT_EQ(ask("(start)"), "(ok start)"); }
 
     simtest::UdpClient trainer;
+    std::uint16_t trainer_port = 0;
 
     TempDir dir;
     std::unique_ptr<ChildProcess> process;
@@ -148,7 +164,7 @@ TEST(Smoke, OnePlayerFollowsAMatch)
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
     auto player = Player(sim, dir, false);
-    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 10000ms));
+    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 25000ms));
     sim.start();
     const auto sim_status = sim.process->wait_exit(10000ms);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
@@ -170,17 +186,23 @@ TEST(Smoke, ATeamWithItsCoach)
     SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20"});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
+    // One at a time, each after the last one's handshake, so that a loaded
+    // machine does not starve a start-up past the player's one-second wait.
     std::vector<std::unique_ptr<ChildProcess>> players;
-    players.push_back(Player(sim, dir, true));
-    ASSERT_TRUE(sim.wait_for("connect l 1 ", 10000ms));
-    for (int i = 0; i < 10; ++i)
-        players.push_back(Player(sim, dir, false));
-    ChildProcess coach(
-        RC_COACH_PROGRAM,
-        {"-do_offclient", "0", "-host", "127.0.0.1", "-port", sim.ports.at(2), "-team_name", "T"},
-        dir.path());
-    ASSERT_TRUE(sim.wait_for("connect coach l", 10000ms));
-    ASSERT_TRUE(sim.wait_for("recv l 11 (clang", 10000ms));
+    std::unique_ptr<ChildProcess> coach;
+    for (int n = 1; n <= 11; ++n) {
+        players.push_back(Player(sim, dir, n == 1));
+        const bool asked = sim.wait_for("recv l " + std::to_string(n) + " (clang", 25000ms);
+        ASSERT_TRUE(asked) << n << " " << players.back()->out() << players.back()->err();
+        if (n == 1) {
+            coach = std::make_unique<ChildProcess>(
+                RC_COACH_PROGRAM,
+                std::vector<std::string>{"-do_offclient", "0", "-host", "127.0.0.1", "-port",
+                                         sim.ports.at(2), "-team_name", "T"},
+                dir.path());
+            ASSERT_TRUE(sim.wait_for("connect coach l", 25000ms)) << coach->out();
+        }
+    }
     sim.start();
     const auto sim_status = sim.process->wait_exit(12000ms);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
@@ -198,12 +220,41 @@ TEST(Smoke, ATeamWithItsCoach)
         EXPECT_EQ(*status, 0) << p->out() << p->err();
     }
     // Below a 100 ms step the coach's watchdog is off: it runs until ended.
-    EXPECT_TRUE(coach.running());
-    EXPECT_FALSE(coach.wait_exit(0ms));
-    coach.signal(SIGTERM);
-    const auto coach_status = coach.wait_exit(3000ms);
+    EXPECT_TRUE(coach->running());
+    EXPECT_FALSE(coach->wait_exit(0ms));
+    coach->signal(SIGTERM);
+    const auto coach_status = coach->wait_exit(3000ms);
     ASSERT_TRUE(coach_status);
     EXPECT_EQ(*coach_status, 128 + SIGTERM);
-    EXPECT_EQ(coach.err().find("Sanitizer"), std::string::npos) << coach.err();
-    EXPECT_EQ(coach.err().find("runtime error"), std::string::npos) << coach.err();
+    EXPECT_EQ(coach->err().find("Sanitizer"), std::string::npos) << coach->err();
+    EXPECT_EQ(coach->err().find("runtime error"), std::string::npos) << coach->err();
+}
+
+TEST(Smoke, TheTrainerPutsTheBallNextToAPlayer)
+{
+    SimProgram sim({"--noise", "off", "--kick-off-wait", "10", "--game-over-wait", "20"});
+    ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
+    TempDir dir;
+    auto player = Player(sim, dir, false);
+    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 25000ms));
+    const std::string look = sim.ask("(look)");
+    const auto at = look.find("((p \"T\" 1) ");
+    ASSERT_NE(at, std::string::npos) << look;
+    std::istringstream values(look.substr(at + 12));
+    double x = 0, y = 0;
+    values >> x >> y;
+    std::ostringstream move;
+    move << "(move (ball) " << x + 0.5 << " " << y << " 0.00 0 0)";
+    EXPECT_EQ(sim.ask(move.str()), "(ok move)");
+    std::ostringstream ball;
+    ball << "((b) " << x + 0.5 << " " << y << " 0 0)";
+    EXPECT_NE(sim.ask("(look)").find(ball.str()), std::string::npos);
+    sim.start();
+    const auto sim_status = sim.process->wait_exit(10000ms);
+    ASSERT_TRUE(sim_status);
+    EXPECT_EQ(*sim_status, 0);
+    EXPECT_FALSE(Has(sim.log(), "error l 1")) << sim.dir.read("sim.log");
+    const auto status = player->wait_exit(6000ms);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
 }
