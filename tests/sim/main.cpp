@@ -18,7 +18,7 @@ void Usage()
     std::fputs("usage: sim [--port P] [--trainer-port P] [--coach-port P] [--step MS]\n"
                "           [--half-cycles N] [--seed N] [--log FILE] [--log-positions N]\n"
                "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
-               "           [--noise on|off] [--equal-types]\n"
+               "           [--noise on|off] [--equal-types] [--cycles N]\n"
                "Ports 0 take free ones; the ports in use are printed as\n"
                "\"sim ports PLAYER TRAINER COACH\".\n",
                stderr);
@@ -42,6 +42,7 @@ int main(int argc, char** argv)
     long step = 100;
     long half = 3000;
     long seed = 1;
+    long end_time = -1;
     long kick_off_wait = -1, connect_wait = -1, game_over_wait = -1, positions = 0;
     bool auto_mode = false, equal_types = false, noise = true;
     std::string log_path;
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
             step = number(1, 10000);
         else if (a == "--half-cycles")
             half = number(1, 1000000);
+        else if (a == "--cycles")
+            end_time = number(1, 10000000);
         else if (a == "--seed")
             seed = number(0, 2147483647);
         else if (a == "--kick-off-wait")
@@ -107,6 +110,7 @@ int main(int argc, char** argv)
     options.equal_types = equal_types;
     options.auto_mode = auto_mode;
     options.log_positions = static_cast<int>(positions);
+    options.end_time = static_cast<int>(end_time);
     std::unique_ptr<std::ofstream> log;
     if (!log_path.empty()) {
         log = std::make_unique<std::ofstream>(log_path, std::ios::trunc);

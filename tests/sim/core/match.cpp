@@ -48,11 +48,21 @@ double Clip(double v, double lo, double hi)
 Match::Match(const MatchOptions& options)
     : options_(options), random_(options.seed), log_(options.log),
       referee_(world_, [this](const std::string& word) { announce(word); }),
-      hearing_(world_, random_)
+      hearing_(world_, random_), physics_(world_, random_),
+      actions_(
+          world_, random_, referee_,
+          [this](const Player& p, const std::string& text) {
+              log("not_carried_out " + std::string(1, Letter(p.side)) + " " +
+                  std::to_string(p.unum) + " " + text);
+          },
+          [this](const Player& p, const std::string& reply, const std::string& text) {
+              error(p.client, reply, text, "refused at the step");
+          })
 {
     world_.params = options.params;
     world_.types = world_.params.make_types(random_, options.equal_types);
     referee_.auto_mode = options.auto_mode;
+    referee_.end_time = options.end_time;
     next_step_ms_ = world_.params.simulator_step;
     log("start seed " + std::to_string(options.seed) + " step " +
         std::to_string(world_.params.simulator_step) + " half " +
@@ -135,10 +145,7 @@ Connection Match::connect_player(const Command& cmd)
     const double x = 3.0 * p.unum;
     p.pos = side == Side::Left ? Vec{-x, -37.0} : Vec{x, -37.0};
     p.body = 90.0;
-    const PlayerType& type = world_.types.front();
-    p.stamina = world_.params.stamina_max;
-    p.effort = type.effort_max;
-    p.recovery = 1.0;
+    actions_.refresh(p);
     p.hear_capacity = {{world_.params.hear_max, world_.params.hear_max}};
     p.next_see_ms = next_step_ms_;
     const int index = static_cast<int>(world_.players.size());
@@ -538,9 +545,7 @@ void Match::coach_command(Client& c, const Command& cmd, const std::string& text
         send(c.id, "(ok check_ball " + std::to_string(world_.time) + " " + where + ")");
     } else if (trainer && n == "recover") {
         for (Player& p : world_.players) {
-            p.stamina = world_.params.stamina_max;
-            p.recovery = 1.0;
-            p.effort = world_.type_of(p).effort_max;
+            actions_.refresh(p);
             p.hear_capacity = {{world_.params.hear_max, world_.params.hear_max}};
         }
         send(c.id, "(ok recover)");
@@ -626,10 +631,7 @@ void Match::change_type(Client& c, Side side, int unum, int type, bool trainer)
             ++team.subs;
     }
     p->type = type;
-    const PlayerType& t = world_.type_of(*p);
-    p->stamina = prm.stamina_max;
-    p->recovery = 1.0;
-    p->effort = t.effort_max;
+    actions_.refresh(*p);
     auto& subs = substituted_[Index(side)];
     subs.erase(std::remove_if(subs.begin(), subs.end(),
                               [unum](const std::pair<int, int>& s) { return s.first == unum; }),
@@ -689,72 +691,16 @@ void Match::see(Player& p)
     p.next_see_ms += world_.params.see_interval(p.width, p.high);
 }
 
-void Match::carry_out(Player& p)
-{
-    if (p.point_ban > 0)
-        --p.point_ban;
-    if (p.pointing && --p.point_expires <= 0)
-        p.pointing = false;
-    const bool frozen = p.tackle_expires > 0;
-    if (frozen)
-        --p.tackle_expires;
-    if (p.body_cmd && frozen) {
-        log("not_carried_out " + std::string(1, Letter(p.side)) + " " + std::to_string(p.unum) +
-            " " + p.body_cmd->text + ": tackling");
-    } else if (p.body_cmd) {
-        const BodyCommand& b = *p.body_cmd;
-        switch (b.kind) {
-        case BodyCommand::Turn:
-            p.body =
-                NormAngle(p.body + b.a / (1.0 + world_.type_of(p).inertia_moment * p.vel.length()));
-            ++p.counts.turn;
-            break;
-        case BodyCommand::Dash:
-            ++p.counts.dash;
-            break;
-        case BodyCommand::Kick:
-            ++p.counts.kick;
-            break;
-        case BodyCommand::Catch:
-            ++p.counts.catch_;
-            break;
-        case BodyCommand::Tackle:
-            ++p.counts.tackle;
-            break;
-        case BodyCommand::Move: {
-            if (world_.mode.mode != Mode::BeforeKickOff) {
-                log("refused " + std::string(1, Letter(p.side)) + " " + std::to_string(p.unum) +
-                    " " + b.text + ": no move in " + world_.mode.name());
-                break;
-            }
-            Vec spot{Clip(b.a, -54, 54), Clip(b.b, -32, 32)};
-            if (p.side == Side::Right)
-                spot = spot * -1.0;
-            const bool other_half = p.side == Side::Left ? spot.x > 0 : spot.x < 0;
-            if (other_half) {
-                const double x = random_.uniform(1.0, kPitchHalfLength - 1.0);
-                spot = {p.side == Side::Left ? -x : x, random_.uniform(-32, 32)};
-            }
-            p.pos = spot;
-            p.vel = {};
-            ++p.counts.move;
-            break;
-        }
-        }
-    }
-    if (p.neck_cmd) {
-        p.neck = Clip(p.neck + *p.neck_cmd, world_.params.minneckang, world_.params.maxneckang);
-        ++p.counts.turn_neck;
-    }
-    p.body_cmd.reset();
-    p.neck_cmd.reset();
-    p.view_changed = p.said = p.pointed = false;
-}
-
 void Match::step()
 {
+    world_.kicked = false;
     for (Player& p : world_.players)
-        carry_out(p);
+        actions_.carry_out(p);
+    const auto touchers = physics_.step(referee_.ball_free());
+    referee_.judge(touchers);
+    for (Player& p : world_.players)
+        actions_.end_cycle(p);
+    const int half = world_.half;
     ++world_.steps;
     const Mode m = world_.mode.mode;
     if (m != Mode::BeforeKickOff && m != Mode::TimeOver)
@@ -762,6 +708,9 @@ void Match::step()
     if (m == Mode::PlayOn)
         ++world_.playon_cycles;
     referee_.clock();
+    if (world_.half != half)
+        for (Player& p : world_.players)
+            actions_.refresh(p);
     hearing_.deliver(clients_, [this](int client, const std::string& t) { send(client, t); });
     for (Player& p : world_.players)
         if (p.client >= 0)
@@ -806,6 +755,9 @@ void Match::log(const std::string& text)
 void Match::announce(const std::string& word)
 {
     log("referee " + word);
+    if (word == "time_over")
+        log("score " + world_.teams[0].name + " " + std::to_string(world_.teams[0].score) + " " +
+            world_.teams[1].name + " " + std::to_string(world_.teams[1].score));
     const std::string text = "(hear " + std::to_string(world_.time) + " referee " + word + ")";
     for (const Client& c : clients_)
         if (c.alive)

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/actions.h"
 #include "core/command.h"
 #include "core/hearing.h"
 #include "core/params.h"
+#include "core/physics.h"
 #include "core/random.h"
 #include "core/referee.h"
 #include "core/simlog.h"
@@ -26,6 +28,7 @@ struct MatchOptions {
     bool auto_mode = false;    // kick-off without a trainer
     std::ostream* log = nullptr;
     int log_positions = 0;  // cycles between position lines; 0: none
+    int end_time = -1;      // the game time the match ends at; -1: two halves
 };
 
 struct Outgoing {
@@ -67,6 +70,7 @@ public:
     const World& world() const { return world_; }
     Referee& referee() { return referee_; }
     Random& random() { return random_; }
+    Actions& actions() { return actions_; }
 
 private:
     Connection connect_player(const Command& cmd);
@@ -83,7 +87,6 @@ private:
     void change_type(Client& c, Side side, int unum, int type, bool trainer);
 
     void step();
-    void carry_out(Player& p);
     void see(Player& p);
 
     void send(int client, const std::string& text);
@@ -99,6 +102,8 @@ private:
     SimLog log_;
     Referee referee_;
     Hearing hearing_;
+    Physics physics_;
+    Actions actions_;
     std::vector<Client> clients_;
     std::vector<Outgoing> out_;
     std::int64_t now_ms_ = 0;

@@ -21,6 +21,7 @@ const ModeName kModes[] = {
     {Mode::GoalKick, "goal_kick", true},
     {Mode::DropBall, "drop_ball", false},
     {Mode::Offside, "offside", true},
+    {Mode::AfterGoal, "goal", true},
 };
 
 }  // namespace

@@ -39,6 +39,7 @@ enum class Mode {
     GoalKick,
     DropBall,
     Offside,
+    AfterGoal,  // the wait after a goal
 };
 
 struct PlayMode {
@@ -96,6 +97,8 @@ struct Player {
     int catch_ban = 0;
     int goalie_moves = 0;  // moves with the ball after a catch
     bool holding = false;  // the goalie holds the ball
+    bool offside_mark = false;
+    double extra_left = 0;  // extra stamina still to use in this half
 
     int clang_min = 0;  // 0: never asked
     int clang_max = 0;
@@ -116,6 +119,7 @@ struct Player {
 
 struct Ball {
     Vec pos, vel, acc;
+    Vec prev;  // where the last cycle's move started
 };
 
 struct Team {
@@ -152,6 +156,10 @@ struct World {
     int half = 1;
     int steps = 0;  // cycles run since the start, standing clock included
     int playon_cycles = 0;
+
+    // The ball's last toucher (-1: nobody yet) and this cycle's kick.
+    int last_touch = -1;
+    bool kicked = false;
 
     Team& team(Side s) { return teams[static_cast<std::size_t>(Index(s))]; }
     const Team& team(Side s) const { return teams[static_cast<std::size_t>(Index(s))]; }

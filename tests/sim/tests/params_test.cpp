@@ -162,3 +162,61 @@ TEST(PlainNumbers, HaveNoExponentAndNoTrailingZeros)
     for (const auto& [v, text] : cases)
         EXPECT_EQ(sim::Plain(v), text);
 }
+
+TEST(Types, DrawsStayWithinTheirRanges)
+{
+    const sim::Params p;
+    for (std::uint64_t seed = 0; seed < 50; ++seed) {
+        sim::Random random(seed);
+        const auto types = p.make_types(random, false);
+        ASSERT_EQ(types.size(), 7u);
+        EXPECT_EQ(types[0].player_speed_max, 1.0);
+        for (const auto& t : types) {
+            EXPECT_GE(t.player_speed_max, 1.0);
+            EXPECT_LE(t.player_speed_max, 1.2);
+            EXPECT_GE(t.dash_power_rate, 0.006);
+            EXPECT_LE(t.dash_power_rate, 0.008);
+            EXPECT_GE(t.player_decay, 0.4);
+            EXPECT_LE(t.player_decay, 0.6);
+            EXPECT_GE(t.kickable_margin, 0.7);
+            EXPECT_LE(t.kickable_margin, 0.9);
+            EXPECT_GE(t.extra_stamina, 0.0);
+            EXPECT_LE(t.extra_stamina, 100.0);
+            // dash_power_rate is announced with six decimals.
+            EXPECT_NEAR(t.stamina_inc_max, 45 - (t.dash_power_rate - 0.006) * 10000, 0.006);
+            EXPECT_NEAR(t.inertia_moment, 5 + 25 * (t.player_decay - 0.4), 1e-3);
+            EXPECT_NEAR(t.kick_rand, 0.5 * (t.kickable_margin - 0.7), 1e-5);
+            EXPECT_NEAR(t.effort_max, 1 - 0.002 * t.extra_stamina, 1e-5);
+            EXPECT_NEAR(t.effort_min, 0.6 - 0.002 * t.extra_stamina, 1e-5);
+            EXPECT_EQ(t.player_size, 0.3);
+        }
+    }
+    sim::Random a(9), b(9);
+    EXPECT_EQ(sim::PlayerTypeText(p.make_types(a, false)[3]),
+              sim::PlayerTypeText(p.make_types(b, false)[3]));
+    sim::Random c(9);
+    for (const auto& t : p.make_types(c, true))
+        EXPECT_EQ(sim::PlayerTypeText(t).substr(18),
+                  sim::PlayerTypeText(p.default_type()).substr(18));
+}
+
+TEST(Types, TheCheckedType)
+{
+    const sim::Params p;
+    sim::TypeDraw d;
+    d.speed = 0.1956;
+    d.dash_rate = 0.001494;
+    d.decay = 0.0554;
+    d.margin = 0.129;
+    d.extra = 9.4;
+    const sim::PlayerType t = p.derive_type(1, d);
+    EXPECT_NEAR(t.player_speed_max, 1.1956, 1e-9);
+    EXPECT_NEAR(t.dash_power_rate, 0.007494, 1e-9);
+    EXPECT_NEAR(t.stamina_inc_max, 30.06, 1e-9);
+    EXPECT_NEAR(t.player_decay, 0.4554, 1e-9);
+    EXPECT_NEAR(t.inertia_moment, 6.385, 1e-9);
+    EXPECT_NEAR(t.kickable_margin, 0.829, 1e-9);
+    EXPECT_NEAR(t.kick_rand, 0.0645, 1e-9);
+    EXPECT_NEAR(t.effort_max, 0.9812, 1e-9);
+    EXPECT_NEAR(t.effort_min, 0.5812, 1e-9);
+}

@@ -198,11 +198,12 @@ TEST(SenseBody, CommandsAndTheFieldsTheyChange)
         {{"(attentionto A 2)"}, {"(focus (target l 2) (count 1))"}},
         {{"(say hello)"}, {"(say 1)"}},
         {{"(say this_is_far_too_long)"}, {"(say 0)"}},
-        {{"(dash 100)", "(dash 50)"}, {"(dash 1)"}},
+        {{"(turn 10)", "(turn 20)"}, {"(turn 1)"}},
         {{"(turn 90)", "(kick 50 0)"}, {"(turn 1)", "(kick 0)"}},
         {{"(pointto 10 0)"}, {"(target 10 0) (count 1))"}},
         {{"(move -10 0)"}, {"(move 1)"}},
         {{"(dash nan)"}, {"(dash 0)"}},
+        {{"(dash 100)"}, {"(dash 0)"}},  // no dash before the kick-off
     };
     for (const auto& c : cases) {
         simtest::Harness h;
