@@ -33,6 +33,9 @@ void Referee::change_mode(const PlayMode& mode)
     goal_kick_taken_ = false;
     if (mode.mode == Mode::TimeOver && over_at_ < 0)
         over_at_ = world_.steps;
+    if (mode.mode != Mode::FreeKick)
+        for (Player& o : world_.players)
+            o.holding = false;  // only the goalie's own free kick keeps the ball held
     if (mode.mode == Mode::BeforeKickOff)
         send_back();
     if (mode.mode == Mode::KickOff) {
