@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "coach/client.h"
-#include "coach/log.h"
 #include "coach/matchlog.h"
 #include "simserver/serverparam.h"
 #include "support/fakeserver.h"
@@ -295,12 +294,14 @@ TEST_F(TypeChoice, TheCommandLogListsTheTypes)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("coach.act");
-    Log::rec.AssociateFile(path.c_str());
-    Log::rec.SetLogOn(0);
-    Log::rec.SetPrefixStyle(LogInfo::Prefix::CycleOnly);
-    Log::rec.SetTime(0);
-    Choose({Type(), Faster(1.2)}, 3);
-    Log::rec.Flush();
+    LogInfo log(1000);
+    log.AssociateFile(path.c_str());
+    log.SetLogOn(0);
+    log.SetPrefixStyle(LogInfo::Prefix::CycleOnly);
+    MatchInf::playertypes = {Type(), Faster(1.2)};
+    rcc::ChoosePlayerTypes(
+        3, [](int, int) {}, log);
+    log.Flush();
     const std::string text = dir.read("coach.act");
     // Top speed, spurt over 3 cycles, stamina_inc_max and kick area, each with its
     // factor and membership (factor 2 with slope 3).
