@@ -7,7 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "coach/matchlog.h"
+#include "coach/ocparam.h"
+#include "simserver/serverparam.h"
+
 namespace {
+
+// The server's number of play on.
+constexpr int ServerPlayOn = 3;
 
 // The whole item as a finite number.
 bool ReadNumber(const std::string& item, double& value)
@@ -105,4 +112,62 @@ bool ReadStartState(const std::string& path, const std::function<void(const Star
     return true;
 }
 
-void CTrainer::DoCoaching() {}
+void CTrainer::DoCoaching()
+{
+    TCoachAgent::DoCoaching();
+    if (CoachParam::instance().training && ServerParam::instance().CoachMode) {
+        DoTraining();
+    } else if (ParsedCycles() > 0) {
+        DoNewCircleDecision();
+    }
+}
+
+void CTrainer::DoTraining()
+{
+    const CoachParam& param = CoachParam::instance();
+    WorldModel::SetSide(param.team_name == MatchInf::m_pTeamNameL);
+    if (typecounter > LastType)
+        SetStartState();
+    if (episode == 0 || IsFinish() || step > EpisodeSteps) {
+        ++episode;
+        SetStartState();
+        if (episode > EpisodesPerType) {
+            ++typecounter;
+            ChangePlayerType(param.team_name.c_str(), 1, typecounter);
+            episode = 1;
+        }
+        Recover();
+        ChangeMode(ServerPlayOn);
+        step = 0;
+    } else {
+        ++step;
+    }
+}
+
+void CTrainer::SetStartState()
+{
+    const CoachParam& param = CoachParam::instance();
+    ReadStartState("startstate.dat", [this, &param](const StartStateMove& m) {
+        if (m.kind == StartStateMove::Player) {
+            const std::string& team = m.own ? param.team_name : MatchInf::m_pTeamNameR;
+            MovePlayer(team.c_str(), m.unum, m.x, m.y, m.direction, m.vx, m.vy);
+        } else {
+            MoveBall(m.x, m.y, m.vx, m.vy);
+        }
+    });
+}
+
+bool CTrainer::IsFinish() const
+{
+    return IsControlBall(0, 0) || PlayMode() != ServerPlayOn;
+}
+
+bool CTrainer::IsControlBall(int team, int index) const
+{
+    if (team < 0 || team > 1 || index < 0 || index > 10)
+        return false;
+    if (!MatchInf::matchlog.IsValidInfo(WorldModel::cur_inf))
+        return false;
+    const MatchInf::CycleInf& cycle = *WorldModel::cur_inf;
+    return cycle.IsControlBall(cycle.teams[team].players[index]);
+}
