@@ -1,16 +1,22 @@
 #include "coach/trainer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "coachtest.h"
+#include "receptiontest.h"
+#include "simserver/serverparam.h"
 #include "support/fakeserver.h"
 
 namespace {
 
 using Move = StartStateMove;
+using receptiontest::Sight;
 
 struct LineCase {
     std::string line;
@@ -112,6 +118,165 @@ TEST(StartStateFile, MissingFileMovesNothing)
     int moves = 0;
     EXPECT_FALSE(ReadStartState(dir.file("startstate.dat"), [&moves](const Move&) { ++moves; }));
     EXPECT_EQ(moves, 0);
+}
+
+// The trainer in its working folder with a start state, training on and the server in
+// coach mode; the command log read back.
+class Trainer : public receptiontest::FixtureOf<CTrainer> {
+protected:
+    Trainer() : coach_mode_(ServerParam::instance().CoachMode)
+    {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here) != nullptr)
+            cwd_ = here;
+        EXPECT_EQ(chdir(dir.path().c_str()), 0);
+        dir.write("startstate.dat", "p 0 1 -10 0\nb 0 0 1.5 -1\n");
+        CoachParam::instance().training = true;
+        ServerParam::instance().CoachMode = true;
+    }
+    ~Trainer() override
+    {
+        ServerParam::instance().CoachMode = coach_mode_;
+        if (!cwd_.empty())
+            EXPECT_EQ(chdir(cwd_.c_str()), 0);
+    }
+
+    // One step: a batch of the given messages and the coach's step after it.
+    void Step(const std::vector<std::string>& messages = {})
+    {
+        Batch(messages);
+        agent.DoCoaching();
+    }
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Step();
+    }
+    // The commands since the last call.
+    std::vector<std::string> NewCommands()
+    {
+        const std::vector<std::string> all = log.Lines();
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+        seen_ = all.size();
+        return fresh;
+    }
+
+    const std::string player_move = "(t0)(move (player Coach 1) -10.00 0.00 0.00 0.10 0.10)";
+    const std::string ball_move = "(t0)(move (ball) 0.00 0.00 0.00 1.60 -0.90)";
+    coachtest::CommandLog log;
+
+private:
+    bool coach_mode_;
+    std::string cwd_;
+    std::size_t seen_ = 0;
+};
+
+TEST_F(Trainer, StartStateMovesPlayersAndBall)
+{
+    agent.SetStartState();
+    EXPECT_EQ(NewCommands(), (std::vector<std::string>{player_move, ball_move}));
+    // The other team's players go by the right team's name.
+    dir.write("startstate.dat", "p 1 7 3 -4 180 -1 0.5\n");
+    Step({"(ok team_names (team l Coach) (team r Other))"});
+    NewCommands();
+    agent.SetStartState();
+    EXPECT_EQ(NewCommands(), (std::vector<std::string>{
+                                 "(t0)(move (player Other 7) 3.00 -4.00 180.00 -0.90 0.60)"}));
+}
+
+TEST_F(Trainer, MissingStartStateStillStartsTheEpisode)
+{
+    ASSERT_EQ(unlink(dir.file("startstate.dat").c_str()), 0);
+    Step();
+    EXPECT_EQ(NewCommands(),
+              (std::vector<std::string>{"(t0)(recover)", "(t0)(change_mode play_on)"}));
+    EXPECT_EQ(agent.Episode(), 1);
+}
+
+TEST_F(Trainer, EveryHundredEpisodesPlayerOneGetsTheNextType)
+{
+    // Outside play on every step ends the episode of the step before.
+    Steps(100);
+    EXPECT_EQ(agent.Episode(), 100);
+    EXPECT_EQ(agent.TypeCounter(), 0);
+    NewCommands();
+    Step();
+    EXPECT_EQ(NewCommands(), (std::vector<std::string>{
+                                 player_move, ball_move, "(t0)(change_player_type Coach 1 1)",
+                                 "(t0)(recover)", "(t0)(change_mode play_on)"}));
+    EXPECT_EQ(agent.Episode(), 1);
+    EXPECT_EQ(agent.TypeCounter(), 1);
+}
+
+TEST_F(Trainer, InPlayOnAnEpisodeEndsAfterSixHundredAndOneSteps)
+{
+    Step({"(hear 0 referee play_on)"});
+    EXPECT_EQ(agent.Episode(), 1);
+    Steps(601);
+    EXPECT_EQ(agent.Step(), 601);
+    EXPECT_EQ(agent.Episode(), 1);
+    NewCommands();
+    Step();
+    EXPECT_EQ(agent.Episode(), 2);
+    EXPECT_EQ(agent.Step(), 0);
+    EXPECT_EQ(NewCommands(), (std::vector<std::string>{player_move, ball_move, "(t0)(recover)",
+                                                       "(t0)(change_mode play_on)"}));
+}
+
+TEST_F(Trainer, OtherModeOrTheBallAtPlayerOneEndsTheEpisode)
+{
+    Step({"(hear 0 referee play_on)"});
+    Steps(5);
+    EXPECT_EQ(agent.Step(), 5);
+    Step({"(hear 0 referee kick_in_r)"});
+    EXPECT_EQ(agent.Episode(), 2);
+    Step({"(hear 0 referee play_on)"});
+    EXPECT_EQ(agent.Step(), 1);
+    // The left team's player 1 reaches the ball.
+    Step({"(ok team_names (team l Coach) (team r Other))",
+          Sight(1, {receptiontest::B(5, 5), receptiontest::P("Coach", 1, 5.5f, 5)})});
+    EXPECT_TRUE(agent.IsControlBall(0, 0));
+    EXPECT_FALSE(agent.IsControlBall(1, 0));
+    EXPECT_FALSE(agent.IsControlBall(0, 11));
+    EXPECT_TRUE(agent.IsFinish());
+    EXPECT_EQ(agent.Episode(), 3);
+}
+
+TEST_F(Trainer, AfterTheLastTypeEveryStepPlacesAgain)
+{
+    Steps(800);
+    EXPECT_EQ(agent.TypeCounter(), 7);
+    NewCommands();
+    Step();
+    EXPECT_EQ(agent.TypeCounter(), 8);
+    const std::vector<std::string> eighth = NewCommands();
+    ASSERT_EQ(eighth.size(), 5u);
+    EXPECT_EQ(eighth[2], "(t0)(change_player_type Coach 1 8)");
+    // In play on, with nobody at the ball, the episode goes on but the start state is set
+    // in every step.
+    Step({"(hear 0 referee play_on)"});
+    EXPECT_EQ(NewCommands(), (std::vector<std::string>{player_move, ball_move}));
+    EXPECT_EQ(agent.Step(), 1);
+}
+
+TEST_F(Trainer, WithoutCoachModeOrTrainingTheOnlineCoachDecides)
+{
+    for (const bool coach_mode : {false, true}) {
+        ServerParam::instance().CoachMode = coach_mode;
+        CoachParam::instance().training = coach_mode ? false : true;
+        receptiontest::ResetHistory();
+        CTrainer coach;
+        coach.ResetParse();
+        coach.ParseUpdate("(hear 0 referee before_kick_off)");
+        coach.ParseUpdate(Sight(5, {receptiontest::B(0, 0)}).c_str());
+        coach.UpdateUnion();
+        coach.DoCoaching();
+        EXPECT_EQ(coach.Episode(), 0);
+        // The first cycle brings the positions.
+        EXPECT_EQ(coach.Freeforminf().count, 1) << coach_mode;
+    }
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("(recover)"), std::string::npos) << line;
 }
 
 }  // namespace
