@@ -371,7 +371,7 @@ namespace {
 
 // One line per type in the command log: speed, spurt, stamina and kick area, each with
 // its factor and membership.
-void LogTypeTable(const std::vector<MatchInf::player_type>& types, LogInfo& log)
+void LogTypeTable(const std::vector<MatchInf::player_type>& types)
 {
     HtypeEvaluator table;
     for (int factor = HtypeEvaluator::TopSpeed; factor <= HtypeEvaluator::KickArea; ++factor)
@@ -386,10 +386,10 @@ void LogTypeTable(const std::vector<MatchInf::player_type>& types, LogInfo& log)
             v[f] = HtypeEvaluator::Getfactor(f, pt);
             m[f] = table.funcs[static_cast<std::size_t>(table.FindFactor(f))].GetMembership(v[f]);
         }
-        log.LogAction("%d (%.3f %.3f %.3f) (%.3f %.3f %.3f) (%.3f %.3f %.3f) (%.3f %.3f %.3f)",
-                      static_cast<int>(i), MatchInf::Getmaxspeed(pt), v[0], m[0],
-                      MatchInf::Getspurtdis(pt, 3), v[1], m[1], pt.stamina_inc_max, v[2], m[2],
-                      MatchInf::Getkickarea(pt), v[3], m[3]);
+        Log::rec.LogAction("%d (%.3f %.3f %.3f) (%.3f %.3f %.3f) (%.3f %.3f %.3f) (%.3f %.3f %.3f)",
+                           static_cast<int>(i), MatchInf::Getmaxspeed(pt), v[0], m[0],
+                           MatchInf::Getspurtdis(pt, 3), v[1], m[1], pt.stamina_inc_max, v[2], m[2],
+                           MatchInf::Getkickarea(pt), v[3], m[3]);
     }
 }
 
@@ -397,16 +397,10 @@ void LogTypeTable(const std::vector<MatchInf::player_type>& types, LogInfo& log)
 
 void ChoosePlayerTypes(int pt_max, const std::function<void(int unum, int type)>& change)
 {
-    ChoosePlayerTypes(pt_max, change, Log::rec);
-}
-
-void ChoosePlayerTypes(int pt_max, const std::function<void(int unum, int type)>& change,
-                       LogInfo& log)
-{
     const std::vector<MatchInf::player_type>& types = MatchInf::playertypes;
     InitHtypeEvaluator();
     std::vector<int> counts(types.size(), 0);
-    LogTypeTable(types, log);
+    LogTypeTable(types);
 
     htype_spurt.SetSlope(HtypeEvaluator::StaminaAtFullSpeed, 3.0f);
     htype_spurt_stamina.SetSlope(HtypeEvaluator::StaminaAtFullSpeed, 5.0f);

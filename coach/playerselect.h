@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "coach/matchlog.h"
-#include "foundation/logunit.h"
 
 // Fuzzy membership functions. Each writes its value for x into out when count equals
 // its number of parameters and leaves out untouched otherwise. Single precision.
@@ -114,11 +113,9 @@ extern HtypeEvaluator htype_controller;
 void InitHtypeEvaluator();
 
 // The choice of the own players' types among MatchInf::playertypes: writes the table of
-// the types to the log (the command log unless a test gives another), then calls change(unum, type)
+// the types to the command log, then calls change(unum, type)
 // for every change in the order the commands go out. Number 1 is never changed; no type goes to
 // more players than pt_max allows, except that 2 and 4 share their type unchecked.
-void ChoosePlayerTypes(int pt_max, const std::function<void(int unum, int type)>& change,
-                       LogInfo& log);
 void ChoosePlayerTypes(int pt_max, const std::function<void(int unum, int type)>& change);
 
 }  // namespace rcc

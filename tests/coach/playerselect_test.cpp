@@ -11,7 +11,7 @@
 #include "coach/client.h"
 #include "coach/matchlog.h"
 #include "simserver/serverparam.h"
-#include "support/fakeserver.h"
+#include "coachtest.h"
 
 namespace {
 
@@ -292,27 +292,16 @@ TEST_F(TypeChoice, WithoutASpurtTypeTheMidForwardGetsTheFastType)
 
 TEST_F(TypeChoice, TheCommandLogListsTheTypes)
 {
-    testsupport::TempDir dir;
-    const std::string path = dir.file("coach.act");
-    LogInfo log(1000);
-    log.AssociateFile(path.c_str());
-    log.SetLogOn(0);
-    log.SetPrefixStyle(LogInfo::Prefix::CycleOnly);
-    MatchInf::playertypes = {Type(), Faster(1.2)};
-    rcc::ChoosePlayerTypes(
-        3, [](int, int) {}, log);
-    log.Flush();
-    const std::string text = dir.read("coach.act");
+    coachtest::CommandLog log;
+    Choose({Type(), Faster(1.2)}, 3);
+    const std::vector<std::string> lines = log.Lines();
     // Top speed, spurt over 3 cycles, stamina_inc_max and kick area, each with its
     // factor and membership (factor 2 with slope 3).
-    EXPECT_NE(text.find("(t0)0 (1.000 0.000 0.500) (3.168 0.000 0.500) (45.000 0.455 0.796) "
-                        "(1.085 0.000 0.500)\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("(t0)1 (1.200 0.200 0.881) (3.168 0.000 0.500) (60.000 0.455 0.796) "
-                        "(1.085 0.000 0.500)\n"),
-              std::string::npos)
-        << text;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "(t0)0 (1.000 0.000 0.500) (3.168 0.000 0.500) (45.000 0.455 0.796) "
+                        "(1.085 0.000 0.500)");
+    EXPECT_EQ(lines[1], "(t0)1 (1.200 0.200 0.881) (3.168 0.000 0.500) (60.000 0.455 0.796) "
+                        "(1.085 0.000 0.500)");
 }
 
 }  // namespace
