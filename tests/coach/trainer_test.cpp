@@ -39,12 +39,8 @@ Move PlayerMove(bool own, int unum, double x, double y, double dir, double vx, d
 
 Move BallMove(double x, double y, double vx, double vy)
 {
-    Move m;
+    Move m = PlayerMove(true, 0, x, y, 0, vx, vy);
     m.kind = Move::Ball;
-    m.x = x;
-    m.y = y;
-    m.vx = vx;
-    m.vy = vy;
     return m;
 }
 
