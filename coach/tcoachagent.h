@@ -88,7 +88,6 @@ public:
     rcc::FormationLearn& FormationLearner() { return formationlearn; }
     const rcc::recg::BE_manager& EventManager() const { return eventmanager; }
     const std::map<int, int>& OppTypeChanges() const { return opptypechanges; }
-    const std::map<int, int>& MyTypeChanges() const { return mytypechanges; }
 
 protected:
     // Pending type changes by player index (uniform number less one).
