@@ -52,17 +52,14 @@ void FreshHistory()
     WorldModel::cur_inf = WorldModel::pre_inf = MatchInf::matchlog.history.begin();
 }
 
-// One replay of the log; gives the number of events found.
-std::size_t Analyse()
+// Replays the log into the agent batch by batch, as the control thread does, and runs
+// after each batch what the caller runs there.
+template <typename AfterBatch>
+void ReplayLog(CAnalyze& agent, AfterBatch after)
 {
-    FreshHistory();
-    Analyst agent;
-    rcc::recg::BE_manager manager;
-    manager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_dribble>());
-    manager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_pass>());
     LogFileSource source;
     if (!source.Initialize())
-        return 0;
+        return;
     std::thread input([&source] { source.LoopGetData(); });
     for (;;) {
         agent.ResetParse();
@@ -70,34 +67,33 @@ std::size_t Analyse()
             break;
         agent.ParseQueued(source);
         agent.UpdateUnion();
-        for (auto it = WorldModel::pre_inf + 1; it.Index() <= WorldModel::cur_inf.Index(); ++it)
-            manager.Process(it);
+        after();
     }
     input.join();
     source.Uninitialize();
+}
+
+// One replay of the log through the recognisers; gives the number of events found.
+std::size_t Analyse()
+{
+    FreshHistory();
+    Analyst agent;
+    rcc::recg::BE_manager manager;
+    manager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_dribble>());
+    manager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_pass>());
+    ReplayLog(agent, [&manager] {
+        for (auto it = WorldModel::pre_inf + 1; it.Index() <= WorldModel::cur_inf.Index(); ++it)
+            manager.Process(it);
+    });
     return manager.Events().size();
 }
 
-// One replay of the log through the coach object, as the control thread runs it; gives
-// the number of events found.
+// One replay of the log through the coach object; gives the number of events found.
 std::size_t Coach()
 {
     FreshHistory();
     CTrainer coach;
-    LogFileSource source;
-    if (!source.Initialize())
-        return 0;
-    std::thread input([&source] { source.LoopGetData(); });
-    for (;;) {
-        coach.ResetParse();
-        if (!source.WaitForData())
-            break;
-        coach.ParseQueued(source);
-        coach.UpdateUnion();
-        coach.DoCoaching();
-    }
-    input.join();
-    source.Uninitialize();
+    ReplayLog(coach, [&coach] { coach.DoCoaching(); });
     return coach.EventManager().Events().size();
 }
 

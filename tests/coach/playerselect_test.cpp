@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "coach/matchlog.h"
 #include "simserver/serverparam.h"
 #include "coachtest.h"
+#include "receptiontest.h"
 
 namespace {
 
@@ -138,22 +138,9 @@ MatchInf::player_type Faster(double speed)
     return Type(speed, 75 * speed - 30);
 }
 
-class TypeChoice : public ::testing::Test {
+// Fresh type table and history, the console captured.
+class TypeChoice : public receptiontest::Fixture {
 protected:
-    TypeChoice() : console_(std::tmpfile())
-    {
-        Console::SetOutput(console_);
-        Console::Clear();
-    }
-    ~TypeChoice() override
-    {
-        Console::SetOutput(nullptr);
-        Console::Clear();
-        if (console_ != nullptr)
-            std::fclose(console_);
-        MatchInf::playertypes.clear();
-    }
-
     std::vector<Change> Choose(const std::vector<MatchInf::player_type>& types, int pt_max)
     {
         MatchInf::playertypes = types;
@@ -178,9 +165,6 @@ protected:
     {
         return {Type(), Faster(1.10), Faster(1.20), Faster(1.05), Faster(1.15), Faster(1.12)};
     }
-
-private:
-    std::FILE* console_;
 };
 
 TEST_F(TypeChoice, TypeZeroFactorsAreZeroWithMembershipOneHalf)
