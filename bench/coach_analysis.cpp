@@ -3,7 +3,11 @@
 // dribbles, a few play-mode changes) written by the shared game-log writer, replayed
 // through the game-log source, parsed into the match history with its per-batch update,
 // the opponents' type recogniser and the dribble and pass recognisers run on every cycle.
-// Figures per match: wall time, CPU time, cycles per second, peak resident memory.
+// Then the same match through the whole coach object, as the control thread runs it:
+// after every batch the coach's step (recognisers, type tracking, formation learning in
+// its own thread, and the decision with the messages it says).
+// Figures per match, for each: wall time, CPU time (all threads), cycles per second; and
+// the peak resident memory of the program.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -18,17 +22,20 @@
 #include <thread>
 
 #include "coach/analyze.h"
+#include "coach/client.h"
 #include "coach/logfilesource.h"
 #include "coach/matchlog.h"
 #include "coach/ocparam.h"
 #include "coach/seqevent.h"
 #include "coach/seqeventlib.h"
+#include "coach/trainer.h"
 #include "support/gamelogwriter.h"
 #include "support/report.h"
 
 namespace {
 
-constexpr const char* kWhat = "coach analysis: 6,000-cycle game log";
+constexpr const char* kAnalysis = "coach analysis: 6,000-cycle game log";
+constexpr const char* kCoach = "coach object: 6,000-cycle game log";
 
 // The history layer, with the type recogniser reset when the start-up exchange is over,
 // as the online coach does.
@@ -37,19 +44,22 @@ public:
     void OnInitOk() override { MatchInf::matchlog.ptdiscriminator.Reset(-1); }
 };
 
-// One replay of the log; gives the number of events found.
-std::size_t Analyse()
+// A history of its own for each replay; the log's records bring the types, the names
+// and the side.
+void FreshHistory()
 {
-    // A history of its own; the log's records bring the types, the names and the side.
     MatchInf::matchlog = MatchInf::MatchLog();
     WorldModel::cur_inf = WorldModel::pre_inf = MatchInf::matchlog.history.begin();
-    Analyst agent;
-    rcc::recg::BE_manager manager;
-    manager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_dribble>());
-    manager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_pass>());
+}
+
+// Replays the log into the agent batch by batch, as the control thread does, and runs
+// after each batch what the caller runs there.
+template <typename AfterBatch>
+void ReplayLog(CAnalyze& agent, AfterBatch after)
+{
     LogFileSource source;
     if (!source.Initialize())
-        return 0;
+        return;
     std::thread input([&source] { source.LoopGetData(); });
     for (;;) {
         agent.ResetParse();
@@ -57,12 +67,34 @@ std::size_t Analyse()
             break;
         agent.ParseQueued(source);
         agent.UpdateUnion();
-        for (auto it = WorldModel::pre_inf + 1; it.Index() <= WorldModel::cur_inf.Index(); ++it)
-            manager.Process(it);
+        after();
     }
     input.join();
     source.Uninitialize();
+}
+
+// One replay of the log through the recognisers; gives the number of events found.
+std::size_t Analyse()
+{
+    FreshHistory();
+    Analyst agent;
+    rcc::recg::BE_manager manager;
+    manager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_dribble>());
+    manager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_pass>());
+    ReplayLog(agent, [&manager] {
+        for (auto it = WorldModel::pre_inf + 1; it.Index() <= WorldModel::cur_inf.Index(); ++it)
+            manager.Process(it);
+    });
     return manager.Events().size();
+}
+
+// One replay of the log through the coach object; gives the number of events found.
+std::size_t Coach()
+{
+    FreshHistory();
+    CTrainer coach;
+    ReplayLog(coach, [&coach] { coach.DoCoaching(); });
+    return coach.EventManager().Events().size();
 }
 
 double CpuSeconds()
@@ -70,10 +102,14 @@ double CpuSeconds()
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-double wall_per_match = 0.0;
-double cpu_per_match = 0.0;
+struct PerMatch {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+PerMatch analysis;
+PerMatch coach;
 
-void BM_CoachAnalysis(benchmark::State& state)
+void Measure(benchmark::State& state, std::size_t (*match)(), PerMatch& figures)
 {
     double wall = 0.0;
     double cpu = 0.0;
@@ -81,21 +117,40 @@ void BM_CoachAnalysis(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpu_start = CpuSeconds();
-        events = Analyse();
+        events = match();
         benchmark::DoNotOptimize(events);
         cpu += CpuSeconds() - cpu_start;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double matches = static_cast<double>(state.iterations());
-    wall_per_match = wall / matches;
-    cpu_per_match = cpu / matches;
+    figures.wall = wall / matches;
+    figures.cpu = cpu / matches;
     state.SetItemsProcessed(state.iterations() * 6000);
     state.counters["events"] = static_cast<double>(events);
+}
+
+void BM_CoachAnalysis(benchmark::State& state)
+{
+    Measure(state, Analyse, analysis);
+}
+
+void BM_CoachObject(benchmark::State& state)
+{
+    Measure(state, Coach, coach);
+}
+
+void Rows(const char* what, const PerMatch& figures, int cycles)
+{
+    bench::Row(what, "wall time", figures.wall * 1000.0, "ms");
+    bench::Row(what, "CPU time", figures.cpu * 1000.0, "ms");
+    if (figures.wall > 0.0)
+        bench::Row(what, "cycles per second", cycles / figures.wall, "1/s");
 }
 
 }  // namespace
 
 BENCHMARK(BM_CoachAnalysis)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_CoachObject)->Iterations(5)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -113,16 +168,21 @@ int main(int argc, char** argv)
     }
     CoachParam::instance().log_file_name = log;
     CoachParam::instance().team_name = script.left;
+    // The coach's console lines (its opening commands) are not part of the figures.
+    std::FILE* const quiet = std::fopen("/dev/null", "w");
+    Console::SetOutput(quiet);
 
     const int status = bench::RunRegistered(argc, argv);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    bench::Row(kWhat, "wall time", wall_per_match * 1000.0, "ms");
-    bench::Row(kWhat, "CPU time", cpu_per_match * 1000.0, "ms");
-    if (wall_per_match > 0.0)
-        bench::Row(kWhat, "cycles per second", script.cycles / wall_per_match, "1/s");
-    bench::Row(kWhat, "peak resident memory", static_cast<double>(usage.ru_maxrss) / 1024.0, "MiB");
+    Rows(kAnalysis, analysis, script.cycles);
+    Rows(kCoach, coach, script.cycles);
+    bench::Row(kCoach, "peak resident memory", static_cast<double>(usage.ru_maxrss) / 1024.0,
+               "MiB");
+    Console::SetOutput(nullptr);
+    if (quiet != nullptr)
+        std::fclose(quiet);
     std::filesystem::remove_all(folder);
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "coach/global.h"
 #include "foundation/smp_func.h"
 #include "simserver/serverparam.h"
 
@@ -383,6 +384,7 @@ const MatchInf::CycleInf& CurrentCycle()
 void Initialize()
 {
     MatchInf::matchlog.Initialization();
+    agent.Initialize();
     cur_inf = MatchInf::matchlog.history.begin();
 }
 

@@ -3,6 +3,12 @@
 #include <memory>
 
 #include "coach/log.h"
+#include "coach/ocparam.h"
+#include "coach/playerselect.h"
+#include "coach/seqeventlib.h"
+#include "coach/teamgraphic.h"
+#include "simserver/playerparam.h"
+#include "simserver/serverparam.h"
 #include "serverlink/audiodatamap.h"
 #include "simserver/clangaction.h"
 #include "simserver/clangdef.h"
@@ -14,6 +20,9 @@ namespace {
 // Player types 0 to 7 fit the three bits a type code gives them.
 constexpr int TypeCodes = 8;
 constexpr int Players = 11;
+// Play on: the coach's team-relative number and the server's.
+constexpr int PlayOn = 16;
+constexpr int ServerPlayOn = 3;
 
 // Moves announceable changes from pending into the message, the lowest index first,
 // while it holds fewer than limit definitions; a change that cannot be coded is dropped
@@ -86,7 +95,152 @@ void CMapping::AddCodes(std::string& text, int x, int y)
     text += posbuf;
 }
 
-TCoachAgent::TCoachAgent() : formationlearn(*this) {}
+TCoachAgent::TCoachAgent() : formationlearn(*this)
+{
+    eventmanager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_dribble>());
+    eventmanager.RegisterRecognise(std::make_unique<rcc::recg::BE_rec_pass>());
+}
+
+void TCoachAgent::OnInitOk()
+{
+    if (initok)
+        return;
+    initok = true;
+    const CoachParam& param = CoachParam::instance();
+    AskTeamNames();
+    if (param.training)
+        SetEar(true);
+    SetEye(true);
+    if (param.init_change_player_type)
+        InitHPlayerType();
+    // The number of types is known now.
+    MatchInf::matchlog.ptdiscriminator.Reset(-1);
+    WorldModel::Initialize();
+    if (param.init_team_graphic)
+        InitTeamGrpahic();
+}
+
+void TCoachAgent::OnHearPlayerTypeChanged(int unum)
+{
+    if (unum >= 1 && unum <= Players)
+        MatchInf::matchlog.ptdiscriminator.Reset(unum - 1);
+}
+
+void TCoachAgent::DoCoaching()
+{
+    if (ParsedCycles() == 0)
+        return;
+    const MatchInf::MatchLog& log = MatchInf::matchlog;
+    if (WorldModel::cur_inf.Owner() != &log.history)
+        return;
+    // The previous current cycle may lie in another history after a restart of it.
+    const std::size_t from =
+        WorldModel::pre_inf.Owner() == &log.history ? WorldModel::pre_inf.Index() + 1 : 1;
+    for (std::size_t i = from; i <= WorldModel::cur_inf.Index(); ++i) {
+        const MatchInf::MatchLog::History::const_iterator cycle(&log.history, i);
+        if (!log.IsValidInfo(cycle))
+            continue;
+        eventmanager.Process(cycle);
+        AnalyzeHTypeInf(cycle);
+    }
+}
+
+void TCoachAgent::AnalyzeHTypeInf(MatchInf::MatchLog::History::const_iterator cycle)
+{
+    const MatchInf::MatchLog& log = MatchInf::matchlog;
+    if (!log.IsValidInfo(cycle) || !log.IsValidInfo(cycle - 1))
+        return;
+    const MatchInf::CycleInf& now = *cycle;
+    const MatchInf::CycleInf& before = *(cycle - 1);
+    const int mine = WorldModel::iMySide == 1 ? 1 : 0;
+    const struct {
+        int team;
+        std::map<int, int>& changes;
+    } teams[] = {{1 - mine, opptypechanges}, {mine, mytypechanges}};
+    for (const auto& t : teams) {
+        const MatchInf::Team& team = now.teams[t.team];
+        for (int i = 0; i < team.npresent && i < Players; ++i) {
+            const int index = team.order[i];
+            if (index < 0 || index >= Players)
+                continue;
+            const int type = team.players[index].type;
+            if (type != before.teams[t.team].players[index].type)
+                t.changes[index] = type;
+        }
+    }
+}
+
+bool TCoachAgent::Is_htypeallfound() const
+{
+    const MatchInf::MatchLog& log = MatchInf::matchlog;
+    if (!log.IsValidInfo(WorldModel::cur_inf))
+        return false;
+    const int theirs = WorldModel::iMySide == 1 ? 0 : 1;
+    const MatchInf::Team& team = WorldModel::cur_inf->teams[theirs];
+    for (int i = 0; i < Players; ++i) {
+        if (!team.players[i].IsNormal() || i == team.goalie)
+            continue;
+        if (log.ptdiscriminator.GetTypeInf(i).Getconfidence() < HtypeFound)
+            return false;
+    }
+    return true;
+}
+
+bool TCoachAgent::Can_sayhtype() const
+{
+    if (!Is_htypeallfound())
+        return false;
+    return WorldModel::Field.playmode != PlayOn || Can_sayclang();
+}
+
+void TCoachAgent::DoNewCircleDecision()
+{
+    formationlearn.RunCycle();
+
+    const MatchInf::MatchLog& log = MatchInf::matchlog;
+    if (log.IsValidInfo(WorldModel::cur_inf) && Can_sayfreeform() && !IsSameCycle()) {
+        const int now = WorldModel::cur_inf->cycle;
+        const int last = Freeforminf().cycle;
+        // Every ten halves (with half_time 300: cycles 1, 3001, 6001); never when the
+        // period is not positive.
+        const long long period = 10LL * ServerParam::instance().half_time;
+        const bool periodic = period > 0 && now % period == 1;
+        if ((LastModeChange() == now - 1 && last < now - 2) ||
+            (IsPossession() && now - last > 20) || IsBallMoved() || IsPlayerMoved() || periodic) {
+            AnnounceAllPosition(*WorldModel::cur_inf);
+            return;
+        }
+    }
+
+    if (Can_sayhtype() && AnnounceHtypeInf(HtypeLimit))
+        return;
+
+    if (formationlearn.IsMsgReady() && Can_sayclang() &&
+        (formationlearn.Getsaymsyinf().count == 0 ||
+         WorldModel::CurrentCycle().playmode != ServerPlayOn)) {
+        Say(formationlearn.Msg());
+        formationlearn.Said();
+    }
+}
+
+void TCoachAgent::InitTeamGrpahic()
+{
+    for (int x = 0; x < rc::teamgraphic::tile_columns; ++x) {
+        for (int y = 0; y < rc::teamgraphic::tile_rows; ++y)
+            SendTeamGraphic(x, y, rc::teamgraphic::Tile(x, y).c_str());
+    }
+}
+
+void TCoachAgent::InitHPlayerType()
+{
+    rcc::ChoosePlayerTypes(PlayerParam::instance().ptMax(),
+                           [this](int unum, int type) { ChangePlayerType(nullptr, unum, type); });
+}
+
+void TCoachAgent::Initialize()
+{
+    eventmanager.SetLogDir("logfiles");
+}
 
 void TCoachAgent::AddPlayerMsg(std::string& text, const MatchInf::Player& player, float side)
 {

@@ -7,6 +7,7 @@
 #include "coach/formationlearn.h"
 #include "coach/matchlog.h"
 #include "coach/sendcommand.h"
+#include "coach/seqevent.h"
 #include "foundation/geometry.h"
 
 // The printable code of the coach's messages to its players: 6-bit values onto the
@@ -47,10 +48,34 @@ public:
     // The most definitions of one type announcement that the online coach makes.
     static constexpr int HtypeLimit = 22;
 
+    // An opponent's type is announced once its recognition is at least this sure.
+    static constexpr float HtypeFound = 0.9f;
+
+    // Registers the dribble and then the pass recogniser with the event manager.
     TCoachAgent();
     ~TCoachAgent() override = default;
 
-    virtual void DoCoaching() {}
+    // The end of the start-up exchange, once: the opening commands, the own types, the
+    // reset of the type recognition, the current cycle back to the start, the team graphic.
+    void OnInitOk() override;
+    // An opponent's type change restarts its recognition (uniform numbers 1 to 11 only).
+    void OnHearPlayerTypeChanged(int unum) override;
+    // After every batch: the new cycles go to the event recognition and the type tracking.
+    virtual void DoCoaching();
+    // After a batch with new cycles: one step of the formation learning, then at most one
+    // message: the positions, else the types, else the formation.
+    void DoNewCircleDecision();
+    // Records the type changes between a cycle and the one before it.
+    void AnalyzeHTypeInf(MatchInf::MatchLog::History::const_iterator cycle);
+    // Every present opponent of the current cycle but a known goalie is recognised.
+    bool Is_htypeallfound() const;
+    bool Can_sayhtype() const;
+    // The 256 tiles of the team's picture.
+    void InitTeamGrpahic();
+    // The choice of the own players' types and its commands.
+    void InitHPlayerType();
+    // Called when the match history starts over.
+    void Initialize();
 
     // Says the positions of every player and of the ball in the given cycle of the
     // history, in the own side's frame. Always true.
@@ -61,13 +86,18 @@ public:
 
     const CSendCommand::Saymsginf& Htypesayinf() const { return htypesayinf; }
     rcc::FormationLearn& FormationLearner() { return formationlearn; }
+    const rcc::recg::BE_manager& EventManager() const { return eventmanager; }
+    const std::map<int, int>& OppTypeChanges() const { return opptypechanges; }
 
 protected:
     // Pending type changes by player index (uniform number less one).
     std::map<int, int> opptypechanges;
     std::map<int, int> mytypechanges;
     CSendCommand::Saymsginf htypesayinf;
+    rcc::recg::BE_manager eventmanager;
     rcc::FormationLearn formationlearn;
+    // The start-up exchange has ended: the server may send the last type twice.
+    bool initok = false;
 
 private:
     // Appends one player's position, negated by the coach on the right.

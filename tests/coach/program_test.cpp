@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,85 @@ TEST_F(CoachOnline, KeysFromTheCommandLineAreReported)
     EXPECT_EQ(coach.wait_exit(5000ms), 0);
     EXPECT_NE(coach.err().find("`0' for command line option `eavesdrop'"), std::string::npos)
         << coach.err();
+}
+
+// Six player types that every role ranks 2 > 4 > 5 > 1 > 3 > 0: faster types whose
+// stamina at full speed is the default type's.
+std::vector<std::string> RankedTypes()
+{
+    const double speeds[] = {1.0, 1.10, 1.20, 1.05, 1.15, 1.12};
+    std::vector<std::string> types;
+    for (int id = 0; id < 6; ++id) {
+        const double stamina = id == 0 ? 45 : 75 * speeds[id] - 30;
+        std::ostringstream s;
+        s << "(player_type (id " << id << ")(player_speed_max " << speeds[id]
+          << ")(stamina_inc_max " << stamina
+          << ")(player_decay 0.4)(inertia_moment 5)(dash_power_rate 0.008)(player_size 0.3)"
+             "(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)(effort_min 0.6))";
+        types.push_back(s.str());
+    }
+    return types;
+}
+
+// The commands the coach sends after the start-up exchange: the init reply, pt_max 1,
+// the six types and the last of them once more.
+std::vector<std::string> Opening(FakeServer& server, const std::string& init_reply, std::size_t n)
+{
+    server.send(init_reply);
+    server.send("(player_param (player_types 6)(pt_max 1))");
+    const std::vector<std::string> types = RankedTypes();
+    for (const std::string& t : types)
+        server.send(t);
+    server.send(types.back());
+    std::vector<std::string> commands;
+    while (commands.size() < n) {
+        const auto d = server.receive(3000ms);
+        if (!d)
+            break;
+        commands.push_back(d->text());
+    }
+    return commands;
+}
+
+TEST_F(CoachOnline, OpeningCommandsThenOwnTypesThenTheTeamGraphic)
+{
+    ChildProcess coach(RC_COACH_PROGRAM,
+                       Args({"-init_change_player_type", "on", "-init_team_graphic", "on"}),
+                       dir.path());
+    ASSERT_TRUE(server.receive_on(0, 3000ms)) << coach.out() << coach.err();
+    const std::vector<std::string> commands = Opening(server, "(init l ok)", 2 + 7 + 256);
+    ASSERT_EQ(commands.size(), 2u + 7u + 256u) << coach.out() << coach.err();
+    const std::vector<std::string> opening(commands.begin(), commands.begin() + 9);
+    EXPECT_EQ(opening,
+              (std::vector<std::string>{"(team_names)", "(eye on)", "(change_player_type 9 2)",
+                                        "(change_player_type 2 2)", "(change_player_type 4 2)",
+                                        "(change_player_type 10 4)", "(change_player_type 11 5)",
+                                        "(change_player_type 3 1)", "(change_player_type 5 3)"}));
+    for (int x = 0; x < 32; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            const std::string& c = commands[static_cast<std::size_t>(9 + 8 * x + y)];
+            const std::string head =
+                "(team_graphic (" + std::to_string(x) + " " + std::to_string(y) + " ";
+            ASSERT_EQ(c.rfind(head, 0), 0u) << c;
+            ASSERT_EQ(c.substr(c.size() - 2), "))") << c;
+            const std::string tile = c.substr(head.size(), c.size() - head.size() - 2);
+            EXPECT_EQ(tile.size(), 548u) << x << " " << y;
+            EXPECT_EQ(tile.rfind("\"8 8 32 1\" \".\tc None\" ", 0), 0u) << tile;
+        }
+    }
+    // The type sent twice does not start the opening again.
+    EXPECT_FALSE(server.receive(300ms));
+    EXPECT_EQ(coach.wait_exit(4000ms), 0);
+}
+
+TEST_F(CoachOnline, TrainerTurnsItsEarOnBeforeItsEye)
+{
+    ChildProcess coach(RC_COACH_PROGRAM, Args({"-training", "on"}), dir.path());
+    ASSERT_TRUE(server.receive_on(0, 3000ms));
+    ASSERT_TRUE(server.receive_on(0, 1000ms));  // (start)
+    const std::vector<std::string> commands = Opening(server, "(init ok)", 3);
+    EXPECT_EQ(commands, (std::vector<std::string>{"(team_names)", "(ear on)", "(eye on)"}));
+    EXPECT_EQ(coach.wait_exit(4000ms), 0);
 }
 
 TEST(CoachProgram, UnreachableHostFailsTheStart)

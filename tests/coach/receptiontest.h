@@ -98,16 +98,17 @@ inline std::vector<std::string> StartUp(char side = 'l')
 }
 
 // A fixture with fresh history state, the coach's keys kept, a temporary folder and
-// the console captured.
-class Fixture : public ::testing::Test {
+// the console captured, around a coach object of the given layer.
+template <typename AgentType>
+class FixtureOf : public ::testing::Test {
 protected:
-    Fixture() : console_(std::tmpfile())
+    FixtureOf() : console_(std::tmpfile())
     {
         ResetHistory();
         Console::SetOutput(console_);
         Console::Clear();
     }
-    ~Fixture() override
+    ~FixtureOf() override
     {
         Console::SetOutput(nullptr);
         Console::Clear();
@@ -177,11 +178,13 @@ protected:
 
     coachtest::KeepCoachParam keep;
     testsupport::TempDir dir;
-    Agent agent;
+    AgentType agent;
 
 private:
     std::FILE* console_;
     int files_ = 0;
 };
+
+using Fixture = FixtureOf<Agent>;
 
 }  // namespace receptiontest

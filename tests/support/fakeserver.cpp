@@ -29,6 +29,10 @@ int bind_loopback(std::uint16_t& port)
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0)
         throw std::runtime_error("fake server: socket failed");
+    // Room for a client's burst of commands (a coach's 256 team-graphic tiles) while the
+    // test reads; the system may grant less.
+    const int room = 4 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
