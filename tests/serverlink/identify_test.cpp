@@ -148,8 +148,8 @@ TEST_F(Identify, ConfidenceAndTheGoalieException)
         float conf;
         bool goalie;
         bool matched;
-    } cases[] = {{0.1f, false, false}, {0.1f, true, true}, {0.2f, false, false},
-                 {0.21f, false, true}};
+    } cases[] = {
+        {0.1f, false, false}, {0.1f, true, true}, {0.2f, false, false}, {0.21f, false, true}};
     for (const Case& c : cases) {
         Scenario fresh(kNow);
         PlayerState p = Tracked({10, 0}, 20.0f, c.conf);
