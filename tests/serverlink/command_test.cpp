@@ -13,16 +13,17 @@
 #include <string>
 
 #include "foundation/clientparam.h"
-#include "foundation/utils.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
 #include "support/fakeserver.h"
+#include "support/diagnostics.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
+using testsupport::Diagnostics;
 using testsupport::Scenario;
 
 namespace {
@@ -180,24 +181,6 @@ using testsupport::SelfState;
 std::string Z(const std::string& text)
 {
     return text + std::string(1, '\0');
-}
-
-// The diagnostics written while f runs.
-template <class F>
-std::string Diagnostics(F f)
-{
-    std::FILE* out = std::tmpfile();
-    std::FILE* before = SetDiagnosticStream(out);
-    f();
-    SetDiagnosticStream(before);
-    std::string text;
-    std::rewind(out);
-    char chunk[512];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), out)) > 0)
-        text.append(chunk, n);
-    std::fclose(out);
-    return text;
 }
 
 // The player's socket on loopback with the fake server on the other end;

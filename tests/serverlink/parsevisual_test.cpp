@@ -9,11 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "foundation/utils.h"
 #include "serverlink/perceptron.h"
+#include "support/diagnostics.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
+using testsupport::Diagnostics;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 using testsupport::SelfState;
@@ -32,24 +33,6 @@ void Parse(const std::string& msg)
     std::unique_ptr<char[]> buf(new char[msg.size() + 1]);
     std::memcpy(buf.get(), msg.c_str(), msg.size() + 1);
     S().Parse(buf.get());
-}
-
-// The diagnostics written while f runs.
-template <class F>
-std::string Diagnostics(F f)
-{
-    std::FILE* out = std::tmpfile();
-    std::FILE* before = SetDiagnosticStream(out);
-    f();
-    SetDiagnosticStream(before);
-    std::string text;
-    std::rewind(out);
-    char chunk[512];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), out)) > 0)
-        text.append(chunk, n);
-    std::fclose(out);
-    return text;
 }
 
 class SeeText : public ::testing::Test {
