@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "foundation/clientparam.h"
+#include "foundation/log.h"
+#include "foundation/smp_func.h"
+#include "serverlink/diagnostic.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
@@ -15,6 +18,8 @@ namespace {
 constexpr float kProtocolVersion = 9.2f;
 // The own goal kick: no catch.
 constexpr int kMyGoalKick = 8;
+// Before kick-off: no catch is made.
+constexpr int kBeforeKickOff = 1;
 // The longest span a sum walks (a match's length).
 constexpr int kLongestSum = 6000;
 
@@ -240,4 +245,391 @@ void Actions::TimeShift()
     turn_effect.TimeShift();
     neck_effect.TimeShift();
     --last_catch_time;
+}
+
+// ---- the command value ----------------------------------------------------
+
+void Command::Stamp(CMDType kind)
+{
+    type = kind;
+    cycle = Now();
+}
+
+void Command::dash(float power)
+{
+    first = power;
+    Stamp(CMD_dash);
+}
+
+void Command::turn(float moment)
+{
+    second = moment;
+    Stamp(CMD_turn);
+}
+
+void Command::kick(float power, float dir)
+{
+    first = power;
+    second = dir;
+    Stamp(CMD_kick);
+}
+
+void Command::say(const char* text)
+{
+    std::snprintf(StringBuffer::cmdbuf, StringBuffer::kSize, "(say %s)",
+                  text == nullptr ? "" : text);
+    Stamp(CMD_say);
+}
+
+void Command::turn_neck(float angle)
+{
+    const ServerParam& sp = ServerParam::instance();
+    pose_limitation(angle, static_cast<float>(sp.minnm), static_cast<float>(sp.maxnm));
+    second = angle;
+    Stamp(CMD_turn_neck);
+}
+
+void Command::seize(float dir)
+{
+    if (wm::situation.PlayMode == kBeforeKickOff)
+        return;
+    if (!ClientParam::goalie)
+        my_error("Only goalies can catch");
+    second = dir;
+    Stamp(CMD_catch);
+}
+
+void Command::move(float x, float y)
+{
+    first = x;
+    second = y;
+    Stamp(CMD_move);
+}
+
+void Command::donothing()
+{
+    Stamp(CMD_donothing);
+}
+
+void Command::stay(float dir)
+{
+    second = dir;
+    Stamp(CMD_stay);
+}
+
+void Command::Attentionto(int id)
+{
+    first = static_cast<float>(id);
+    Stamp(CMD_attentionto);
+}
+
+void Command::Tackle(float power)
+{
+    first = power;
+    Stamp(CMD_tackle);
+}
+
+bool Command::valid(int t) const
+{
+    return (type != CMD_none && cycle == t) || (type == CMD_move && cycle == -1);
+}
+
+// ---- sending ------------------------------------------------------------
+
+Command& Actions::NextSlot()
+{
+    Command& c = ring[CmdIndex(ring_index)];
+    c.Reset();
+    return c;
+}
+
+void Actions::execute(const Command& c)
+{
+    switch (c.type) {
+    case CMD_dash:
+        dash(c.first);
+        break;
+    case CMD_turn:
+        turn(c.second);
+        break;
+    case CMD_kick:
+        kick(c.first, c.second);
+        break;
+    case CMD_turn_neck:
+        turn_neck(c.second);
+        break;
+    case CMD_catch:
+        seize(c.second);
+        break;
+    case CMD_tackle:
+        Tackle(c.first);
+        break;
+    default:
+        break;
+    }
+}
+
+void Actions::dash(float power)
+{
+    // No faster than the top speed, and within what the stamina allows.
+    const MySelf& me = wm::Self;
+    const float rate = Dashrate();
+    if (rate > 0.0f) {
+        const float most = (me.speed_max - me.speed * me.decay) / rate;
+        if (power > most)
+            power = most;
+    }
+    pose_limitation(power, min_dash_power, max_dash_power);
+    NextSlot().dash(power);
+    send_action();
+}
+
+void Actions::turn(float moment)
+{
+    const ServerParam& sp = ServerParam::instance();
+    pose_limitation(moment, static_cast<float>(sp.minm), static_cast<float>(sp.maxm));
+    NextSlot().turn(moment);
+    send_action();
+}
+
+void Actions::kick(float power, float dir)
+{
+    pose_limitation(power, 0.0f, static_cast<float>(ServerParam::instance().maxp));
+    NextSlot().kick(power, Norm(dir));
+    send_action();
+}
+
+void Actions::turn_neck(float angle)
+{
+    NextSlot().turn_neck(angle);
+    send_action();
+}
+
+void Actions::seize(float dir)
+{
+    NextSlot().seize(Norm(dir));
+    send_action();
+}
+
+void Actions::Tackle(float power)
+{
+    NextSlot().Tackle(power);
+    send_action();
+}
+
+void Actions::say(const char* text)
+{
+    NextSlot().say(text);
+    send_action();
+}
+
+void Actions::move(float x, float y)
+{
+    NextSlot().move(x, y);
+    send_action();
+}
+
+void Actions::Attentionto(int id)
+{
+    if (id == wm::Self.attention_target)
+        return;
+    NextSlot().Attentionto(id);
+    send_action();
+}
+
+bool Actions::Format(const Command& c, int t)
+{
+    char* buf = StringBuffer::cmdbuf;
+    const std::size_t size = StringBuffer::kSize;
+    LogInfo& log = Log::rec;
+    switch (c.type) {
+    case CMD_dash: {
+        std::snprintf(buf, size, "(dash %.2f)", c.first);
+        ++sent[K_dash];
+        RecordDash(c.first);
+        const TVector<float> e = DashEffect(t);
+        log.LogAction(2, "dasheffect (%.2f %.2f)", e.x, e.y);
+        if (ClientParam::do_mat)
+            Log::logmat.LogAction(4, "%d %d %d(%.2f,%.2f),%.2f ", 1, c.type, t, e.x, e.y,
+                                  UsedPower(t));
+        return true;
+    }
+    case CMD_turn:
+        std::snprintf(buf, size, "(turn %.2f)", c.second);
+        ++sent[K_turn];
+        RecordTurn(c.second);
+        log.LogAction(2, "turneffect %.2f", TurnEffect(t));
+        if (ClientParam::do_mat)
+            Log::logmat.LogAction(4, "%d %d %d %.2f ", 1, c.type, t, TurnEffect(t));
+        return true;
+    case CMD_kick: {
+        std::snprintf(buf, size, "(kick %.2f %.2f)", c.first, c.second);
+        ++sent[K_kick];
+        RecordKick(c.first, c.second);
+        const TVector<float> e = KickEffect(t);
+        log.LogAction(2, "kickeffect (%.2f %.2f)", e.x, e.y);
+        if (ClientParam::do_mat)
+            Log::logmat.LogAction(4, "%d %d %d(%.2f,%.2f),%.2f ", 1, c.type, t, e.x, e.y,
+                                  UsedPower(t));
+        return true;
+    }
+    case CMD_say:
+        // The text is in the buffer already.
+        ++sent[K_say];
+        log.LogAction(2, "%s", buf);
+        return true;
+    case CMD_turn_neck:
+        std::snprintf(buf, size, "(turn_neck %.2f)", c.second);
+        ++sent[K_neck];
+        RecordTurnNeck(c.second);
+        log.LogAction(2, "turnneckeffect %.2f", TurnNeckEffect(t));
+        if (ClientParam::do_mat)
+            Log::logmat.LogAction(4, "%d %d %d %.2f ", 1, c.type, t, TurnNeckEffect(t));
+        return true;
+    case CMD_catch:
+        std::snprintf(buf, size, "(catch %.2f)", c.second);
+        RecordCatch();
+        log.LogAction(2, "catch %.2f", c.second);
+        return true;
+    case CMD_move:
+        std::snprintf(buf, size, "(move %.2f %.2f)", c.first, c.second);
+        log.LogAction(2, "move");
+        return true;
+    case CMD_attentionto: {
+        const int id = static_cast<int>(c.first);
+        if (id < 1 || id > 2 * wm::kTeamSize) {
+            std::snprintf(buf, size, "(attentionto off)");
+            log.LogAction(2, "attentionto off");
+            return true;
+        }
+        if (id <= wm::kTeamSize) {
+            std::snprintf(buf, size, "(attentionto %s %d)", Perceptron::MyTeamName, id);
+        } else {
+            // The length is published after the name.
+            const int n = Perceptron::TheirTeamNameLen.load(std::memory_order_acquire);
+            if (n <= 0) {
+                log.LogAction(2, "attentionto %d: the opponents' name is not known", id);
+                return false;
+            }
+            std::snprintf(buf, size, "(attentionto %.*s %d)", n, Perceptron::TheirTeamName,
+                          id - wm::kTeamSize);
+        }
+        log.LogAction(2, "attentionto %d", id);
+        return true;
+    }
+    case CMD_tackle:
+        std::snprintf(buf, size, "(tackle %.2f)", c.first);
+        ++sent[K_tackle];
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Actions::send_action()
+{
+    const int t = Now();
+    const Command& c = ring[CmdIndex(ring_index)];
+    if (!c.valid(t)) {
+        my_error("Is this command valid? CMD_type : %d", static_cast<int>(c.type));
+        return;
+    }
+    if (!Format(c, t))
+        return;
+    Network::send_message(StringBuffer::cmdbuf, Network::sock);
+    ring_index = CmdIndex(ring_index + 1);
+}
+
+bool Actions::Commanded(CMDType type, int t) const
+{
+    for (int i = ring_index - 5; i < ring_index; ++i) {
+        const Command& c = ring[CmdIndex(i)];
+        if (c.type == type && c.cycle == t)
+            return true;
+    }
+    return false;
+}
+
+bool Actions::Valid(CMDType type) const
+{
+    switch (type) {
+    case CMD_turn:
+        return carried_out[K_turn];
+    case CMD_dash:
+        return carried_out[K_dash];
+    case CMD_kick:
+        return carried_out[K_kick];
+    case CMD_turn_neck:
+        return carried_out[K_neck];
+    case CMD_say:
+        return carried_out[K_say];
+    case CMD_tackle:
+        return carried_out[K_tackle];
+    default:
+        return false;
+    }
+}
+
+void Actions::ActionsInvalidation()
+{
+    const int T = Now();
+    const int last = wm::situation.LastCycle();
+    struct KindText {
+        Kind kind;
+        CMDType type;
+        const char* plural;  // of the message
+        const char* logged;  // of the log line
+        bool while_running;  // reported only while the clock runs
+    };
+    static constexpr KindText kKinds[K_kinds] = {
+        {K_turn, CMD_turn, "turns", "turns", true},
+        {K_dash, CMD_dash, "dashes", "dashs", true},
+        {K_kick, CMD_kick, "kicks", "kicks", true},
+        {K_neck, CMD_turn_neck, "turn_necks", "turn_necks", true},
+        {K_say, CMD_say, "says", "says", false},
+        {K_tackle, CMD_tackle, "tackles", "tackles", false},
+    };
+    for (const KindText& k : kKinds)
+        carried_out[k.kind] = Commanded(k.type, last);
+    Sensory& sensory = Perceptron::sensory;
+    if (!sensory.SensedInfKnown(T))
+        return;
+    const SenseBodyInfo& r = sensory.GetSenseBodyInfo(T);
+    int counted[K_kinds];
+    counted[K_turn] = r.turn_count;
+    counted[K_dash] = r.dash_count;
+    counted[K_kick] = r.kick_count;
+    counted[K_neck] = r.turn_neck_count;
+    counted[K_say] = r.say_count;
+    counted[K_tackle] = r.tackle_count;
+    for (const KindText& k : kKinds) {
+        if (counted[k.kind] >= sent[k.kind])
+            continue;
+        const int missed = sent[k.kind] - counted[k.kind];
+        if (!k.while_running || !wm::situation.ClockStopped) {
+            my_error("Miss %d %s", missed, k.plural);
+            Log::rec.LogAction(8, "%d %s", missed, k.logged);
+        }
+        carried_out[k.kind] = false;
+        switch (k.kind) {
+        case K_turn:
+            turn_effect.Setdata(0.0f, last);
+            break;
+        case K_dash:
+            dash_effect.Setdata(TVector<float>(0, 0), last);
+            used_power.Setdata(0.0f, last);
+            break;
+        case K_kick:
+            kick_effect.Setdata(TVector<float>(0, 0), last);
+            used_power.Setdata(0.0f, last);
+            break;
+        case K_neck:
+            neck_effect.Setdata(0.0f, last);
+            break;
+        default:
+            break;
+        }
+    }
+    for (int k = 0; k < K_kinds; ++k)
+        sent[k] = counted[k];
 }

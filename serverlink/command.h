@@ -1,5 +1,7 @@
-// The sending of the player's commands through one Actions object, and the
-// predicted effects of the commands sent: the ball's acceleration from a
+// The player's commands: the Command value, and their sending through one
+// Actions object, which limits them, keeps the last 50 in a ring, finds from
+// the sense_body counters which the server did not carry out, and records
+// the predicted effects of the commands sent: the ball's acceleration from a
 // kick, my own from a dash, the body and neck turns and the stamina used,
 // kept for the last 50 cycles, with the rates the server's motion model
 // gives for my present state.
@@ -8,22 +10,103 @@
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
 
-// Until the command set is built, Actions holds the start-up texts, the
-// effect records and the operations the world update and the time shift
-// call.
+// The kinds of command; 8, 9, 10 and 14 are not used.
+enum CMDType {
+    CMD_none = 0,
+    CMD_dash = 1,
+    CMD_turn = 2,
+    CMD_kick = 3,
+    CMD_say = 4,
+    CMD_turn_neck = 5,
+    CMD_catch = 6,
+    CMD_move = 7,
+    CMD_donothing = 11,
+    CMD_stay = 12,
+    CMD_attentionto = 13,
+    CMD_tackle = 15
+};
+
+// One command. Each builder sets the kind and its values and stamps the
+// current cycle.
+class Command {
+public:
+    void dash(float power);
+    void turn(float moment);
+    void kick(float power, float dir);
+    // Formats "(say TEXT)" into the command buffer at once.
+    void say(const char* text);
+    // The angle limited to the server's neck moment range.
+    void turn_neck(float angle);
+    // A catch; before kick-off nothing at all is set.
+    void seize(float dir);
+    void move(float x, float y);
+    void donothing();
+    // A direction the body may turn to for looking; never sent.
+    void stay(float dir);
+    void Attentionto(int id);
+    void Tackle(float power);
+
+    float GetPower() const { return first; }
+    float GetAngle() const { return second; }
+    CMDType GetCMDType() const { return type; }
+    int Cycle() const { return cycle; }
+    void Reset() { type = CMD_none; }
+    // Made at t, or a move made at cycle -1.
+    bool valid(int t) const;
+
+    // Power of a dash, kick or tackle, x of a move, player id of an attention.
+    float first = 0.0f;
+    // Direction of a kick or catch, moment of a turn, angle of a turn_neck or
+    // stay, y of a move.
+    float second = 0.0f;
+    TVector<float> vector;
+    int cycle = 0;
+    CMDType type = CMD_none;
+
+private:
+    void Stamp(CMDType kind);
+};
+
 class Actions {
 public:
     static constexpr int kEffectCycles = 50;
+    static constexpr int kRing = 50;
 
     // "(init T (version 9.20))", its goalie form, or "(reconnect T N)".
     void send_init_message();
     // "(clang (ver 7 8))": the coach-language versions the player understands.
     void init_clang();
 
-    void ActionsInvalidation() {}
+    // Carries out a command by its kind (dash, turn, kick, turn_neck, catch,
+    // tackle; any other does nothing).
+    void execute(const Command& c);
+    // Each builds its command, limited, in the ring's next slot and sends it.
+    void dash(float power);
+    void turn(float moment);
+    void kick(float power, float dir);
+    void turn_neck(float angle);
+    void seize(float dir);
+    void Tackle(float power);
+    void say(const char* text);
+    void move(float x, float y);
+    void move(const TVector<float>& p) { move(p.x, p.y); }
+    // Nothing when id is the attention target in force.
+    void Attentionto(int id);
+    // Formats and sends the command in the ring's next slot; one that is not
+    // valid now, or of a kind that is never sent, stays unsent.
+    void send_action();
+
+    // From the sense_body counters, which commands of the last cycle the
+    // server did not carry out: reported, their effects cleared.
+    void ActionsInvalidation();
+    // Whether one of the last five commands is of that kind, made at t.
+    bool Commanded(CMDType type, int t) const;
     // Whether the command of that kind sent in the last cycle was carried
-    // out; until the check is built every one counts as carried out.
-    bool Valid(int /*type*/) const { return true; }
+    // out (dash, turn, kick, say, turn_neck, tackle; false for the others).
+    bool Valid(CMDType type) const;
+    static int CmdIndex(int i) { return ((i % kRing) + kRing) % kRing; }
+    const Command& Slot(int i) const { return ring[CmdIndex(i)]; }
+    int RingIndex() const { return ring_index; }
 
     // Rates and limits for my present state.
     float Kickrate() const;
@@ -77,11 +160,25 @@ public:
     TimedDataArray<TVector<float>, kEffectCycles> dash_effect;
     TimedDataArray<float, kEffectCycles> turn_effect;
     TimedDataArray<float, kEffectCycles> neck_effect;
+    Command ring[kRing];
+    // By kind, in this order: turn, dash, kick, turn_neck, say, tackle.
+    enum Kind { K_turn, K_dash, K_kick, K_neck, K_say, K_tackle, K_kinds };
+    // Whether the kind's command of the last cycle was carried out.
+    bool carried_out[K_kinds] = {};
+    // The server's counters as they will be after the commands sent.
+    int sent[K_kinds] = {};
+    int ring_index = 0;
     int last_catch_time = -5;
     float max_dash_power = 0.0f;
     float min_dash_power = 0.0f;
 
 private:
+    // The slot of the next command, emptied.
+    Command& NextSlot();
+    // The text of the command c into the command buffer, its count and
+    // records; false when nothing is to be sent.
+    bool Format(const Command& c, int t);
+
     static TVector<float> SumVelocity(const TimedDataArray<TVector<float>, kEffectCycles>& effects,
                                       TVector<float> v, int from, int to, float decay, float max);
     static float SumAngles(const TimedDataArray<float, kEffectCycles>& effects, int from, int to);

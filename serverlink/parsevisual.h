@@ -1,7 +1,8 @@
 // The sight parser's layers. VisualInfoProcess holds the per-sight tables
 // that the rest of the player reads (which markers and lines a sight showed,
-// its nearest marker, the players it showed without a number or a team);
-// until the sight parsing is built the parsing operations read nothing.
+// its nearest marker, the players it showed without a number or a team) and
+// the operations that record one object; ParseVisualV7 and ParseVisualV8 read
+// the see and fullstate texts into them.
 #pragma once
 
 #include "foundation/containers.h"
@@ -69,10 +70,30 @@ public:
     // and so is a number off the table).
     void SeeMarker(MarkerType m, float dist, float dir, int t);
     void SeeLine(SideLine l, float dist, float dir, int t);
+    // A line seen by its direction only.
+    void SeeLine(SideLine l, float dir, int t);
+    void SeeBall(float dir, int t);
+    void SeeBall(float dist, float dir, int t);
+    void SeeBall(float dist, float dir, float dist_change, float dir_change, int t);
+    // A player seen without a team: by direction only nothing; with a
+    // distance a sighting on the sight's teamless list.
+    void SeePlayer(float /*dir*/, int /*t*/) {}
+    void SeePlayer(float dist, float dir, int t);
+
+    // The marker meant by a goal or a flag seen without its name: the goal
+    // of the half I stand in (x 0 counts as theirs); the previous sight's
+    // nearest marker when I stand at most 1.0 from it, else none.
+    MarkerType ClosestGoal() const;
+    MarkerType ClosestFlag() const;
+    // A numbered player seen with or without the goalie word: its flag
+    // follows the word, and the word makes its number the goalie's.
+    static void IdentifyMyGoalie(int number, bool goalie);
+    static void IdentifyTheirGoalie(int number, bool goalie);
 
     // Every per-sight table moves back one cycle.
     void TimeShift();
-    void UpdateUnkPlayers(int /*cycle*/) {}
+    // The global positions of the sightings without a number of cycle c.
+    void UpdateUnkPlayers(int c);
 
     TimedDataArray<MarkerType, kSights> closest_marker;
     TimedDataArray<VisualUnkPlayers, 3> unk_mates;
@@ -101,12 +122,80 @@ public:
     MarkerType PrevClosestMarker = Pitch::kNoMarker;
 };
 
+// The see parser. The read position never passes the text's terminating
+// zero, nor an object's closing parenthesis while its values are read.
 class ParseVisualV7 : public VisualInfoProcess {
 public:
-    virtual void Parse_Sight(int /*cycle*/, const char* /*text*/) {}
+    // text: just behind the cycle number of the see message.
+    virtual void Parse_Sight(int cycle, const char* text);
+
+protected:
+    // The cycle of the sight before this one (the perception keeps it).
+    virtual int PreviousSightCycle() const { return -1; }
+
+    // The object's name; false when the name fits no table (its values are
+    // still read, nothing is recorded).
+    virtual bool ParseName();
+    // The object's values; false when it carried none.
+    virtual bool ParseData() = 0;
+    virtual void ParsePlayerName();
+    virtual bool ParseFlagName();
+    virtual void OBJisLine();
+    virtual void OBJisBall();
+    virtual void OBJisMarker();
+    virtual void OBJisPlayer() = 0;
+
+    // A number at the read position (blanks skipped), none at the object's
+    // end or at anything else.
+    bool ReadNumber(float& v);
+    void TakeTeamName();
+
+    const char* rp = "";
+    int sight_cycle = 0;
+    float obj_distance = 0.0f;
+    float obj_direction = 0.0f;
+    float obj_dir_change = -500.0f;
+    float obj_dist_change = 0.0f;
+    int obj_kind = 0;  // 0 line, 1 ball, 2 named marker, 3 unnamed marker, 4 player
+    char obj_side = 0;
+    bool obj_goalie = false;
+    int obj_number = 0;
+    bool obj_numbered = false;  // a number was given (in range or not)
+    // The opponents' name as the player's name gave it (into the text), taken
+    // once the player is recorded.
+    const char* obj_team = nullptr;
+    int obj_team_length = 0;
+    float obj_body = -500.0f;
+    float obj_head = -500.0f;
+    MarkerType obj_marker = Pitch::kNoMarker;
+    SideLine obj_line = Pitch::kNoLine;
+    int direction_only = 0;
+    MarkerType sight_nearest = Pitch::kNoMarker;
+    float sight_nearest_distance = 0.0f;
 };
 
 class ParseVisualV8 : public ParseVisualV7 {
 public:
-    void Parse_Fullstate(int /*cycle*/, const char* /*text*/) {}
+    // The whole fullstate message.
+    void Parse_Fullstate(int cycle, const char* text);
+
+protected:
+    bool ParseData() override;
+    void OBJisPlayer() override;
+
+    // A player seen with a team but without a number.
+    void SeePlayer(char side, float dist, float dir, float pointing, bool tackle, int t);
+    // A numbered player: by direction, with a distance, and with the changes
+    // and facings.
+    void SeePlayer(char side, int number, float dir, float pointing, bool tackle, int t,
+                   bool goalie);
+    void SeePlayer(char side, int number, float dist, float dir, float pointing, bool tackle, int t,
+                   bool goalie);
+    void SeePlayer(char side, int number, float dist, float dir, float dist_change,
+                   float dir_change, float body, float head, float pointing, bool tackle, int t,
+                   bool goalie);
+    using VisualInfoProcess::SeePlayer;
+
+    float obj_pointing = -500.0f;
+    bool obj_tackle = false;
 };

@@ -505,8 +505,10 @@ void Sensory::Update_others(int t)
     // The sight cycles folded in by this update; the tables hold the last three.
     folded_sights.Reset();
     for (int c = std::max(LastUnkProcessedCycle + 1, last_see_time - 2); c <= last_see_time; ++c) {
-        if (SightReceived(c))
+        if (SightReceived(c)) {
             UpdateUnkPlayers(c);
+            IdentifyUnkPlayers(c);
+        }
         LastUnkProcessedCycle = c;
         wm::Self.last_processed_sight = c;
         folded_sights.Add(c);
@@ -528,6 +530,150 @@ void Sensory::Update_others(int t)
         wm::UnknownTheirPlayerList.LogList(nullptr);
         wm::TeamlessPlayerList.LogList(nullptr);
     }
+}
+
+namespace {
+
+// The nearest eligible candidate for a sighting: not seen at c, its
+// position confidence over identify_min_conf (or, with goalie_exempt, marked
+// as goalie) and closer than the bound b (Chebyshev distance; the first of
+// equals wins), which becomes its distance. Null when there is none.
+class Search {
+public:
+    Search(const VisualUnkPlayer& s, int c, float bound) : s_(s), c_(c), bound_(bound) {}
+
+    void Offer(Player& p, bool goalie_exempt = false)
+    {
+        if (&p == &wm::NULLPLAYER || p.IsSeen(c_))
+            return;
+        if (!(p.pos_conf > ClientParam::identify_min_conf) && !(goalie_exempt && p.is_goalie))
+            return;
+        const float d = p.pos.disvantor(s_.pos);
+        if (d < bound_) {
+            bound_ = d;
+            best_ = &p;
+        }
+    }
+    void OfferList(const UnknownPlayerList& list)
+    {
+        for (int i = 0; i < list.NumPlayers(); ++i)
+            Offer(list.GetPlayer(i));
+    }
+    // A fresh search from the bound reached so far.
+    Search Next() const { return Search(s_, c_, bound_); }
+    Player* Best() const { return best_; }
+    float Bound() const { return bound_; }
+
+private:
+    const VisualUnkPlayer& s_;
+    int c_;
+    float bound_;
+    Player* best_ = nullptr;
+};
+
+bool IsMyNumber(int n)
+{
+    return n == Agent::MyNumber;
+}
+
+}  // namespace
+
+bool Sensory::AppointUnkPlayer(Player* player, VisualUnkPlayer* sighting)
+{
+    if (player == nullptr || sighting == nullptr || !player->IsSamePlayer(*sighting))
+        return false;
+    const int c = sighting->cycle;
+    if (player->seen_time() < c) {
+        player->set_polar(sighting->seen_rel_angle(), sighting->seen_distance(), c);
+        if (sighting->arm_tackle_known)
+            player->set_arm_tackle(sighting->pointing, sighting->tackling, c);
+        player->update(c);
+    }
+    Log::rec.LogAction(12, "Findnum %d pos(%.2f,%.2f)", player->id, player->pos.x, player->pos.y);
+    sighting->Recognize();
+    return true;
+}
+
+void Sensory::IdentifyUnkPlayers(int c)
+{
+    const float far = ClientParam::too_different_distance;
+    // The sightings of one list, from the last to the first.
+    auto each = [c](TimedDataArray<VisualUnkPlayers, 3>& lists, auto&& match) {
+        if (!lists.IsDataKnown(c))
+            return;
+        VisualUnkPlayers& list = lists.Data(c);
+        for (int i = list.Num_datas() - 1; i >= 0; --i)
+            match(list.Data(i));
+    };
+    each(unk_opps, [&](VisualUnkPlayer& s) {
+        Search numbered(s, c, far);
+        for (Player& opp : wm::TheirTeam)
+            numbered.Offer(opp, true);
+        if (AppointUnkPlayer(numbered.Best(), &s))
+            return;
+        Search listed = numbered.Next();
+        listed.OfferList(wm::UnknownTheirPlayerList);
+        if (!AppointUnkPlayer(listed.Best(), &s))
+            wm::UnknownTheirPlayerList.EnList(s);
+    });
+    each(unk_mates, [&](VisualUnkPlayer& s) {
+        Search numbered(s, c, far);
+        for (int n = 1; n <= wm::kTeamSize; ++n)
+            if (!IsMyNumber(n))
+                numbered.Offer(wm::MyTeam[n - 1]);
+        if (AppointUnkPlayer(numbered.Best(), &s))
+            return;
+        Search listed = numbered.Next();
+        listed.OfferList(wm::UnknownMyPlayerList);
+        if (!AppointUnkPlayer(listed.Best(), &s))
+            wm::UnknownMyPlayerList.EnList(s);
+    });
+    const float visible = static_cast<float>(ServerParam::instance().visdist);
+    each(unk_teamless, [&](VisualUnkPlayer& s) {
+        if (s.seen_distance() > visible)
+            return;
+        Search numbered(s, c, far);
+        for (int id = 1; id <= 2 * wm::kTeamSize; ++id)
+            if (!IsMyNumber(id))
+                numbered.Offer(wm::GetPlayer(id));
+        if (AppointUnkPlayer(numbered.Best(), &s))
+            return;
+        Search sided(s, c, far);
+        sided.OfferList(wm::UnknownTheirPlayerList);
+        sided.OfferList(wm::UnknownMyPlayerList);
+        if (AppointUnkPlayer(sided.Best(), &s))
+            return;
+        Search teamless = sided.Next();
+        teamless.OfferList(wm::TeamlessPlayerList);
+        if (!AppointUnkPlayer(teamless.Best(), &s))
+            wm::TeamlessPlayerList.EnList(s);
+    });
+    if (wm::FieldInfo.IsValidtheirgoalie() && unk_teamless.IsDataKnown(c) &&
+        !unk_teamless.Data(c).IsEmpty()) {
+        Player& g = wm::TheirPlayer(wm::FieldInfo.their_goalie);
+        if (!g.IsSeen(c) && g.IsValidObject()) {
+            const Rect& area = wm::PitchInfo.rects[Pitch::R_TheirPenaltyArea];
+            float bound = 2.0f * far;
+            VisualUnkPlayer* nearest = nullptr;
+            VisualUnkPlayers& list = unk_teamless.Data(c);
+            for (int i = list.Num_datas() - 1; i >= 0; --i) {
+                VisualUnkPlayer& s = list.Data(i);
+                if (s.recognised || !area.IsWithin(s.pos))
+                    continue;
+                const float d = g.pos.disvantor(s.pos);
+                if (d < bound) {
+                    bound = d;
+                    nearest = &s;
+                }
+            }
+            if (nearest != nullptr && AppointUnkPlayer(&g, nearest))
+                Log::rec.LogAction(0, "find their goalie %.0f, %.0f", nearest->pos.x,
+                                   nearest->pos.y);
+        }
+    }
+    wm::UnknownMyPlayerList.RefreshNumPlayers();
+    wm::UnknownTheirPlayerList.RefreshNumPlayers();
+    wm::TeamlessPlayerList.RefreshNumPlayers();
 }
 
 void Sensory::Update_dirconf(int t, bool seen)

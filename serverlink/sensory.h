@@ -11,6 +11,8 @@
 #include "serverlink/parsevisual.h"
 #include "serverlink/visualsystem.h"
 
+class Player;
+
 // One parsed sense_body.
 struct SenseBodyInfo {
     int cycle = 0;
@@ -83,6 +85,12 @@ public:
                          float speed, float speed_dir, float head_angle, int kick, int dash,
                          int turn, int say, int turn_neck, int t);
     void Update_others(int t);
+    // Gives every sighting without a number of the sight of c to the tracked
+    // player that most plausibly made it, or lists it.
+    void IdentifyUnkPlayers(int c);
+    // Gives the sighting to the player; false when the player cannot have
+    // made it.
+    bool AppointUnkPlayer(Player* player, VisualUnkPlayer* sighting);
     void Update_dirconf(int t, bool seen);
     void Reset();
 
@@ -106,6 +114,9 @@ public:
     }
     void SetCurrentCycle(int t) { current_cycle = t; }
     bool ForgetRequested() const { return forget_flag; }
+
+protected:
+    int PreviousSightCycle() const override { return prev_see_time; }
 
 private:
     int sense_index = 0;

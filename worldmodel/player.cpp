@@ -705,7 +705,7 @@ void MySelf::update_from_senseinfo(const SenseBodyInfo& s)
 void MySelf::estimate_headangle(int t)
 {
     const int l = wm::situation.LastCycle();
-    if (Skill::action.Valid(5))
+    if (Skill::action.Valid(CMD_turn_neck))
         head_angle_history.Setdata(Headangle(l) + Skill::action.TurnNeckEffect(l), t);
 }
 

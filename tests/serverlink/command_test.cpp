@@ -1,16 +1,29 @@
-// The predicted effects of own commands: rates, records, sums and the
-// dash limits, on scenes from the scenario builder.
+// The commands and the predicted effects of own commands: rates, records,
+// sums and the dash limits, on scenes from the scenario builder; the
+// commands' texts through the real socket to the fake server on loopback.
 #include "serverlink/command.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "foundation/clientparam.h"
+#include "serverlink/netif.h"
+#include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
+#include "support/decisionlog.h"
+#include "support/fakeserver.h"
+#include "support/diagnostics.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
+using testsupport::Diagnostics;
 using testsupport::Scenario;
 
 namespace {
@@ -156,4 +169,261 @@ TEST(Effects, TimeShiftMovesEveryRecord)
     EXPECT_FLOAT_EQ(Skill::action.UsedPower(99), 50.0f);
     EXPECT_FLOAT_EQ(Skill::action.UsedPower(100), 0.0f);
     EXPECT_EQ(Skill::action.last_catch_time, 99);
+}
+
+// ---- commands on the wire -----------------------------------------------
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::SelfState;
+
+std::string Z(const std::string& text)
+{
+    return text + std::string(1, '\0');
+}
+
+// The player's socket on loopback with the fake server on the other end;
+// a scene at cycle 100, play on, me a goalie with full stamina.
+class Wire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sock_.reset(Network::init_connection("127.0.0.1", server_.port()));
+        ASSERT_TRUE(sock_);
+        saved_sock_ = Network::sock;
+        Network::sock = sock_.get();
+        std::snprintf(Perceptron::MyTeamName, sizeof(Perceptron::MyTeamName), "%s", "Mine");
+        Perceptron::MyTeamNameLen = 4;
+        ClientParam::goalie = true;
+        Skill::action.PreProcess();
+        // No attention in force.
+        wm::Self.attention_target = -1;
+    }
+    void TearDown() override
+    {
+        Network::sock = saved_sock_;
+        Perceptron::MyTeamName[0] = '\0';
+        Perceptron::MyTeamNameLen = 0;
+        ClientParam::goalie = false;
+    }
+    // The next datagram, "" when none comes.
+    std::string Next()
+    {
+        auto d = server_.receive(50ms);
+        return d ? d->bytes : std::string();
+    }
+
+    Scenario sc{100, 'l', 3, true};
+    testsupport::FakeServer server_;
+    std::unique_ptr<Socket> sock_;
+    Socket* saved_sock_ = nullptr;
+    Actions& a = Skill::action;
+};
+
+}  // namespace
+
+TEST_F(Wire, EveryCommandLimitedWithTwoDecimals)
+{
+    Perceptron::TakeTheirTeamName("Opp", 3);
+    struct Case {
+        std::function<void()> send;
+        std::string text;
+    } cases[] = {
+        {[&] { a.kick(150, 190); }, "(kick 100.00 -170.00)"},
+        {[&] { a.kick(-5, 30); }, "(kick 0.00 30.00)"},
+        {[&] { a.turn(200); }, "(turn 180.00)"},
+        {[&] { a.turn(-200); }, "(turn -180.00)"},
+        {[&] { a.turn(12.345f); }, "(turn 12.35)"},
+        {[&] { a.dash(100); }, "(dash 100.00)"},
+        {[&] { a.turn_neck(200); }, "(turn_neck 180.00)"},
+        {[&] { a.turn_neck(-95.5f); }, "(turn_neck -95.50)"},
+        {[&] { a.seize(-190); }, "(catch 170.00)"},
+        {[&] { a.move(-10, 5.5f); }, "(move -10.00 5.50)"},
+        {[&] { a.move(TVector<float>(-52.5f, 0)); }, "(move -52.50 0.00)"},
+        {[&] { a.Tackle(150); }, "(tackle 150.00)"},
+        {[&] { a.say("abc"); }, "(say abc)"},
+        {[&] { a.Attentionto(15); }, "(attentionto Opp 4)"},
+        {[&] { a.Attentionto(3); }, "(attentionto Mine 3)"},
+        {[&] { a.Attentionto(0); }, "(attentionto off)"},
+        {[&] { a.Attentionto(23); }, "(attentionto off)"},
+        {[&] {
+             Command c;
+             c.kick(50, 10);
+             a.execute(c);
+         },
+         "(kick 50.00 10.00)"},
+    };
+    for (const Case& c : cases) {
+        c.send();
+        EXPECT_EQ(Next(), Z(c.text)) << c.text;
+    }
+    // The counts of what was sent.
+    EXPECT_EQ(a.sent[Actions::K_kick], 3);
+    EXPECT_EQ(a.sent[Actions::K_turn], 3);
+    EXPECT_EQ(a.sent[Actions::K_say], 1);
+    EXPECT_EQ(a.last_catch_time, 100);
+}
+
+TEST_F(Wire, DashWithinWhatTheStaminaAllows)
+{
+    // 41 over the effort threshold: 40 forward, (41 - 2) / 2 = 19.5 back.
+    const ServerParam& sp = ServerParam::instance();
+    SelfState me;
+    me.stamina = static_cast<float>(sp.effort_dthr * sp.stamina_max) + 41.0f;
+    sc.Me(me);
+    a.PreProcess();
+    a.dash(100);
+    EXPECT_EQ(Next(), Z("(dash 40.00)"));
+    EXPECT_FLOAT_EQ(a.UsedPower(100), 40.0f);
+    a.dash(-100);
+    EXPECT_EQ(Next(), Z("(dash -19.50)"));
+    EXPECT_FLOAT_EQ(a.UsedPower(100), 39.0f);
+}
+
+TEST_F(Wire, AttentionToTheTargetInForceOrAnUnknownNameSendsNothing)
+{
+    wm::Self.attention_target = 15;
+    Perceptron::TakeTheirTeamName("Opp", 3);
+    a.Attentionto(15);
+    EXPECT_EQ(Next(), "");
+    wm::Self.attention_target = -1;
+    Perceptron::TheirTeamNameLen = 0;
+    testsupport::DecisionLog log(testsupport::DecisionLog::Channels::All);
+    a.Attentionto(15);
+    EXPECT_EQ(Next(), "");
+    EXPECT_TRUE(log.Contains("attentionto 15: the opponents' name is not known"));
+    EXPECT_EQ(a.RingIndex(), 0);
+    a.Attentionto(0);
+    EXPECT_EQ(Next(), Z("(attentionto off)"));
+}
+
+TEST_F(Wire, InvalidCommandsAndTheFieldPlayersCatch)
+{
+    // Before kick-off a catch is not made: its slot empty, nothing sent.
+    a.move(-10, 0);
+    ASSERT_EQ(Next(), Z("(move -10.00 0.00)"));
+    for (int i = 0; i < Actions::kRing - 1; ++i)
+        a.say("x");
+    for (int i = 0; i < Actions::kRing - 1; ++i)
+        Next();
+    ASSERT_EQ(a.RingIndex(), 0);
+    ASSERT_EQ(a.Slot(0).GetCMDType(), CMD_move);
+    sc.PlayMode(1);
+    std::string diag = Diagnostics([&] { a.seize(0); });
+    EXPECT_EQ(diag, "Mine (player 3, time 100): Is this command valid? CMD_type : 0\n");
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(a.RingIndex(), 0);
+    EXPECT_EQ(a.Slot(0).GetCMDType(), CMD_none);
+
+    // A command made in another cycle is not sent.
+    Command old;
+    old.dash(50);
+    sc.Cycle(101);
+    a.ring[0] = old;
+    diag = Diagnostics([&] { a.send_action(); });
+    EXPECT_EQ(diag, "Mine (player 3, time 101): Is this command valid? CMD_type : 1\n");
+    EXPECT_EQ(Next(), "");
+    // A move made at cycle -1 stays valid.
+    old.move(1, 2);
+    old.cycle = -1;
+    EXPECT_TRUE(old.valid(101));
+    old.Reset();
+    EXPECT_FALSE(old.valid(-1));
+
+    // A field player's catch is reported and goes out.
+    sc.PlayMode(17);
+    ClientParam::goalie = false;
+    diag = Diagnostics([&] { a.seize(45); });
+    EXPECT_EQ(diag, "Mine (player 3, time 101): Only goalies can catch\n");
+    EXPECT_EQ(Next(), Z("(catch 45.00)"));
+    // Kinds never sent leave the ring as it is.
+    a.ring[a.RingIndex()].stay(30);
+    a.send_action();
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(a.RingIndex(), 1);
+}
+
+TEST_F(Wire, RingOfFiftyAndTheLastFiveCommands)
+{
+    for (int i = 0; i < Actions::kRing + 1; ++i) {
+        a.turn(static_cast<float>(i));
+        EXPECT_EQ(Next(), Z("(turn " + std::to_string(i) + ".00)")) << i;
+    }
+    EXPECT_EQ(a.RingIndex(), 1);
+    EXPECT_FLOAT_EQ(a.Slot(0).GetAngle(), 50.0f);
+    EXPECT_FLOAT_EQ(a.Slot(49).GetAngle(), 49.0f);
+    EXPECT_EQ(Actions::CmdIndex(-1), 49);
+    EXPECT_EQ(Actions::CmdIndex(50), 0);
+
+    // Across the wrap: slots 46 to 49 and 0 are the last five.
+    sc.Cycle(101);
+    for (int i = 0; i < 47; ++i)
+        a.say("x");
+    a.kick(10, 0);  // slot 48
+    a.dash(10);     // slot 49
+    a.Tackle(10);   // slot 0
+    EXPECT_EQ(a.RingIndex(), 1);
+    EXPECT_TRUE(a.Commanded(CMD_kick, 101));
+    EXPECT_TRUE(a.Commanded(CMD_dash, 101));
+    EXPECT_TRUE(a.Commanded(CMD_tackle, 101));
+    EXPECT_TRUE(a.Commanded(CMD_say, 101));
+    EXPECT_FALSE(a.Commanded(CMD_turn, 101));
+    EXPECT_FALSE(a.Commanded(CMD_kick, 100));
+    a.say("y");
+    a.say("y");
+    a.say("y");
+    // The kick in slot 48 is now six back.
+    EXPECT_FALSE(a.Commanded(CMD_kick, 101));
+}
+
+TEST_F(Wire, CommandsTheServerDidNotCarryOut)
+{
+    SenseBodyInfo r;
+    r.dash_count = 1;
+    r.turn_count = 1;
+    a.dash(50);
+    a.dash(60);
+    a.turn(10);
+    ASSERT_GT(a.UsedPower(100), 0.0f);
+    sc.Cycle(101).SenseBody(r);
+    testsupport::DecisionLog log(testsupport::DecisionLog::Channels::All);
+    const std::string diag = Diagnostics([&] { a.ActionsInvalidation(); });
+    EXPECT_EQ(diag, "Mine (player 3, time 101): Miss 1 dashes\n");
+    EXPECT_TRUE(log.Contains("1 dashs"));
+    EXPECT_FALSE(a.Valid(CMD_dash));
+    EXPECT_TRUE(a.Valid(CMD_turn));
+    EXPECT_FALSE(a.Valid(CMD_kick));
+    EXPECT_FALSE(a.Valid(CMD_catch));
+    EXPECT_EQ(a.DashEffect(100).mod(), 0.0f);
+    EXPECT_TRUE(a.dash_effect.IsDataKnown(100));
+    EXPECT_EQ(a.UsedPower(100), 0.0f);
+    EXPECT_NE(a.TurnEffect(100), 0.0f);
+    // The counts follow the server's.
+    EXPECT_EQ(a.sent[Actions::K_dash], 1);
+    EXPECT_EQ(a.sent[Actions::K_turn], 1);
+}
+
+TEST_F(Wire, WhileTheClockStandsStillOnlySaysAndTacklesAreReported)
+{
+    a.dash(50);
+    a.kick(50, 0);
+    a.turn(10);
+    a.turn_neck(10);
+    a.say("x");
+    a.Tackle(50);
+    sc.Cycle(101);
+    wm::situation.ClockStopped = true;
+    sc.SenseBody(SenseBodyInfo{});
+    const std::string diag = Diagnostics([&] { a.ActionsInvalidation(); });
+    EXPECT_EQ(diag, "Mine (player 3, time 101): Miss 1 says\n"
+                    "Mine (player 3, time 101): Miss 1 tackles\n");
+    EXPECT_EQ(a.DashEffect(100).mod(), 0.0f);
+    EXPECT_EQ(a.KickEffect(100).mod(), 0.0f);
+    EXPECT_EQ(a.TurnEffect(100), 0.0f);
+    EXPECT_EQ(a.TurnNeckEffect(100), 0.0f);
+    EXPECT_EQ(a.UsedPower(100), 0.0f);
+    for (CMDType k : {CMD_dash, CMD_kick, CMD_turn, CMD_turn_neck, CMD_say, CMD_tackle})
+        EXPECT_FALSE(a.Valid(k)) << k;
+    wm::situation.ClockStopped = false;
 }

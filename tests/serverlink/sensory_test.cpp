@@ -61,6 +61,12 @@ namespace {
 
 class InitReply : public ::testing::Test {
 protected:
+    // No role number yet, whatever an earlier test left.
+    void SetUp() override
+    {
+        ClientParam::Number = -1;
+        Agent::MyNumber = -1;
+    }
     void TearDown() override
     {
         ClientParam::IP_reconnect = -1;

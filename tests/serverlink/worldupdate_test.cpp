@@ -76,6 +76,28 @@ TEST(WorldUpdate, UnseenPlayersAreEstimatedAndForgotten)
     EXPECT_TRUE(behind.IsValidObject());
 }
 
+TEST(WorldUpdate, ASeeMatchesOneSightingWithoutNumberAndListsAnother)
+{
+    Scenario sc(100);
+    sc.Me({{0, 0}, {}, 0});
+    PlayerState opp({20, 0});
+    opp.seen = false;
+    opp.last_seen = 99;
+    opp.active_radius = 5.0f;
+    sc.Player(14, opp);
+    Perceptron::sensory.SetSightState(99, 98, false, false);
+    Perceptron::sensory.Parse("(see 100 ((p \"Opp\") 20.1 0) ((p \"Opp\") 30 90))");
+    Perceptron::sensory.Update();
+
+    const Player& matched = wm::TheirTeam[2];
+    EXPECT_EQ(matched.Last_seen_time(), 100);
+    ExpectNear(matched.pos, TVector<float>(20.1f, 0));
+    ASSERT_EQ(wm::UnknownTheirPlayerList.NumUnknownPlayers(), 1);
+    EXPECT_NEAR(wm::UnknownTheirPlayerList.GetPlayer(0).pos.x, 0.0f, 1e-3);
+    EXPECT_NEAR(wm::UnknownTheirPlayerList.GetPlayer(0).pos.y, 30.0f, 1e-3);
+    EXPECT_EQ(Perceptron::sensory.LastUnkProcessedCycle, 100);
+}
+
 TEST(WorldUpdate, ForgetAllKeepsOnlyMe)
 {
     Scenario sc(100);

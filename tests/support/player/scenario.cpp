@@ -109,6 +109,8 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Reconstruct(Agent::ballhandle);
     Reconstruct(Agent::setplay);
     Reconstruct(Perceptron::sensory);
+    Perceptron::TheirTeamNameLen = 0;
+    Perceptron::TheirTeamName[0] = '\0';
     Reconstruct(Skill::action);
 
     Perceptron::sensory.Initialize();
