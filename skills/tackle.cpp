@@ -40,7 +40,8 @@ float Tackle::Tacklefailprob(TVector<float> ballpos, TVector<float> playerpos, f
     const float l = std::fabs(along);
     const float length = static_cast<float>(along > 0.0f ? sp.tackleDist() : sp.tackleBackDist());
     bool outside = false;
-    const float p = Term(l, length, outside) + Term(w, static_cast<float>(sp.tackleWidth()), outside);
+    const float p =
+        Term(l, length, outside) + Term(w, static_cast<float>(sp.tackleWidth()), outside);
     return outside ? 1.0f : Min(1.0f, p);
 }
 
@@ -77,7 +78,8 @@ bool Tackle::Tackable() const
          me.pos.dist(pitch.goals[Pitch::G_MyGoalBottom]) <= 20.0f))
         return false;
     const float facing = NormalizeAngle(me.bodyfacing, -180.0f);
-    if (pitch.rects[Pitch::R_AttackZone].IsWithin(wm::ball.pos) && (facing < -90.0f || facing > 90.0f))
+    if (pitch.rects[Pitch::R_AttackZone].IsWithin(wm::ball.pos) &&
+        (facing < -90.0f || facing > 90.0f))
         return false;
     Log::rec.LogAction("tackle %.2f!", p);
     return true;

@@ -26,11 +26,12 @@ TEST(TackleFailProb, ByBallPositionFacingZero)
         float p;
     };
     const Case cases[] = {
-        {{2.5f, 0}, 1.0f},   {{1.25f, 0}, 0.015625f}, {{-0.25f, 0}, 0.015625f},
+        {{2.5f, 0}, 1.0f},        {{1.25f, 0}, 0.015625f}, {{-0.25f, 0}, 0.015625f},
         {{1, 0.625f}, 0.019721f}, {{3, 0}, 1.0f},          {{0, 0}, 0.0f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(t.Tacklefailprob(c.ball, {0, 0}, 0.0f), c.p, kEps) << c.ball.x << "," << c.ball.y;
+        EXPECT_NEAR(t.Tacklefailprob(c.ball, {0, 0}, 0.0f), c.p, kEps)
+            << c.ball.x << "," << c.ball.y;
     // Turned: the same ball relative to the body.
     EXPECT_NEAR(t.Tacklefailprob({0, 1.25f}, {0, 0}, 90.0f), 0.015625f, kEps);
     EXPECT_NEAR(t.Tacklefailprob({10, 11.25f}, {10, 10}, 90.0f), 0.015625f, kEps);
@@ -46,9 +47,10 @@ TEST(TackleFailProb, AreaOfZeroSizeNeverDivides)
         // On the player: every term 0.
         EXPECT_FLOAT_EQ(t.Tacklefailprob({0, 0}, {0, 0}, 0.0f), 0.0f) << name;
         // Off it along the zero-sized axis: 1.
-        const TVector<float> off = std::string(name) == "tackle_dist"        ? TVector<float>(1, 0)
-                                   : std::string(name) == "tackle_back_dist" ? TVector<float>(-0.1f, 0)
-                                                                             : TVector<float>(0.5f, 0.1f);
+        const TVector<float> off = std::string(name) == "tackle_dist" ? TVector<float>(1, 0)
+                                   : std::string(name) == "tackle_back_dist"
+                                       ? TVector<float>(-0.1f, 0)
+                                       : TVector<float>(0.5f, 0.1f);
         EXPECT_FLOAT_EQ(t.Tacklefailprob(off, {0, 0}, 0.0f), 1.0f) << name;
     }
 }
