@@ -29,17 +29,17 @@ constexpr int kPlayOn = 1;
 
 float Stamincontrol::stmreduce(float stamina)
 {
-    static constexpr Knot knots[] = {{1500, 0}, {2000, 0.2f}, {2500, 0.65f}, {3000, 0.9f},
-                                     {3500, 1.0f}};
+    static constexpr Knot knots[] = {
+        {1500, 0}, {2000, 0.2f}, {2500, 0.65f}, {3000, 0.9f}, {3500, 1.0f}};
     return Piecewise(knots, stamina);
 }
 
 float Stamincontrol::attreduce(float distance, bool offensive)
 {
-    static constexpr Knot defensive[] = {{15, 1.0f}, {20, 1.0f}, {25, 0.95f},
+    static constexpr Knot defensive[] = {{15, 1.0f},  {20, 1.0f},  {25, 0.95f},
                                          {30, 0.85f}, {35, 0.75f}, {40, 0.6f}};
     static constexpr Knot attacking[] = {{15, 1.0f}, {20, 0.95f}, {25, 0.85f},
-                                         {30, 0.7f},  {35, 0.5f},  {40, 0.35f}};
+                                         {30, 0.7f}, {35, 0.5f},  {40, 0.35f}};
     return offensive ? Piecewise(attacking, distance) : Piecewise(defensive, distance);
 }
 

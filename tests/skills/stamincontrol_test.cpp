@@ -29,8 +29,8 @@ TEST(Stamincontrol, DistanceFactor)
         bool offensive;
         float f;
     };
-    const Case cases[] = {{0, false, 1.0f},    {22.5f, false, 0.975f}, {22.5f, true, 0.9f},
-                          {50, true, 0.35f},   {50, false, 0.6f},      {37.5f, false, 0.675f},
+    const Case cases[] = {{0, false, 1.0f},      {22.5f, false, 0.975f}, {22.5f, true, 0.9f},
+                          {50, true, 0.35f},     {50, false, 0.6f},      {37.5f, false, 0.675f},
                           {17.5f, true, 0.975f}, {15, true, 1.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(Stamincontrol::attreduce(c.d, c.offensive), c.f, kEps) << c.d;
