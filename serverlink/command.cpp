@@ -85,8 +85,12 @@ float KickRate(float dir, float dist, float over)
 float Actions::Kickrate() const
 {
     const Ball& ball = wm::ball;
-    return KickRate(ball.global_angle - wm::Self.bodyfacing, ball.distance,
-                    wm::Self.kickable_margin);
+    return KickRateAt(ball.global_angle - wm::Self.bodyfacing, ball.distance);
+}
+
+float Actions::KickRateAt(float dir, float dist) const
+{
+    return KickRate(dir, dist, wm::Self.kickable_margin);
 }
 
 float Actions::CalcKickRate(float dir, float dist) const

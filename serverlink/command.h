@@ -110,6 +110,9 @@ public:
 
     // Rates and limits for my present state.
     float Kickrate() const;
+    // The same rule for a ball at direction dir (relative to my body) and
+    // distance dist from me.
+    float KickRateAt(float dir, float dist) const;
     // The kick rate of a ball at direction dir (relative to my body) and
     // distance dist; the distance term over the kickable area.
     float CalcKickRate(float dir, float dist) const;
