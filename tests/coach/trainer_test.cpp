@@ -133,8 +133,9 @@ protected:
     ~Trainer() override
     {
         ServerParam::instance().CoachMode = coach_mode_;
-        if (!cwd_.empty())
+        if (!cwd_.empty()) {
             EXPECT_EQ(chdir(cwd_.c_str()), 0);
+        }
     }
 
     // One step: a batch of the given messages and the coach's step after it.
