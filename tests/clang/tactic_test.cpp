@@ -8,6 +8,7 @@
 #include <string>
 
 #include "decision/agent.h"
+#include "clang/context.h"
 #include "support/decisionlog.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
@@ -124,6 +125,24 @@ TEST(TacticRun, WholeRunKeepsAnActionInPlace)
             EXPECT_TRUE(m.tactics[m.running_index]->enabled);
         sc.NextCycle();
     }
+}
+
+// Slot 1 ("DoubleAhead") with its start condition holding but no binding
+// that puts the two variables into their regions: every candidate is tried.
+TEST(TacticStart, FailedStartTriesEveryCandidate)
+{
+    Scenario sc(100, 'l', 9);
+    sc.Me({{35, 0}}).Ball({{35.3f, 0}});
+    sc.Player(10, {{37, -12}}).Player(11, {{37, 12}});
+    sc.PlayMode(17);
+    wm::FieldInfo.SetArounds();
+    wm::situation.JudgeSituation();
+    wm::situation.NumMyControllers = 1;
+    tTactic& t = *wm::tacticmanager.tactics[1];
+    ASSERT_TRUE(rcc::clang::clientcontext.lookup(*t.start_cond));
+    const long before = tTacticStage::checks;
+    EXPECT_FALSE(t.CheckStart());
+    EXPECT_EQ(tTacticStage::checks - before, 18);
 }
 
 }  // namespace
