@@ -22,6 +22,9 @@ int Agent::behave()
     if (ClientParam::do_offclient &&
         wm::situation.CurrentTime < ClientParam::off_client_start_cycle)
         return 0;
+    // The built-in tactics set the action that this cycle's play reads.
+    if (!wm::Self.is_goalie)
+        wm::tacticmanager.Run();
     wm::situation.JudgeGameState();
     return 1;
 }

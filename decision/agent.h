@@ -20,10 +20,10 @@ public:
     // and the perception up. The networks, kick tables and standing schemes
     // join when the decision is built.
     static void Initialize();
-    // The decision of one cycle: the field summary, the situation and the
-    // game state; the play of each game state joins when the decision is
-    // built. Returns 0 when an offline client has not reached its start
-    // cycle, otherwise 1.
+    // The decision of one cycle: the field summary, the situation, the
+    // built-in tactics (field players only) and the game state; the play of each game state joins
+    // when the decision is built. Returns 0 when an offline client has not reached its start cycle,
+    // otherwise 1.
     static int behave();
     // The time shift of the decision's timed data (none yet).
     static void TimeShift() {}
