@@ -121,8 +121,9 @@ TEST(TacticRun, WholeRunKeepsAnActionInPlace)
         sc.PlayMode(c % 50 == 49 ? 2 : 17);
         m.Run();
         ASSERT_NE(m.current_action, nullptr);
-        if (m.running_index > 0)
+        if (m.running_index > 0) {
             EXPECT_TRUE(m.tactics[m.running_index]->enabled);
+        }
         sc.NextCycle();
     }
 }
