@@ -114,21 +114,13 @@ TEST(TRoleMapTest, ForcefixOutsideTheTablesChangesNothing)
 // role types in the world model's library.
 namespace {
 
+using testsupport::Constant;
 using testsupport::DecisionLog;
 using testsupport::FormationFile;
 using testsupport::GridPoint;
 using testsupport::RoleTypeFile;
 using testsupport::RoleTypeRecord;
 using V = TVector<float>;
-
-RoleTypeRecord Constant(const std::string& name, GridPoint at, GridPoint reference = {})
-{
-    RoleTypeRecord record;
-    record.name = name;
-    record.reference = reference;
-    record.point = [at](int, float, float) { return at; };
-    return record;
-}
 
 class FormationTest : public ::testing::Test {
 protected:

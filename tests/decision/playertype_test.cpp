@@ -14,22 +14,13 @@
 
 namespace {
 
+using testsupport::Constant;
 using testsupport::DecisionLog;
 using testsupport::GridPoint;
 using testsupport::RoleTypeFile;
 using testsupport::RoleTypeRecord;
 using testsupport::TempDir;
 using V = TVector<float>;
-
-// A record whose grid point is the same for every ball position.
-RoleTypeRecord Constant(const std::string& name, GridPoint at, GridPoint reference = {})
-{
-    RoleTypeRecord record;
-    record.name = name;
-    record.reference = reference;
-    record.point = [at](int, float, float) { return at; };
-    return record;
-}
 
 class PlayerTypeLibraryTest : public ::testing::Test {
 protected:

@@ -5,6 +5,15 @@
 
 namespace testsupport {
 
+RoleTypeRecord Constant(const std::string& name, GridPoint at, GridPoint reference)
+{
+    RoleTypeRecord record;
+    record.name = name;
+    record.reference = reference;
+    record.point = [at](int, float, float) { return at; };
+    return record;
+}
+
 namespace {
 
 constexpr float kInnerX[] = {-44, -36, -24, -12, 0, 12, 24, 36, 44};

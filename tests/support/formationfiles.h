@@ -37,6 +37,9 @@ struct RoleTypeRecord {
 };
 
 // The records one after the other (a full file has 19).
+// A record whose grid point is the same for every ball position.
+RoleTypeRecord Constant(const std::string& name, GridPoint at, GridPoint reference = {});
+
 std::string RoleTypeText(const std::vector<RoleTypeRecord>& records);
 // 19 records: the given ones first, then records named "filler<k>" at (0, 0).
 std::string RoleTypeFile(const std::vector<RoleTypeRecord>& records);
