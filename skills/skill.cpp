@@ -1,4 +1,13 @@
 #include "skills/skill.h"
 
-Actions Skill::action;
+// One source file, so that they are made in this order.
+Kick Skill::kick;
 Interception Skill::interception;
+Actions Skill::action;
+Tackle Skill::tackle;
+ClearBall Skill::clearball;
+
+void Skill::TimeShift()
+{
+    action.TimeShift();
+}

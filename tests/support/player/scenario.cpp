@@ -105,6 +105,7 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     rcc::clang::clientplayer = rcc::clang::ClientPlayer();
     Reconstruct(wm::formation);
     Reconstruct(wm::oppformation);
+    Reconstruct(Skill::kick);
     Reconstruct(Skill::interception);
     Reconstruct(Agent::ballhandle);
     Reconstruct(Agent::setplay);
