@@ -2,6 +2,7 @@
 
 #include "foundation/clientparam.h"
 #include "serverlink/perceptron.h"
+#include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
 
 int Agent::MyNumber = -1;
@@ -13,6 +14,9 @@ void Agent::Initialize()
 {
     wm::InitializeObjs();
     Perceptron::sensory.Initialize();
+    // The kick planners' weight tables, file a first.
+    Skill::kick.Initvpos(ClientParam::KickOA_weightfile_A, ClientParam::KickOA_weightfile_B,
+                         ClientParam::KickOA_weightfile_C, ClientParam::KickOA_weightfile_D);
 }
 
 int Agent::behave()

@@ -4,6 +4,8 @@
 
 #include "foundation/clientparam.h"
 #include "foundation/geometry.h"
+#include "serverlink/command.h"
+#include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
 
 bool Angle_between(float a, float from, float to)
@@ -62,4 +64,17 @@ float ClearBall::GetClearAngle() const
         }
     }
     return best_angle;
+}
+
+bool ClearBall::Clear_Ball(Command& cmd) const
+{
+    const float a = GetClearAngle();
+    if (!(wm::FieldInfo.DirConf(a) > 0.85f))
+        return false;
+    const float speed_max = wm::ball.speed_max;
+    if (!wm::Self.is_goalie)
+        return Skill::kick.smartkick(speed_max, a, cmd, KK_MAX_SPEED) >= 2.0f;
+    Skill::kick.oakick(0.9f * speed_max, a, cmd, KK_MAX_SPEED);
+    // A ball out of reach leaves no kick: nothing to clear with.
+    return cmd.GetCMDType() != CMD_none;
 }

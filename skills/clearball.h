@@ -7,8 +7,14 @@
 // from included, to excluded; an arc whose ends are equal holds nothing.
 bool Angle_between(float a, float from, float to);
 
+class Command;
+
 class ClearBall {
 public:
+    // Chooses the direction and fills cmd with the clearing kick; false
+    // when no direction is trusted enough, the kick is too weak, or (the
+    // goalie's planned kick) no kick came of it.
+    bool Clear_Ball(Command& cmd) const;
     // The best clearing direction (global degrees); 0 when none scores.
     float GetClearAngle() const;
     static float usefulness(float angle);

@@ -316,8 +316,8 @@ void Kick::SetOainf()
             break;
         float radius = -1.0f;
         if (!p.IsSureDisabled()) {
-            const float unseen = static_cast<float>(
-                Max(0, wm::situation.CurrentTime - Max(p.Last_seen_time(), 0)));
+            const float unseen =
+                static_cast<float>(Max(0, wm::situation.CurrentTime - Max(p.Last_seen_time(), 0)));
             const float reach = p.kickable_area + p.player_speed_max + 0.6f * unseen;
             const float gap = p.distance - reach;
             if (gap > p.kickable_area)

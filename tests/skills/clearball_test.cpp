@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "serverlink/command.h"
+#include "skills/skill.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
@@ -73,6 +75,52 @@ TEST_F(Clearing, OpponentsOnAndNearTheLine)
     // The opponent at (-30, 0) blocks 0 but not -30.
     EXPECT_FLOAT_EQ(clear.GetClearAngle(), -30.0f);
     EXPECT_FLOAT_EQ(clear.clearsuccessvalue(60.0f), 1.0f);
+}
+
+// I stand at (-40, 0) facing 0 with the ball at offset, kickable or not,
+// the direction confidence conf everywhere.
+class ClearingKick : public Clearing {
+protected:
+    void Ready(TVector<float> offset, float conf, bool kickable = true, bool goalie = false)
+    {
+        Place(0.0f);
+        wm::Self.ChangeType(0);
+        wm::Self.is_goalie = goalie;
+        sc.Ball({TVector<float>(-40, 0) + offset});
+        wm::ball.kickable_flag = kickable;
+        for (float& c : wm::FieldInfo.dir_conf)
+            c = conf;
+        Skill::kick.Initvpos("", "", "", "");
+    }
+
+    Command cmd;
+};
+
+TEST_F(ClearingKick, TrustedDirectionAndAStrongKick)
+{
+    // Confidence exactly 0.85 is not enough.
+    Ready({0.385f, 0}, 0.85f);
+    EXPECT_FALSE(clear.Clear_Ball(cmd));
+    Ready({0.385f, 0}, 0.86f);
+    ASSERT_TRUE(clear.Clear_Ball(cmd));
+    ASSERT_EQ(cmd.GetCMDType(), CMD_kick);
+    // The ball's top speed toward -30 degrees: full power.
+    EXPECT_NEAR(cmd.GetPower(), 100.0f, kEps);
+    EXPECT_NEAR(cmd.GetAngle(), -30.0f, kEps);
+    // From behind at the ring's edge the ball leaves slower than 2.0.
+    Ready({-1.0f, 0}, 1.0f);
+    EXPECT_FALSE(clear.Clear_Ball(cmd));
+}
+
+TEST_F(ClearingKick, GoalieClearsOnlyWithAKick)
+{
+    Ready({0.385f, 0}, 1.0f, true, true);
+    EXPECT_TRUE(clear.Clear_Ball(cmd));
+    EXPECT_EQ(cmd.GetCMDType(), CMD_kick);
+    // Out of reach the planned kick makes nothing: no clearing.
+    Ready({3.0f, 0}, 1.0f, false, true);
+    EXPECT_FALSE(clear.Clear_Ball(cmd));
+    EXPECT_EQ(cmd.GetCMDType(), CMD_none);
 }
 
 }  // namespace

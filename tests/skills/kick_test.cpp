@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -123,8 +126,8 @@ TEST_F(KickSkill, LargestTurnAngleByTheBallsAngle)
     struct Case {
         float a;
         float x;
-    } cases[] = {{0, 0},           {5, 2.8648f},   {95, 69.9009f}, {-95, 69.9009f},
-                 {180, 83.0789f},  {-180, 83.0789f}, {360, 0},     {170, 83.0789f}};
+    } cases[] = {{0, 0},          {5, 2.8648f},     {95, 69.9009f}, {-95, 69.9009f},
+                 {180, 83.0789f}, {-180, 83.0789f}, {360, 0},       {170, 83.0789f}};
     for (const Case& c : cases)
         EXPECT_NEAR(kick.getmaxincangle(c.a), c.x, kEps) << c.a;
     EXPECT_FLOAT_EQ(kick.getspeedinc(60.0f, 0.0f), 0.0f);
@@ -296,7 +299,6 @@ TEST_F(OaKick, ObstaclesAndBordersDisableCells)
     kick.Oa_limitpos(180.0f);
     EXPECT_TRUE(kick.planner(0).getkickpos(4, 0).enabled);
     EXPECT_FALSE(kick.planner(0).getkickpos(4, 12).enabled);
-
 }
 
 TEST_F(OaKick, BordersDisableCellsBeyondTheLine)
@@ -351,6 +353,54 @@ TEST_F(OaKick, FailedPlanFallsBackToWisekick)
     EXPECT_NEAR(kick.Oainf().radius[0], 2.9f, kEps);
     EXPECT_GE(r, 4);
     EXPECT_EQ(cmd.GetCMDType(), CMD_kick);
+}
+
+// ---- the team's weight tables ---------------------------------------------
+
+const std::string kRoot = RC_SOURCE_DIR;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(ShippedKickWeights, TheCommittedFilesAreTheGeneratorsOutput)
+{
+    testsupport::TempDir dir;
+    const std::string command =
+        "python3 '" + kRoot + "/data/make_kickweights.py' '" + dir.path() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const char* letter : {"a", "b", "c", "d"}) {
+        const std::string name = std::string("kick_oa_") + letter;
+        const std::string made = dir.read(name);
+        EXPECT_FALSE(made.empty()) << name;
+        EXPECT_TRUE(made == ReadFile(kRoot + "/data/" + name))
+            << "data/" << name << " differs from its generator's output; run "
+            << "python3 data/make_kickweights.py data";
+    }
+}
+
+TEST_F(KickSkill, ShippedTablesPlanFromAroundTheBody)
+{
+    // Every table loads, and a still ball anywhere behind me is brought
+    // round within the ten steps for a kick that one kick cannot give.
+    for (int i = 0; i < Kick::kPlanners; ++i) {
+        const std::string path = kRoot + "/data/kick_oa_" + static_cast<char>('a' + i);
+        ASSERT_TRUE(kick.planner(i).Initvpos(path.c_str())) << path;
+    }
+    for (float speed : {2.2f, 2.45f, 2.7f}) {
+        for (float dir = 100.0f; dir <= 260.0f; dir += 40.0f) {
+            BallAt(Polar2Vector(0.7f, dir));
+            DecisionLog log(DecisionLog::Channels::All);
+            const int r = kick.oakick(speed, 0.0f, cmd, KK_EXACT_SPEED);
+            EXPECT_TRUE(log.Contains("find success")) << speed << " from " << dir;
+            EXPECT_TRUE(r == 5 || r == 6) << speed << " from " << dir;
+            EXPECT_LE(BallAfter(cmd).mod(), wm::Self.kickable_area) << speed << " from " << dir;
+        }
+    }
 }
 
 // ---- on the wire ----------------------------------------------------------
