@@ -46,7 +46,7 @@ double Micro(F call)
 enum class Around { Free, Opponents, Border };
 
 // Each scene a new cycle: the ball still somewhere behind me, a wanted speed of one of
-// the four bands toward a direction ahead, and what is around.
+// the upper bands toward a direction ahead, and what is around.
 void PlannedKick(Around around, const char* what, unsigned seed)
 {
     Scenario sc(100);
@@ -55,7 +55,7 @@ void PlannedKick(Around around, const char* what, unsigned seed)
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> ball_dir(90.0f, 270.0f);
     std::uniform_real_distribution<float> ball_dist(0.45f, 1.05f);
-    std::uniform_real_distribution<float> speed(1.2f, 2.7f);
+    std::uniform_real_distribution<float> speed(2.0f, 2.7f);
     std::uniform_real_distribution<float> kick_dir(-30.0f, 30.0f);
     std::uniform_real_distribution<float> opp_dist(1.2f, 2.9f);
     std::uniform_real_distribution<float> any_dir(-180.0f, 180.0f);
@@ -73,15 +73,19 @@ void PlannedKick(Around around, const char* what, unsigned seed)
         for (int k = 0; k < 3; ++k) {
             const TVector<float> far(-40.0f, static_cast<float>(k) * 10.0f);
             const bool near = around == Around::Opponents && k <= i % 3;
-            sc.Player(14 + k, PlayerState(near ? me + Polar2Vector(opp_dist(rng), any_dir(rng))
-                                               : far));
+            sc.Player(14 + k,
+                      PlayerState(near ? me + Polar2Vector(opp_dist(rng), any_dir(rng)) : far));
         }
         wm::FieldInfo.SetArounds();
         const float s = speed(rng);
         const float a = kick_dir(rng);
-        microseconds.push_back(
-            Micro([&] { Skill::kick.oakick(s, a, cmd, KK_EXACT_SPEED); }));
+        int result = 0;
+        const double took = Micro([&] { result = Skill::kick.oakick(s, a, cmd, KK_EXACT_SPEED); });
+        // Only the calls that searched: one kick sufficing costs no plan.
+        if (result != 4)
+            microseconds.push_back(took);
     }
+    bench::Row(what, "scenes that searched", static_cast<double>(microseconds.size()), "");
     bench::Distribution(what, microseconds);
 }
 
