@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -12,13 +11,13 @@
 
 #include "foundation/clientparam.h"
 #include "serverlink/command.h"
-#include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
 #include "support/fakeserver.h"
 #include "support/player/scenario.h"
+#include "support/player/serverlink.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -409,24 +408,12 @@ class KickOnTheWire : public KickSkill {
 protected:
     void SetUp() override
     {
-        sock_.reset(Network::init_connection("127.0.0.1", server_.port()));
-        ASSERT_TRUE(sock_);
-        saved_sock_ = Network::sock;
-        Network::sock = sock_.get();
+        ASSERT_TRUE(link.connected());
         Skill::action.PreProcess();
         wm::Self.attention_target = -1;
     }
-    void TearDown() override { Network::sock = saved_sock_; }
 
-    std::string Next()
-    {
-        auto d = server_.receive(std::chrono::milliseconds(200));
-        return d ? d->bytes : std::string();
-    }
-
-    testsupport::FakeServer server_;
-    std::unique_ptr<Socket> sock_;
-    Socket* saved_sock_ = nullptr;
+    testsupport::ServerLink link;
 };
 
 TEST_F(KickOnTheWire, KickText)
@@ -434,7 +421,7 @@ TEST_F(KickOnTheWire, KickText)
     BallAt({0.385f, 0});
     kick.smartkick(2.0f, 0.0f, cmd, KK_EXACT_SPEED);
     Skill::action.execute(cmd);
-    EXPECT_EQ(Next(), std::string("(kick 74.07 0.00)") + '\0');
+    EXPECT_EQ(link.Next(), std::string("(kick 74.07 0.00)") + '\0');
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The player's socket connected to a fake server on loopback for the time of
+// a test: Network::sock points at it and is given back at the end, so what
+// the code under test sends arrives at the fake server byte for byte.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "serverlink/netif.h"
+#include "support/fakeserver.h"
+
+namespace testsupport {
+
+class ServerLink {
+public:
+    ServerLink();
+    ~ServerLink();
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
+
+    bool connected() const { return sock_ != nullptr; }
+    FakeServer& server() { return server_; }
+    // The bytes of the next datagram, "" when none comes in time.
+    std::string Next(std::chrono::milliseconds timeout = std::chrono::milliseconds(200));
+
+private:
+    FakeServer server_;
+    std::unique_ptr<Socket> sock_;
+    Socket* saved_ = nullptr;
+};
+
+}  // namespace testsupport
