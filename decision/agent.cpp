@@ -9,6 +9,8 @@ int Agent::MyNumber = -1;
 BallHandle Agent::ballhandle;
 SetPlayInstance Agent::setplay;
 BHCharacter Agent::bhcharacter;
+Behaviors Agent::motion;
+Mediator Agent::mediator;
 
 void Agent::Initialize()
 {
@@ -21,6 +23,7 @@ void Agent::Initialize()
 
 int Agent::behave()
 {
+    mediator.ResetBuffer();
     wm::FieldInfo.SetArounds();
     wm::situation.JudgeSituation();
     if (ClientParam::do_offclient &&
@@ -30,5 +33,12 @@ int Agent::behave()
     if (!wm::Self.is_goalie)
         wm::tacticmanager.Run();
     wm::situation.JudgeGameState();
+    Perceptron::visualsystem.DoVisualDecision();
+    mediator.mediation();
     return 1;
+}
+
+void Agent::TimeShift()
+{
+    mediator.TimeShift();
 }

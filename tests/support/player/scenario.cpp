@@ -109,6 +109,8 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Reconstruct(Skill::interception);
     Reconstruct(Agent::ballhandle);
     Reconstruct(Agent::setplay);
+    Reconstruct(Agent::mediator);
+    Reconstruct(Perceptron::visualsystem);
     Reconstruct(Perceptron::sensory);
     Perceptron::TheirTeamNameLen = 0;
     Perceptron::TheirTeamName[0] = '\0';

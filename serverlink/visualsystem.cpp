@@ -1,0 +1,8 @@
+#include "serverlink/visualsystem.h"
+
+#include "decision/agent.h"
+
+void VisualSystem::DoVisualDecision()
+{
+    Agent::mediator.SetViewRange();
+}
