@@ -132,6 +132,9 @@ tTacticStage::tTacticStage(const ruda::clang::TacticStage* stage)
         if (!dt.isTypeOf<const ruda::clang::DirCommP*>())
             return;
         const ruda::clang::DirCommP* d = dt.get<const ruda::clang::DirCommP*>();
+        // A directive for a named player, not a role, has no slot here.
+        if (!d->getPlayer().isVar())
+            return;
         const int var = d->getPlayer().getPlayer();
         if (var < 1 || var > kVariables)
             return;
@@ -166,8 +169,11 @@ bool tTactic::Init(const std::string& text)
         return false;
     msg = mt.get<const ruda::clang::TacticMsg*>();
     head = msg->gethead();
-    if (!ReadHead() || !ReadStages())
+    if (!ReadHead() || !ReadStages()) {
+        // Disabled: no stages, whatever the head declared.
+        stage_num = 0;
         return false;
+    }
     result = msg->getresult();
     succ_cond = result.getsucc();
     fail_cond = result.getfail();

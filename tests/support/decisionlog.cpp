@@ -44,6 +44,16 @@ DecisionLog::DecisionLog(Channels channels)
 
 std::vector<std::string> DecisionLog::Lines()
 {
+    return Read(nullptr);
+}
+
+std::vector<std::string> DecisionLog::Lines(const std::string& label)
+{
+    return Read(&label);
+}
+
+std::vector<std::string> DecisionLog::Read(const std::string* label)
+{
     const std::string text = LogText();
     std::istringstream in(text.substr(seen_ < text.size() ? seen_ : text.size()));
     seen_ = text.size();
@@ -51,15 +61,20 @@ std::vector<std::string> DecisionLog::Lines()
     std::string line;
     while (std::getline(in, line)) {
         std::size_t start = 0;
+        std::string found;
         if (line.compare(0, 2, "(p") == 0) {
             start = line.find(')');
             start = start == std::string::npos ? 0 : start + 1;
             if (start < line.size() && line[start] == '[') {
                 const std::size_t close = line.find(']', start);
-                start = close == std::string::npos ? start : close + 1;
+                if (close != std::string::npos) {
+                    found = line.substr(start + 1, close - start - 1);
+                    start = close + 1;
+                }
             }
         }
-        lines.push_back(line.substr(start));
+        if (!label || found == *label)
+            lines.push_back(line.substr(start));
     }
     return lines;
 }

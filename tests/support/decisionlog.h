@@ -19,12 +19,17 @@ public:
     // The lines written since the mark (or the last call), without the
     // "(p%d,t%d)" prefix and its optional "[label]".
     std::vector<std::string> Lines();
+    // The same, of the one channel labelled label (LogInfo::SetLabel) only.
+    std::vector<std::string> Lines(const std::string& label);
     // How many of those lines contain text, and whether one does; the mark
     // moves on as with Lines.
     int Count(const std::string& text);
     bool Contains(const std::string& text) { return Count(text) > 0; }
 
 private:
+    // Every line when label is null, else those of the labelled channel.
+    std::vector<std::string> Read(const std::string* label);
+
     std::size_t seen_ = 0;
 };
 
