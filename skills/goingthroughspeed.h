@@ -60,10 +60,13 @@ public:
     static float max_speed;
     static double log_ball_decay;
 
+protected:
+    // The server's ball decay.
+    static float BallDecay();
+
 private:
     // The player's speed limit of the server, kept above 0.
     static float ServerSpeed();
-    static float BallDecay();
     // The start speed that covers x in t cycles; infinite_speed for t <= 0.
     static float SpeedFor(float x, float t);
 };

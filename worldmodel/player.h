@@ -10,6 +10,7 @@
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
 #include "serverlink/visualsystem.h"
+#include "skills/intercept_util.h"
 #include "worldmodel/objects.h"
 #include "worldmodel/particlefilter.h"
 
@@ -90,12 +91,6 @@ public:
     TimedDataArray<float, 5> fs_neck;
     TimedDataArray<float, 5> fs_effort;
     TimedDataArray<float, 5> fs_recovery;
-};
-
-// What the skills keep about a player's interception.
-struct InterceptionInfo {
-    TVector<float> point;
-    float after_point = 1000.0f;
 };
 
 class Player : public MobileObject, public Role, public PlayerType, public FullStatePlayer {
