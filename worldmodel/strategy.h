@@ -120,6 +120,9 @@ public:
     int MostPromisingController = -1;
     TVector<float> MostPromisingPoint;
     float MostPromisingCycles = 1000.0f;
+    // The chance that the own side gets the free ball (set by the
+    // interception).
+    float BallProbability = 0.5f;
     // 1.0 only the own side controls, 0.5 both, 0 the opponents.
     float ControlDegree = 0.0f;
     bool BallFree = true;

@@ -347,7 +347,8 @@ TEST(Controllers, NobodyToReachTheBallLogsNoBadId)
     sc.Ball({{10, 0}, {1, 0}});
     DecisionLog log(DecisionLog::Channels::All);
     Judge();
-    EXPECT_EQ(sit().MostPromisingController, -1);
+    // With nobody else in sight the interception names me.
+    EXPECT_EQ(sit().MostPromisingController, Agent::MyNumber);
     EXPECT_FALSE(log.Contains("why no"));
 }
 
@@ -391,17 +392,16 @@ TEST(FieldStateTrack, FreeBallRaceThenInferredHold)
     Scenario sc;
     sc.Me({{0, 0}});
     sc.Ball({{10, 0}, {1, 0}});
-    sc.Player(14, {{20, 5}});
-    sit().MostPromisingController = 14;
-    sit().MostPromisingPoint = TVector<float>(15, 2);
-    sit().MostPromisingCycles = 1.2f;
+    // An opponent just ahead of the ball gets it next cycle.
+    sc.Player(14, {{11.5f, 0.3f}});
     Judge();
     const FieldState& s = sit().CurState();
     EXPECT_EQ(s.kind, 0);
     EXPECT_EQ(s.holder, 14);
     EXPECT_FALSE(s.ours);
-    EXPECT_FLOAT_EQ(s.cycles, 1.2f);
-    EXPECT_EQ(s.pos, TVector<float>(15, 2));
+    EXPECT_FLOAT_EQ(s.cycles, sit().MostPromisingCycles);
+    EXPECT_LT(s.cycles, 1.5f);
+    EXPECT_EQ(s.pos, sit().MostPromisingPoint);
     EXPECT_EQ(s.duration, 1);
     EXPECT_FLOAT_EQ(s.confidence, 1.0f);
 
@@ -417,19 +417,24 @@ TEST(FieldStateTrack, FreeBallRaceThenInferredHold)
 TEST(FieldStateTrack, DurationGrowsWhileKindAndHolderStay)
 {
     Scenario sc;
+    // The opponent ahead of the ball races for it.
     sc.Ball({{10, 0}, {1, 0}});
-    sit().MostPromisingController = 14;
-    sit().MostPromisingCycles = 5.0f;
+    sc.Player(14, {{16, 2}});
     Judge();
+    ASSERT_EQ(sit().CurState().holder, 14);
     sc.NextCycle();
     sc.Ball({{11, 0}, {1, 0}});
+    sc.Player(14, {{16, 2}});
     Judge();
     EXPECT_EQ(sit().CurState().kind, 0);
     EXPECT_EQ(sit().CurState().duration, 2);
+    // A team-mate turns up next to the ball.
     sc.NextCycle();
     sc.Ball({{12, 0}, {1, 0}});
-    sit().MostPromisingController = 5;
+    sc.Player(14, {{16, 2}});
+    sc.Player(5, {{13.5f, 0.3f}});
     Judge();
+    EXPECT_EQ(sit().CurState().holder, 5);
     EXPECT_EQ(sit().CurState().duration, 1);
     EXPECT_TRUE(sit().CurState().ours);
 }
