@@ -9,6 +9,10 @@
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
 #include "simserver/serverparam.h"
+#include "serverlink/command.h"
+#include "serverlink/mediator.h"
+#include "skills/it_scheme_lib.h"
+#include "skills/motion.h"
 #include "skills/skill.h"
 #include "worldmodel/field.h"
 #include "worldmodel/pitch.h"
@@ -62,7 +66,9 @@ void Interception::SetSelfIT()
     reliable_area = 0.92f * kickable_area;
     max_dash_effect = Skill::action.Max_DashEffect();
     speed_max = me.player_speed_max;
-    max_dash_power = static_cast<float>(SP().maxp);
+    Command run;
+    Agent::motion.run(speed_max, run);
+    max_dash_power = run.GetPower();
     collision_radius = me.player_size + bsize + 0.07f;
 }
 
@@ -274,6 +280,186 @@ Player* Interception::TheirPlayer_CtrlOfBall(int i) const
     return &wm::FieldInfo.TheirPlayer_CtrlOfBall(i);
 }
 
+// ---- going or not -----------------------------------------------------------
+
+int Interception::intercept(InterceptionInfo& info, Command& cmd)
+{
+    cmd.Reset();
+    if (info.close_ball) {
+        if (info.angle == IT_dash_angle)
+            cmd.dash(info.power);
+        else if (info.angle == IT_smartstay_angle)
+            cmd.stay(0.0f);
+        else
+            Agent::motion.turn_to(info.angle, cmd);
+        Log::rec.LogAction(14, "closeballinterception");
+        return 0;
+    }
+    const float d = wm::ball.distance;
+    const float allowed = 15.0f - 8.0f * std::exp(-0.15f * d);
+    if (info.turn_first && AngleDifference(wm::Self.bodyfacing, info.angle) > allowed) {
+        Agent::motion.turn_to(info.angle, cmd);
+        return 1;
+    }
+    Agent::motion.run(info.power, cmd);
+    return 2;
+}
+
+void Interception::Do_Intercept(InterceptionInfo& info)
+{
+    Command cmd;
+    intercept(info, cmd);
+    Agent::mediator.enroll(cmd, AT_INTERCEPTION, 2.0f);
+}
+
+bool Interception::SmartInterception()
+{
+    Situation& sit = wm::situation;
+    const Ball& ball = wm::ball;
+    MySelf& me = wm::Self;
+    InterceptionInfo& mine = me.interception;
+
+    // 1. A scheme that decides overrides every rule.
+    it_schemes.Update(sit.CurrentTime);
+    it_schemes.active.Rewind();
+    while (!it_schemes.active.IsEnd()) {
+        auto* scheme = dynamic_cast<InterceptScheme*>(it_schemes.active.RetrElement());
+        if (scheme == nullptr || !scheme->Decide())
+            continue;
+        if (!scheme->do_intercept)
+            return false;
+        Do_Intercept(scheme->info);
+        return true;
+    }
+
+    // 2. An uncertain or forgotten ball, or one that somebody controls.
+    if (ball.pos_conf < 0.75f || ball.vel_conf < 0.7f || ball.Isforgot())
+        return false;
+    if (!sit.BallFree)
+        return false;
+
+    // 3. Never reached.
+    Log::rec.LogAction(14, "most promising IT player%d, cycle%.2f at (%.2f %.2f)",
+                       sit.MostPromisingController, sit.MostPromisingCycles,
+                       sit.MostPromisingPoint.x, sit.MostPromisingPoint.y);
+    Log::rec.LogAction(14, "My Cycles %.2f", mine.cycles);
+    if (mine.cycles >= IT_never)
+        return false;
+
+    // 4. The faster team-mates.
+    for (int i = 0; i < num_my_ctrl; ++i) {
+        const int id = my_ctrl_list[i];
+        const Player& mate = wm::GetPlayer(id);
+        if (mate.is_goalie || id == Agent::MyNumber)
+            continue;
+        const float theirs = mate.interception.cycles;
+        const float c = calculatecontrol(mine, mate.interception, true);
+        if (theirs >= their_min_cycles && theirs > mine.cycles)
+            break;
+        if (mine.cycles >= their_min_cycles && theirs < mine.cycles)
+            return false;
+        if (c > 0.55f) {
+            Log::rec.LogAction(14, "I have better chance than %d", id);
+            break;
+        }
+        if (WouldIntercept(mate)) {
+            if (c < 0.45f) {
+                Log::rec.LogAction(14, "%d has a better chance whose cycle is %f", id, theirs);
+                return false;
+            }
+            if (!Is_IT_Priored(Agent::MyNumber, id)) {
+                Log::rec.LogAction(
+                    14, "%d is equal in chance but it is priored whose cycle is %.2f", id, theirs);
+                return false;
+            }
+            Log::rec.LogAction(14, "I am priored than %d", id);
+            break;
+        }
+    }
+
+    // 5. The opponents, fastest first.
+    const float threshold = wm::formationset.intercept_threshold == 1 ? 0.3f : 0.45f;
+    int stop = num_their_ctrl;
+    bool opponent_first = false;
+    for (int j = 0; j < num_their_ctrl; ++j) {
+        const Player& opp = wm::GetPlayer(their_ctrl_list[j]);
+        const float c = calculatecontrol(mine, opp.interception, false);
+        if (c >= threshold) {
+            stop = j;
+            break;
+        }
+        if (!WouldIntercept(opp))
+            continue;
+        opponent_first = true;
+        Log::rec.LogAction(14, "There is no chance to get ball from %d whose cycles is %.2f",
+                           opp.id, opp.interception.cycles);
+        if (!opp.is_goalie) {
+            if (!me.IsForward())
+                return false;
+            const V& point = opp.interception.point;
+            if (me.pos.dist(point) >= opp.pos.dist(point) + 2.0f)
+                return false;
+        }
+    }
+
+    // 6. A point outside the enlarged pitch is chased only when I get to
+    // the edge before the ball.
+    const Pitch& pitch = wm::PitchInfo;
+    if (!pitch.WithInExpandedField(mine.point)) {
+        Log::rec.LogAction(14, "Out of pitch(%.2f,%.2f)", mine.point.x, mine.point.y);
+        const Ray ray(ball.pos, ball.vel);
+        V exit;
+        if (!pitch.rects[Pitch::R_ExpandedPitch].RayIntersection(ray, exit))
+            return false;
+        if (mine.power <= 0.0f)
+            return false;
+        const float n = std::floor(me.pos.dist(exit) / mine.power);
+        if (BallDistance(ball.vel.mod(), n) >= ball.pos.dist(exit))
+            return false;
+        Log::rec.LogAction("ITPatch:maybe in pitch");
+    }
+
+    // 7. A back behind the opponent that stopped the scan; skipped when the
+    // scan ran through all opponents.
+    if (stop < num_their_ctrl) {
+        const Player& opp = wm::GetPlayer(their_ctrl_list[stop]);
+        if (opp.interception.cycles < mine.cycles && me.IsBack()) {
+            Log::rec.LogAction(14, "Dangerous back it");
+            if (wm::FieldInfo.Num_TheirVisiblePlayers() > 0 &&
+                their_ctrl_list[0] != wm::FieldInfo.their_close2me[0]) {
+                Log::rec.LogAction(14, "patch, cancel it for wrong player");
+                return false;
+            }
+            Command first;
+            intercept(mine, first);
+            if (first.GetCMDType() == CMD_turn) {
+                Log::rec.LogAction(14, "patch, cancel it for turn");
+                return false;
+            }
+        }
+    }
+
+    // 8. Going although an opponent gets there first.
+    if (opponent_first) {
+        if (num_their_ctrl == 0)
+            their_ctrl_list[0] = 1;
+        const Player& opp = wm::TheirPlayer(their_ctrl_list[0]);
+        if (opp.is_goalie) {
+            Log::rec.LogAction(14, "intercept from goalie %.0f-%.0f", opp.interception.cycles,
+                               mine.cycles);
+        } else {
+            const int id = their_ctrl_list[0];
+            Log::rec.LogAction(14, "intercept from opp%d %.0f-%.0f",
+                               Player::IsUniformNo(id) && id > 11 ? id - 11 : id,
+                               opp.interception.cycles, mine.cycles);
+        }
+    }
+
+    // 9.
+    Do_Intercept(mine);
+    return true;
+}
+
 // ---- the own plan --------------------------------------------------------------
 
 void Interception::prepare_intercept_info(const V& ballpos, const V& ballvel, const V& mypos,
@@ -295,8 +481,9 @@ void Interception::prepare_intercept_info(const V& ballpos, const V& ballvel, co
         my_pos[i] = my_pos[i - 1] + my_vel[i - 1];
         my_vel[i] = my_vel[i - 1] * pdecay;
     }
-    ball_ray.SetValues(ballpos, ballvel);
+    // A ball at rest looks along 0 degrees.
     ball_dir = ballvel.Angle();
+    ball_ray.SetValues(ballpos, ball_dir);
     my_facing = facing;
 
     const Pitch& pitch = wm::PitchInfo;

@@ -36,6 +36,14 @@ public:
     // from its state at my last sight.
     void SetInterceptionInfo(bool fresh);
 
+    // Decides whether I go for the ball and enrolls the first command;
+    // false when another behaviour is to run.
+    bool SmartInterception();
+    // The first command of an interception: 0 close ball, 1 turn, 2 run.
+    int intercept(InterceptionInfo& info, Command& cmd);
+    // That command enrolled as AT_INTERCEPTION with priority 2.0.
+    void Do_Intercept(InterceptionInfo& info);
+
     // Whether the side needing my cycles gets the ball before the side
     // needing their cycles (1000: never).
     float calculatecontrol(float my, float their);
