@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "decision/agent.h"
+#include "foundation/log.h"
 #include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
 
@@ -95,4 +96,9 @@ void BeforeKickOff::going()
         move_wait = 0;
     }
     ++move_wait;
+}
+
+void GoalieSetPlay::going()
+{
+    Log::rec.LogAction(18, "goalie set play: not built yet");
 }

@@ -51,10 +51,13 @@ public:
     int move_wait = 0;
 };
 
-// The goalie's free kick after a catch; for now only the moves still
-// allowed.
+// The goalie's free kick after a catch. Until it is built it holds the
+// moves still allowed, and its play only says on the decision log (channel
+// 18) that it is not there yet.
 class GoalieSetPlay {
 public:
+    void going();
+
     // Moves still allowed; the situation sets it when the own goalie catches.
     int moves_left = 0;
 };
