@@ -5,15 +5,17 @@ Each role type is given by a few numbers: its reference position and how far
 it follows the ball in attack and in defence (the share of the ball's x and y
 that it moves with). Its grid position for a ball at (bx, by) is
 
-    attack:  (ref_x + ax * bx + ATTACK_PUSH, ref_y + ay * by)
-    defence: (ref_x + dx * bx,               ref_y + dy * by)
+    attack:  (ref_x + ax * eased(bx) + ATTACK_PUSH, ref_y + ay * eased(by))
+    defence: (ref_x + dx * eased(bx),               ref_y + dy * eased(by))
 
-kept within the pitch less a margin. The file holds the 19 records in the
+kept within the pitch less a margin (out of the goal areas' depth in x) by a
+limit that bends over a few metres. The file holds the 19 records in the
 order below, each sampled at the inner ball positions of the lattice.
 
     python3 data/make_roletypes.py data/roletypes
 """
 
+import math
 import sys
 
 # Ball x of the inner grid rows and ball y of the inner grid columns.
@@ -23,8 +25,13 @@ COLUMNS_Y = (-30, -20, -9, 0, 9, 20, 30)
 # How much higher the whole team stands when it attacks.
 ATTACK_PUSH = 5.0
 # The grid positions stay this far inside the pitch (105 x 68).
-LIMIT_X = 49.0
+LIMIT_X = 46.0
 LIMIT_Y = 32.0
+# The players follow the ball's x and y less toward the ends (see eased).
+EASE_X = 36.0
+EASE_Y = 28.0
+# Over how many metres the limit bends.
+LIMIT_BEND = 3.0
 
 # name, reference (x, y), follows in attack (x, y), follows in defence (x, y).
 # Left is negative y. The letters tell the world model the role: D or W a
@@ -32,11 +39,11 @@ LIMIT_Y = 32.0
 # central (only as the last letter, or the role becomes a forward), L left,
 # R right.
 ROLE_TYPES = (
-    ("DL", (-36, -20), (0.60, 0.30), (0.55, 0.40)),
-    ("DLC", (-38, -6), (0.60, 0.25), (0.50, 0.30)),
-    ("DC", (-38, 0), (0.60, 0.25), (0.50, 0.30)),
-    ("DRC", (-38, 6), (0.60, 0.25), (0.50, 0.30)),
-    ("DR", (-36, 20), (0.60, 0.30), (0.55, 0.40)),
+    ("DL", (-26, -20), (0.60, 0.30), (0.55, 0.40)),
+    ("DLC", (-28, -6), (0.60, 0.25), (0.50, 0.30)),
+    ("DC", (-28, 0), (0.60, 0.25), (0.50, 0.30)),
+    ("DRC", (-28, 6), (0.60, 0.25), (0.50, 0.30)),
+    ("DR", (-26, 20), (0.60, 0.30), (0.55, 0.40)),
     ("WGL", (-28, -24), (0.70, 0.30), (0.60, 0.35)),
     ("WGR", (-28, 24), (0.70, 0.30), (0.60, 0.35)),
     ("HMC", (-26, 0), (0.60, 0.40), (0.55, 0.40)),
@@ -54,16 +61,28 @@ ROLE_TYPES = (
 )
 
 
+def eased(b, scale):
+    """The ball coordinate as the players follow it: fully near the centre,
+    less and less toward the ends of the lattice (scale x tanh(b / scale)),
+    where the grid stops and the points stay as they are at its edge."""
+    return scale * math.tanh(b / scale)
+
+
 def limit(v, bound):
-    return max(-bound, min(bound, v))
+    """v kept within [-bound, bound] by a rounded limit: it bends toward the
+    bound over a few metres (LIMIT_BEND) instead of stopping at it, so that
+    the formation nets, trained on these points, can follow them closely."""
+    if v < 0:
+        return -bound + LIMIT_BEND * math.log1p(math.exp((v + bound) / LIMIT_BEND))
+    return bound - LIMIT_BEND * math.log1p(math.exp((bound - v) / LIMIT_BEND))
 
 
 def grid_lines(ref, follow, push):
     lines = []
     for bx in ROWS_X:
         for by in COLUMNS_Y:
-            x = limit(ref[0] + follow[0] * bx + push, LIMIT_X)
-            y = limit(ref[1] + follow[1] * by, LIMIT_Y)
+            x = limit(ref[0] + follow[0] * eased(bx, EASE_X) + push, LIMIT_X)
+            y = limit(ref[1] + follow[1] * eased(by, EASE_Y), LIMIT_Y)
             lines.append("%d %d %.2f %.2f" % (bx, by, x, y))
     return lines
 

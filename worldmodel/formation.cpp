@@ -39,7 +39,10 @@ void Formation::SetInput(float x, float y, const Player& p, const TVector<float>
     input[0] = x / kHalfLength;
     input[1] = y / kHalfWidth;
     input[2] = p.attackness;
-    input[3] = ball.y < 0.0f ? p.leftness : 1.0f - p.leftness;
+    // A ball on the centre line counts as on the left, as the output's sign
+    // does; otherwise the net would see the right side's value and the point
+    // would be mirrored onto the wrong side.
+    input[3] = ball.y <= 0.0f ? p.leftness : 1.0f - p.leftness;
 }
 
 TVector<float> Formation::BackOffensivePoint(const TVector<float>& ball, const Player& p)

@@ -19,6 +19,7 @@
 #include "support/decisionlog.h"
 #include "support/fakeserver.h"
 #include "support/formationfiles.h"
+#include "support/player/optionsnapshot.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -58,8 +59,6 @@ class ShippedData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::memcpy(saved_formation_, ClientParam::formation_file, sizeof(saved_formation_));
-        std::memcpy(saved_types_, ClientParam::playertype_file, sizeof(saved_types_));
         diagnostics_ = std::tmpfile();
         ASSERT_NE(diagnostics_, nullptr);
         previous_ = SetDiagnosticStream(diagnostics_);
@@ -79,8 +78,6 @@ protected:
     {
         SetDiagnosticStream(previous_);
         std::fclose(diagnostics_);
-        std::memcpy(ClientParam::formation_file, saved_formation_, sizeof(saved_formation_));
-        std::memcpy(ClientParam::playertype_file, saved_types_, sizeof(saved_types_));
     }
 
     std::string Diagnostics()
@@ -99,8 +96,8 @@ protected:
     std::vector<std::string> log_lines_;
 
 private:
-    char saved_formation_[ClientParam::kPathSize];
-    char saved_types_[ClientParam::kPathSize];
+    // The options data/player.conf sets go back after each test.
+    testsupport::OptionSnapshot options_;
     std::FILE* diagnostics_ = nullptr;
     std::FILE* previous_ = nullptr;
 };
@@ -151,7 +148,7 @@ TEST_F(ShippedData, EverySlotGetsARoleTypeWhoseLettersFitItsPlace)
                      "," + std::to_string(at.y));
         ASSERT_FALSE(role.name.empty());
         EXPECT_NE(role.name[0], ' ');
-        if (at.x < -30) {
+        if (at.x < -22) {
             EXPECT_TRUE(role.IsBack());
             EXPECT_FALSE(role.IsForward());
             EXPECT_FALSE(role.IsMidFielder());

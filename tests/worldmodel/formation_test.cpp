@@ -94,6 +94,24 @@ TEST_F(FormationPoints, BackOffensivePointFromTheNet)
     EXPECT_FLOAT_EQ(wm::formation.GetOffensivePoint({0, 10}, 2).x, 0.4f * 52.5f);
 }
 
+// A ball on the centre line is read as on the left by both nets, side value
+// and sign alike, so the point does not jump to the other side there: a net
+// whose second output is the side value puts the left back (leftness 0.25)
+// at the same y for the ball at y 0 as just left of it.
+TEST_F(FormationPoints, BallOnTheCentreLineCountsAsOnTheLeft)
+{
+    DefensiveNet(LinearNetText({{0, 0, 0, 0}, {0, 0, 0, 1}}));
+    OffensiveNet(LinearNetText({{0, 0, 0, 0}, {0, 0, 0, 1}}));
+    const TVector<float> just_left(-10, -0.01f);
+    const TVector<float> centre(-10, 0);
+    EXPECT_FLOAT_EQ(wm::formation.GetdposWithoutOffside(centre, 2).y, -0.25f * 34.0f);
+    EXPECT_FLOAT_EQ(wm::formation.GetdposWithoutOffside(just_left, 2).y, -0.25f * 34.0f);
+    EXPECT_FLOAT_EQ(wm::formation.GetoposWithoutOffside(centre, 2).y, 0.25f * 34.0f);
+    EXPECT_FLOAT_EQ(wm::formation.GetoposWithoutOffside(just_left, 2).y, 0.25f * 34.0f);
+    // Just right of it the side value is 1 - leftness.
+    EXPECT_FLOAT_EQ(wm::formation.GetdposWithoutOffside({-10, 0.01f}, 2).y, 0.75f * 34.0f);
+}
+
 TEST_F(FormationPoints, BackDefensiveStepTowardTheBall)
 {
     // The net point keeps the ball's x and has y 0, so it lies |y| from the ball.

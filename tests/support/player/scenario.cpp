@@ -109,6 +109,7 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Reconstruct(Skill::interception);
     Reconstruct(Agent::ballhandle);
     Reconstruct(Agent::setplay);
+    Agent::ResetTimeShifts();
     Reconstruct(Agent::mediator);
     Reconstruct(Perceptron::visualsystem);
     Reconstruct(Perceptron::sensory);

@@ -1,0 +1,258 @@
+// The team's trained nets under data/ as the player loads them from the
+// repository's root with data/player.conf: their generator reproduces them,
+// they load, and what they give is sane on the whole pitch.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/bpn.h"
+#include "foundation/clientparam.h"
+#include "foundation/paramreaderutil.h"
+#include "serverlink/options.h"
+#include "support/diagnostics.h"
+#include "support/fakeserver.h"
+#include "support/player/optionsnapshot.h"
+#include "support/player/scenario.h"
+#include "worldmodel/worldmodel.h"
+
+namespace {
+
+using V = TVector<float>;
+
+const std::string kRoot = RC_SOURCE_DIR;
+const char* const kNetFiles[] = {"FMDefenseweight", "FMOffenseweight", "OffSenweight",
+                                 "DF_Senweight", "CBweight"};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The ball positions checked: the lattice of the role-type grids on the
+// pitch, and the pitch's edges and corners.
+std::vector<V> Balls()
+{
+    std::vector<V> balls;
+    for (const float x :
+         {-52.5f, -44.0f, -36.0f, -24.0f, -12.0f, 0.0f, 12.0f, 24.0f, 36.0f, 44.0f, 52.5f}) {
+        for (const float y : {-34.0f, -30.0f, -20.0f, -9.0f, 0.0f, 9.0f, 20.0f, 30.0f, 34.0f})
+            balls.emplace_back(x, y);
+    }
+    return balls;
+}
+
+// The options of data/player.conf and everything they load, as the player
+// started by scripts/run has them: read from the repository's root, then
+// the world set up by InitializeObjs.
+class ShippedNets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        options_ = std::make_unique<testsupport::OptionSnapshot>();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+        cwd_ = cwd;
+        ASSERT_EQ(chdir(kRoot.c_str()), 0);
+
+        OurParamReader reader;
+        for (const option_t* row = option_table; row->name[0] != '\0'; ++row)
+            reader.AddItem(*row);
+        reader.GetOptions("data/player.conf");
+        diagnostics_ = testsupport::Diagnostics(
+            [this] { scenario_ = std::make_unique<testsupport::Scenario>(100, 'l', 3); });
+        // One opponent on the far goal line keeps the offside line out of the way.
+        scenario_->Me({{-20, 0}});
+        scenario_->Player(13, {{52.5f, 0}});
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(chdir(cwd_.c_str()), 0);
+        options_.reset();
+        // The world set up afresh with the options given back.
+        scenario_.reset();
+    }
+
+    static const Player& Mate(int n) { return wm::MyTeam[n - 1]; }
+
+    // The formation point of team-mate n: kind 0 offensive, 1 defensive.
+    static V Point(int kind, const V& ball, int n)
+    {
+        return kind == 0 ? wm::formation.GetOffensivePoint(ball, n)
+                         : wm::formation.GetDefensivePoint(ball, n);
+    }
+
+    std::string diagnostics_;
+
+private:
+    std::unique_ptr<testsupport::OptionSnapshot> options_;
+    std::string cwd_;
+    std::unique_ptr<testsupport::Scenario> scenario_;
+};
+
+TEST(ShippedNetFiles, TheCommittedNetsAreTheGeneratorsOutputAndFitTheReader)
+{
+    testsupport::TempDir dir;
+    const std::string command =
+        std::string("'") + RC_MAKENETS_PROGRAM + "' '" + kRoot + "' '" + dir.path() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const char* name : kNetFiles) {
+        const std::string made = dir.read(name);
+        const std::string shipped = ReadFile(kRoot + "/data/" + name);
+        EXPECT_FALSE(made.empty()) << name;
+        EXPECT_TRUE(made == shipped) << "data/" << name
+                                     << " differs from its generator's output; run "
+                                        "build/release/makenets . data from the root";
+        // The weight-file reader takes files of at most 2,011 characters.
+        EXPECT_LE(shipped.size(), 2011u) << name;
+    }
+}
+
+TEST_F(ShippedNets, TheOptionFileNamesTheNetsAndTheyLoadSilently)
+{
+    EXPECT_STREQ(ClientParam::FM_defense_weightfile, "data/FMDefenseweight");
+    EXPECT_STREQ(ClientParam::FM_offense_weightfile, "data/FMOffenseweight");
+    EXPECT_STREQ(ClientParam::Off_sen_weightfile, "data/OffSenweight");
+    EXPECT_STREQ(ClientParam::DF_Sensitivity_weightfile, "data/DF_Senweight");
+    EXPECT_STREQ(ClientParam::CB_weightfile, "data/CBweight");
+    EXPECT_EQ(diagnostics_, "");
+    EXPECT_TRUE(wm::formation.defense_net.IsLoaded());
+    EXPECT_TRUE(wm::formation.offense_net.IsLoaded());
+
+    BPN control;
+    BPN::NetShape shape;
+    shape.inputs = 2;
+    shape.outputs = 1;
+    ASSERT_TRUE(control.RestoreNet(ClientParam::CB_weightfile, shape));
+    // The chance of the faster side: even without a lead, near certain with a
+    // long one, and falling as the race gets longer for the same lead.
+    double previous_lead = 0.0;
+    for (int lead = 0; lead <= 30; lead += 3) {
+        double previous_race = 2.0;
+        for (int fastest = 0; fastest <= 30; fastest += 3) {
+            const double in[2] = {lead / 10.0, fastest / 10.0};
+            double out = -1.0;
+            ASSERT_TRUE(control.SimulateNet(in, &out));
+            SCOPED_TRACE("lead " + std::to_string(lead) + " fastest " + std::to_string(fastest));
+            ASSERT_TRUE(std::isfinite(out));
+            EXPECT_GE(out, lead == 0 ? 0.35 : 0.5);
+            EXPECT_LE(out, 1.0);
+            if (lead >= 6) {
+                EXPECT_LT(out, previous_race + 0.02);
+            }
+            previous_race = out;
+            if (fastest == 12) {
+                EXPECT_GT(out, previous_lead - 0.02);
+                previous_lead = out;
+            }
+        }
+    }
+    const double long_lead[2] = {3.0, 0.5};
+    double sure = 0.0;
+    control.SimulateNet(long_lead, &sure);
+    EXPECT_GT(sure, 0.85);
+}
+
+// Every back's net point before the sideways step lies within 1.5 m of its
+// role-type grid point, for both nets.
+TEST_F(ShippedNets, BackNetPointsFollowTheirGridPoints)
+{
+    int backs = 0;
+    for (int n = 2; n <= 11; ++n) {
+        if (!Mate(n).IsBack())
+            continue;
+        ++backs;
+        for (const V& b : Balls()) {
+            SCOPED_TRACE("back " + std::to_string(n) + " ball " + std::to_string(b.x) + "," +
+                         std::to_string(b.y));
+            const V grid_d = wm::formationset.GetStrategicPosition(SBP_DEFENSIVE, b, n);
+            const V grid_o = wm::formationset.GetStrategicPosition(SBP_OFFENSIVE, b, n);
+            EXPECT_LT(wm::formation.GetdposWithoutOffside(b, n).dist(grid_d), 1.5f);
+            EXPECT_LT(wm::formation.GetoposWithoutOffside(b, n).dist(grid_o), 1.5f);
+        }
+    }
+    EXPECT_EQ(backs, 4);
+}
+
+TEST_F(ShippedNets, FormationPointsStandSensiblyOverThePitch)
+{
+    for (const int kind : {0, 1}) {
+        for (const V& b : Balls()) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " ball " + std::to_string(b.x) + "," +
+                         std::to_string(b.y));
+            V p[12];
+            for (int n = 1; n <= 11; ++n) {
+                p[n] = Point(kind, b, n);
+                ASSERT_TRUE(std::isfinite(p[n].x) && std::isfinite(p[n].y)) << n;
+                EXPECT_LT(std::fabs(p[n].x), 52.5f) << n;
+                EXPECT_LT(std::fabs(p[n].y), 34.0f) << n;
+                // Nobody but the goalie stands in the depth of a goal area.
+                if (n > 1 && std::fabs(p[n].y) < 20.16f) {
+                    EXPECT_LE(std::fabs(p[n].x), 47.0f) << n << ": " << p[n].x << "," << p[n].y;
+                }
+            }
+            for (int n = 1; n <= 11; ++n) {
+                for (int m = n + 1; m <= 11; ++m) {
+                    EXPECT_GE(p[n].dist(p[m]), 2.0f) << n << " and " << m;
+                    if (Mate(n).IsLeft() && Mate(m).IsRight()) {
+                        EXPECT_LT(p[n].y, p[m].y) << n << " left of " << m;
+                    }
+                    if (Mate(n).IsRight() && Mate(m).IsLeft()) {
+                        EXPECT_GT(p[n].y, p[m].y) << m << " left of " << n;
+                    }
+                    // With the ball in midfield the backs stand behind the forwards.
+                    if (std::fabs(b.x) <= 12.0f && Mate(n).IsBack() && Mate(m).IsForward()) {
+                        EXPECT_LT(p[n].x, p[m].x) << n << " behind " << m;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Both sensitivities lie in [0, 1] on the whole pitch and rise toward the
+// goal they concern: the own goal for the defensive one, the opponents' for
+// the offensive one.
+TEST_F(ShippedNets, SensitivitiesRiseTowardTheirGoal)
+{
+    for (float x = -52.5f; x <= 52.5f; x += 3.5f) {
+        for (float y = -34.0f; y <= 34.0f; y += 3.4f) {
+            const float off = wm::FieldInfo.GetOffensiveSensitivity(V(x, y));
+            const float def = wm::FieldInfo.GetDefensiveSensitivity(V(x, y));
+            EXPECT_TRUE(off >= 0.0f && off <= 1.0f) << x << "," << y << ": " << off;
+            EXPECT_TRUE(def >= 0.0f && def <= 1.0f) << x << "," << y << ": " << def;
+        }
+    }
+    // Along lines toward each goal's centre, in steps of 5 m.
+    for (const float y : {0.0f, 10.0f, -20.0f, 30.0f}) {
+        float previous_def = -1.0f;
+        for (float x = 45.0f; x >= -50.0f; x -= 5.0f) {
+            const float def = wm::FieldInfo.GetDefensiveSensitivity(V(x, y * (x + 52.5f) / 97.5f));
+            EXPECT_GT(def, previous_def) << x << "," << y;
+            previous_def = def;
+        }
+        float previous_off = -1.0f;
+        for (float x = -50.0f; x <= 45.0f; x += 5.0f) {
+            const float off = wm::FieldInfo.GetOffensiveSensitivity(V(x, y * (52.5f - x) / 102.5f));
+            EXPECT_GT(off, previous_off) << x << "," << y;
+            previous_off = off;
+        }
+    }
+    EXPECT_GT(wm::FieldInfo.GetDefensiveSensitivity(V(-47, 0)), 0.8f);
+    EXPECT_LT(wm::FieldInfo.GetDefensiveSensitivity(V(47, 30)), 0.2f);
+    EXPECT_GT(wm::FieldInfo.GetOffensiveSensitivity(V(45, 0)), 0.8f);
+    EXPECT_LT(wm::FieldInfo.GetOffensiveSensitivity(V(-47, -30)), 0.2f);
+}
+
+}  // namespace
