@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "decision/agent.h"
 #include "foundation/clientparam.h"
 #include "foundation/geometry.h"
 #include "serverlink/command.h"
@@ -77,4 +78,13 @@ bool ClearBall::Clear_Ball(Command& cmd) const
     Skill::kick.oakick(0.9f * speed_max, a, cmd, KK_MAX_SPEED);
     // A ball out of reach leaves no kick: nothing to clear with.
     return cmd.GetCMDType() != CMD_none;
+}
+
+bool ClearBall::Clear_Ball() const
+{
+    Command cmd;
+    if (!Clear_Ball(cmd))
+        return false;
+    Agent::mediator.enroll(cmd, AT_CLEAR_BALL, 1.0f);
+    return true;
 }

@@ -15,6 +15,8 @@ public:
     // when no direction is trusted enough, the kick is too weak, or (the
     // goalie's planned kick) no kick came of it.
     bool Clear_Ball(Command& cmd) const;
+    // The same, enrolled as a clearing (priority 1) when it succeeds.
+    bool Clear_Ball() const;
     // The best clearing direction (global degrees); 0 when none scores.
     float GetClearAngle() const;
     static float usefulness(float angle);

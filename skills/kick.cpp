@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "decision/agent.h"
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
@@ -108,6 +109,14 @@ float Kick::smartkick(float speed, float angle, Command& cmd, KK_Mode mode)
     return (bvel + Polar2Vector(rate * power, direction + me.bodyfacing)).mod();
 }
 
+float Kick::smartkick(float speed, float angle, KK_Mode mode)
+{
+    Command cmd;
+    const float s = smartkick(speed, angle, cmd, mode);
+    Agent::mediator.enroll(cmd, AT_OTHER, 1.0f);
+    return s;
+}
+
 void Kick::CorrectForMyVel(float& speed, float& angle) const
 {
     const TVector<float> v = Polar2Vector(speed, angle) + wm::Self.vel;
@@ -171,6 +180,14 @@ bool Kick::stopball(Command& cmd)
         ball.distance <= 0.9f * ClientParam::reliable_kickarea)
         cmd.stay(0.0f);
     return true;
+}
+
+bool Kick::stopball()
+{
+    Command cmd;
+    const bool done = stopball(cmd);
+    Agent::mediator.enroll(cmd, AT_OTHER, 1.0f);
+    return done;
 }
 
 float Kick::getmaxincangle(float a) const

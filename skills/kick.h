@@ -53,6 +53,8 @@ public:
     // One kick toward the velocity (speed, angle); the ball speed it
     // gives, 0 (and an empty command) when the ball is not kickable.
     float smartkick(float speed, float angle, Command& cmd, KK_Mode mode);
+    // The same, enrolled as another kick (priority 1).
+    float smartkick(float speed, float angle, KK_Mode mode);
 
     // Carries the ball to radius r around me, turned by td x angle: 1 not
     // kickable (the command untouched), 3 pushed away from the body, 4 the
@@ -63,6 +65,8 @@ public:
 
     // Settles the ball near the body; false when it is not kickable.
     bool stopball(Command& cmd);
+    // The same, enrolled as another kick (priority 1).
+    bool stopball();
 
     // One kick, or a turn of the ball that prepares it: 1 not kickable, 4
     // the final kick, 5 a preparing turn, 6 a preparing turn after which one

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "decision/agent.h"
 #include "foundation/log.h"
+#include "serverlink/command.h"
 #include "simserver/serverparam.h"
 #include "worldmodel/worldmodel.h"
 
@@ -98,4 +100,11 @@ bool Tackle::TackableForward() const
     if (theirs || s.ControlDegree <= 0.1f)
         return p < 0.8f;
     return false;
+}
+
+void Tackle::DoTackle(float power, float priority) const
+{
+    Command cmd;
+    cmd.Tackle(power);
+    Agent::mediator.enroll(cmd, AT_TACKLE, priority);
 }

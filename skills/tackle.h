@@ -18,4 +18,6 @@ public:
     bool Tackable() const;
     // The same test for forwards.
     bool TackableForward() const;
+    // A tackle of that power, enrolled as a tackle with the priority given.
+    void DoTackle(float power, float priority) const;
 };
