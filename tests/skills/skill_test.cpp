@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "decision/agent.h"
@@ -105,6 +106,74 @@ TEST_F(Enrolling, TheBestCommandGoesOutInTheCommandText)
     Agent::mediator.Getbestaction(best);
     Skill::action.execute(best);
     EXPECT_EQ(link.Next(), std::string("(tackle 80.00)") + '\0');
+}
+
+// Each skill's command, carried out, goes out in the command text: me at
+// the origin at rest facing 10 degrees (or as a case places me), my default
+// type, a fresh cycle per case.
+TEST(CommandTexts, EachSkillsCommandGoesOutInItsText)
+{
+    Scenario sc(100);
+    testsupport::ServerLink link;
+    ASSERT_TRUE(link.connected());
+    struct Case {
+        const char* what;
+        testsupport::SelfState me;
+        std::function<void(Command&)> make;
+        std::string text;
+    } cases[] = {
+        // Within 15 - 8 e^-2 = 13.917 degrees of a target 10 away: a dash.
+        {"go_to 10",
+         {{0, 0}, {}, 10.0f},
+         [](Command& c) {
+             EXPECT_TRUE(Agent::motion.go_to({10, 0}, 1.0f, c));
+         },
+         "(dash 100.00)"},
+        // Beyond 15 - 8 e^-0.2 = 8.450 degrees at 1: a turn.
+        {"go_to 1",
+         {{0, 0}, {}, 10.0f},
+         [](Command& c) {
+             EXPECT_TRUE(Agent::motion.go_to({1, 0}, 1.0f, c));
+         },
+         "(turn -10.00)"},
+        {"run ahead",
+         {{0, 0}, {0.3f, 0}, 0.0f},
+         [](Command& c) { Agent::motion.run(0.2f, c); },
+         "(dash -16.67)"},
+        {"run drifting back",
+         {{0, 0}, {-0.3f, 0}, 0.0f},
+         [](Command& c) { Agent::motion.run(0.2f, c); },
+         "(dash 83.33)"},
+        // At speed 0.5 one turn reaches 180 / (1 + 5 x 0.5) = 51.43 degrees.
+        {"turn_to",
+         {{0, 0}, {0.5f, 0}, 0.0f},
+         [](Command& c) { EXPECT_NEAR(Agent::motion.turn_to(90.0f, c), 180.0f / 3.5f, 1e-3f); },
+         "(turn 180.00)"},
+        {"turn_neck_to",
+         {{0, 0}, {}, 0.0f},
+         [](Command& c) { Agent::motion.turn_neck_to(120.0f, 0.0f, c); },
+         "(turn_neck 90.00)"},
+        {"smartkick",
+         {{0, 0}, {}, 0.0f},
+         [](Command& c) {
+             wm::ball.kickable_flag = true;
+             EXPECT_NEAR(Skill::kick.smartkick(2.0f, 0.0f, c, KK_EXACT_SPEED), 2.0f, 1e-3f);
+         },
+         "(kick 74.07 0.00)"},
+        {"tackle", {{0, 0}, {}, 0.0f}, [](Command& c) { c.Tackle(80.0f); }, "(tackle 80.00)"},
+    };
+    for (Case& c : cases) {
+        sc.NextCycle();
+        sc.Me(c.me);
+        wm::Self.ChangeType(0);
+        sc.Ball(ObjectState(c.me.pos + TVector<float>(0.385f, 0)));
+        Skill::action.PreProcess();
+        wm::Self.attention_target = -1;
+        Command cmd;
+        c.make(cmd);
+        Skill::action.execute(cmd);
+        EXPECT_EQ(link.Next(), c.text + '\0') << c.what;
+    }
 }
 
 }  // namespace
