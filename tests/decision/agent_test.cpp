@@ -4,12 +4,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/clientparam.h"
+#include "skills/skill.h"
 #include "support/decisionlog.h"
+#include "support/diagnostics.h"
+#include "support/fakeserver.h"
+#include "support/player/optionsnapshot.h"
 #include "support/player/scenario.h"
 #include "support/player/serverlink.h"
 #include "worldmodel/worldmodel.h"
@@ -236,6 +241,43 @@ TEST(AgentBehave, OfflineClientWaitsForItsStartCycleAndSendsNothing)
     EXPECT_EQ(Agent::setplay.beforekickoff.count, 11);
     ClientParam::do_offclient = offline;
     ClientParam::off_client_start_cycle = start;
+}
+
+// The kick tables are read into the four planners in order, file a first; a
+// missing one says nothing and leaves its planner without weights. The
+// world's nets come from the shipped files so that nothing else speaks.
+TEST(AgentInitialize, ReadsTheKickTablesInOrderAndAMissingOneSilently)
+{
+    Scenario sc;
+    testsupport::OptionSnapshot options;
+    testsupport::TempDir dir;
+    const std::string root = RC_SOURCE_DIR;
+    auto set = [](char* option, const std::string& value) {
+        ASSERT_LT(value.size(), static_cast<std::size_t>(ClientParam::kPathSize));
+        std::snprintf(option, ClientParam::kPathSize, "%s", value.c_str());
+    };
+    set(ClientParam::FM_defense_weightfile, root + "/data/FMDefenseweight");
+    set(ClientParam::FM_offense_weightfile, root + "/data/FMOffenseweight");
+    set(ClientParam::Off_sen_weightfile, root + "/data/OffSenweight");
+    set(ClientParam::DF_Sensitivity_weightfile, root + "/data/DF_Senweight");
+    char* kick[4] = {ClientParam::KickOA_weightfile_A, ClientParam::KickOA_weightfile_B,
+                     ClientParam::KickOA_weightfile_C, ClientParam::KickOA_weightfile_D};
+    for (int i = 0; i < 4; ++i) {
+        // Leading numbers 1 to 4 name the file; every weight 0.
+        std::string text = std::to_string(i + 1) + " 0\n";
+        for (int k = 2; k < MyOA::kNumbers; ++k)
+            text += "0 ";
+        set(kick[i], i == 2 ? dir.file("missing") : dir.write("kick" + std::to_string(i), text));
+    }
+    for (int i = 0; i < 4; ++i)
+        Skill::kick.planner(i).leading[0] = 0.0f;
+    const std::string said = testsupport::Diagnostics([] { Agent::Initialize(); });
+    EXPECT_EQ(said, "");
+    EXPECT_FLOAT_EQ(Skill::kick.planner(0).leading[0], 1.0f);
+    EXPECT_FLOAT_EQ(Skill::kick.planner(1).leading[0], 2.0f);
+    EXPECT_FLOAT_EQ(Skill::kick.planner(2).leading[0], 0.0f);
+    EXPECT_FLOAT_EQ(Skill::kick.planner(3).leading[0], 4.0f);
+    EXPECT_TRUE(wm::formation.defense_net.IsLoaded());
 }
 
 TEST(AgentTimeShift, CountedAndCarriedOutBeforeTheNextDecision)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "decision/agent.h"
 #include "foundation/bpn.h"
 #include "foundation/clientparam.h"
 #include "foundation/paramreaderutil.h"
@@ -217,6 +218,32 @@ TEST_F(ShippedNets, FormationPointsStandSensiblyOverThePitch)
                     }
                 }
             }
+        }
+    }
+}
+
+// The kick-off spots of the shipped formation: all on the pitch in the own
+// half, apart from each other, and outside the centre circle's square when
+// the opponents kick off.
+TEST_F(ShippedNets, KickOffSpotsInBothModes)
+{
+    BeforeKickOff& kickoff = Agent::setplay.beforekickoff;
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "we kick off" : "they kick off");
+        wm::situation.SetKickOffMode(mode);
+        kickoff.set_roles();
+        ASSERT_EQ(kickoff.count, 11);
+        for (int n = 1; n <= 11; ++n) {
+            const V p = kickoff.GetSetPlayPos(n);
+            EXPECT_TRUE(wm::PitchInfo.WithInField(p)) << n;
+            EXPECT_LE(p.x, 0.0f) << n;
+            EXPECT_GT(p.x, -52.5f) << n;
+            if (mode == 1) {
+                EXPECT_TRUE(p.x <= -9.15f || std::fabs(p.y) >= 9.15f)
+                    << n << ": " << p.x << "," << p.y;
+            }
+            for (int m = n + 1; m <= 11; ++m)
+                EXPECT_GE(p.dist(kickoff.GetSetPlayPos(m)), 2.0f) << n << " and " << m;
         }
     }
 }

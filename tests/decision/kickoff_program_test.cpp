@@ -1,0 +1,83 @@
+// The real player program, started as scripts/run starts it (from the
+// repository's root with data/player.conf), before kick-off against a
+// loopback fake server: it walks to its kick-off spot by move commands.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/fakeserver.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kRoot = RC_SOURCE_DIR;
+
+TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
+{
+    testsupport::FakeServer server;
+    testsupport::ChildProcess player(RC_PLAYER_PROGRAM,
+                                     {"-file", "data/player.conf", "-team_name", "T", "-host",
+                                      "127.0.0.1", "-port", std::to_string(server.port())},
+                                     kRoot);
+    ASSERT_TRUE(server.receive_on(0, 3000ms));
+    server.send("(init l 3 before_kick_off)");
+    server.send("(server_param (simulator_step 100)(send_step 150)(sense_body_step 100)"
+                "(slow_down_factor 1)(half_time 300))");
+    server.send("(player_param (player_types 7))");
+    for (int i = 0; i < 7; ++i) {
+        server.send("(player_type (id " + std::to_string(i) +
+                    ")(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
+                    "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)"
+                    "(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)"
+                    "(effort_min 0.6))");
+    }
+    ASSERT_TRUE(server.receive_starting("(clang", 3000ms)) << player.out();
+
+    // Cycles before kick-off: the server's clock stands at 0. The player
+    // stands where the server put it, far from its spot, and sees the ball.
+    constexpr int kCycles = 30;
+    std::vector<int> moved_in;
+    std::vector<std::string> moves;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        server.send("(sense_body 0 (view_mode high normal)(stamina 8000 1)(speed 0 0)"
+                    " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
+        server.send("(see 0 ((b) 40 0))");
+        const auto until = std::chrono::steady_clock::now() + 40ms;
+        while (std::chrono::steady_clock::now() < until) {
+            auto d = server.receive(5ms);
+            if (d && d->text().rfind("(move", 0) == 0) {
+                moved_in.push_back(cycle);
+                moves.push_back(d->text());
+            }
+        }
+    }
+    player.kill_now();
+
+    // Thirty cycles hold three moves; a loaded machine may merge a few
+    // cycles into one decision, so at least two.
+    ASSERT_GE(moved_in.size(), 2u) << player.out();
+    EXPECT_GE(moved_in.front(), 9);
+    for (std::size_t k = 1; k < moved_in.size(); ++k)
+        EXPECT_GE(moved_in[k] - moved_in[k - 1], 8) << k;
+    // Every move goes to the same spot in the own half, written with two
+    // decimals.
+    for (const std::string& m : moves) {
+        float x = 0.0f;
+        float y = 0.0f;
+        char tail = '\0';
+        ASSERT_EQ(std::sscanf(m.c_str(), "(move %f %f%c", &x, &y, &tail), 3) << m;
+        EXPECT_EQ(tail, ')') << m;
+        char expected[64];
+        std::snprintf(expected, sizeof(expected), "(move %.2f %.2f)", x, y);
+        EXPECT_EQ(m, expected);
+        EXPECT_LT(x, 0.0f) << m;
+        EXPECT_EQ(m, moves.front());
+    }
+}
+
+}  // namespace
