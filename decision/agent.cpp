@@ -3,6 +3,7 @@
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
 #include "serverlink/perceptron.h"
+#include "skills/goingthroughspeed.h"
 #include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
 
@@ -22,12 +23,6 @@ namespace {
 
 // Stand-ins for the parts of the play that are not built yet: each only says
 // on the decision log that it is not there, and enrolls nothing.
-bool SmartInterception()
-{
-    Log::rec.LogAction(14, "interception: not built yet");
-    return false;
-}
-
 void Position()
 {
     Log::rec.LogAction(36, "positioning: not built yet");
@@ -48,10 +43,13 @@ void OwnSetPlay()
 void Agent::Initialize()
 {
     wm::InitializeObjs();
+    GT_speed_utils::Initialize();
     Perceptron::sensory.Initialize();
-    // The decision's weight files join here with the nets that read them: the
-    // interception's control net, then the defensive assignment's marking,
-    // blocking, formation-priority and press-priority nets.
+    // The decision's weight files, each into the net that reads it; a file
+    // that is missing or not of the net's shape leaves it unloaded, silently.
+    // The defensive assignment's marking, blocking, formation-priority and
+    // press-priority nets join after the control net with their owner.
+    Skill::interception.CB.Restore(ClientParam::CB_weightfile);
     // The kick planners' weight tables, file a first.
     Skill::kick.Initvpos(ClientParam::KickOA_weightfile_A, ClientParam::KickOA_weightfile_B,
                          ClientParam::KickOA_weightfile_C, ClientParam::KickOA_weightfile_D);
@@ -122,7 +120,7 @@ void Agent::FieldPlay(int state)
         }
         if (ballhandle.CanHandle())
             ballhandle.RunHandle(true);
-        else if (!SmartInterception())
+        else if (!Skill::interception.SmartInterception())
             Position();
         break;
     }

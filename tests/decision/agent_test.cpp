@@ -84,7 +84,9 @@ std::ostream& operator<<(std::ostream& out, const Played& p)
     return out << " }";
 }
 
-enum class Ball { Far, Kickable };
+// The ball far and seen, far and uncertain (interception declines), or at
+// my foot.
+enum class Ball { Far, Unsure, Kickable };
 
 struct DispatchCase {
     const char* what;
@@ -110,8 +112,11 @@ Played RunCycle(const DispatchCase& c)
 {
     Scenario sc(100, 'l', 3, c.goalie);
     sc.Me({{-10, 0}});
-    sc.Ball(c.ball == Ball::Kickable ? testsupport::ObjectState({-9.5f, 0})
-                                     : testsupport::ObjectState({20, 10}));
+    testsupport::ObjectState ball(c.ball == Ball::Kickable ? TVector<float>(-9.5f, 0)
+                                                           : TVector<float>(20, 10));
+    if (c.ball == Ball::Unsure)
+        ball.pos_conf = 0.5f;
+    sc.Ball(ball);
     wm::ball.kickable_flag = c.ball == Ball::Kickable;
     wm::situation.GameState = 1;
     sc.PlayMode(c.mode);
@@ -129,10 +134,14 @@ Played RunCycle(const DispatchCase& c)
     Played p;
     p.kickoff = Agent::setplay.beforekickoff.count == 11;
     p.tactics = wm::tacticmanager.current_action != nullptr;
+    // The interception enrolls its first command; nothing else of the play
+    // enrolls under its type.
+    PrioredCommand best;
+    Agent::mediator.Getbestaction(best);
+    p.intercept = best.GetActionType() == AT_INTERCEPTION;
     for (const std::string& line : log.Lines()) {
         auto has = [&line](const char* text) { return line.find(text) != std::string::npos; };
         p.handle = p.handle || has("ball handling (enroll)");
-        p.intercept = p.intercept || has("interception: not built");
         p.position = p.position || has("positioning: not built");
         p.defense = p.defense || has("positioning in their set play");
         p.own_setplay = p.own_setplay || has("own set play: not built");
@@ -151,8 +160,11 @@ TEST(AgentBehave, DispatchesByGameStateAndKindOfPlayer)
         // A field player: the tactics every cycle, then the play of the state.
         {"field, before kick-off", false, 1, 0, Ball::Far, 3, false,
          Flags({&P::tactics, &P::kickoff})},
+        // Without the ball: interception, and positioning only when it declines.
         {"field, play on without the ball", false, 17, 1, Ball::Far, 3, false,
-         Flags({&P::tactics, &P::intercept, &P::position})},
+         Flags({&P::tactics, &P::intercept})},
+        {"field, play on, ball uncertain", false, 17, 1, Ball::Unsure, 3, false,
+         Flags({&P::tactics, &P::position})},
         {"field, play on with the ball", false, 17, 1, Ball::Kickable, 3, false,
          Flags({&P::tactics, &P::handle})},
         {"field, their set play", false, 3, 2, Ball::Far, 3, false,
@@ -206,9 +218,11 @@ TEST(AgentBehave, ADisabledPlayerEnrollsNothingWhileVisionAndMediationRun)
         disabled += line.find("I'm disabled now") != std::string::npos;
         // Nothing of the play ran.
         EXPECT_EQ(line.find("ball handling"), std::string::npos) << line;
-        EXPECT_EQ(line.find("interception: not built"), std::string::npos) << line;
     }
     EXPECT_EQ(disabled, 1);
+    PrioredCommand best;
+    Agent::mediator.Getbestaction(best);
+    EXPECT_NE(best.GetActionType(), AT_INTERCEPTION);
     // The visual decision and the mediation still ran and set the view range.
     EXPECT_GT(Agent::mediator.RangeWidth(), 0.0f);
 }
@@ -243,9 +257,24 @@ TEST(AgentBehave, OfflineClientWaitsForItsStartCycleAndSendsNothing)
     ClientParam::off_client_start_cycle = start;
 }
 
+std::string ReadWhole(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string text;
+    if (f == nullptr)
+        return text;
+    char chunk[512];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
+        text.append(chunk, n);
+    std::fclose(f);
+    return text;
+}
+
 // The kick tables are read into the four planners in order, file a first; a
 // missing one says nothing and leaves its planner without weights. The
-// world's nets come from the shipped files so that nothing else speaks.
+// control net comes from its weight file. The world's nets come from the
+// shipped files so that nothing else speaks.
 TEST(AgentInitialize, ReadsTheKickTablesInOrderAndAMissingOneSilently)
 {
     Scenario sc;
@@ -260,6 +289,7 @@ TEST(AgentInitialize, ReadsTheKickTablesInOrderAndAMissingOneSilently)
     set(ClientParam::FM_offense_weightfile, root + "/data/FMOffenseweight");
     set(ClientParam::Off_sen_weightfile, root + "/data/OffSenweight");
     set(ClientParam::DF_Sensitivity_weightfile, root + "/data/DF_Senweight");
+    set(ClientParam::CB_weightfile, root + "/data/CBweight");
     char* kick[4] = {ClientParam::KickOA_weightfile_A, ClientParam::KickOA_weightfile_B,
                      ClientParam::KickOA_weightfile_C, ClientParam::KickOA_weightfile_D};
     for (int i = 0; i < 4; ++i) {
@@ -278,6 +308,17 @@ TEST(AgentInitialize, ReadsTheKickTablesInOrderAndAMissingOneSilently)
     EXPECT_FLOAT_EQ(Skill::kick.planner(2).leading[0], 0.0f);
     EXPECT_FLOAT_EQ(Skill::kick.planner(3).leading[0], 4.0f);
     EXPECT_TRUE(wm::formation.defense_net.IsLoaded());
+    EXPECT_TRUE(Skill::interception.CB.IsLoaded());
+
+    // A control-net file cut short, and one of another shape: the net stays
+    // unloaded, and nothing is said.
+    const std::string cb = ReadWhole(root + "/data/CBweight");
+    for (const std::string& bad : {cb.substr(0, cb.size() / 2), std::string("3\n4 6 2 \n")}) {
+        testsupport::Scenario::ResetWorld();
+        set(ClientParam::CB_weightfile, dir.write("cb", bad));
+        EXPECT_EQ(testsupport::Diagnostics([] { Agent::Initialize(); }), "");
+        EXPECT_FALSE(Skill::interception.CB.IsLoaded());
+    }
 }
 
 TEST(AgentTimeShift, CountedAndCarriedOutBeforeTheNextDecision)
