@@ -22,12 +22,6 @@ namespace {
 
 // Stand-ins for the parts of the play that are not built yet: each only says
 // on the decision log that it is not there, and enrolls nothing.
-bool SmartInterception()
-{
-    Log::rec.LogAction(14, "interception: not built yet");
-    return false;
-}
-
 void Position()
 {
     Log::rec.LogAction(36, "positioning: not built yet");
@@ -122,7 +116,7 @@ void Agent::FieldPlay(int state)
         }
         if (ballhandle.CanHandle())
             ballhandle.RunHandle(true);
-        else if (!SmartInterception())
+        else if (!Skill::interception.SmartInterception())
             Position();
         break;
     }

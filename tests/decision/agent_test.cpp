@@ -127,7 +127,7 @@ Played RunCycle(const DispatchCase& c)
     for (const std::string& line : log.Lines()) {
         auto has = [&line](const char* text) { return line.find(text) != std::string::npos; };
         p.handle = p.handle || has("ball handling (enroll)");
-        p.intercept = p.intercept || has("interception: not built");
+        p.intercept = p.intercept || has("My Cycles");
         p.position = p.position || has("positioning: not built");
         p.defense = p.defense || has("positioning in their set play");
         p.own_setplay = p.own_setplay || has("own set play: not built");
@@ -146,8 +146,9 @@ TEST(AgentBehave, DispatchesByGameStateAndKindOfPlayer)
         // A field player: the tactics every cycle, then the play of the state.
         {"field, before kick-off", false, 1, 0, Ball::Far, 3, false,
          Flags({&P::tactics, &P::kickoff})},
+        // Nobody else in sight: the interception goes for the ball at rest.
         {"field, play on without the ball", false, 17, 1, Ball::Far, 3, false,
-         Flags({&P::tactics, &P::intercept, &P::position})},
+         Flags({&P::tactics, &P::intercept})},
         {"field, play on with the ball", false, 17, 1, Ball::Kickable, 3, false,
          Flags({&P::tactics, &P::handle})},
         {"field, their set play", false, 3, 2, Ball::Far, 3, false,
@@ -201,7 +202,7 @@ TEST(AgentBehave, ADisabledPlayerEnrollsNothingWhileVisionAndMediationRun)
         disabled += line.find("I'm disabled now") != std::string::npos;
         // Nothing of the play ran.
         EXPECT_EQ(line.find("ball handling"), std::string::npos) << line;
-        EXPECT_EQ(line.find("interception: not built"), std::string::npos) << line;
+        EXPECT_EQ(line.find("My Cycles"), std::string::npos) << line;
     }
     EXPECT_EQ(disabled, 1);
     // The visual decision and the mediation still ran and set the view range.
