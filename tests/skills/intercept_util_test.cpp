@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "foundation/clientparam.h"
+#include "foundation/smp_func.h"
 #include "simserver/serverparam.h"
 #include "support/decisionlog.h"
 #include "support/player/scenario.h"
@@ -169,6 +170,46 @@ TEST_F(MotionModel, CloseBallPlans)
     EXPECT_NEAR(turn.angle, 90.0f, 1.0f);
     EXPECT_GE(turn.cycles, 2.0f);
     EXPECT_EQ(turn.point, V(0.0f, 2.0f));
+}
+
+// An aim point off the ball's motion is kept as the fallback while the
+// opponents are far; when no later aim point gives a solution it is
+// returned, not -1.
+TEST_F(MotionModel, TurnAndDashFallback)
+{
+    it_.speed_max = 1.0f;
+    it_.opponents_far = true;
+    const V bp(2.95754f, -1.89737f);
+    const V bv(-0.199397f, -0.190929f);
+    const V pv(0.0700232f, -0.0013303f);
+    InterceptionInfo info;
+    const int r = it_.TurnDashIntercept(4, V(), bp, pv, bv, 0.0f, info, false);
+    ASSERT_GE(r, 0);
+    EXPECT_FLOAT_EQ(info.cycles, static_cast<float>(r + 1));
+    EXPECT_TRUE(info.close_ball);
+    EXPECT_TRUE(info.turn_first);
+    // The aim points after the turn follow the ball cycle by cycle; the
+    // first two give nothing in time, the last (50 degrees off the ball's
+    // motion) a solution, which the end of the search gives back.
+    V p = pv;
+    V v = pv * 0.4f;
+    V b = bp + bv;
+    V w = bv * 0.94f;
+    for (int i = 1; i < 3; ++i) {
+        p += v;
+        v *= 0.4f;
+        b += w;
+        w *= 0.94f;
+    }
+    const float last_aim = ((b + w) - (p + v)).Angle();
+    EXPECT_NEAR(info.angle, last_aim, kTol);
+    EXPECT_GE(AngleDifference(info.angle, bv.Angle()), 40.0f);
+    EXPECT_GT(it_.min_dist, 0.8f);
+    // Near opponents take that solution at once.
+    it_.opponents_far = false;
+    InterceptionInfo safe;
+    EXPECT_EQ(it_.TurnDashIntercept(4, V(), bp, pv, bv, 0.0f, safe, false), r);
+    EXPECT_NEAR(safe.angle, last_aim, kTol);
 }
 
 TEST_F(MotionModel, InfiniteCycles)

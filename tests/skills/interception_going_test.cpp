@@ -2,6 +2,8 @@
 // force the interception, on scenario-builder worlds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "support/fakeserver.h"
 #include "support/netfiles.h"
 #include "support/player/scenario.h"
+#include "support/player/serverlink.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -91,6 +94,26 @@ TEST_F(Going, GoesAndEnrollsTheFirstCommand)
     EXPECT_EQ(best.GetCMDType(), expected.GetCMDType());
     EXPECT_FLOAT_EQ(best.GetPower(), expected.GetPower());
     EXPECT_NE(best.GetCMDType(), CMD_none);
+}
+
+// The enrolled command leaves through the command layer.
+TEST_F(Going, OnTheWire)
+{
+    testsupport::ServerLink link;
+    ASSERT_TRUE(link.connected());
+    Skill::action.PreProcess();
+    wm::Self.attention_target = -1;
+    sc_.Me(SelfState({0, 0}, {0, 0}, 0.0f));
+    sc_.Ball({{3, 0.2f}, {-0.6f, 0}});
+    Update();
+    ASSERT_TRUE(IT().SmartInterception());
+    const PrioredCommand best = Best();
+    ASSERT_EQ(best.GetCMDType(), CMD_dash);
+    Skill::action.execute(best);
+    char text[64];
+    std::snprintf(text, sizeof text, "(dash %.2f)",
+                  std::min(std::max(best.GetPower(), -100.0f), 100.0f));
+    EXPECT_EQ(link.Next(), std::string(text) + '\0');
 }
 
 TEST_F(Going, NeverReachedOrUncertainBall)
