@@ -82,8 +82,8 @@ void HearPenalty(const char* call, std::size_t n)
         const char* word;
         std::size_t side_place;
         int own;
-    } kWords[] = {{"setup", 6, 29}, {"ready", 6, 31}, {"taken", 6, 33}, {"miss", 5, 35},
-                  {"score", 6, 37}};
+    } kWords[] = {
+        {"setup", 6, 29}, {"ready", 6, 31}, {"taken", 6, 33}, {"miss", 5, 35}, {"score", 6, 37}};
     for (const auto& k : kWords) {
         if (name != k.word)
             continue;

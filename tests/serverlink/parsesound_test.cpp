@@ -237,8 +237,8 @@ TEST(TeammateSay, TheNextUpdateLogsTheSpeaker)
 
 std::string Coach(int cycle, const std::string& message, char side = 'l')
 {
-    return "(hear " + std::to_string(cycle) + " online_coach_" + (side == 'l' ? "left " : "right ") +
-           message + ")";
+    return "(hear " + std::to_string(cycle) + " online_coach_" +
+           (side == 'l' ? "left " : "right ") + message + ")";
 }
 
 // One coordinate of a position announcement: tenths towards zero plus 2048, low six
