@@ -81,7 +81,8 @@ TEST(PlayersCodec, ItemsOfTheSpeakersWorldComeBackIntoTheHearersRecords)
         int plain;     // said in a plain item
         int extended;  // said in an extended item
         const char* items;
-    } parities[] = {{99, 4, 18, "ball 4 extend 3 ctrl "}, {100, 15, 5, "ball 15 extend extend ctrl "}};
+    } parities[] = {{99, 4, 18, "ball 4 extend 3 ctrl "},
+                    {100, 15, 5, "ball 15 extend extend ctrl "}};
     for (const auto& c : parities) {
         std::string text;
         {
@@ -199,16 +200,16 @@ TEST(PlayersCodec, UnknownPlayersAreRebuiltFromTheFormationInPlayOn)
         bool heard;
         bool aborted;
     } cases[] = {
-        {2, 17, true, true, false},  {3, 17, true, true, false},
-        {1, 17, true, false, true},  {2, 17, false, false, true},
-        {0, 17, true, false, true},  {0, 2, false, true, false},
+        {2, 17, true, true, false},  {3, 17, true, true, false}, {1, 17, true, false, true},
+        {2, 17, false, false, true}, {0, 17, true, false, true}, {0, 2, false, true, false},
     };
     for (const auto& c : cases) {
         Scenario hearer(101, 'l', 3);
         hearer.PlayMode(c.mode);
         hearer.Ball({{18, 4}});
         if (c.net)
-            ASSERT_TRUE(wm::oppformation.InitFormation(3, testsupport::PassThroughNetText(2, 2).c_str()));
+            ASSERT_TRUE(
+                wm::oppformation.InitFormation(3, testsupport::PassThroughNetText(2, 2).c_str()));
         DecisionLog log(DecisionLog::Channels::All, DecisionLog::Of::Messages);
         Perceptron::auditorysystem.ProcessMsg(said[c.range].c_str(), 7, 101);
         const Player& opp = wm::GetPlayer(15);
@@ -221,8 +222,10 @@ TEST(PlayersCodec, UnknownPlayersAreRebuiltFromTheFormationInPlayOn)
             EXPECT_EQ(Perceptron::auditorysystem.Stats().t_fix_theirplayers, 1);
         } else {
             // Outside play on the fields are read against (0, 0).
-            EXPECT_FLOAT_EQ(opp.heard_pos.data.x, AudioDatamap::c2f_x(AudioDatamap::f2c_x(20, 0, 5), 0, 5, 0));
-            EXPECT_FLOAT_EQ(opp.heard_pos.data.y, AudioDatamap::c2f_y(AudioDatamap::f2c_y(5, 0, 5), 0, 5, 0));
+            EXPECT_FLOAT_EQ(opp.heard_pos.data.x,
+                            AudioDatamap::c2f_x(AudioDatamap::f2c_x(20, 0, 5), 0, 5, 0));
+            EXPECT_FLOAT_EQ(opp.heard_pos.data.y,
+                            AudioDatamap::c2f_y(AudioDatamap::f2c_y(5, 0, 5), 0, 5, 0));
         }
     }
 }
