@@ -6,18 +6,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "decision/agent.h"
 #include "serverlink/audiodatamap.h"
-#include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
-#include "support/fakeserver.h"
 #include "support/netfiles.h"
 #include "support/player/scenario.h"
+#include "support/player/serverlink.h"
 #include "support/saysize.h"
 #include "worldmodel/worldmodel.h"
 
@@ -48,10 +46,7 @@ class Schedule : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sock_.reset(Network::init_connection("127.0.0.1", server_.port()));
-        ASSERT_TRUE(sock_);
-        saved_sock_ = Network::sock;
-        Network::sock = sock_.get();
+        ASSERT_TRUE(link_.connected());
         std::snprintf(Perceptron::MyTeamName, sizeof(Perceptron::MyTeamName), "%s", "Mine");
         Perceptron::MyTeamNameLen = 4;
         Skill::action.PreProcess();
@@ -63,17 +58,12 @@ protected:
     }
     void TearDown() override
     {
-        Network::sock = saved_sock_;
         Perceptron::MyTeamName[0] = '\0';
         Perceptron::MyTeamNameLen = 0;
     }
 
     // The next datagram, "" when none comes.
-    std::string Next()
-    {
-        auto d = server_.receive(50ms);
-        return d ? d->bytes : std::string();
-    }
+    std::string Next() { return link_.Next(50ms); }
     // The text of the next say command; "" when the next datagram is none.
     std::string NextSay()
     {
@@ -98,9 +88,7 @@ protected:
     }
 
     Scenario sc{100, 'l', 3};
-    testsupport::FakeServer server_;
-    std::unique_ptr<Socket> sock_;
-    Socket* saved_sock_ = nullptr;
+    testsupport::ServerLink link_;
     AuditoryProcessV8& audio = Perceptron::auditorysystem;
 };
 
@@ -212,7 +200,7 @@ TEST_F(Schedule, AttentionGoesOffWhenNobodyQualifies)
     wm::Self.attention_target = 5;
     audio.CommunicationV8();
     EXPECT_EQ(NextSay(), "");  // nothing to say: the next datagram is no say
-    EXPECT_EQ(server_.record().back().bytes, Z("(attentionto off)"));
+    EXPECT_EQ(link_.server().record().back().bytes, Z("(attentionto off)"));
     wm::Self.attention_target = -1;
     audio.CommunicationV8();
     EXPECT_EQ(Next(), "");
