@@ -17,6 +17,7 @@
 #include "support/player/scenario.h"
 #include "support/player/serverlink.h"
 #include "support/saysize.h"
+#include "support/teamsay.h"
 #include "worldmodel/worldmodel.h"
 
 using namespace std::chrono_literals;
@@ -147,7 +148,7 @@ TEST_F(Schedule, RoomForPlayersDecidesTheWidths)
 
 TEST_F(Schedule, TheSentTextDecodesBackToTheWorldItCameFrom)
 {
-    const SaySize size(16);
+    const SaySize size(testsupport::PlayersSay::kSaySize);
     KickedBall({18, 4});
     wm::situation.BallController = 14;
     const TVector<float> where[] = {{20, 5}, {25, -10}, {5, 12}};
@@ -156,6 +157,7 @@ TEST_F(Schedule, TheSentTextDecodesBackToTheWorldItCameFrom)
     audio.CommunicationV8();
     const std::string text = NextSay();
     ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text, testsupport::PlayersSay::kText);
 
     // A team-mate who knows little: only the ball roughly, and nothing of the players.
     Scenario hearer(101, 'l', 5);
@@ -166,7 +168,7 @@ TEST_F(Schedule, TheSentTextDecodesBackToTheWorldItCameFrom)
     for (int slot = 0; slot < 11; ++slot)
         wm::oppformation.InitFormation(slot, testsupport::PassThroughNetText(2, 2).c_str());
     Perceptron::auditorysystem.ProcessMsg(text.c_str(), 3, 101);
-    EXPECT_EQ(Perceptron::auditorysystem.HeardItems(), "ball 12 13 14 ");
+    EXPECT_EQ(Perceptron::auditorysystem.HeardItems(), testsupport::PlayersSay::kItems);
     ASSERT_TRUE(wm::ball.heard_pos_pending);
     EXPECT_LE(wm::ball.heard_pos.data.dist({18, 4}), wm::ball.heard_pos.data.delta);
     EXPECT_TRUE(wm::GetPlayer(14).heard_control.data);
