@@ -11,8 +11,9 @@
 
 class AuditoryProcessV7 : public CBitAuditory {
 public:
-    // Called at the start of every decision; it changes nothing that is said.
-    void ResetBuffer() {}
+    // Called at the start of every decision: the last cycle's say text goes; what is
+    // said is composed anew by the schedule all the same.
+    void ResetBuffer() { say_text.clear(); }
     // The say text from the say buffer; false when the buffer is empty.
     bool SumMsg();
     // Sends the say text.

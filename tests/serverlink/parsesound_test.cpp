@@ -317,6 +317,23 @@ TEST(CoachAnnouncement, PositionsOfTheCycleOrTheOneBefore)
     }
 }
 
+TEST(CoachAnnouncement, TheBallTakesTheAnnouncedPosition)
+{
+    Scenario sc(130, 'l', 3);
+    sc.PlayMode(2);
+    testsupport::ObjectState ball({12, -12});
+    ball.seen = false;
+    ball.last_seen = 125;
+    sc.Ball(ball);
+    // A heard position alone does not beat a confident estimate that stands still.
+    const TimedData<NoiseVector> heard(NoiseVector({12.3f, -12.3f}, 0.0f), 130);
+    wm::ball.Parse_HearPos(heard);
+    wm::ball.Parse_HearVel(TimedData<NoiseVector>(NoiseVector({0, 0}, 0.0f), 130));
+    EXPECT_FALSE(wm::ball.Isupdate_heard());
+    HearAt(Coach(130, Freeform("a" + Spread().Text(130 % 64))));
+    EXPECT_TRUE(wm::ball.Isupdate_heard());
+}
+
 TEST(CoachAnnouncement, RefusedWholeOrInPart)
 {
     const Announcement a = Spread();
