@@ -36,13 +36,6 @@ bool FormationPoint(int id, TVector<float>& point)
     return wm::oppformation.GetGeneralPoint(wm::ball.pos, id, point);
 }
 
-// The ball action carried out this cycle: true when it sent the ball away, false when
-// it kept it; stamped with the cycle it was carried out in.
-TimedData<bool> AnnouncedBallAction()
-{
-    return TimedData<bool>();
-}
-
 }  // namespace
 
 // ---- the say text --------------------------------------------------------------
@@ -73,7 +66,8 @@ void AuditoryProcessV8::CommunicationV8()
     SetSayWidths(ItemBits, ItemBits);
 
     CParseBit items;
-    const TimedData<bool> announce = AnnouncedBallAction();
+    // The ball action the mediator carried out: sent away (true) or kept (false).
+    const TimedData<bool>& announce = Agent::mediator.announce_pass;
     if (announce.time == now) {
         if (announce.data)
             SayPass(items);

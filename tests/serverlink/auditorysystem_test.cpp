@@ -196,6 +196,34 @@ TEST_F(Schedule, TeammatesFartherThanThirtyAreNotSaid)
     EXPECT_FALSE(NextSay().empty());
 }
 
+TEST_F(Schedule, TheBallActionCarriedOutOpensTheMessage)
+{
+    // Cycle 101: plain items name team-mates, myself among them.
+    const struct {
+        int stamp;  // cycle of the mediator's record
+        bool sent_away;
+        const char* items;
+        int listed;
+    } cases[] = {
+        {101, false, "ctrl 5 ", 1},   // a dribble: my position is in the control item
+        {101, true, "pass 3 5 ", 2},  // a pass
+        {100, false, "3 5 ", 2},      // last cycle's action is not told
+    };
+    for (const auto& c : cases) {
+        sc.Cycle(101);
+        sc.Me({{0, 0}});
+        sc.Ball({{0.5f, 0}, {0.3f, 0}});
+        sc.Player(5, At({10, 0}, 1.0f));
+        Agent::mediator.announce_pass.Setdata(c.sent_away, c.stamp);
+        audio.CommunicationV8();
+        EXPECT_EQ(audio.SaidControl(), c.items[0] == 'c') << c.items;
+        EXPECT_EQ(audio.BroadcastList().Num_datas(), c.listed) << c.items;
+        rcc::alang::CBitAuditory decoder;
+        decoder.ProcessMsg(NextSay().c_str(), 3, 102);
+        EXPECT_EQ(decoder.HeardItems(), c.items);
+    }
+}
+
 TEST_F(Schedule, AttentionGoesOffWhenNobodyQualifies)
 {
     sc.Ball({{0, 0}});
