@@ -16,6 +16,7 @@
 #include "support/netfiles.h"
 #include "support/player/scenario.h"
 #include "support/saysize.h"
+#include "support/teamsay.h"
 #include "worldmodel/worldmodel.h"
 
 using testsupport::DecisionLog;
@@ -33,12 +34,7 @@ std::string Say(int range, const std::vector<Item>& items, int x_bits = 5, int y
     CBitAuditory speaker;
     speaker.SetSaySide(AudioDatamap::SideSpeak(Agent::MyNumber, wm::situation.CurrentTime));
     speaker.SetSayWidths(x_bits, y_bits);
-    CParseBit stream;
-    for (const Item& item : items)
-        EXPECT_TRUE(item(speaker, stream));
-    speaker.InitSay(static_cast<unsigned char>(range));
-    EXPECT_TRUE(speaker.SayBuffer().Add(stream));
-    return speaker.SayBuffer().TransferToChar();
+    return testsupport::ComposeSay(speaker, range, items);
 }
 
 Item BallItem()
