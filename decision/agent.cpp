@@ -69,6 +69,7 @@ int Agent::behave()
     mediator.ResetBuffer();
     wm::FieldInfo.SetArounds();
     wm::situation.JudgeSituation();
+    Perceptron::auditorysystem.ResetBuffer();
     if (ClientParam::do_offclient &&
         wm::situation.CurrentTime < ClientParam::off_client_start_cycle)
         return 0;
@@ -81,6 +82,8 @@ int Agent::behave()
     }
     Perceptron::visualsystem.DoVisualDecision();
     mediator.mediation();
+    // What to tell the team-mates and whom to listen to, after this cycle's action.
+    Perceptron::auditorysystem.CommunicationV8();
     return 1;
 }
 

@@ -1,12 +1,56 @@
-// The hear parser. Until it is built it reads nothing; the flag of a heard
-// team-mate's message stays down.
+// The hear messages: referee calls become play modes, the own coach's coach-language
+// messages are read for the position announcement, the opponents' player types and their
+// formation nets, and a team-mate's say text goes to the team-message decoder.
 #pragma once
 
-class ParseSoundV8 {
-public:
-    virtual ~ParseSoundV8() = default;
-    virtual void Parse_Sound(int /*time*/, const char* /*msg*/) {}
+namespace ruda {
+namespace clang {
+class FreeformMsg;
+class DefineMsg;
+class DefAct;
+}  // namespace clang
+}  // namespace ruda
 
-    // Raised by Parse_Sound when the hear carried a team-mate's message.
+// The protocol-7 layer: who spoke. Runs in the receive thread.
+class ParseSoundV7 {
+public:
+    virtual ~ParseSoundV7() = default;
+
+    // The protocol-7 readers of a whole hear and of the own coach are never used; the
+    // protocol-8 layer replaces them.
+    virtual void Parse_Sound(int /*cycle*/, const char* /*text*/) {}
+    // The referee's word: call points at it. Recognised calls queue their play mode.
+    virtual void Parse_Referee_Sound(const char* call);
+    // The trainer and the other side's coach are not listened to.
+    virtual void Parse_Trainer_Sound(const char* /*text*/) {}
+    virtual void Parse_My_Coach_Sound(int /*cycle*/, const char* /*text*/) {}
+    virtual void Parse_Their_Coach_Sound(int /*cycle*/, const char* /*text*/) {}
+};
+
+class ParseSoundV8 : public ParseSoundV7 {
+public:
+    // One hear message: text points just behind its cycle number.
+    void Parse_Sound(int cycle, const char* text) override;
+    // The own coach's message (it still carries the closing parenthesis of the hear).
+    void Parse_My_Coach_Sound(int cycle, const char* text) override;
+
+    void Parse_My_Freeform(int cycle, const ruda::clang::FreeformMsg& msg);
+    // The position announcement after its letter a: the cycle code, then 23 positions
+    // of four characters (own player and opponent of each number 1 to 11, the ball).
+    void Coach_AnnounceAll(int cycle, const char* text);
+    void Parse_My_DefineMsg(int cycle, const ruda::clang::DefineMsg& msg);
+    void Parse_My_DefAct(const ruda::clang::DefAct& def);
+    // (11 + k) x 8 + type for opponent k: the player id (code >> 3) + 1 changes type.
+    void Parse_Coach_PlayerType(int code);
+
+    // Raised by Parse_Sound when the hear carried a team-mate's message; the perception
+    // lowers it before each hear.
     bool heard_teammate = false;
+    // The uniform number of the last team-mate heard.
+    int heard_speaker = 0;
+
+    // The cycle code and the 92 coordinate characters of a position announcement.
+    static constexpr int kAnnounceLength = 93;
+    // The coach's messages are read into a buffer of this size, the terminator included.
+    static constexpr int kCoachMessageSize = 8192;
 };

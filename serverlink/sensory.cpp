@@ -187,7 +187,7 @@ void Sensory::Parse(const char* msg)
     }
     case MK_Hear: {
         heard_teammate = false;
-        Parse_Sound(t, msg);
+        Parse_Sound(t, p);
         last_hear_time = t;
         break;
     }
@@ -489,6 +489,8 @@ void Sensory::Update_others(int t)
 {
     if (Perceptron::visualsystem.PredictedSightNow() && !see_flag)
         Log::rec.LogAction(26, "coming visual haven't come");
+    if (const int speaker = Perceptron::auditorysystem.GetSpeaker(t - 1))
+        Log::rec.LogAction(13, "speaker%d time%d", speaker, t - 1);
     wm::ball.Prior_update();
     wm::ball.update(t);
     for (Player& mate : wm::MyTeam) {

@@ -519,11 +519,10 @@ float F(double v)
     return static_cast<float>(v);
 }
 
-// Whether the coach announced every position at cycle h; the coach's
-// announcements join with the hearing.
-bool CoachAnnouncedAll(int /*h*/)
+// Whether the coach announced every position at cycle h.
+bool CoachAnnouncedAll(int h)
 {
-    return false;
+    return Perceptron::auditorysystem.IsCoachAnnouceAll(h);
 }
 
 // Bounded walks over cycle spans: at most a match's length.

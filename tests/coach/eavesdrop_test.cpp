@@ -6,6 +6,7 @@
 #include "receptiontest.h"
 #include "serverlink/bitaudio.h"
 #include "support/saysize.h"
+#include "support/teamsay.h"
 
 using testsupport::SaySize;
 
@@ -57,6 +58,19 @@ TEST_F(Eavesdrop, TheCoachDecodesThePlayersItems)
     Replay({Hear(32, 7, "0")});
     EXPECT_EQ(decoder.Messages(), 2);
     EXPECT_EQ(decoder.HeardItems(), "ball 15 extend ctrl ");
+}
+
+TEST_F(Eavesdrop, ThePlayersMessageGivesTheSameItems)
+{
+    using testsupport::PlayersSay;
+    SaySize size(PlayersSay::kSaySize);
+    CoachParam::instance().eavesdrop = true;
+    Replay({"(init l ok)", "(ok team_names (team l A) (team r B))",
+            Hear(PlayersSay::kHeardCycle, PlayersSay::kSpeaker, PlayersSay::kText)});
+    const rcc::alang::CBitAuditory& decoder = agent.Decoder();
+    EXPECT_EQ(decoder.HeardItems(), PlayersSay::kItems);
+    EXPECT_EQ(decoder.LastText(), PlayersSay::kText);
+    EXPECT_EQ(decoder.GetSpeaker(PlayersSay::kHeardCycle - 1), PlayersSay::kSpeaker);
 }
 
 TEST_F(Eavesdrop, ALongTextIsDecodedOnlyUpToTheCapacity)

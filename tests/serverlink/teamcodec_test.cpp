@@ -11,6 +11,7 @@
 #include "serverlink/audiodatamap.h"
 #include "support/fakeserver.h"
 #include "support/saysize.h"
+#include "support/teamsay.h"
 
 using testsupport::SaySize;
 
@@ -103,12 +104,7 @@ std::string Say(int range, bool side, const std::vector<Writer>& items, int x_bi
     Recorder speaker;
     speaker.SetSaySide(side);
     speaker.SetSayWidths(x_bits, y_bits);
-    CParseBit stream;
-    for (const Writer& w : items)
-        EXPECT_TRUE(w(speaker, stream));
-    speaker.InitSay(static_cast<unsigned char>(range));
-    EXPECT_TRUE(speaker.SayBuffer().Add(stream));
-    return speaker.SayBuffer().TransferToChar();
+    return testsupport::ComposeSay<TeamCodec>(speaker, range, items);
 }
 
 Writer Player(int id, TVector<float> pos, float delta)

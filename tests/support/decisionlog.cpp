@@ -18,28 +18,39 @@ const TempDir& LogFolder()
     return *folder;
 }
 
-std::string LogText()
+LogInfo& LogOf(DecisionLog::Of of)
 {
-    Log::rec.Flush();
-    return LogFolder().read("decision_log");
+    return of == DecisionLog::Of::Messages ? Log::recmsg : Log::rec;
+}
+
+const char* FileOf(DecisionLog::Of of)
+{
+    return of == DecisionLog::Of::Messages ? "message_log" : "decision_log";
+}
+
+std::string LogText(DecisionLog::Of of)
+{
+    LogOf(of).Flush();
+    return LogFolder().read(FileOf(of));
 }
 
 }  // namespace
 
-DecisionLog::DecisionLog(Channels channels)
+DecisionLog::DecisionLog(Channels channels, Of of) : of_(of)
 {
-    if (!Log::rec.IsOpen()) {
-        Log::rec.AssociateFile(LogFolder().file("decision_log").c_str());
-        if (!Log::rec.IsOpen()) {
+    LogInfo& log = LogOf(of);
+    if (!log.IsOpen()) {
+        log.AssociateFile(LogFolder().file(FileOf(of)).c_str());
+        if (!log.IsOpen()) {
             throw std::runtime_error("decision log: cannot open it in a temporary folder");
         }
     }
-    Log::rec.SetLogOn(0);
+    log.SetLogOn(0);
     if (channels == Channels::All) {
         for (int c = 1; c < LogInfo::kChannels; ++c)
-            Log::rec.SetLogOn(c);
+            log.SetLogOn(c);
     }
-    seen_ = LogText().size();
+    seen_ = LogText(of).size();
 }
 
 std::vector<std::string> DecisionLog::Lines()
@@ -54,7 +65,7 @@ std::vector<std::string> DecisionLog::Lines(const std::string& label)
 
 std::vector<std::string> DecisionLog::Read(const std::string* label)
 {
-    const std::string text = LogText();
+    const std::string text = LogText(of_);
     std::istringstream in(text.substr(seen_ < text.size() ? seen_ : text.size()));
     seen_ = text.size();
     std::vector<std::string> lines;

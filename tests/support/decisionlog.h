@@ -11,10 +11,12 @@ namespace testsupport {
 class DecisionLog {
 public:
     enum class Channels { Zero, All };
+    // The decision log, or the message log (Log::recmsg) in a file of its own.
+    enum class Of { Decisions, Messages };
 
     // Binds the log on first use, switches channel 0 (or every channel) on
     // and marks the present end.
-    explicit DecisionLog(Channels channels = Channels::Zero);
+    explicit DecisionLog(Channels channels = Channels::Zero, Of of = Of::Decisions);
 
     // The lines written since the mark (or the last call), without the
     // "(p%d,t%d)" prefix and its optional "[label]".
@@ -30,6 +32,7 @@ private:
     // Every line when label is null, else those of the labelled channel.
     std::vector<std::string> Read(const std::string* label);
 
+    Of of_;
     std::size_t seen_ = 0;
 };
 

@@ -83,6 +83,8 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     ClientParam::Number = role_number != 0 ? role_number : wm::rolemap.Getinside(my_number);
 
     Reconstruct(wm::situation);
+    // The clock runs again, and the message log with it.
+    Log::recmsg.PauseLog(false);
     wm::situation.MySide = side;
     wm::situation.TheirSide = side == 'r' ? 'l' : 'r';
     Reconstruct(wm::FieldInfo);
@@ -113,6 +115,7 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Reconstruct(Agent::mediator);
     Reconstruct(Perceptron::visualsystem);
     Reconstruct(Perceptron::sensory);
+    Reconstruct(Perceptron::auditorysystem);
     Perceptron::TheirTeamNameLen = 0;
     Perceptron::TheirTeamName[0] = '\0';
     Reconstruct(Skill::action);
