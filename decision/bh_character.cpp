@@ -90,10 +90,10 @@ void FieldRelativity::Cal_Grad()
     const float goal = wm::ball.TheirGoalAngle();
     for (int k = -3; k <= 2; ++k) {
         const TVector<float> q = TenAway(center, goal + 30.0f * k);
-        max_offensive_gain =
-            std::max(max_offensive_gain, wm::FieldInfo.GetOffensiveSensitivity(q) - center_offensive);
-        max_defensive_drop =
-            std::max(max_defensive_drop, center_defensive - wm::FieldInfo.GetDefensiveSensitivity(q));
+        max_offensive_gain = std::max(max_offensive_gain,
+                                      wm::FieldInfo.GetOffensiveSensitivity(q) - center_offensive);
+        max_defensive_drop = std::max(max_defensive_drop,
+                                      center_defensive - wm::FieldInfo.GetDefensiveSensitivity(q));
     }
 }
 

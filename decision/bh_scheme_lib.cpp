@@ -114,8 +114,7 @@ bool BH_SetPlay_ForbidKick::ForbidPass(PassInfo* c)
     // A drop_ball_time of 0 means the referee never drops the ball: the
     // limit stays at its first step.
     const int drop = ServerParam::instance().drop_time;
-    const int k =
-        drop > 0 ? (wm::situation.CurrentTime - wm::situation.LastModeChange) / drop : 0;
+    const int k = drop > 0 ? (wm::situation.CurrentTime - wm::situation.LastModeChange) / drop : 0;
     return danger <= 0.8f + 0.12f * k;
 }
 

@@ -56,9 +56,9 @@ TEST(Rings, AngleRanges)
     struct Case {
         float d, range;
     };
-    for (const Case c : {Case{0.0f, 150.0f}, Case{0.99f, 150.0f}, Case{1.0f, 150.0f},
-                         Case{3.0f, 120.0f}, Case{5.0f, 90.0f}, Case{5.01f, 90.0f},
-                         Case{20.0f, 90.0f}}) {
+    for (const Case c :
+         {Case{0.0f, 150.0f}, Case{0.99f, 150.0f}, Case{1.0f, 150.0f}, Case{3.0f, 120.0f},
+          Case{5.0f, 90.0f}, Case{5.01f, 90.0f}, Case{20.0f, 90.0f}}) {
         EXPECT_NEAR(Offense_obstruct::GetAngleRange(c.d), c.range, kEps) << c.d;
         EXPECT_NEAR(Openextend::GetAngleRange(c.d), c.range, kEps) << c.d;
     }
