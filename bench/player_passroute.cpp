@@ -3,7 +3,6 @@
 // and the candidates of every route, with ten team-mates and eleven opponents around.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -18,15 +17,6 @@ using testsupport::PlayerState;
 using testsupport::Scenario;
 
 constexpr int kScenes = 1000;
-
-template <class F>
-double Micro(F call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    const auto took = std::chrono::steady_clock::now() - start;
-    return std::chrono::duration<double, std::micro>(took).count();
-}
 
 void PassSearch()
 {
@@ -52,7 +42,7 @@ void PassSearch()
             sc.Player(id, p);
         }
         wm::FieldInfo.SetArounds();
-        microseconds.push_back(Micro([&] {
+        microseconds.push_back(bench::Micro([&] {
             depot.ResetCycle(sc.Now());
             depot.SetSituation_Default();
             depot.GeneratePassInfo_Default();
