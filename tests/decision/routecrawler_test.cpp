@@ -236,12 +236,12 @@ TEST_F(RouteSearch, Deliminator)
                          // the farther first nothing.
                          Case{0, 2, 125.1f}, Case{2, 0, 0}, Case{4, 5, 125.1f},
                          // Outside the list.
-                         Case{0, 7}, Case{-1, 0, 125.1f}, Case{0, 99, 125.1f},
+                         Case{0, 7, 125.1f}, Case{-1, 0, 125.1f}, Case{0, 99, 125.1f},
                          // At one point, and a bisector along the ray.
                          Case{1, 3, 0}, Case{3, 1, 0}, Case{0, 6, 125.1f}, Case{6, 0, 0}}) {
         const float d = crawler.getdeliminator(c.a, c.b);
         EXPECT_FALSE(std::isnan(d));
-        EXPECT_NEAR(d, c.a == 0 && c.b == 7 ? 125.1f : c.d, kEps) << c.a << "," << c.b;
+        EXPECT_NEAR(d, c.d, kEps) << c.a << "," << c.b;
     }
 }
 
