@@ -4,7 +4,6 @@
 // clearing search with five opponents in front of the player.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,15 +31,6 @@ void LoadTables()
     const std::string c = kRoot + "/data/kick_oa_c";
     const std::string d = kRoot + "/data/kick_oa_d";
     Skill::kick.Initvpos(a.c_str(), b.c_str(), c.c_str(), d.c_str());
-}
-
-template <class F>
-double Micro(F call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    const auto took = std::chrono::steady_clock::now() - start;
-    return std::chrono::duration<double, std::micro>(took).count();
 }
 
 enum class Around { Free, Opponents, Border };
@@ -80,7 +70,8 @@ void PlannedKick(Around around, const char* what, unsigned seed)
         const float s = speed(rng);
         const float a = kick_dir(rng);
         int result = 0;
-        const double took = Micro([&] { result = Skill::kick.oakick(s, a, cmd, KK_EXACT_SPEED); });
+        const double took =
+            bench::Micro([&] { result = Skill::kick.oakick(s, a, cmd, KK_EXACT_SPEED); });
         // Only the calls that searched: one kick sufficing costs no plan.
         if (result != 4)
             microseconds.push_back(took);
@@ -110,7 +101,7 @@ void ClearAngle()
         for (float& c : wm::FieldInfo.dir_conf)
             c = conf(rng);
         float angle = 0.0f;
-        microseconds.push_back(Micro([&] { angle = Skill::clearball.GetClearAngle(); }));
+        microseconds.push_back(bench::Micro([&] { angle = Skill::clearball.GetClearAngle(); }));
         benchmark::DoNotOptimize(angle);
     }
     bench::Distribution("player ClearBall::GetClearAngle: five opponents, 1,000 scenes",

@@ -3,6 +3,7 @@
 // all programs into one table. Diagnostics go to standard error.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,15 @@ void Distribution(const std::string& what, std::vector<double> microseconds);
 // case: the CPU time per call (the wall time for a case that asks for real time), and
 // the items per second when the case counts items.
 int RunRegistered(int argc, char** argv);
+
+// How long one call took, in microseconds.
+template <class F>
+double Micro(F call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const auto took = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration<double, std::micro>(took).count();
+}
 
 }  // namespace bench
