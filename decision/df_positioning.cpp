@@ -75,8 +75,7 @@ double DF_PriorityNets::Formation(double sensitivity)
 // ---- one pairing ----------------------------------------------------------------------
 
 DF_Arrangement::DF_Arrangement(int defender_, int opponent_, DF_PriorityNets* nets)
-    : defense_area(ClientParam::defense_area_length, ClientParam::defense_area_width),
-      nets_(nets)
+    : defense_area(ClientParam::defense_area_length, ClientParam::defense_area_width), nets_(nets)
 {
     valid = Arrange_DF_for(defender_, opponent_);
 }
@@ -273,12 +272,12 @@ bool DF_Arrangement::getmarkposition(int defender_, int opponent_, TVector<float
     if (IsMe(defender_)) {
         const Ray R1(P, out);
         const Ray R2(self.PredictPos(1), self.bodyfacing);
-        const float M = std::max(std::min(B.dist(P), self.pos.dist(P)), ClientParam::mark_dist + 0.5f);
+        const float M =
+            std::max(std::min(B.dist(P), self.pos.dist(P)), ClientParam::mark_dist + 0.5f);
         V X;
         if (R1.intersection(R2, X)) {
             const V Xr = X - P;
-            if ((Xr - out).mod() < 1.0f ||
-                (Xr.mod() > out.mod() && Xr.mod() < (1.0f - k) * M)) {
+            if ((Xr - out).mod() < 1.0f || (Xr.mod() > out.mod() && Xr.mod() < (1.0f - k) * M)) {
                 out = Xr;
                 Log::rec.LogAction(5, "Mark adjust");
             }
@@ -328,8 +327,8 @@ bool DF_Arrangement::getblockpoint(int defender_, TVector<float> S, TVector<floa
     const float b = S.dist(V(kGoalLineX, kPostY));
     V G(kGoalLineX, (a / (a + b) - 0.5f) * 2.0f * kPostY);
     const float vdir = Vel.Angle();
-    const bool at_goal = t <= 3.0f && G.dist(S) > 15.0f && Vel.mod() > 0.4f &&
-                         (vdir < -150.0f || vdir > 150.0f);
+    const bool at_goal =
+        t <= 3.0f && G.dist(S) > 15.0f && Vel.mod() > 0.4f && (vdir < -150.0f || vdir > 150.0f);
     if (at_goal)
         G = S + Vel * ((kGoalLineX - S.x) / Vel.x);
     const V Q = S + Unit(G - S) * ClientParam::block_margin;
@@ -366,8 +365,8 @@ bool DF_Arrangement::getblockpoint(int defender_, TVector<float> S, TVector<floa
     return ok;
 }
 
-bool DF_Arrangement::getsubpoint(TVector<float> G, TVector<float> Q, TVector<float> D,
-                                 float ratio, float reach, TVector<float>& out)
+bool DF_Arrangement::getsubpoint(TVector<float> G, TVector<float> Q, TVector<float> D, float ratio,
+                                 float reach, TVector<float>& out)
 {
     const float L = D.dist(Q);
     const float theta = (D - Q).Angle() - (G - Q).Angle();

@@ -457,10 +457,10 @@ TEST(MarkGeometry, GoalWeightAtItsThresholds)
         float s;
         float k;
     };
-    const Case cases[] = {{-1.0f, 0.2f}, {0.049f, 0.2f},  {0.05f, 0.2f},
-                          {0.69f, 0.2f + 0.64f * 0.3f / 0.65f},
-                          {0.7f, 0.5f},  {0.89f, 0.69f},  {0.9f, 0.7f},
-                          {1.0f, 0.8f},  {1.5f, 1.0f}};
+    const Case cases[] = {
+        {-1.0f, 0.2f}, {0.049f, 0.2f}, {0.05f, 0.2f}, {0.69f, 0.2f + 0.64f * 0.3f / 0.65f},
+        {0.7f, 0.5f},  {0.89f, 0.69f}, {0.9f, 0.7f},  {1.0f, 0.8f},
+        {1.5f, 1.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(DF_Arrangement::MarkGoalWeight(c.s), c.k, 1e-4) << c.s;
 }
