@@ -18,6 +18,7 @@
 #include "support/fakeserver.h"
 #include "support/netfiles.h"
 #include "support/player/scenario.h"
+#include "playerscene.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -171,10 +172,11 @@ TEST_F(Search, KeepsOnlyWhatIsWorthIt)
 
 // A scene with nets the test writes: each net answers a constant unless
 // the test gives it weights.
-class Pairings : public ::testing::Test {
+class Pairings : public testsupport::PlayerScene {
 protected:
     void SetUp() override
     {
+        PlayerScene::SetUp();
         Nets(0.9, 0.9, 0.9);
         ball = {-10, 0};
     }
@@ -191,32 +193,7 @@ protected:
         ASSERT_TRUE(net.Restore(dir.write("net", text + "\n").c_str()));
     }
 
-    // Me (number 3) as a back at pos, then the summary of the field.
-    void Me(V pos, const char* role = "DC")
-    {
-        sc.Me(SelfState(pos));
-        wm::Self.SetRole(wm::Self.role_number, role);
-    }
-
-    void Mate(int n, V pos, const char* role = "DC")
-    {
-        PlayerState s(pos);
-        s.role = role;
-        sc.Player(n, s);
-    }
-
-    void Opponent(int id, V pos, float threat = 0.5f)
-    {
-        sc.Player(id, PlayerState(pos));
-        wm::GetPlayer(id).defsensitivity.Setdata(threat, sc.Now());
-    }
-
-    void Ready(int game_state = 1)
-    {
-        sc.Ball({ball});
-        wm::FieldInfo.SetArounds();
-        wm::situation.GameState = game_state;
-    }
+    void Ready(int game_state = 1) { PlayerScene::Ready(ball, game_state); }
 
     void Controller(int id)
     {
@@ -246,7 +223,6 @@ protected:
         return nullptr;
     }
 
-    Scenario sc{100, 'l', 3};
     testsupport::TempDir dir;
     DF_positioning df;
     V ball;

@@ -16,6 +16,7 @@
 #include "support/decisionlog.h"
 #include "support/diagnostics.h"
 #include "support/player/scenario.h"
+#include "playerscene.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -28,40 +29,30 @@ using V = TVector<float>;
 
 constexpr float kEps = 1e-3f;
 
-class SetPlay : public ::testing::Test {
+class SetPlay : public testsupport::PlayerScene {
 protected:
+    SetPlay() : PlayerScene(5) {}
+
     void SetUp() override
     {
-        Agent::mediator.ResetBuffer();
+        PlayerScene::SetUp();
         previous = Newsetplay::SetKickSource(nullptr);
     }
-    void TearDown() override { Newsetplay::SetKickSource(previous); }
-
-    void Me(V pos, const char* role = "MC", float body = 0.0f)
+    void TearDown() override
     {
-        sc.Me(SelfState(pos, {}, body));
-        wm::Self.SetRole(wm::Self.role_number, role);
-    }
-
-    void Mate(int n, V pos, const char* role = "MC")
-    {
-        PlayerState s(pos);
-        s.role = role;
-        sc.Player(n, s);
+        Newsetplay::SetKickSource(previous);
+        PlayerScene::TearDown();
     }
 
     // Our free kick started at cycle start; the ball at ball.
     void Ready(V ball, int start, int mode = 10)
     {
         sc.PlayMode(mode);
-        sc.Ball({ball});
-        wm::FieldInfo.SetArounds();
-        wm::situation.GameState = 3;
+        PlayerScene::Ready(ball, 3);
         wm::situation.LastModeChange = start;
         wm::situation.BallController = -1;
     }
 
-    Scenario sc{100, 'l', 5};
     Newsetplay sp;
     Newsetplay::KickSource previous = nullptr;
 };

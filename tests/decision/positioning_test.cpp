@@ -17,6 +17,7 @@
 #include "support/fakeserver.h"
 #include "support/netfiles.h"
 #include "support/player/scenario.h"
+#include "playerscene.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -29,50 +30,9 @@ using V = TVector<float>;
 
 constexpr float kEps = 1e-3f;
 
-class PositioningTest : public ::testing::Test {
+class PositioningTest : public testsupport::PlayerScene {
 protected:
-    void SetUp() override { Agent::mediator.ResetBuffer(); }
-    void TearDown() override
-    {
-        wm::tacticmanager.current_action = wm::tacticmanager.DefaultAction();
-    }
-
-    void Me(V pos, const char* role = "DC", float stamina = 4000.0f, float body = 0.0f)
-    {
-        SelfState s(pos, {}, body);
-        s.stamina = stamina;
-        sc.Me(s);
-        wm::Self.SetRole(wm::Self.role_number, role);
-    }
-
-    void Mate(int n, V pos, const char* role = "DC")
-    {
-        PlayerState s(pos);
-        s.role = role;
-        sc.Player(n, s);
-    }
-
-    void Opponent(int id, V pos, float threat = 0.5f)
-    {
-        sc.Player(id, PlayerState(pos));
-        wm::GetPlayer(id).defsensitivity.Setdata(threat, sc.Now());
-    }
-
-    void Ready(V ball = {0, 0}, int game_state = 1)
-    {
-        sc.Ball({ball});
-        wm::FieldInfo.SetArounds();
-        wm::situation.GameState = game_state;
-    }
-
     void OffsideLine(float x) { wm::FieldInfo.offside_line.Setdata(x, sc.Now()); }
-
-    PrioredCommand Best() const
-    {
-        PrioredCommand pc;
-        Agent::mediator.Getbestaction(pc);
-        return pc;
-    }
 
     // Fills the action without the stamina limitation, then runs it.
     void Run(V target, float speed, float tolerance, ActionType type)
@@ -85,7 +45,6 @@ protected:
         p.action.position();
     }
 
-    Scenario sc{100, 'l', 3};
     Positioning p;
 };
 

@@ -11,6 +11,7 @@
 #include "skills/skill.h"
 #include "support/decisionlog.h"
 #include "support/player/scenario.h"
+#include "playerscene.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -23,32 +24,16 @@ using V = TVector<float>;
 
 constexpr float kEps = 1e-3f;
 
-class Schemes : public ::testing::Test {
+class Schemes : public testsupport::PlayerScene {
 protected:
-    void SetUp() override { Agent::mediator.ResetBuffer(); }
+    Schemes() : PlayerScene(9) {}
 
-    void Me(V pos, const char* role, float body = 0.0f)
-    {
-        sc.Me(SelfState(pos, {}, body));
-        wm::Self.SetRole(wm::Self.role_number, role);
-    }
-
-    void Mate(int n, V pos, const char* role = "MC")
-    {
-        PlayerState s(pos);
-        s.role = role;
-        sc.Player(n, s);
-    }
-
+    // The ball at ball, held: the next control point is the ball's place.
     void Ready(V ball, int game_state = 1)
     {
-        sc.Ball({ball});
-        wm::FieldInfo.SetArounds();
-        wm::situation.GameState = game_state;
+        PlayerScene::Ready(ball, game_state);
         wm::situation.BallFree = false;
     }
-
-    Scenario sc{100, 'l', 9};
 };
 
 TEST_F(Schemes, TheLastRegisteredRunsFirst)
@@ -114,16 +99,16 @@ TEST_F(Schemes, FlankAssistTurnsNearItsTarget)
     auto scheme = PS_Flank_Assist::Generate();
     scheme->target = V(20, 10);
     scheme->facing = 60.0f;
-    Me({19, 10}, "LF", 0.0f);
+    Me({19, 10}, "LF", 4000, 0);
     Ready({10, 0});
     ASSERT_TRUE(scheme->executor(scheme.get()));
     EXPECT_EQ(scheme->command.GetCMDType(), CMD_turn);
     EXPECT_FLOAT_EQ(scheme->enroll_priority, 0.8f);
     // Facing within 30: runs on while short of the target's x.
-    Me({19, 10}, "LF", 40.0f);
+    Me({19, 10}, "LF", 4000, 40);
     ASSERT_TRUE(scheme->executor(scheme.get()));
     EXPECT_EQ(scheme->command.GetCMDType(), CMD_dash);
-    Me({20.5f, 10}, "LF", 40.0f);
+    Me({20.5f, 10}, "LF", 4000, 40);
     ASSERT_TRUE(scheme->executor(scheme.get()));
     EXPECT_EQ(scheme->command.GetCMDType(), CMD_none);
 }
