@@ -62,12 +62,12 @@ struct Samples {
 Samples ThreeInputSamples(double (*f)(double, double, double))
 {
     Samples s;
-    for (int a = 0; a <= 10; ++a)
-        for (int b = 0; b <= 8; ++b)
-            for (int c = 0; c <= 8; ++c) {
-                const double threat = a / 10.0;
-                const double dev = b / 10.0;
-                const double dist = c / 10.0;
+    for (int a = 0; a <= 5; ++a)
+        for (int b = 0; b <= 4; ++b)
+            for (int c = 0; c <= 4; ++c) {
+                const double threat = a / 5.0;
+                const double dev = b / 5.0;
+                const double dist = c / 5.0;
                 s.in.insert(s.in.end(), {threat, dev, dist});
                 s.out.push_back(f(threat, dev, dist));
                 ++s.count;
@@ -115,9 +115,9 @@ int main(int argc, char** argv)
     const std::string folder = argc > 1 ? argv[1] : ".";
     SetUniformSource(SeededSource);
     const bool ok =
-        TrainAndWrite(ThreeInputSamples(MarkPriority), 3, 6, 28, 300, folder + "/Mark_weight") &&
-        TrainAndWrite(ThreeInputSamples(BlockPriority), 3, 6, 29, 300, folder + "/Block_weight") &&
-        TrainAndWrite(OneInputSamples(FormationPriority), 1, 3, 30, 3000, folder + "/fmpriority");
+        TrainAndWrite(ThreeInputSamples(MarkPriority), 3, 6, 28, 500, folder + "/Mark_weight") &&
+        TrainAndWrite(ThreeInputSamples(BlockPriority), 3, 6, 29, 500, folder + "/Block_weight") &&
+        TrainAndWrite(OneInputSamples(FormationPriority), 1, 3, 30, 2000, folder + "/fmpriority");
     if (!ok) {
         std::fprintf(stderr, "dfnets: cannot write the nets into %s\n", folder.c_str());
         return 1;
