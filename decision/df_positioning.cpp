@@ -312,7 +312,7 @@ bool DF_Arrangement::getblockposition(int defender_, int opponent_, TVector<floa
     float t = 0.0f;
     if (wm::situation.BallFree) {
         S = opp.interception.point;
-        t = opp.interception.after_point;
+        t = opp.interception.cycles;
     }
     const V V0 = opp.speed_valid() ? opp.vel : V();
     return getblockpoint(defender_, S, def.pos, t, def.player_speed_max,

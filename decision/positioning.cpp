@@ -222,6 +222,7 @@ bool Positioning::JudgeAttack() const
 void Positioning::Position()
 {
     const bool attack = JudgeAttack();
+    Log::rec.LogAction(36, attack ? "positioning: attack" : "positioning: defence");
     schemes.Update(Now());
     if (TacticKind() != TA_Position && RunPS())
         return;

@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
 #include "skills/motion.h"
+#include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -191,7 +192,7 @@ bool PS_Flank_Shrink::PS_Flank_Shrink_Active(const Scheme& scheme)
     const int now = Now();
     bool active = false;
     if (data && now - data->last_active == 1) {
-        const Player& fastest = field.MyPlayer_CtrlOfBall(0);
+        const Player& fastest = *Skill::interception.MyPlayer_CtrlOfBall(0);
         if (fastest.IsMidForward()) {
             if (field.MyPlayerNum_CtrlOfBall(0) == sit.MostPromisingController) {
                 active = true;

@@ -541,7 +541,7 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-TEST(ShippedNets, AreWhatTheGeneratorWrites)
+TEST(AssignmentNets, AreWhatTheGeneratorWrites)
 {
     testsupport::TempDir dir;
     testsupport::ChildProcess tool(RC_DFNETS_PROGRAM, {dir.path()});
@@ -553,7 +553,7 @@ TEST(ShippedNets, AreWhatTheGeneratorWrites)
     }
 }
 
-TEST(ShippedNets, ParseInTheirShapesAndRankAsTheyShould)
+TEST(AssignmentNets, ParseInTheirShapesAndRankAsTheyShould)
 {
     Scenario sc;
     DF_PriorityNets nets;
