@@ -21,9 +21,14 @@ using testsupport::Scenario;
 using testsupport::SelfState;
 using V = TVector<float>;
 
-// The shipped nets, read from the repository's root where scripts/bench runs.
+// The shipped nets, read from the repository's root where scripts/bench runs:
+// the sensitivities and formation points the assignment reads, and its own.
 void LoadNets()
 {
+    wm::FieldInfo.RestoreDefensiveNet("data/DF_Senweight");
+    wm::FieldInfo.RestoreOffensiveNet("data/OffSenweight");
+    wm::formation.RestoreDefensiveNet("data/FMDefenseweight");
+    wm::formation.RestoreOffensiveNet("data/FMOffenseweight");
     Positioning& p = Agent::positioning;
     p.nets.mark.Restore("data/Mark_weight");
     p.nets.block.Restore("data/Block_weight");
@@ -114,6 +119,7 @@ void DefenderDistribution()
     LoadNets();
     std::mt19937 rng(20261215u);
     std::vector<double> microseconds;
+    double pairings = 0.0;
     for (int i = 0; i < 500; ++i) {
         DefenceScene(sc, rng);
         Agent::mediator.ResetBuffer();
@@ -121,8 +127,11 @@ void DefenderDistribution()
         Agent::positioning.Defense();
         const auto took = std::chrono::steady_clock::now() - start;
         microseconds.push_back(std::chrono::duration<double, std::micro>(took).count());
+        pairings += Agent::positioning.NumArrangements();
     }
     bench::Distribution("player Positioning::Defense: 500 seeded scenes", microseconds);
+    bench::Row("player Positioning::Defense: 500 seeded scenes", "pairings searched (mean)",
+               pairings / 500, "");
 }
 
 }  // namespace
