@@ -104,13 +104,7 @@ bool Tackle::TackableForward() const
 
 void Tackle::DoTackle(float power, float priority) const
 {
-<<<<<<< HEAD
     Command cmd;
     cmd.Tackle(power);
     Agent::mediator.enroll(cmd, AT_TACKLE, priority);
-=======
-    Command command;
-    command.Tackle(power);
-    Agent::mediator.enroll(command, AT_TACKLE, priority);
->>>>>>> e7cbeee (Positioning without the ball: the run-to action with the referee's zones and the urgent offside dash, attack or defence, the formation runs, the defensive run with close block and protection; the four position schemes; own set plays by Newsetplay; Agent holds the positioning, loads its nets and registers the schemes; Tackle::DoTackle enrolls a tackle)
 }

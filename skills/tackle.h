@@ -18,10 +18,6 @@ public:
     bool Tackable() const;
     // The same test for forwards.
     bool TackableForward() const;
-<<<<<<< HEAD
     // A tackle of that power, enrolled as a tackle with the priority given.
-=======
-    // A tackle of that power, enrolled as AT_TACKLE with the priority.
->>>>>>> e7cbeee (Positioning without the ball: the run-to action with the referee's zones and the urgent offside dash, attack or defence, the formation runs, the defensive run with close block and protection; the four position schemes; own set plays by Newsetplay; Agent holds the positioning, loads its nets and registers the schemes; Tackle::DoTackle enrolls a tackle)
     void DoTackle(float power, float priority) const;
 };
