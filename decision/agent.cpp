@@ -11,6 +11,7 @@
 Behaviors Agent::motion;
 Goalie Agent::goalie;
 BallHandle Agent::ballhandle;
+Positioning Agent::positioning;
 Mediator Agent::mediator;
 Stamincontrol Agent::scontrol;
 SetPlayInstance Agent::setplay;
@@ -19,46 +20,36 @@ int Agent::MyNumber = -1;
 
 std::atomic<int> Agent::pending_shifts_{0};
 
-namespace {
-
-// Stand-ins for the parts of the play that are not built yet: each only says
-// on the decision log that it is not there, and enrolls nothing.
-void Position()
-{
-    Log::rec.LogAction(36, "positioning: not built yet");
-}
-
-void Defense()
-{
-    Log::rec.LogAction(5, "positioning in their set play: not built yet");
-}
-
-void OwnSetPlay()
-{
-    Log::rec.LogAction(18, "own set play: not built yet");
-}
-
-}  // namespace
-
 void Agent::Initialize()
 {
     wm::InitializeObjs();
     GT_speed_utils::Initialize();
     Perceptron::sensory.Initialize();
     // The decision's weight files, each into the net that reads it; a file
-    // that is missing or not of the net's shape leaves it unloaded, silently.
-    // The defensive assignment's marking, blocking, formation-priority and
-    // press-priority nets join after the control net with their owner.
+    // that is missing or not of the net's shape leaves it unloaded, silently
+    // (an unloaded assignment net answers 0 and the log says so once).
     Skill::interception.CB.Restore(ClientParam::CB_weightfile);
+    DF_PriorityNets& nets = positioning.nets;
+    nets.mark.Restore(ClientParam::Mark_priority_weightfile);
+    nets.block.Restore(ClientParam::Block_priority_weightfile);
+    nets.formation.Restore(ClientParam::DF_formation_priority_file);
+    nets.press.Restore(ClientParam::DF_press_priority_file);
     // The kick planners' weight tables, file a first.
     Skill::kick.Initvpos(ClientParam::KickOA_weightfile_A, ClientParam::KickOA_weightfile_B,
                          ClientParam::KickOA_weightfile_C, ClientParam::KickOA_weightfile_D);
     InitializeScheme();
 }
 
-// The standing schemes of ball handling, positioning and the pass module join
-// here with the managers that hold them; none is built yet.
-void Agent::InitializeScheme() {}
+// The standing schemes. Those of ball handling and of the pass module join
+// here with the managers that hold them; the position schemes, in this order,
+// go to the positioning's manager.
+void Agent::InitializeScheme()
+{
+    positioning.AddPositionScheme(PS_Flank_Assist::Generate());
+    positioning.AddPositionScheme(PS_Forward_List::Generate());
+    positioning.AddPositionScheme(PS_Flank_Shrink::Generate());
+    positioning.AddPositionScheme(SF_SetPlay_Assist::Generate());
+}
 
 int Agent::behave()
 {
@@ -124,14 +115,14 @@ void Agent::FieldPlay(int state)
         if (ballhandle.CanHandle())
             ballhandle.RunHandle(true);
         else if (!Skill::interception.SmartInterception())
-            Position();
+            positioning.Position();
         break;
     }
     case 2:
-        Defense();
+        positioning.Defense();
         break;
     case 3:
-        OwnSetPlay();
+        setplay.newsetplay.going();
         break;
     default:
         break;
@@ -146,4 +137,5 @@ void Agent::TimeShift()
 void Agent::ShiftTimedData()
 {
     mediator.TimeShift();
+    positioning.TimeShift();
 }

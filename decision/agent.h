@@ -8,6 +8,7 @@
 #include "decision/ballhandle.h"
 #include "decision/bh_character.h"
 #include "decision/goalie.h"
+#include "decision/positioning.h"
 #include "decision/setplay.h"
 #include "serverlink/mediator.h"
 #include "skills/motion.h"
@@ -21,6 +22,9 @@ public:
     static Behaviors motion;
     static Goalie goalie;
     static BallHandle ballhandle;
+    // Positioning without the ball, the defensive assignment with its nets,
+    // and the position schemes.
+    static Positioning positioning;
     // The per-cycle arbiter of commands and view.
     static Mediator mediator;
     static Stamincontrol scontrol;

@@ -132,6 +132,8 @@ Played RunCycle(const DispatchCase& c)
     EXPECT_EQ(wm::situation.GameState, c.state);
 
     Played p;
+    // The defensive run without the attack-or-defence choice of positioning.
+    bool defense_run = false;
     p.kickoff = Agent::setplay.beforekickoff.count == 11;
     p.tactics = wm::tacticmanager.current_action != nullptr;
     // The interception enrolls its first command; nothing else of the play
@@ -142,14 +144,19 @@ Played RunCycle(const DispatchCase& c)
     for (const std::string& line : log.Lines()) {
         auto has = [&line](const char* text) { return line.find(text) != std::string::npos; };
         p.handle = p.handle || has("ball handling (enroll)");
-        p.position = p.position || has("positioning: not built");
-        p.defense = p.defense || has("positioning in their set play");
-        p.own_setplay = p.own_setplay || has("own set play: not built");
+        p.position = p.position || has("positioning: attack") || has("positioning: defence");
+        defense_run = defense_run || has("DF point(");
+        p.own_setplay = p.own_setplay || has("(SP) Counter");
         p.goalie = p.goalie || has("goalie in play");
         p.goalie_defense = p.goalie_defense || has("goalie defence");
         p.goalie_setplay = p.goalie_setplay || has("goalie set play");
         p.disabled = p.disabled || has("I'm disabled now");
     }
+    // A player who does not execute the own set play takes his position as
+    // part of it.
+    if (p.own_setplay)
+        p.position = false;
+    p.defense = defense_run && !p.position && !p.own_setplay;
     return p;
 }
 
