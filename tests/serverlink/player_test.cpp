@@ -159,3 +159,32 @@ TEST(PlayerProgram, UniformNumberOutsideTheTeamFailsTheStart)
               std::string::npos)
         << run.player->out();
 }
+
+TEST(PlayerProgram, WithoutASightEachCycleTurnsTheBodyAndThenTheNeck)
+{
+    PlayerRun run;
+    run.start({});
+    ASSERT_TRUE(run.server.receive_on(0, 3000ms));
+    run.server.send("(init l 3 before_kick_off)");
+    run.send_parameters();
+    ASSERT_TRUE(run.server.receive_starting("(clang", 3000ms));
+    // The ball was never seen: the player looks all around, turning the body
+    // (no body command of its own) and the neck after it.
+    for (int t = 1; t <= 3; ++t) {
+        const std::string n = std::to_string(t - 1);
+        run.server.send("(sense_body " + std::to_string(t) +
+                        " (view_mode high normal)(stamina 8000 1)(speed 0 0)(head_angle 0)"
+                        "(kick 0)(dash 0)(turn " +
+                        n + ")(say 0)(turn_neck " + n + "))");
+        auto body = run.server.receive(2000ms);
+        ASSERT_TRUE(body) << "cycle " << t << run.player->out();
+        EXPECT_EQ(body->bytes.rfind("(turn ", 0), 0u) << body->bytes;
+        EXPECT_EQ(body->bytes.back(), '\0');
+        EXPECT_EQ(body->bytes.find('\0'), body->bytes.size() - 1);
+        auto neck = run.server.receive(2000ms);
+        ASSERT_TRUE(neck) << "cycle " << t;
+        EXPECT_EQ(neck->bytes.rfind("(turn_neck ", 0), 0u) << neck->bytes;
+        EXPECT_EQ(neck->bytes.find('\0'), neck->bytes.size() - 1);
+    }
+    run.player->kill_now();
+}
