@@ -184,7 +184,7 @@ void VisualSystem::Raiseplayer(Player& pl, float p)
         Raise(VOT_Player, first.value, ATan(1.0f / where.radius.value) + first.delta, p);
         return;
     }
-    const float r = pl.ActiveRadius(now);
+    const float r = std::max(pl.ActiveRadius(now), 0.0f);
     const float d = std::max(pl.distance + 0.001f, r);
     float halfwidth = ASin(r / d);
     if (pl.Last_seen_time() != pl.pos_update_time)
@@ -683,20 +683,22 @@ float VisualSystem::GetPriority(float w, float c)
     return w < 0.1f ? 0.0f : w * std::sqrt(std::max(c, 0.0f));
 }
 
+float VisualSystem::LookPriority(const Player& pl, float concern, float seen_share) const
+{
+    if (Isobjconfmax(pl)) {
+        Log::rec.LogAction(kVDec, "%d can be seen or is seen", pl.id);
+        return concern * seen_share;
+    }
+    const int g = Now() - pl.pos_update_time;
+    Log::rec.LogAction(kVDec, "%d gaptime%d dange%.2f", pl.id, g, concern);
+    return concern * std::min(1.0f, 0.6f + 0.07f * static_cast<float>(g));
+}
+
 float VisualSystem::LookTeammatePriority(Player& pl)
 {
     if (pl.distance > ClientParam::passable_distance)
         return 0.0f;
-    const float concern = GetOffTmtConcern(pl);
-    float m = 0.1f;
-    if (Isobjconfmax(pl)) {
-        Log::rec.LogAction(kVDec, "%d can be seen or is seen", pl.id);
-    } else {
-        const int g = Now() - pl.pos_update_time;
-        m = std::min(1.0f, 0.6f + 0.07f * static_cast<float>(g));
-        Log::rec.LogAction(kVDec, "%d gaptime%d dange%.2f", pl.id, g, concern);
-    }
-    return concern * m;
+    return LookPriority(pl, GetOffTmtConcern(pl), 0.1f);
 }
 
 float VisualSystem::LookOppPriority(Player& pl)
@@ -707,15 +709,7 @@ float VisualSystem::LookOppPriority(Player& pl)
     float concern = GetOffOppConcern(pl);
     if (field.IsValidtheirgoalie() && &pl == &wm::TheirTeam[field.their_goalie - 1])
         concern += 0.1f;
-    float m = 0.01f;
-    if (Isobjconfmax(pl)) {
-        Log::rec.LogAction(kVDec, "%d can be seen or is seen", pl.id);
-    } else {
-        const int g = Now() - pl.pos_update_time;
-        m = std::min(1.0f, 0.6f + 0.07f * static_cast<float>(g));
-        Log::rec.LogAction(kVDec, "%d gaptime%d dange%.2f", pl.id, g, concern);
-    }
-    return concern * m;
+    return LookPriority(pl, concern, 0.01f);
 }
 
 float VisualSystem::DefLookOppPry(Player& pl)

@@ -98,6 +98,9 @@ public:
     float GetOffOppConcern(Player& pl);
     float GetDefOppConcern(Player& pl);
     static float GetPriority(float w, float c);
+    // The concern of a player to look at: seen_share of it when the player
+    // is or will be seen, else more the longer it went unseen.
+    float LookPriority(const Player& pl, float concern, float seen_share) const;
 
     int it_player = 0;
     int it_cycles = 0;

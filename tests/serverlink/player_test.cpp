@@ -32,6 +32,16 @@ struct PlayerRun {
         player = std::make_unique<ChildProcess>(RC_PLAYER_PROGRAM, args, dir.path());
     }
 
+    // The init, the reply, the nine messages and the clang request: the
+    // player is ready for its cycles.
+    void handshake()
+    {
+        ASSERT_TRUE(server.receive_on(0, 3000ms));
+        server.send("(init l 3 before_kick_off)");
+        send_parameters();
+        ASSERT_TRUE(server.receive_starting("(clang", 3000ms));
+    }
+
     // The nine messages the server sends after its reply.
     void send_parameters(int count = 9)
     {
@@ -84,10 +94,7 @@ TEST(PlayerProgram, StrangersAreNotHeardAndNeverRedirectTheCommands)
 {
     PlayerRun run;
     run.start({});
-    ASSERT_TRUE(run.server.receive_on(0, 3000ms));
-    run.server.send("(init l 3 before_kick_off)");
-    run.send_parameters();
-    ASSERT_TRUE(run.server.receive_starting("(clang", 3000ms));
+    run.handshake();
     // The view in force is wide, the player wants normal: a see makes it ask.
     run.server.send("(sense_body 1 (view_mode high wide)(stamina 8000 1)(speed 0 0)"
                     " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
@@ -164,10 +171,7 @@ TEST(PlayerProgram, WithoutASightEachCycleTurnsTheBodyAndThenTheNeck)
 {
     PlayerRun run;
     run.start({});
-    ASSERT_TRUE(run.server.receive_on(0, 3000ms));
-    run.server.send("(init l 3 before_kick_off)");
-    run.send_parameters();
-    ASSERT_TRUE(run.server.receive_starting("(clang", 3000ms));
+    run.handshake();
     // The ball was never seen: the player looks all around, turning the body
     // (no body command of its own) and the neck after it.
     for (int t = 1; t <= 3; ++t) {

@@ -7,25 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
 #include "foundation/smp_func.h"
-#include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
 #include "support/fakeserver.h"
+#include "support/player/loopback.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
-using namespace std::chrono_literals;
 using testsupport::DecisionLog;
 using testsupport::ObjectState;
 using testsupport::PlayerState;
@@ -175,21 +172,12 @@ protected:
     void SetUp() override
     {
         Visual::SetUp();
-        sock_.reset(Network::init_connection("127.0.0.1", server_.port()));
-        ASSERT_TRUE(sock_);
-        saved_sock_ = Network::sock;
-        Network::sock = sock_.get();
+        ASSERT_TRUE(sock_.ok());
     }
-    void TearDown() override { Network::sock = saved_sock_; }
-    std::string Next()
-    {
-        auto d = server_.receive(50ms);
-        return d ? d->bytes : std::string();
-    }
+    std::string Next() { return testsupport::NextDatagram(server_); }
 
     testsupport::FakeServer server_;
-    std::unique_ptr<Socket> sock_;
-    Socket* saved_sock_ = nullptr;
+    testsupport::LoopbackSocket sock_{server_};
 };
 
 }  // namespace
