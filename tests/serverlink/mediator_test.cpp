@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,7 @@
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
-#include "support/fakeserver.h"
-#include "support/player/loopback.h"
+#include "support/player/serverlink.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
@@ -458,13 +458,13 @@ class Mediation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(sock_.ok());
+        ASSERT_TRUE(link_.connected());
         sc.Me({{0, 0}, {}, 0.0f, 30.0f});
         Skill::action.PreProcess();
     }
 
     // The next datagram, "" when none comes.
-    std::string Next() { return testsupport::NextDatagram(server_); }
+    std::string Next() { return link_.Next(std::chrono::milliseconds(50)); }
     // Requests enrolled after the range is set, then the mediation.
     void Mediate(std::initializer_list<std::pair<float, float>> requests)
     {
@@ -475,8 +475,7 @@ protected:
     }
 
     Scenario sc;
-    testsupport::FakeServer server_;
-    testsupport::LoopbackSocket sock_{server_};
+    testsupport::ServerLink link_;
     Mediator& m = Agent::mediator;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,8 +19,7 @@
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
-#include "support/fakeserver.h"
-#include "support/player/loopback.h"
+#include "support/player/serverlink.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
@@ -172,12 +172,11 @@ protected:
     void SetUp() override
     {
         Visual::SetUp();
-        ASSERT_TRUE(sock_.ok());
+        ASSERT_TRUE(link_.connected());
     }
-    std::string Next() { return testsupport::NextDatagram(server_); }
+    std::string Next() { return link_.Next(std::chrono::milliseconds(50)); }
 
-    testsupport::FakeServer server_;
-    testsupport::LoopbackSocket sock_{server_};
+    testsupport::ServerLink link_;
 };
 
 }  // namespace
