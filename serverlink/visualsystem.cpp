@@ -9,6 +9,7 @@
 #include "foundation/smp_func.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
+#include "skills/shoot.h"
 #include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
 
@@ -34,12 +35,15 @@ Mediator& mediator()
     return Agent::mediator;
 }
 
-// ---- what later parts of the decision will tell ------------------------------
-// The shot search is not built yet: no shot is expected from anywhere.
-float GuessShoot(const TVector<float>& /*ball*/, int /*cycles*/)
+// Whether a shot from ball, the goalie having moved for cycles, would get
+// through (positive); the shot search of the control thread's own.
+float GuessShoot(const TVector<float>& ball, int cycles)
 {
-    return 0.0f;
+    static Shoot search;
+    return search.GuessShoot(ball, cycles);
 }
+
+// ---- what later parts of the decision will tell ------------------------------
 
 // The ball handling keeps no waiting pass yet: the receiver and the
 // direction of its current pass, and whether it waits for it.

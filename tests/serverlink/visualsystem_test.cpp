@@ -557,3 +557,31 @@ TEST_F(Visual, TheBallLookFollowsItsPathAndTheStaleness)
     EXPECT_TRUE(HasRequest(75.0f, 0.4f * p));
     EXPECT_TRUE(HasRequest(105.0f, 0.4f * p));
 }
+
+TEST_F(Visual, AShotAboutToGoLooksAtTheirGoalOrTheirGoalie)
+{
+    DecisionLog log(DecisionLog::Channels::All);
+    // Near their goal with the ball at my feet, the shot chosen.
+    sc.Me({{40, 0}, {}, 0.0f});
+    sc.Ball({{40.5f, 0}});
+    wm::ball.kickable_flag = true;
+    ASSERT_TRUE(wm::FieldInfo.WithInShootableArea(wm::Self.pos));
+    Command kick;
+    kick.kick(100, 0);
+    m.enroll(kick, AT_SHOOT, 1.0f);
+    vs.GetActionInf();
+    m.SetViewRange();
+    vs.DoPassLook(1.0f);
+    EXPECT_TRUE(log.Contains("look at their goal 1.00"));
+    // Their goalie known: he is looked at instead.
+    m.ResetBuffer();
+    m.enroll(kick, AT_SHOOT, 1.0f);
+    m.SetViewRange();
+    PlayerState goalie({50, 0});
+    goalie.seen = false;
+    goalie.last_seen = sc.Now() - 3;
+    sc.Player(12, goalie);
+    wm::FieldInfo.their_goalie = 1;
+    vs.DoPassLook(1.0f);
+    EXPECT_TRUE(log.Contains("look goalie 3"));
+}
