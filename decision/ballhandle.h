@@ -18,6 +18,9 @@ public:
     bool CanHandle() const;
     // Handles the ball; with enroll false it only evaluates.
     void RunHandle(bool enroll);
+    // Whether the last decision was a waiting pass; ball handling does not
+    // decide one yet.
+    bool WaitPassLook() const { return false; }
 
     bool has_ball = false;
     // The cycle the flag was raised.

@@ -169,7 +169,7 @@ bool Mediator::IsViewWidthSet() const
 
 VIEWWIDTH Mediator::ForcedSearchWidth() const
 {
-    return Now() < wm::Self.NextSightCycle ? Perceptron::sensory.LastRequestedWidth
+    return Now() < wm::Self.NextSightCycle ? Perceptron::sensory.LastRequestedWidth.load()
                                            : forced_width.data;
 }
 

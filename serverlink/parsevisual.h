@@ -5,9 +5,11 @@
 // the see and fullstate texts into them.
 #pragma once
 
+#include <atomic>
+
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
-#include "serverlink/visualsystem.h"
+#include "serverlink/viewmode.h"
 #include "worldmodel/pitch.h"
 
 // One sighting of a player without a number or without a team.
@@ -111,8 +113,8 @@ public:
     VIEWQUALITY ViewQuality = VQ_High;
     VIEWWIDTH ViewWidth = VW_Normal;
     VIEWWIDTH PrevViewWidth = VW_Normal;
-    // The width last asked for with a view change.
-    VIEWWIDTH LastRequestedWidth = VW_Normal;
+    // The width last asked for with a view change; read by the control thread.
+    std::atomic<VIEWWIDTH> LastRequestedWidth{VW_Normal};
 
     Timed2D_Array<MarkerType, Pitch::kMarkers, kSights> markers_seen;
     TimedDataArray<int, kSights> num_markers_seen;

@@ -701,7 +701,7 @@ void Sensory::Update_dirconf(int t, bool seen)
     field.Update_dirdanger(t);
 }
 
-void Sensory::ForgetAll(bool /*scan*/)
+void Sensory::ForgetAll(bool scan)
 {
     for (int n = 1; n <= wm::kTeamSize; ++n) {
         if (n != Agent::MyNumber)
@@ -711,8 +711,8 @@ void Sensory::ForgetAll(bool /*scan*/)
     wm::UnknownTheirPlayerList.clear();
     wm::UnknownMyPlayerList.clear();
     wm::TeamlessPlayerList.clear();
-    // The field scan that a change of play mode asks for joins with the
-    // visual control.
+    if (scan)
+        Perceptron::visualsystem.AddGoing(VS_Scan_Field::Generate());
 }
 
 void Sensory::Reset()

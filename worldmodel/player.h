@@ -5,11 +5,12 @@
 // must be in when unseen, and the fullstate values.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
-#include "serverlink/visualsystem.h"
+#include "serverlink/viewmode.h"
 #include "skills/intercept_util.h"
 #include "worldmodel/objects.h"
 #include "worldmodel/particlefilter.h"
@@ -246,7 +247,9 @@ public:
     TimedDataArray<float, 12> bodyfacing_err;
     GlobalPosFilter pos_filter{100};
     int last_processed_sight = kUnknownTime;
-    int NextSightCycle = 0;
+    // The cycle in which the next see is expected; written by the receive
+    // thread, read by the control thread.
+    std::atomic<int> NextSightCycle{0};
     TimedDataArray<TVector<float>, 12> coord_move;
     TimedDataArray<VIEWWIDTH, 3> view_width_history;
     TimedDataArray<VIEWQUALITY, 3> view_quality_history;

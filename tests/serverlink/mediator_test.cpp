@@ -9,23 +9,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
 #include "foundation/smp_func.h"
-#include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
-#include "support/fakeserver.h"
+#include "support/player/serverlink.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
-using namespace std::chrono_literals;
 using testsupport::DecisionLog;
 using testsupport::Scenario;
 
@@ -461,21 +458,13 @@ class Mediation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sock_.reset(Network::init_connection("127.0.0.1", server_.port()));
-        ASSERT_TRUE(sock_);
-        saved_sock_ = Network::sock;
-        Network::sock = sock_.get();
+        ASSERT_TRUE(link_.connected());
         sc.Me({{0, 0}, {}, 0.0f, 30.0f});
         Skill::action.PreProcess();
     }
-    void TearDown() override { Network::sock = saved_sock_; }
 
     // The next datagram, "" when none comes.
-    std::string Next()
-    {
-        auto d = server_.receive(50ms);
-        return d ? d->bytes : std::string();
-    }
+    std::string Next() { return link_.Next(std::chrono::milliseconds(50)); }
     // Requests enrolled after the range is set, then the mediation.
     void Mediate(std::initializer_list<std::pair<float, float>> requests)
     {
@@ -486,9 +475,7 @@ protected:
     }
 
     Scenario sc;
-    testsupport::FakeServer server_;
-    std::unique_ptr<Socket> sock_;
-    Socket* saved_sock_ = nullptr;
+    testsupport::ServerLink link_;
     Mediator& m = Agent::mediator;
 };
 

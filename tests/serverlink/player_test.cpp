@@ -32,6 +32,16 @@ struct PlayerRun {
         player = std::make_unique<ChildProcess>(RC_PLAYER_PROGRAM, args, dir.path());
     }
 
+    // The init, the reply, the nine messages and the clang request: the
+    // player is ready for its cycles.
+    void handshake()
+    {
+        ASSERT_TRUE(server.receive_on(0, 3000ms));
+        server.send("(init l 3 before_kick_off)");
+        send_parameters();
+        ASSERT_TRUE(server.receive_starting("(clang", 3000ms));
+    }
+
     // The nine messages the server sends after its reply.
     void send_parameters(int count = 9)
     {
@@ -84,10 +94,7 @@ TEST(PlayerProgram, StrangersAreNotHeardAndNeverRedirectTheCommands)
 {
     PlayerRun run;
     run.start({});
-    ASSERT_TRUE(run.server.receive_on(0, 3000ms));
-    run.server.send("(init l 3 before_kick_off)");
-    run.send_parameters();
-    ASSERT_TRUE(run.server.receive_starting("(clang", 3000ms));
+    run.handshake();
     // The view in force is wide, the player wants normal: a see makes it ask.
     run.server.send("(sense_body 1 (view_mode high wide)(stamina 8000 1)(speed 0 0)"
                     " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
@@ -158,4 +165,30 @@ TEST(PlayerProgram, UniformNumberOutsideTheTeamFailsTheStart)
     EXPECT_NE(run.player->out().find("Didn't get an init message: '(init l 12 before_kick_off)')"),
               std::string::npos)
         << run.player->out();
+}
+
+TEST(PlayerProgram, WithoutASightEachCycleTurnsTheBodyAndThenTheNeck)
+{
+    PlayerRun run;
+    run.start({});
+    run.handshake();
+    // The ball was never seen: the player looks all around, turning the body
+    // (no body command of its own) and the neck after it.
+    for (int t = 1; t <= 3; ++t) {
+        const std::string n = std::to_string(t - 1);
+        run.server.send("(sense_body " + std::to_string(t) +
+                        " (view_mode high normal)(stamina 8000 1)(speed 0 0)(head_angle 0)"
+                        "(kick 0)(dash 0)(turn " +
+                        n + ")(say 0)(turn_neck " + n + "))");
+        auto body = run.server.receive(2000ms);
+        ASSERT_TRUE(body) << "cycle " << t << run.player->out();
+        EXPECT_EQ(body->bytes.rfind("(turn ", 0), 0u) << body->bytes;
+        EXPECT_EQ(body->bytes.back(), '\0');
+        EXPECT_EQ(body->bytes.find('\0'), body->bytes.size() - 1);
+        auto neck = run.server.receive(2000ms);
+        ASSERT_TRUE(neck) << "cycle " << t;
+        EXPECT_EQ(neck->bytes.rfind("(turn_neck ", 0), 0u) << neck->bytes;
+        EXPECT_EQ(neck->bytes.find('\0'), neck->bytes.size() - 1);
+    }
+    run.player->kill_now();
 }
