@@ -180,12 +180,17 @@ TEST(PlayerProgram, WithoutASightEachCycleTurnsTheBodyAndThenTheNeck)
                         " (view_mode high normal)(stamina 8000 1)(speed 0 0)(head_angle 0)"
                         "(kick 0)(dash 0)(turn " +
                         n + ")(say 0)(turn_neck " + n + "))");
+        // The team message of the cycle may go out first; it is not a turn.
         auto body = run.server.receive(2000ms);
+        while (body && body->bytes.rfind("(say ", 0) == 0)
+            body = run.server.receive(2000ms);
         ASSERT_TRUE(body) << "cycle " << t << run.player->out();
         EXPECT_EQ(body->bytes.rfind("(turn ", 0), 0u) << body->bytes;
         EXPECT_EQ(body->bytes.back(), '\0');
         EXPECT_EQ(body->bytes.find('\0'), body->bytes.size() - 1);
         auto neck = run.server.receive(2000ms);
+        while (neck && neck->bytes.rfind("(say ", 0) == 0)
+            neck = run.server.receive(2000ms);
         ASSERT_TRUE(neck) << "cycle " << t;
         EXPECT_EQ(neck->bytes.rfind("(turn_neck ", 0), 0u) << neck->bytes;
         EXPECT_EQ(neck->bytes.find('\0'), neck->bytes.size() - 1);
