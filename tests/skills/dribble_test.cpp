@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "support/decisionlog.h"
 #include "support/expectvector.h"
 #include "support/player/scenario.h"
+#include "support/player/serverlink.h"
 #include "worldmodel/field.h"
 #include "worldmodel/worldmodel.h"
 
@@ -659,6 +661,39 @@ TEST_F(DoDribbleTest, StepOutsideThePitchIsNotEnrolled)
     EXPECT_EQ(CountIn(lines, "ball angle"), 0);
     EXPECT_EQ(CountIn(lines, "Turn"), 5);
     EXPECT_EQ(CountIn(lines, "No angle dribbleable"), 0);
+}
+
+// The decision's best variant is what the mediator sends.
+class DoDribbleOnTheWire : public DoDribbleTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(link.connected());
+        Skill::action.PreProcess();
+        wm::Self.attention_target = -1;
+    }
+
+    testsupport::ServerLink link;
+};
+
+TEST_F(DoDribbleOnTheWire, LongDribbleKickGoesOut)
+{
+    // In the open the long dribble outranks the steps and holds.
+    LongDribble planner;
+    const LongDribblePoint best = planner.FindBest();
+    ASSERT_TRUE(best.valid);
+    ASSERT_TRUE(best.kick);
+    Run(0.0f, 0.5f);
+    PrioredCommand chosen;
+    Agent::mediator.Getbestaction(chosen);
+    ASSERT_EQ(chosen.GetActionType(), AT_FAST_DRIBBLE);
+    Agent::mediator.mediation();
+    const std::string sent = link.Next();
+    float power = 0.0f;
+    float dir = 0.0f;
+    ASSERT_EQ(std::sscanf(sent.c_str(), "(kick %f %f)", &power, &dir), 2) << sent;
+    EXPECT_NEAR(power, best.kick_accel.mod() / Skill::action.Kickrate(), 0.01f);
+    EXPECT_NEAR(dir, best.kick_accel.Angle(), 0.01f);
 }
 
 }  // namespace
