@@ -1,5 +1,8 @@
 #include "decision/agent.h"
 
+#include <memory>
+
+#include "decision/sim_ballhandle.h"
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
 #include "serverlink/perceptron.h"
@@ -38,6 +41,28 @@ void OwnSetPlay()
     Log::rec.LogAction(18, "own set play: not built yet");
 }
 
+// Whether the ball holder stands in the danger area in front of his own goal
+// on the left or the right; the ball-handling conditions answer here once
+// they are built, until then never.
+bool InDangerArea_Left(const Scheme&)
+{
+    return false;
+}
+
+bool InDangerArea_Right(const Scheme&)
+{
+    return false;
+}
+
+std::unique_ptr<ControlScheme> ForbidPasses(float from, float to, Scheme::Predicate active)
+{
+    auto scheme = std::make_unique<ControlScheme>();
+    scheme->SetEternal(0.99f);
+    scheme->Set_PassScheme(std::make_unique<CS_Pass_Task>(from, to));
+    scheme->Active = active;
+    return scheme;
+}
+
 }  // namespace
 
 void Agent::Initialize()
@@ -56,9 +81,18 @@ void Agent::Initialize()
     InitializeScheme();
 }
 
-// The standing schemes of ball handling, positioning and the pass module join
-// here with the managers that hold them; none is built yet.
-void Agent::InitializeScheme() {}
+// The standing schemes of ball handling; those of positioning and of the pass
+// module's evaluation join here with the managers that hold them.
+void Agent::InitializeScheme()
+{
+    // Run every module, always; and in front of the own goal no pass across
+    // the goal mouth toward the other side.
+    auto all = std::make_unique<ControlScheme>();
+    all->SetEternal(0.0f);
+    ballhandle.schemes.AddGoing(std::move(all));
+    ballhandle.schemes.AddGoing(ForbidPasses(60.0f, 120.0f, &InDangerArea_Left));
+    ballhandle.schemes.AddGoing(ForbidPasses(-120.0f, -60.0f, &InDangerArea_Right));
+}
 
 int Agent::behave()
 {
@@ -143,4 +177,6 @@ void Agent::TimeShift()
 void Agent::ShiftTimedData()
 {
     mediator.TimeShift();
+    // The pass module prepares its situation again in the repeated cycle.
+    --ballhandle.pass.prepared.time;
 }
