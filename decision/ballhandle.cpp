@@ -138,6 +138,46 @@ float PassPriority(const PassTerms& t)
     return p;
 }
 
+float OffensiveFloor(float o)
+{
+    return o < 0.01f ? 0.01f - (1.0f - o) * 0.001f : o;
+}
+
+float ForwardSpace(float receiver_x, float point_x, float front_x, float half_length)
+{
+    if (!(receiver_x > 0.0f && receiver_x < half_length - 16.5f))
+        return 1.0f;
+    const float xm = std::max(receiver_x, front_x);
+    return std::min(std::max(point_x - xm, 0.0f), 10.0f) / 10.0f;
+}
+
+float NextWay(float dist_to_point, float nearest_opp, float opp_near_receiver, float ahead,
+              bool forward)
+{
+    const float s = std::min(std::max(nearest_opp - dist_to_point, 0.0f), 10.0f);
+    const float e = opp_near_receiver;
+    const float fw = std::min(std::max(ahead, -5.0f), 15.0f);
+    const float rf = forward ? (0.8f * fw + 6.0f) / 10.0f : 0.6f;
+    const float v = e > 2.0f ? ((e - 2.0f) / 5.0f + 0.8f) * s / 10.0f : (e / 2.5f) * s / 10.0f;
+    return v * rf;
+}
+
+float NNResolution(float security, int pass_value_form, float offensive, float dist_to_ball,
+                   float way, bool in_their_penalty_area, float point_x)
+{
+    float s = security;
+    if (pass_value_form == 1)
+        s = std::sqrt(std::max(s, 0.0f));
+    else if (pass_value_form == 2)
+        s = s * s;
+    float o = offensive;
+    if (dist_to_ball < 3.0f)
+        o *= 0.5f;
+    if (way < 0.01f && in_their_penalty_area && point_x > 40.0f)
+        return s * o * 0.1f;
+    return std::sqrt(std::max(way, 0.0f)) * s * o;
+}
+
 }  // namespace bhrate
 
 namespace {

@@ -88,6 +88,23 @@ struct PassTerms {
 };
 float PassPriority(const PassTerms& p);
 
+// A pass candidate's own rating. The offensive value at the receive point
+// kept just above 0 so that candidates still rank by it.
+float OffensiveFloor(float o);
+// How much room lies ahead of a receiver at receiver_x who gets the ball at
+// point_x, the farthest of him and the opponents near him ahead at front_x;
+// 1 outside the middle band of the own half's depth up to their box.
+float ForwardSpace(float receiver_x, float point_x, float front_x, float half_length);
+// How open the way onward is: dist_to_point, the receiver's way to the
+// point; nearest_opp, the closest opponent to the point; opp_near_receiver
+// the nearest opponent to him (at most 3); ahead, point x minus his x.
+float NextWay(float dist_to_point, float nearest_opp, float opp_near_receiver, float ahead,
+              bool forward);
+// The candidate's priority: pass_value_form is header int 4 of the
+// formation file.
+float NNResolution(float security, int pass_value_form, float offensive, float dist_to_ball,
+                   float way, bool in_their_penalty_area, float point_x);
+
 }  // namespace bhrate
 
 class BallHandle {

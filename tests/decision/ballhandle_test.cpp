@@ -25,9 +25,9 @@ TEST(BallHandleRating, DangerLevelMapping)
     };
     // d = (3 open + def) / 4; above 0.3 steep, above 0.5 flat from 0.8.
     const Case cases[] = {
-        {0.0f, 0.0f, 0.0f}, {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.55f},
-        {0.5f, 0.5f, 0.8f}, {0.6f, 0.6f, 0.82f}, {1.0f, 1.0f, 0.9f},
-        {0.0f, 1.0f, 0.25f},  // the obstruction counts a quarter
+        {0.0f, 0.0f, 0.0f},  {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.55f}, {0.5f, 0.5f, 0.8f},
+        {0.6f, 0.6f, 0.82f}, {1.0f, 1.0f, 0.9f}, {0.0f, 1.0f, 0.25f},  // the obstruction counts a
+                                                                       // quarter
     };
     for (const Case& c : cases)
         EXPECT_NEAR(bhrate::DangerLevel(c.open, c.def), c.want, 1e-5f) << c.open << " " << c.def;
@@ -168,11 +168,11 @@ TEST(BallHandleShoot, EqualShotsTakeTheFirstAndPostsArePatched)
         bool logged;
     };
     const Case cases[] = {
-        {9.0f, -10.0f, 10.0f, 8.0f, true},     // near the upper post
-        {-9.5f, -10.0f, 10.0f, -8.0f, true},   // near the lower post
-        {0.0f, -10.0f, 10.0f, 0.0f, false},    // well inside
-        {1.0f, -1.0f, 3.0f, 1.0f, false},      // 4 degrees: the middle, already there
-        {2.5f, -1.0f, 3.0f, 1.0f, true},       // 4 degrees: the middle
+        {9.0f, -10.0f, 10.0f, 8.0f, true},    // near the upper post
+        {-9.5f, -10.0f, 10.0f, -8.0f, true},  // near the lower post
+        {0.0f, -10.0f, 10.0f, 0.0f, false},   // well inside
+        {1.0f, -1.0f, 3.0f, 1.0f, false},     // 4 degrees: the middle, already there
+        {2.5f, -1.0f, 3.0f, 1.0f, true},      // 4 degrees: the middle
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(BHshoot::PatchShootAngle(c.angle, c.a1, c.a2), c.want) << c.angle;
@@ -383,6 +383,60 @@ TEST_F(BallHandleSubmit, ViewModeBugOnlyWhenTheBallIsNotFresh)
     wm::ball.last_observed_pos_time = sc_.Now() - 1;
     bh_.RunHandle(false);
     EXPECT_TRUE(log.Contains("view mode bug"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BallHandleRating, PassCandidateTerms)
+{
+    // A receiver at x = 40 lies beyond the middle band: room 1 whatever is ahead.
+    EXPECT_FLOAT_EQ(bhrate::ForwardSpace(40.0f, 41.0f, 45.0f, 52.5f), 1.0f);
+    EXPECT_FLOAT_EQ(bhrate::ForwardSpace(-5.0f, -4.0f, 10.0f, 52.5f), 1.0f);
+    // Inside it: the point ahead of the front, up to 10.
+    EXPECT_FLOAT_EQ(bhrate::ForwardSpace(10.0f, 15.0f, 12.0f, 52.5f), 0.3f);
+    EXPECT_FLOAT_EQ(bhrate::ForwardSpace(10.0f, 30.0f, 8.0f, 52.5f), 1.0f);
+    EXPECT_FLOAT_EQ(bhrate::ForwardSpace(10.0f, 9.0f, 8.0f, 52.5f), 0.0f);
+
+    EXPECT_NEAR(bhrate::OffensiveFloor(0.0f), 0.009f, 1e-6f);
+    EXPECT_FLOAT_EQ(bhrate::OffensiveFloor(0.3f), 0.3f);
+
+    struct Way {
+        float dr, m, e, ahead;
+        bool forward;
+        float want;
+    };
+    const Way ways[] = {
+        {2, 12, 3, 0, false, (0.2f + 0.8f) * 1.0f * 0.6f},     // s capped at 10
+        {2, 7, 1, 0, false, (1 / 2.5f) * 0.5f * 0.6f},         // e <= 2
+        {2, 1, 3, 0, true, 0.0f},                              // nobody's way: s = 0
+        {2, 12, 3, 20, true, 1.0f * (0.8f * 15 + 6) / 10.0f},  // ahead capped at 15
+        {2, 12, 3, -9, true, 1.0f * (0.8f * -5 + 6) / 10.0f},  // and at -5
+    };
+    for (const Way& w : ways)
+        EXPECT_NEAR(bhrate::NextWay(w.dr, w.m, w.e, w.ahead, w.forward), w.want, 1e-5f)
+            << w.dr << " " << w.m << " " << w.e << " " << w.ahead;
+
+    struct Res {
+        float security;
+        int form;
+        float o, to_ball, way;
+        bool box;
+        float x, want;
+    };
+    const Res res[] = {
+        {1.0f, 0, 0.6f, 10, 0.0f, true, 45, 0.06f},    // (45, 5), way 0: 0.1 x o
+        {1.0f, 0, 0.6f, 10, 0.0f, true, 39, 0.0f},     // not beyond 40
+        {0.25f, 1, 1.0f, 10, 0.25f, false, 0, 0.25f},  // root: 0.5 x 0.5
+        {0.5f, 2, 1.0f, 10, 0.25f, false, 0, 0.125f},  // square: 0.25 x 0.5
+        {0.5f, 3, 1.0f, 10, 0.25f, false, 0, 0.25f},   // other forms leave it
+        {1.0f, 0, 0.8f, 2, 1.0f, false, 0, 0.4f},      // within 3 of the ball: o halved
+    };
+    for (const Res& r : res)
+        EXPECT_NEAR(bhrate::NNResolution(r.security, r.form, r.o, r.to_ball, r.way, r.box, r.x),
+                    r.want, 1e-5f)
+            << r.security << " form " << r.form;
 }
 
 }  // namespace
