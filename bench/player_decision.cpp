@@ -47,18 +47,22 @@ void Behave(Scene scene, const char* what, unsigned seed)
         sc.PlayMode(17);
         wm::situation.GameState = 1;
         wm::Self.role_number = 7;
-        const TVector<float> me = scene == Scene::NearTheirGoal ? TVector<float>(38.0f, jitter(rng))
-                                                                 : TVector<float>(jitter(rng), jitter(rng));
+        const TVector<float> me = scene == Scene::NearTheirGoal
+                                      ? TVector<float>(38.0f, jitter(rng))
+                                      : TVector<float>(jitter(rng), jitter(rng));
         sc.Me({me});
         const bool holder = scene != Scene::WithoutBall;
-        sc.Ball(ObjectState(holder ? me + TVector<float>(0.5f, 0.0f) : TVector<float>(-20.0f, 15.0f)));
+        sc.Ball(
+            ObjectState(holder ? me + TVector<float>(0.5f, 0.0f) : TVector<float>(-20.0f, 15.0f)));
         wm::ball.kickable_flag = holder;
         for (int k = 1; k <= 11; ++k) {
             if (k != 3)
-                sc.Player(k, PlayerState(TVector<float>(-45.0f + 9.0f * k, 30.0f * ((k % 3) - 1) / 1.5f) +
-                                         TVector<float>(jitter(rng), jitter(rng))));
-            sc.Player(11 + k, PlayerState(TVector<float>(45.0f - 8.0f * k, 25.0f * ((k % 3) - 1) / 1.5f) +
-                                          TVector<float>(jitter(rng), jitter(rng))));
+                sc.Player(
+                    k, PlayerState(TVector<float>(-45.0f + 9.0f * k, 30.0f * ((k % 3) - 1) / 1.5f) +
+                                   TVector<float>(jitter(rng), jitter(rng))));
+            sc.Player(11 + k,
+                      PlayerState(TVector<float>(45.0f - 8.0f * k, 25.0f * ((k % 3) - 1) / 1.5f) +
+                                  TVector<float>(jitter(rng), jitter(rng))));
         }
         for (float& c : wm::FieldInfo.dir_conf)
             c = conf(rng);
@@ -77,9 +81,10 @@ void Behave(Scene scene, const char* what, unsigned seed)
 
 int main()
 {
-    Behave(Scene::MidfieldHolder, "player Agent::behave: holder in midfield, 21 in sight, 500 scenes",
-           31u);
+    Behave(Scene::MidfieldHolder,
+           "player Agent::behave: holder in midfield, 21 in sight, 500 scenes", 31u);
     Behave(Scene::NearTheirGoal, "player Agent::behave: holder near their goal, 500 scenes", 32u);
-    Behave(Scene::WithoutBall, "player Agent::behave: without the ball in play on, 500 scenes", 33u);
+    Behave(Scene::WithoutBall, "player Agent::behave: without the ball in play on, 500 scenes",
+           33u);
     return 0;
 }
