@@ -143,7 +143,7 @@ Played RunCycle(const DispatchCase& c)
     p.intercept = best.GetActionType() == AT_INTERCEPTION;
     for (const std::string& line : log.Lines()) {
         auto has = [&line](const char* text) { return line.find(text) != std::string::npos; };
-        p.handle = p.handle || has("ball handling (enroll)");
+        p.handle = p.handle || has("controlball since");
         p.position = p.position || has("positioning: attack") || has("positioning: defence");
         defense_run = defense_run || has("DF point(");
         p.own_setplay = p.own_setplay || has("(SP) Counter");
@@ -224,7 +224,7 @@ TEST(AgentBehave, ADisabledPlayerEnrollsNothingWhileVisionAndMediationRun)
     for (const std::string& line : lines) {
         disabled += line.find("I'm disabled now") != std::string::npos;
         // Nothing of the play ran.
-        EXPECT_EQ(line.find("ball handling"), std::string::npos) << line;
+        EXPECT_EQ(line.find("controlball since"), std::string::npos) << line;
     }
     EXPECT_EQ(disabled, 1);
     PrioredCommand best;
