@@ -43,6 +43,7 @@ void OwnSetPlay()
 void Agent::Initialize()
 {
     wm::InitializeObjs();
+    ClientParam::safecatch_width = Goalie::SafeCatchWidth();
     GT_speed_utils::Initialize();
     Perceptron::sensory.Initialize();
     // The decision's weight files, each into the net that reads it; a file

@@ -145,11 +145,16 @@ Played RunCycle(const DispatchCase& c)
         p.position = p.position || has("positioning: not built");
         p.defense = p.defense || has("positioning in their set play");
         p.own_setplay = p.own_setplay || has("own set play: not built");
-        p.goalie = p.goalie || has("goalie in play");
-        p.goalie_defense = p.goalie_defense || has("goalie defence");
+        // The goalie in play: the far ball's walk home, or the kick away.
+        p.goalie = p.goalie || has("Ball far away");
+        p.goalie_defense = p.goalie_defense || has("target -42.5,0.0");
         p.goalie_setplay = p.goalie_setplay || has("goalie set play");
         p.disabled = p.disabled || has("I'm disabled now");
     }
+    if (p.goalie)
+        p.goalie_defense = false;
+    if (c.goalie && c.state == 1 && best.GetCMDType() == CMD_kick)
+        p.goalie = true;
     return p;
 }
 
