@@ -52,6 +52,7 @@ std::unique_ptr<ControlScheme> ForbidPasses(float from, float to, Scheme::Predic
 void Agent::Initialize()
 {
     wm::InitializeObjs();
+    ClientParam::safecatch_width = Goalie::SafeCatchWidth();
     GT_speed_utils::Initialize();
     Perceptron::sensory.Initialize();
     // The decision's weight files, each into the net that reads it; a file
