@@ -1,5 +1,8 @@
 #include "decision/agent.h"
 
+#include <memory>
+
+#include "decision/sim_ballhandle.h"
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
 #include "serverlink/perceptron.h"
@@ -20,9 +23,36 @@ int Agent::MyNumber = -1;
 
 std::atomic<int> Agent::pending_shifts_{0};
 
+namespace {
+
+// Whether the ball holder stands in the danger area in front of his own goal
+// on the left or the right; the ball-handling conditions answer here once
+// they are built, until then never.
+bool InDangerArea_Left(const Scheme&)
+{
+    return false;
+}
+
+bool InDangerArea_Right(const Scheme&)
+{
+    return false;
+}
+
+std::unique_ptr<ControlScheme> ForbidPasses(float from, float to, Scheme::Predicate active)
+{
+    auto scheme = std::make_unique<ControlScheme>();
+    scheme->SetEternal(0.99f);
+    scheme->Set_PassScheme(std::make_unique<CS_Pass_Task>(from, to));
+    scheme->Active = active;
+    return scheme;
+}
+
+}  // namespace
+
 void Agent::Initialize()
 {
     wm::InitializeObjs();
+    ClientParam::safecatch_width = Goalie::SafeCatchWidth();
     GT_speed_utils::Initialize();
     Perceptron::sensory.Initialize();
     // The decision's weight files, each into the net that reads it; a file
@@ -40,11 +70,18 @@ void Agent::Initialize()
     InitializeScheme();
 }
 
-// The standing schemes. Those of ball handling and of the pass module join
-// here with the managers that hold them; the position schemes, in this order,
-// go to the positioning's manager.
+// The standing schemes: those of ball handling to its manager, the position
+// schemes, in this order, to the positioning's manager; those of the pass
+// module's evaluation join here with the manager that holds them.
 void Agent::InitializeScheme()
 {
+    // Run every module, always; and in front of the own goal no pass across
+    // the goal mouth toward the other side.
+    auto all = std::make_unique<ControlScheme>();
+    all->SetEternal(0.0f);
+    ballhandle.schemes.AddGoing(std::move(all));
+    ballhandle.schemes.AddGoing(ForbidPasses(60.0f, 120.0f, &InDangerArea_Left));
+    ballhandle.schemes.AddGoing(ForbidPasses(-120.0f, -60.0f, &InDangerArea_Right));
     positioning.AddPositionScheme(PS_Flank_Assist::Generate());
     positioning.AddPositionScheme(PS_Forward_List::Generate());
     positioning.AddPositionScheme(PS_Flank_Shrink::Generate());
@@ -138,4 +175,6 @@ void Agent::ShiftTimedData()
 {
     mediator.TimeShift();
     positioning.TimeShift();
+    // The pass module prepares its situation again in the repeated cycle.
+    --ballhandle.pass.prepared.time;
 }

@@ -202,8 +202,8 @@ float Shoot::GuessShoot(const V& pos, int cycles)
     return width;
 }
 
-void Shoot::shoot(const ShootInfo& info, Command& cmd)
+int Shoot::shoot(const ShootInfo& info, Command& cmd)
 {
     cmd.Reset();
-    Skill::kick.oakick(info.MinShootSpeed(), info.ShootAngle(), cmd, KK_MAX_SPEED);
+    return Skill::kick.oakick(info.MinShootSpeed(), info.ShootAngle(), cmd, KK_MAX_SPEED);
 }

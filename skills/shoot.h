@@ -51,8 +51,8 @@ public:
     // Tests one direction and adds it when it gets through.
     bool GetShootInfo(float angle);
     float GetShootWidth() const { return width; }
-    // The kick of a candidate.
-    void shoot(const ShootInfo& info, Command& cmd);
+    // The kick of a candidate; the kick planner's result.
+    int shoot(const ShootInfo& info, Command& cmd);
 
     // Setup of a search.
     void Initballpos(const TVector<float>& ballpos, bool unused = false);

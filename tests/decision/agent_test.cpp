@@ -143,12 +143,12 @@ Played RunCycle(const DispatchCase& c)
     p.intercept = best.GetActionType() == AT_INTERCEPTION;
     for (const std::string& line : log.Lines()) {
         auto has = [&line](const char* text) { return line.find(text) != std::string::npos; };
-        p.handle = p.handle || has("ball handling (enroll)");
+        p.handle = p.handle || has("controlball since");
         p.position = p.position || has("positioning: attack") || has("positioning: defence");
         defense_run = defense_run || has("DF point(");
         p.own_setplay = p.own_setplay || has("(SP) Counter");
-        p.goalie = p.goalie || has("goalie in play");
-        p.goalie_defense = p.goalie_defense || has("goalie defence");
+        p.goalie = p.goalie || has("Ball far away");
+        p.goalie_defense = p.goalie_defense || has("target -42.5,0.0");
         p.goalie_setplay = p.goalie_setplay || has("goalie set play");
         p.disabled = p.disabled || has("I'm disabled now");
     }
@@ -157,6 +157,10 @@ Played RunCycle(const DispatchCase& c)
     if (p.own_setplay)
         p.position = false;
     p.defense = defense_run && !p.position && !p.own_setplay;
+    if (p.goalie)
+        p.goalie_defense = false;
+    if (c.goalie && c.state == 1 && best.GetCMDType() == CMD_kick)
+        p.goalie = true;
     return p;
 }
 
@@ -224,7 +228,7 @@ TEST(AgentBehave, ADisabledPlayerEnrollsNothingWhileVisionAndMediationRun)
     for (const std::string& line : lines) {
         disabled += line.find("I'm disabled now") != std::string::npos;
         // Nothing of the play ran.
-        EXPECT_EQ(line.find("ball handling"), std::string::npos) << line;
+        EXPECT_EQ(line.find("controlball since"), std::string::npos) << line;
     }
     EXPECT_EQ(disabled, 1);
     PrioredCommand best;

@@ -33,6 +33,15 @@ float Norm(float a)
     return NormalizeAngle(a, -180.0f);
 }
 
+// The player's offset, distance and direction to the ball as the end of an
+// update leaves them.
+void CacheBallOffset(::Player& p)
+{
+    p.ball_offset = p.pos - wm::ball.pos;
+    p.ball_distance = p.ball_offset.mod();
+    p.ball_direction = (wm::ball.pos - p.pos).Angle();
+}
+
 // Where the object at p appears to me at cycle t: distance and direction
 // relative to my head.
 TVector<float> SeenFromMe(const TVector<float>& p, int t)
@@ -231,6 +240,7 @@ void Scenario::PlacePlayer(::Player& p, const PlayerState& s, int at)
         p.bodyfacing = s.body;
         p.headangle = s.head_angle;
         p.headfacing = head;
+        CacheBallOffset(p);
     }
     if (p.valid) {
         // The region a sight at the placed position leaves, grown by the
@@ -248,6 +258,13 @@ void Scenario::PlacePlayer(::Player& p, const PlayerState& s, int at)
 Scenario& Scenario::Ball(const ObjectState& s, int at)
 {
     PlaceObject(wm::ball, s, At(at));
+    if (At(at) == now_) {
+        CacheBallOffset(wm::Self);
+        for (::Player& p : wm::MyTeam)
+            CacheBallOffset(p);
+        for (::Player& p : wm::TheirTeam)
+            CacheBallOffset(p);
+    }
     return *this;
 }
 

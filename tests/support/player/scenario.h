@@ -116,7 +116,8 @@ public:
     // default) and, for the current cycle, the cached values too. The
     // position placed counts as observed at that cycle; the cycles of the
     // last sight are those of the state. Place me first: the others' values
-    // relative to me are taken from my placement.
+    // relative to me are taken from my placement. The players' distances to
+    // the ball follow each placement of a player or of the ball.
     Scenario& Me(const SelfState& s, int at = kNow);
     Scenario& Ball(const ObjectState& s, int at = kNow);
     // A team-mate (1 to 11) or an opponent (12 to 22) by player id.

@@ -1,0 +1,90 @@
+// The decision of one cycle, Agent::behave, per call over fixed sets of seeded scenes
+// built with the scenario builder, the commands going to a fake server on loopback:
+// the ball holder in midfield with ten team-mates and eleven opponents in sight, the
+// holder near their goal, and a player without the ball in play on.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decision/agent.h"
+#include "support/player/scenario.h"
+#include "support/player/serverlink.h"
+#include "support/report.h"
+#include "worldmodel/worldmodel.h"
+
+namespace {
+
+using testsupport::ObjectState;
+using testsupport::PlayerState;
+using testsupport::Scenario;
+
+constexpr int kScenes = 500;
+
+template <class F>
+double Micro(F call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const auto took = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration<double, std::micro>(took).count();
+}
+
+enum class Scene { MidfieldHolder, NearTheirGoal, WithoutBall };
+
+void Behave(Scene scene, const char* what, unsigned seed)
+{
+    testsupport::ServerLink link;
+    Scenario sc(100);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> jitter(-3.0f, 3.0f);
+    std::uniform_real_distribution<float> conf(0.5f, 1.0f);
+    std::vector<double> microseconds;
+    for (int i = 0; i < kScenes; ++i) {
+        sc.Cycle(101 + i);
+        sc.PlayMode(17);
+        wm::situation.GameState = 1;
+        wm::Self.role_number = 7;
+        const TVector<float> me = scene == Scene::NearTheirGoal
+                                      ? TVector<float>(38.0f, jitter(rng))
+                                      : TVector<float>(jitter(rng), jitter(rng));
+        sc.Me({me});
+        const bool holder = scene != Scene::WithoutBall;
+        sc.Ball(
+            ObjectState(holder ? me + TVector<float>(0.5f, 0.0f) : TVector<float>(-20.0f, 15.0f)));
+        wm::ball.kickable_flag = holder;
+        for (int k = 1; k <= 11; ++k) {
+            if (k != 3)
+                sc.Player(
+                    k, PlayerState(TVector<float>(-45.0f + 9.0f * k, 30.0f * ((k % 3) - 1) / 1.5f) +
+                                   TVector<float>(jitter(rng), jitter(rng))));
+            sc.Player(11 + k,
+                      PlayerState(TVector<float>(45.0f - 8.0f * k, 25.0f * ((k % 3) - 1) / 1.5f) +
+                                  TVector<float>(jitter(rng), jitter(rng))));
+        }
+        for (float& c : wm::FieldInfo.dir_conf)
+            c = conf(rng);
+        int r = 0;
+        microseconds.push_back(Micro([&] { r = Agent::behave(); }));
+        benchmark::DoNotOptimize(r);
+        // Drain what went out so the socket's buffer never fills.
+        while (!link.Next(std::chrono::milliseconds(0)).empty()) {
+        }
+    }
+    bench::Row(what, "calls", static_cast<double>(microseconds.size()), "");
+    bench::Distribution(what, microseconds);
+}
+
+}  // namespace
+
+int main()
+{
+    Behave(Scene::MidfieldHolder,
+           "player Agent::behave: holder in midfield, 21 in sight, 500 scenes", 31u);
+    Behave(Scene::NearTheirGoal, "player Agent::behave: holder near their goal, 500 scenes", 32u);
+    Behave(Scene::WithoutBall, "player Agent::behave: without the ball in play on, 500 scenes",
+           33u);
+    return 0;
+}
