@@ -302,8 +302,8 @@ TEST_F(GoalieScene, StillBallAheadGivesOneCandidate)
 {
     sc.Me({{-48.0f, 0}, {}, 0.0f});
     sc.Ball({{-45.0f, 0}});
-    ASSERT_TRUE(goalie.GetInterceptionInfo(wm::ball.pos, wm::ball.vel, wm::Self.pos,
-                                           wm::Self.vel, wm::Self.bodyfacing));
+    ASSERT_TRUE(goalie.GetInterceptionInfo(wm::ball.pos, wm::ball.vel, wm::Self.pos, wm::Self.vel,
+                                           wm::Self.bodyfacing));
     ASSERT_EQ(goalie.pit_count, 1);
     EXPECT_NEAR(goalie.pit[0].cy, 3.0f / wm::Self.player_speed_max, kEps);
     EXPECT_EQ(goalie.pit[0].wt, 0.0f);
