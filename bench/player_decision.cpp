@@ -23,15 +23,6 @@ using testsupport::Scenario;
 
 constexpr int kScenes = 500;
 
-template <class F>
-double Micro(F call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    const auto took = std::chrono::steady_clock::now() - start;
-    return std::chrono::duration<double, std::micro>(took).count();
-}
-
 enum class Scene { MidfieldHolder, NearTheirGoal, WithoutBall };
 
 void Behave(Scene scene, const char* what, unsigned seed)
@@ -67,7 +58,7 @@ void Behave(Scene scene, const char* what, unsigned seed)
         for (float& c : wm::FieldInfo.dir_conf)
             c = conf(rng);
         int r = 0;
-        microseconds.push_back(Micro([&] { r = Agent::behave(); }));
+        microseconds.push_back(bench::Micro([&] { r = Agent::behave(); }));
         benchmark::DoNotOptimize(r);
         // Drain what went out so the socket's buffer never fills.
         while (!link.Next(std::chrono::milliseconds(0)).empty()) {
