@@ -36,10 +36,7 @@ constexpr float kEps = 1e-3f;
 // How many of the lines contain text.
 int CountIn(const std::vector<std::string>& lines, const std::string& text)
 {
-    int n = 0;
-    for (const std::string& l : lines)
-        n += l.find(text) != std::string::npos;
-    return n;
+    return testsupport::CountLines(lines, text);
 }
 
 // I stand at the origin facing 0, at rest, with the default type; every

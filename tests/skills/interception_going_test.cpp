@@ -37,11 +37,7 @@ Interception& IT()
 
 bool Has(const std::vector<std::string>& lines, const std::string& text)
 {
-    for (const std::string& line : lines) {
-        if (line.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
+    return testsupport::CountLines(lines, text) > 0;
 }
 
 class Going : public ::testing::Test {

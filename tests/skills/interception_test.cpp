@@ -30,11 +30,7 @@ constexpr float kTol = 1e-3f;
 
 bool Has(const std::vector<std::string>& lines, const std::string& text)
 {
-    for (const std::string& line : lines) {
-        if (line.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
+    return testsupport::CountLines(lines, text) > 0;
 }
 
 Interception& IT()

@@ -90,14 +90,19 @@ std::vector<std::string> DecisionLog::Read(const std::string* label)
     return lines;
 }
 
-int DecisionLog::Count(const std::string& text)
+int CountLines(const std::vector<std::string>& lines, const std::string& text)
 {
     int n = 0;
-    for (const std::string& line : Lines()) {
+    for (const std::string& line : lines) {
         if (line.find(text) != std::string::npos)
             ++n;
     }
     return n;
+}
+
+int DecisionLog::Count(const std::string& text)
+{
+    return CountLines(Lines(), text);
 }
 
 }  // namespace testsupport

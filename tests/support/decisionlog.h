@@ -8,6 +8,9 @@
 
 namespace testsupport {
 
+// How many of lines contain text.
+int CountLines(const std::vector<std::string>& lines, const std::string& text);
+
 class DecisionLog {
 public:
     enum class Channels { Zero, All };
