@@ -251,7 +251,10 @@ void AuditoryProcessV8::Make_attention()
         int number = roles.Getassign(slot);
         if (number == my_number)
             number = roles.Getassign(slot + 1);
-        action.Attentionto(IsTeammateId(number) ? number : -1);
+        // A team-mate I know nothing of may not be on the pitch at all, and the server refuses
+        // attention to a player it does not have: that counts as no one assigned.
+        const bool known = IsTeammateId(number) && wm::GetPlayer(number).IsValidObject();
+        action.Attentionto(known ? number : -1);
         return;
     }
 

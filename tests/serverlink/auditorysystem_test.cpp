@@ -74,6 +74,14 @@ protected:
             return "";
         return d.substr(head.size(), d.size() - head.size() - 2);
     }
+    // The next attention command, skipping a say; "" when none comes.
+    std::string NextAttention()
+    {
+        for (std::string d = Next(); !d.empty(); d = Next())
+            if (d.rfind("(attentionto ", 0) == 0)
+                return d;
+        return "";
+    }
     static int RangeOf(const std::string& text)
     {
         return text.empty() ? -1 : AudioDatamap::map_from_printablechar(text[0]) & 3;
@@ -234,6 +242,31 @@ TEST_F(Schedule, AttentionGoesOffWhenNobodyQualifies)
     wm::Self.attention_target = -1;
     audio.CommunicationV8();
     EXPECT_EQ(Next(), "");
+}
+
+TEST_F(Schedule, TheGoalieUnderAttackListensToTheBackOfTheBallsFlank)
+{
+    // Cycle 100 with number 3: (100 + 3) mod 3 is 1. The ball is theirs, deep in our half.
+    wm::Self.is_goalie = true;
+    wm::situation.state = FieldState();
+    sc.Ball({{-20, 5}});
+    const int back = wm::formationset.GetRolemap().Getassign(2) == 3
+                         ? wm::formationset.GetRolemap().Getassign(3)
+                         : wm::formationset.GetRolemap().Getassign(2);
+    ASSERT_GE(back, 1);
+    ASSERT_LE(back, 11);
+    ASSERT_NE(back, 3);
+
+    // Never seen nor heard of: perhaps not on the pitch, so attention goes off.
+    wm::Self.attention_target = 5;
+    audio.CommunicationV8();
+    EXPECT_EQ(NextAttention(), Z("(attentionto off)"));
+
+    sc.Player(back, At({-15, 10}));
+    wm::Self.attention_target = -1;
+    audio.CommunicationV8();
+    EXPECT_EQ(NextAttention(), Z("(attentionto Mine " + std::to_string(back) + ")"));
+    wm::Self.is_goalie = false;
 }
 
 TEST_F(Schedule, WithoutTheBallListenToTheTeammateNearestItWithinHearing)
