@@ -50,8 +50,7 @@ protected:
         ASSERT_TRUE(link_.connected());
         std::snprintf(Perceptron::MyTeamName, sizeof(Perceptron::MyTeamName), "%s", "Mine");
         Perceptron::MyTeamNameLen = 4;
-        Skill::action.PreProcess();
-        wm::Self.attention_target = -1;
+        link_.BeginCycle();
         sc.Me({{0, 0}});
         // Every opponent's formation point is where the ball is.
         for (int slot = 0; slot < 11; ++slot)

@@ -97,8 +97,7 @@ TEST_F(Going, OnTheWire)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
-    Skill::action.PreProcess();
-    wm::Self.attention_target = -1;
+    link.BeginCycle();
     sc_.Me(SelfState({0, 0}, {0, 0}, 0.0f));
     sc_.Ball({{3, 0.2f}, {-0.6f, 0}});
     Update();

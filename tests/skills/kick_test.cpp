@@ -409,8 +409,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(link.connected());
-        Skill::action.PreProcess();
-        wm::Self.attention_target = -1;
+        link.BeginCycle();
     }
 
     testsupport::ServerLink link;

@@ -99,8 +99,7 @@ TEST_F(Enrolling, TheBestCommandGoesOutInTheCommandText)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
-    Skill::action.PreProcess();
-    wm::Self.attention_target = -1;
+    link.BeginCycle();
     Skill::tackle.DoTackle(80.0f, 1.0f);
     PrioredCommand best;
     Agent::mediator.Getbestaction(best);
@@ -167,8 +166,7 @@ TEST(CommandTexts, EachSkillsCommandGoesOutInItsText)
         sc.Me(c.me);
         wm::Self.ChangeType(0);
         sc.Ball(ObjectState(c.me.pos + TVector<float>(0.385f, 0)));
-        Skill::action.PreProcess();
-        wm::Self.attention_target = -1;
+        link.BeginCycle();
         Command cmd;
         c.make(cmd);
         Skill::action.execute(cmd);

@@ -1,5 +1,8 @@
 #include "support/player/serverlink.h"
 
+#include "skills/skill.h"
+#include "worldmodel/worldmodel.h"
+
 namespace testsupport {
 
 ServerLink::ServerLink()
@@ -12,6 +15,12 @@ ServerLink::ServerLink()
 ServerLink::~ServerLink()
 {
     Network::sock = saved_;
+}
+
+void ServerLink::BeginCycle()
+{
+    Skill::action.PreProcess();
+    wm::Self.attention_target = -1;
 }
 
 std::string ServerLink::Next(std::chrono::milliseconds timeout)

@@ -21,6 +21,9 @@ public:
 
     bool connected() const { return sock_ != nullptr; }
     FakeServer& server() { return server_; }
+    // A new command cycle as the control thread opens it: the command queue emptied and no
+    // attention in force, so the next commands go out as the code under test sends them.
+    void BeginCycle();
     // The bytes of the next datagram, "" when none comes in time.
     std::string Next(std::chrono::milliseconds timeout = std::chrono::milliseconds(200));
 
