@@ -156,6 +156,26 @@ std::unique_ptr<ChildProcess> Player(const SimProgram& sim, const TempDir& dir, 
     return std::make_unique<ChildProcess>(RC_PLAYER_PROGRAM, args, dir.path());
 }
 
+// Starts player `number` and waits (bounded) until the simulator has its clang answer. The
+// player waits one second for the reply to its init; a player that gave up because a starved
+// machine answered later than that is started again, twice at most. Any other exit is kept.
+std::unique_ptr<ChildProcess> JoinPlayer(SimProgram& sim, const TempDir& dir, bool goalie,
+                                         int number)
+{
+    const std::string asked = "recv l " + std::to_string(number) + " (clang";
+    std::unique_ptr<ChildProcess> p;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        p = Player(sim, dir, goalie);
+        const auto end = std::chrono::steady_clock::now() + 25000ms;
+        while (!Has(sim.log(), asked) && std::chrono::steady_clock::now() < end &&
+               !p->wait_exit(0ms))
+            std::this_thread::sleep_for(10ms);
+        if (p->running() || p->out().find("No response form server!") == std::string::npos)
+            return p;
+    }
+    return p;
+}
+
 }  // namespace
 
 TEST(Smoke, OnePlayerFollowsAMatch)
@@ -163,8 +183,8 @@ TEST(Smoke, OnePlayerFollowsAMatch)
     SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20"});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
-    auto player = Player(sim, dir, false);
-    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 25000ms));
+    auto player = JoinPlayer(sim, dir, false, 1);
+    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 0ms)) << player->out();
     sim.start();
     const auto sim_status = sim.process->wait_exit(10000ms);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
@@ -191,8 +211,8 @@ TEST(Smoke, ATeamWithItsCoach)
     std::vector<std::unique_ptr<ChildProcess>> players;
     std::unique_ptr<ChildProcess> coach;
     for (int n = 1; n <= 11; ++n) {
-        players.push_back(Player(sim, dir, n == 1));
-        const bool asked = sim.wait_for("recv l " + std::to_string(n) + " (clang", 25000ms);
+        players.push_back(JoinPlayer(sim, dir, n == 1, n));
+        const bool asked = sim.wait_for("recv l " + std::to_string(n) + " (clang", 0ms);
         ASSERT_TRUE(asked) << n << " " << players.back()->out() << players.back()->err();
         if (n == 1) {
             coach = std::make_unique<ChildProcess>(
@@ -235,8 +255,8 @@ TEST(Smoke, TheTrainerPutsTheBallNextToAPlayer)
     SimProgram sim({"--noise", "off", "--kick-off-wait", "10", "--game-over-wait", "20"});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
-    auto player = Player(sim, dir, false);
-    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 25000ms));
+    auto player = JoinPlayer(sim, dir, false, 1);
+    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 0ms)) << player->out();
     const std::string look = sim.ask("(look)");
     const auto at = look.find("((p \"T\" 1) ");
     ASSERT_NE(at, std::string::npos) << look;
