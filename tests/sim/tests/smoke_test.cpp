@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -156,24 +157,50 @@ std::unique_ptr<ChildProcess> Player(const SimProgram& sim, const TempDir& dir, 
     return std::make_unique<ChildProcess>(RC_PLAYER_PROGRAM, args, dir.path());
 }
 
-// Starts player `number` and waits (bounded) until the simulator has its clang answer. The
-// player waits one second for the reply to its init; a player that gave up because a starved
-// machine answered later than that is started again, twice at most. Any other exit is kept.
-std::unique_ptr<ChildProcess> JoinPlayer(SimProgram& sim, const TempDir& dir, bool goalie,
-                                         int number)
+// The uniform numbers of the left team's players whose clang answer the simulator has.
+std::vector<int> Asked(const std::vector<LogLine>& log)
 {
-    const std::string asked = "recv l " + std::to_string(number) + " (clang";
-    std::unique_ptr<ChildProcess> p;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        p = Player(sim, dir, goalie);
-        const auto end = std::chrono::steady_clock::now() + 25000ms;
-        while (!Has(sim.log(), asked) && std::chrono::steady_clock::now() < end &&
-               !p->wait_exit(0ms))
-            std::this_thread::sleep_for(10ms);
-        if (p->running() || p->out().find("No response form server!") == std::string::npos)
-            return p;
+    std::vector<int> numbers;
+    for (const LogLine& l : log) {
+        int n = 0;
+        char rest[8] = {};
+        if (std::sscanf(l.what.c_str(), "recv l %d (clan%7s", &n, rest) == 2)
+            numbers.push_back(n);
     }
-    return p;
+    return numbers;
+}
+
+struct Joined {
+    std::unique_ptr<ChildProcess> process;
+    int number = 0;  // 0: none joined
+};
+
+// Starts a player and waits (bounded) until the simulator has the clang answer of one more
+// player. The player waits one second for the reply to its init; one that gave up because a
+// starved machine answered later is started again, twice at most. The simulator may have
+// given the late try a number already, so the one that joins tells its own.
+Joined JoinPlayer(SimProgram& sim, const TempDir& dir, bool goalie)
+{
+    Joined j;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::size_t before = Asked(sim.log()).size();
+        j.process = Player(sim, dir, goalie);
+        const auto end = std::chrono::steady_clock::now() + 25000ms;
+        for (;;) {
+            const std::vector<int> asked = Asked(sim.log());
+            if (asked.size() > before) {
+                j.number = asked.back();
+                return j;
+            }
+            if (std::chrono::steady_clock::now() > end || j.process->wait_exit(0ms))
+                break;
+            std::this_thread::sleep_for(10ms);
+        }
+        if (j.process->running() ||
+            j.process->out().find("No response form server!") == std::string::npos)
+            return j;
+    }
+    return j;
 }
 
 }  // namespace
@@ -183,18 +210,20 @@ TEST(Smoke, OnePlayerFollowsAMatch)
     SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20"});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
-    auto player = JoinPlayer(sim, dir, false, 1);
-    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 0ms)) << player->out();
+    Joined joined = JoinPlayer(sim, dir, false);
+    ASSERT_GT(joined.number, 0) << joined.process->out();
+    const auto& player = joined.process;
+    const std::string me = "l " + std::to_string(joined.number);
     sim.start();
     const auto sim_status = sim.process->wait_exit(10000ms);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     EXPECT_EQ(*sim_status, 0) << sim.process->err();
     const auto log = sim.log();
-    EXPECT_TRUE(Has(log, "connect l 1 \"T\" version 9.2"));
-    EXPECT_TRUE(Has(log, "recv l 1 (clang (ver 7 8))"));
+    EXPECT_TRUE(Has(log, "connect " + me + " \"T\" version 9.2"));
+    EXPECT_TRUE(Has(log, "recv " + me + " (clang (ver 7 8))"));
     EXPECT_TRUE(Has(log, "referee kick_off_l"));
     EXPECT_TRUE(Has(log, "referee time_over"));
-    EXPECT_FALSE(Has(log, "error l 1")) << sim.dir.read("sim.log");
+    EXPECT_FALSE(Has(log, "error " + me)) << sim.dir.read("sim.log");
     ExpectOneBodyCommandPerCycle(log);
     const auto status = player->wait_exit(6000ms);
     ASSERT_TRUE(status) << player->out();
@@ -210,11 +239,14 @@ TEST(Smoke, ATeamWithItsCoach)
     // machine does not starve a start-up past the player's one-second wait.
     std::vector<std::unique_ptr<ChildProcess>> players;
     std::unique_ptr<ChildProcess> coach;
-    for (int n = 1; n <= 11; ++n) {
-        players.push_back(JoinPlayer(sim, dir, n == 1, n));
-        const bool asked = sim.wait_for("recv l " + std::to_string(n) + " (clang", 0ms);
-        ASSERT_TRUE(asked) << n << " " << players.back()->out() << players.back()->err();
-        if (n == 1) {
+    // A late try the simulator numbered but the player gave up holds its number; the team is
+    // full once number 11 is given.
+    while (!Has(sim.log(), "connect l 11 ")) {
+        ASSERT_LT(players.size(), 11u);
+        Joined joined = JoinPlayer(sim, dir, players.empty());
+        ASSERT_GT(joined.number, 0) << joined.process->out() << joined.process->err();
+        players.push_back(std::move(joined.process));
+        if (players.size() == 1) {
             coach = std::make_unique<ChildProcess>(
                 RC_COACH_PROGRAM,
                 std::vector<std::string>{"-do_offclient", "0", "-host", "127.0.0.1", "-port",
@@ -255,12 +287,15 @@ TEST(Smoke, TheTrainerPutsTheBallNextToAPlayer)
     SimProgram sim({"--noise", "off", "--kick-off-wait", "10", "--game-over-wait", "20"});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
-    auto player = JoinPlayer(sim, dir, false, 1);
-    ASSERT_TRUE(sim.wait_for("recv l 1 (clang", 0ms)) << player->out();
+    Joined joined = JoinPlayer(sim, dir, false);
+    ASSERT_GT(joined.number, 0) << joined.process->out();
+    const auto& player = joined.process;
+    const std::string me = "l " + std::to_string(joined.number);
     const std::string look = sim.ask("(look)");
-    const auto at = look.find("((p \"T\" 1) ");
+    const std::string key = "((p \"T\" " + std::to_string(joined.number) + ") ";
+    const auto at = look.find(key);
     ASSERT_NE(at, std::string::npos) << look;
-    std::istringstream values(look.substr(at + 12));
+    std::istringstream values(look.substr(at + key.size()));
     double x = 0, y = 0;
     values >> x >> y;
     std::ostringstream move;
@@ -273,7 +308,7 @@ TEST(Smoke, TheTrainerPutsTheBallNextToAPlayer)
     const auto sim_status = sim.process->wait_exit(10000ms);
     ASSERT_TRUE(sim_status);
     EXPECT_EQ(*sim_status, 0);
-    EXPECT_FALSE(Has(sim.log(), "error l 1")) << sim.dir.read("sim.log");
+    EXPECT_FALSE(Has(sim.log(), "error " + me)) << sim.dir.read("sim.log");
     const auto status = player->wait_exit(6000ms);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
