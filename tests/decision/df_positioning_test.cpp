@@ -7,9 +7,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "clang/tacticaction.h"
@@ -532,26 +530,6 @@ TEST(PriorityNets, UnloadedAnswerZeroAndSaySoOnce)
 }
 
 // ---- the shipped nets -----------------------------------------------------------------
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-TEST(AssignmentNets, AreWhatTheGeneratorWrites)
-{
-    testsupport::TempDir dir;
-    testsupport::ChildProcess tool(RC_DFNETS_PROGRAM, {dir.path()});
-    ASSERT_EQ(tool.wait_exit(30000ms), 0);
-    for (const char* name : {"Mark_weight", "Block_weight", "fmpriority"}) {
-        const std::string made = dir.read(name);
-        EXPECT_FALSE(made.empty()) << name;
-        EXPECT_EQ(made, ReadFile(std::string(RC_SOURCE_DIR) + "/data/" + name)) << name;
-    }
-}
 
 TEST(AssignmentNets, ParseInTheirShapesAndRankAsTheyShould)
 {

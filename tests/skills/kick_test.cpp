@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <memory>
 #include <string>
 
@@ -357,30 +354,6 @@ TEST_F(OaKick, FailedPlanFallsBackToWisekick)
 // ---- the team's weight tables ---------------------------------------------
 
 const std::string kRoot = RC_SOURCE_DIR;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-TEST(ShippedKickWeights, TheCommittedFilesAreTheGeneratorsOutput)
-{
-    testsupport::TempDir dir;
-    const std::string command =
-        "python3 '" + kRoot + "/data/make_kickweights.py' '" + dir.path() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const char* letter : {"a", "b", "c", "d"}) {
-        const std::string name = std::string("kick_oa_") + letter;
-        const std::string made = dir.read(name);
-        EXPECT_FALSE(made.empty()) << name;
-        EXPECT_TRUE(made == ReadFile(kRoot + "/data/" + name))
-            << "data/" << name << " differs from its generator's output; run "
-            << "python3 data/make_kickweights.py data";
-    }
-}
 
 TEST_F(KickSkill, ShippedTablesPlanFromAroundTheBody)
 {

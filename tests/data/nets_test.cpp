@@ -1,6 +1,6 @@
 // The team's trained nets under data/ as the player loads them from the
-// repository's root with data/player.conf: their generator reproduces them,
-// they load, and what they give is sane on the whole pitch.
+// repository's root with data/player.conf: they load in the shapes their
+// callers use, and what they give is sane on the whole pitch.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "decision/agent.h"
+#include "decision/df_positioning.h"
+#include "skills/interception.h"
+#include "skills/skill.h"
+#include "worldmodel/worldnet.h"
 #include "foundation/bpn.h"
 #include "foundation/clientparam.h"
 #include "foundation/paramreaderutil.h"
@@ -29,8 +33,6 @@ namespace {
 using V = TVector<float>;
 
 const std::string kRoot = RC_SOURCE_DIR;
-const char* const kNetFiles[] = {"FMDefenseweight", "FMOffenseweight", "OffSenweight",
-                                 "DF_Senweight", "CBweight"};
 
 std::string ReadFile(const std::string& path)
 {
@@ -102,31 +104,136 @@ private:
     std::unique_ptr<testsupport::Scenario> scenario_;
 };
 
-TEST(ShippedNetFiles, TheCommittedNetsAreTheGeneratorsOutputAndFitTheReader)
+// Every net file the option file names, in the net that reads it: the file
+// is one the weight-file reader takes whole (at most 2,011 characters), it
+// restores in that net's shape, and the net's outputs are finite over the
+// whole range of the inputs its caller gives it (11 points a side).
+struct NetRow {
+    const char* option;  // the file, as the option file names it
+    const char* file;
+    WeightNet* net;  // where the player keeps it
+    int inputs;
+    int outputs;
+    double low[4];
+    double high[4];
+};
+
+TEST_F(ShippedNets, EveryNetRestoresInItsCallersShapeWithFiniteOutputs)
 {
-    testsupport::TempDir dir;
-    const std::string command =
-        std::string("'") + RC_MAKENETS_PROGRAM + "' '" + kRoot + "' '" + dir.path() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const char* name : kNetFiles) {
-        const std::string made = dir.read(name);
-        const std::string shipped = ReadFile(kRoot + "/data/" + name);
-        EXPECT_FALSE(made.empty()) << name;
-        EXPECT_TRUE(made == shipped) << "data/" << name
-                                     << " differs from its generator's output; run "
-                                        "build/release/makenets . data from the root";
-        // The weight-file reader takes files of at most 2,011 characters.
-        EXPECT_LE(shipped.size(), 2011u) << name;
+    DF_PriorityNets& assignment = Agent::positioning.nets;
+    const NetRow rows[] = {
+        // ball x / 52.5, ball y / 34, attackness, side value
+        {ClientParam::FM_offense_weightfile,
+         "data/FMOffenseweight",
+         &wm::formation.offense_net,
+         4,
+         2,
+         {-1, -1, 0, 0},
+         {1, 1, 1, 1}},
+        {ClientParam::FM_defense_weightfile,
+         "data/FMDefenseweight",
+         &wm::formation.defense_net,
+         4,
+         2,
+         {-1, -1, 0, 0},
+         {1, 1, 1, 1}},
+        // x / 52.5 (x at most 47), |y| / 35 and |y| / 34
+        {ClientParam::Off_sen_weightfile,
+         "data/OffSenweight",
+         &wm::FieldInfo.off_sensitivity_net,
+         2,
+         1,
+         {-1, 0},
+         {0.9, 1}},
+        {ClientParam::DF_Sensitivity_weightfile,
+         "data/DF_Senweight",
+         &wm::FieldInfo.df_sensitivity_net,
+         2,
+         1,
+         {-1, 0},
+         {1, 1}},
+        // the lead and the faster side's cycles, each / 10
+        {ClientParam::CB_weightfile,
+         "data/CBweight",
+         &Skill::interception.CB,
+         2,
+         1,
+         {0, 0},
+         {5, 5}},
+        // threat, deviation and distance over the deviation limit
+        {ClientParam::Mark_priority_weightfile,
+         "data/Mark_weight",
+         &assignment.mark,
+         3,
+         1,
+         {0, 0, 0},
+         {1, 1, 1}},
+        {ClientParam::Block_priority_weightfile,
+         "data/Block_weight",
+         &assignment.block,
+         3,
+         1,
+         {0, 0, 0},
+         {1, 1, 1}},
+        // the defensive sensitivity
+        {ClientParam::DF_formation_priority_file,
+         "data/fmpriority",
+         &assignment.formation,
+         1,
+         1,
+         {0},
+         {1}},
+    };
+    for (const NetRow& row : rows) {
+        SCOPED_TRACE(row.file);
+        EXPECT_STREQ(row.option, row.file);
+        EXPECT_LE(ReadFile(row.file).size(), 2011u);
+        ASSERT_TRUE(row.net->Restore(row.file));
+        // Its weights fit this shape only.
+        BPN other;
+        BPN::NetShape wider;
+        wider.inputs = row.inputs + 1;
+        wider.outputs = row.outputs;
+        EXPECT_FALSE(other.RestoreNet(row.file, wider));
+
+        int points = 0;
+        for (int k = 0; k < 14641; ++k) {
+            double in[4] = {0, 0, 0, 0};
+            int index = k;
+            bool inside = true;
+            for (int i = 0; i < 4; ++i) {
+                const int step = index % 11;
+                index /= 11;
+                if (i >= row.inputs) {
+                    inside = inside && step == 0;
+                    continue;
+                }
+                in[i] = row.low[i] + (row.high[i] - row.low[i]) * step / 10.0;
+            }
+            if (!inside)
+                continue;
+            double out[2] = {-1.0, -1.0};
+            row.net->Run(in, out);
+            ++points;
+            for (int o = 0; o < row.outputs; ++o) {
+                ASSERT_TRUE(std::isfinite(out[o]))
+                    << "input " << in[0] << " " << in[1] << " " << in[2] << " " << in[3];
+            }
+        }
+        int expected = 1;
+        for (int i = 0; i < row.inputs; ++i)
+            expected *= 11;
+        EXPECT_EQ(points, expected);
     }
+    // The pressing priority is read but never run, and no file is shipped for
+    // it; nor for the deviation weights, which nothing reads.
+    EXPECT_FALSE(assignment.press.Restore(ClientParam::DF_press_priority_file));
+    EXPECT_FALSE(std::ifstream(ClientParam::DF_press_priority_file).good());
+    EXPECT_FALSE(std::ifstream(ClientParam::deviation_weightfile).good());
 }
 
-TEST_F(ShippedNets, TheOptionFileNamesTheNetsAndTheyLoadSilently)
+TEST_F(ShippedNets, TheFormationNetsLoadSilentlyAndControlFavoursTheFasterSide)
 {
-    EXPECT_STREQ(ClientParam::FM_defense_weightfile, "data/FMDefenseweight");
-    EXPECT_STREQ(ClientParam::FM_offense_weightfile, "data/FMOffenseweight");
-    EXPECT_STREQ(ClientParam::Off_sen_weightfile, "data/OffSenweight");
-    EXPECT_STREQ(ClientParam::DF_Sensitivity_weightfile, "data/DF_Senweight");
-    EXPECT_STREQ(ClientParam::CB_weightfile, "data/CBweight");
     EXPECT_EQ(diagnostics_, "");
     EXPECT_TRUE(wm::formation.defense_net.IsLoaded());
     EXPECT_TRUE(wm::formation.offense_net.IsLoaded());

@@ -1,0 +1,71 @@
+// The real player, started as scripts/start-team starts it (from the
+// repository's root with data/player.conf), against a loopback fake server:
+// every file the option file names loads without a word on the console.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/fakeserver.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kRoot = RC_SOURCE_DIR;
+
+void Handshake(testsupport::FakeServer& server)
+{
+    server.send("(init l 2 before_kick_off)");
+    server.send("(server_param (simulator_step 100)(send_step 150)(sense_body_step 100))");
+    server.send("(player_param (player_types 7))");
+    for (int i = 0; i < 7; ++i) {
+        server.send("(player_type (id " + std::to_string(i) +
+                    ")(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
+                    "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)"
+                    "(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)"
+                    "(effort_min 0.6))");
+    }
+}
+
+// The console of a player started on data/player.conf (and extra options),
+// read once its threads run: the files are read between the clang request
+// and the start of the threads, and the first command of a cycle shows them
+// running.
+std::string ConsoleAtStart(const std::vector<std::string>& extra)
+{
+    testsupport::FakeServer server;
+    std::vector<std::string> args = {"-file",      "data/player.conf", "-team_name", "T",
+                                     "-host",      "127.0.0.1",        "-port",
+                                     std::to_string(server.port())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    testsupport::ChildProcess player(RC_PLAYER_PROGRAM, args, kRoot);
+    EXPECT_TRUE(server.receive_on(0, 5000ms)) << player.out();
+    Handshake(server);
+    EXPECT_TRUE(server.receive_starting("(clang", 5000ms)) << player.out();
+    std::optional<testsupport::Datagram> reply;
+    for (int cycle = 1; cycle <= 50 && !reply; ++cycle) {
+        server.send("(sense_body 0 (view_mode high normal)(stamina 8000 1)(speed 0 0)"
+                    " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
+        server.send("(see 0 ((b) 20 0))");
+        reply = server.receive(100ms);
+    }
+    EXPECT_TRUE(reply) << player.out();
+    player.kill_now();
+    return player.out() + player.err();
+}
+
+TEST(ShippedDataProgram, ThePlayerLoadsEveryFileSilently)
+{
+    const std::string console = ConsoleAtStart({});
+    EXPECT_EQ(console.find("load weight file"), std::string::npos) << console;
+    EXPECT_EQ(console.find("load weightfile"), std::string::npos) << console;
+    // The same start with one net's file missing says so: the console is
+    // read in full.
+    const std::string missing = ConsoleAtStart({"-offsen_weight_file", "data/none"});
+    EXPECT_NE(missing.find("load weightfile data/none failed"), std::string::npos) << missing;
+}
+
+}  // namespace
