@@ -35,7 +35,10 @@ struct Generator {
     const char* command;  // how the committed files were made, from the root
 };
 
-void PrintTo(const Generator& g, std::ostream* os) { *os << g.name; }
+void PrintTo(const Generator& g, std::ostream* os)
+{
+    *os << g.name;
+}
 
 class Generators : public ::testing::TestWithParam<Generator> {};
 
@@ -58,28 +61,27 @@ TEST_P(Generators, ReproduceTheCommittedFiles)
 
 INSTANTIATE_TEST_SUITE_P(
     Data, Generators,
-    ::testing::Values(
-        Generator{"makenets",
-                  RC_MAKENETS_PROGRAM,
-                  {kRoot, kOut},
-                  {"FMDefenseweight", "FMOffenseweight", "OffSenweight", "DF_Senweight",
-                   "CBweight"},
-                  "build/release/makenets . data"},
-        Generator{"dfnets",
-                  RC_DFNETS_PROGRAM,
-                  {kOut},
-                  {"Mark_weight", "Block_weight", "fmpriority"},
-                  "build/release/dfnets data"},
-        Generator{"kickweights",
-                  "/usr/bin/env",
-                  {"python3", kRoot + "/data/make_kickweights.py", kOut},
-                  {"kick_oa_a", "kick_oa_b", "kick_oa_c", "kick_oa_d"},
-                  "python3 data/make_kickweights.py data"},
-        Generator{"roletypes",
-                  "/usr/bin/env",
-                  {"python3", kRoot + "/data/make_roletypes.py", kOut + "/roletypes"},
-                  {"roletypes"},
-                  "python3 data/make_roletypes.py data/roletypes"}),
+    ::testing::Values(Generator{"makenets",
+                                RC_MAKENETS_PROGRAM,
+                                {kRoot, kOut},
+                                {"FMDefenseweight", "FMOffenseweight", "OffSenweight",
+                                 "DF_Senweight", "CBweight"},
+                                "build/release/makenets . data"},
+                      Generator{"dfnets",
+                                RC_DFNETS_PROGRAM,
+                                {kOut},
+                                {"Mark_weight", "Block_weight", "fmpriority"},
+                                "build/release/dfnets data"},
+                      Generator{"kickweights",
+                                "/usr/bin/env",
+                                {"python3", kRoot + "/data/make_kickweights.py", kOut},
+                                {"kick_oa_a", "kick_oa_b", "kick_oa_c", "kick_oa_d"},
+                                "python3 data/make_kickweights.py data"},
+                      Generator{"roletypes",
+                                "/usr/bin/env",
+                                {"python3", kRoot + "/data/make_roletypes.py", kOut + "/roletypes"},
+                                {"roletypes"},
+                                "python3 data/make_roletypes.py data/roletypes"}),
     [](const ::testing::TestParamInfo<Generator>& info) { return std::string(info.param.name); });
 
 }  // namespace

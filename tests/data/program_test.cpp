@@ -37,9 +37,9 @@ void Handshake(testsupport::FakeServer& server)
 std::string ConsoleAtStart(const std::vector<std::string>& extra)
 {
     testsupport::FakeServer server;
-    std::vector<std::string> args = {"-file",      "data/player.conf", "-team_name", "T",
-                                     "-host",      "127.0.0.1",        "-port",
-                                     std::to_string(server.port())};
+    std::vector<std::string> args = {
+        "-file", "data/player.conf", "-team_name", "T",
+        "-host", "127.0.0.1",        "-port",      std::to_string(server.port())};
     args.insert(args.end(), extra.begin(), extra.end());
     testsupport::ChildProcess player(RC_PLAYER_PROGRAM, args, kRoot);
     EXPECT_TRUE(server.receive_on(0, 5000ms)) << player.out();
