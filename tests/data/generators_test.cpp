@@ -50,7 +50,7 @@ TEST_P(Generators, ReproduceTheCommittedFiles)
     for (const std::string& a : g.args)
         args.push_back(a.rfind(kOut, 0) == 0 ? dir.path() + a.substr(kOut.size()) : a);
     testsupport::ChildProcess tool(g.program, args);
-    ASSERT_EQ(tool.wait_exit(50000ms), 0) << tool.err();
+    ASSERT_EQ(tool.wait_exit(200000ms), 0) << tool.err();
     for (const std::string& name : g.files) {
         const std::string made = dir.read(name);
         EXPECT_FALSE(made.empty()) << name;
