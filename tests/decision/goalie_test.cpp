@@ -370,6 +370,13 @@ TEST_F(GoalieScene, ShotRecognitionRefusesPathsThatMissTheGoal)
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
         }
     }
+    // Without decay even the slow ball rolls on into the goal.
+    ServerParam& sp = ServerParam::instance();
+    const double saved = sp.bdecay;
+    sp.bdecay = 1.0;
+    sc.Ball({{-30.0f, 0}, {-0.5f, 0}});
+    EXPECT_TRUE(goalie.IsShoot());
+    sp.bdecay = saved;
 }
 
 // ---- ball motion ---------------------------------------------------------
