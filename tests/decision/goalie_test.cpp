@@ -792,9 +792,12 @@ TEST_F(GoalieScene, MainGuardOfThePassDefence)
         const char* what;
         V p;
         bool narrow;
+        float y;  // the guard's y; 0: not checked
     } cases[] = {
-        {"beside the goal: narrow", {-45.0f, 20.0f}, true},
-        {"wide angle", {-38.0f, 25.0f}, false},
+        {"beside the goal: narrow", {-45.0f, 20.0f}, true, 0.0f},
+        {"wide angle", {-38.0f, 25.0f}, false, 0.0f},
+        // The ray enters the goal-area box at (-48, 8.87): beyond the clamp.
+        {"wide angle, guard clamped", {-45.0f, 13.0f}, false, ClampWidth()},
     };
     for (const Case& c : cases) {
         Agent::mediator.ResetBuffer();
@@ -812,6 +815,10 @@ TEST_F(GoalieScene, MainGuardOfThePassDefence)
         EXPECT_GE(guard.x, -52.5f) << c.what;
         if (c.narrow) {
             EXPECT_LE(guard.dist(goalie.near_post), 6.5f + kEps) << c.what;
+        }
+        if (c.y != 0.0f) {
+            EXPECT_NEAR(guard.y, c.y, kEps) << c.what;
+            EXPECT_NEAR(guard.x, -48.0f, 0.01f) << c.what;
         }
         EXPECT_EQ(goalie.defend_count, 1) << c.what;
     }
