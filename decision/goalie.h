@@ -6,6 +6,8 @@
 
 #include "foundation/geometry.h"
 
+class Player;
+
 // One point where the goalie could meet the ball.
 struct PassiveITInfo {
     float sp = 0.0f;  // speed to run there; negative: backwards
@@ -75,6 +77,18 @@ public:
 
     // The defence of the goal.
     void DefendMove();
+    // The cycles the goalie has to spare against the threat.
+    void CalcToleranceTime(DefendInfo& info) const;
+    // A goalie at goalie stops the shots from from toward both posts.
+    bool CheckShootSpeed(const TVector<float>& from, const TVector<float>& goalie) const;
+    bool DefendShootOK() const;
+    // The least start speed of a ball on ball that passes a goalie starting
+    // at goalie before it crosses line.
+    float GetGothroughSpeed(const Ray& ball, const TVector<float>& goalie, const Line& line) const;
+    bool DefendShoot();
+    // The rush toward an attacker with a free run at goal.
+    bool OutDash();
+    bool DefendPass();
     bool BallInNarrowAngle() const;
 
     float my_it_cycles = 0.0f;
@@ -91,6 +105,20 @@ public:
 
 private:
     void RebuildSafeCatchLine();
+    // The moving ball's path, cycle by cycle from the first cycle worth
+    // testing, up to the horizon.
+    bool MovingBallCandidates(const TVector<float>& ball_pos, const TVector<float>& ball_vel,
+                              const TVector<float>& my_pos, float my_facing,
+                              const TVector<float>* drift_pos, const TVector<float>* drift_vel);
+    // Drops candidates from the end while drop holds for the last one.
+    template <class Pred>
+    void DropFromEnd(Pred drop);
+    // The run to the best candidate after the drops; false when none is left.
+    bool RunToCandidate(float tc);
+    // The further threats and blocks of the pass defence.
+    void ScanPassThreats(const TVector<float>& main_guard);
+    void AddThreat(const Player& opp);
+    void AddBlock(const Player& opp, const Ray& pass, const TVector<float>& main_guard);
     // Whether the no-catch flag still holds this cycle.
     bool KeepNoCatch() const;
 };

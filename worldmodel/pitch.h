@@ -34,6 +34,7 @@ public:
         R_TheirPenaltyArea = 19,
         R_ShootingBox = 20,
         R_MyGoalArea = 23,
+        R_MyGoalieBox = 25,
         R_TheirGoalArea = 24,
         R_ExpandedPitch = 26,
         R_InnerPitch = 27

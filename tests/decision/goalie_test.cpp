@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "decision/agent.h"
+#include "decision/ballhandle.h"
 #include "foundation/clientparam.h"
 #include "foundation/smp_func.h"
 #include "serverlink/mediator.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
+#include "support/fakeserver.h"
+#include "support/netfiles.h"
 #include "support/player/scenario.h"
 #include "support/player/serverlink.h"
+#include "worldmodel/field.h"
+#include "worldmodel/strategy.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -24,6 +31,14 @@ using V = TVector<float>;
 
 constexpr float kEps = 1e-3f;
 
+// A fresh goalie as a cycle of his finds it: the safe-catch line built.
+Goalie FreshGoalie()
+{
+    Goalie g;
+    g.safe_catch_line = Line(1.0f, 0.0f, -(ClientParam::safecatch_width - 52.5f));
+    return g;
+}
+
 // A goalie scene: cycle 100, left side, number 1 playing as goalie, the
 // width of a sure catch for the server's defaults, nothing enrolled.
 class GoalieScene : public ::testing::Test {
@@ -31,7 +46,7 @@ protected:
     GoalieScene() : sc(100, 'l', 1, true)
     {
         ClientParam::safecatch_width = Goalie::SafeCatchWidth();
-        goalie = Goalie();
+        goalie = FreshGoalie();
         Agent::mediator.ResetBuffer();
     }
     ~GoalieScene() override { ClientParam::safecatch_width = saved_width; }
@@ -271,25 +286,36 @@ TEST_F(GoalieScene, FacingPointIsTheDefendPointOrTheMoreSensitiveThreat)
 
 TEST_F(GoalieScene, NarrowAngleFacesAlongTheGoalLineKeepingTheBallInView)
 {
+    // Facing 0 at rest, so a turn's effect is its moment. The defend point
+    // beside the goal makes the angle narrow; the ball's y picks +-90.
     struct Case {
         const char* what;
-        V ball;
+        V me, ball;
+        float facing;  // the body direction after the turn
     } cases[] = {
-        {"ball above", {-45.0f, 20.0f}},
+        {"ball above, in view at +90", {-50.0f, 0}, {-45.0f, 20.0f}, 90.0f},
+        {"ball below, in view at -90", {-50.0f, 0}, {-45.0f, -20.0f}, -90.0f},
+        // The ball at -91.5 degrees though its y is above 0: +90 would lose
+        // it; of -1.5 and 178.5 (the ball's direction -+ maxneckang) the
+        // second lies nearer to 90.
+        {"turn limited by the neck", {-50.0f, 20.0f}, {-50.5f, 0.5f}, 178.5f},
     };
     const float neck = static_cast<float>(ServerParam::instance().maxn);
     for (const Case& c : cases) {
         Agent::mediator.ResetBuffer();
-        sc.Me({{-50.0f, 0}, {}, 0.0f});
+        sc.Me({c.me, {}, 0.0f});
         sc.Ball({c.ball});
+        Skill::action.PreProcess();
         goalie.defend_point = V(-45.0f, 20.0f);
         goalie.defend_count = 1;
         ASSERT_TRUE(goalie.BallInNarrowAngle()) << c.what;
         goalie.AdjustFacings();
         const PrioredCommand best = Best();
         ASSERT_EQ(best.GetCMDType(), CMD_turn) << c.what;
-        const float after = wm::Self.bodyfacing + best.first;  // at rest: effect = moment
-        EXPECT_LE(std::fabs(NormalizeAngle(after - wm::ball.global_angle, -180.0f)), neck + 0.5f)
+        // At rest a turn's effect is its moment.
+        const float after = NormalizeAngle(wm::Self.bodyfacing + best.second, -180.0f);
+        EXPECT_NEAR(NormalizeAngle(after - c.facing, -180.0f), 0.0f, 0.6f) << c.what;
+        EXPECT_LE(std::fabs(NormalizeAngle(after - wm::ball.global_angle, -180.0f)), neck + 0.6f)
             << c.what;
     }
     goalie.defend_point = V(-30.0f, 5.0f);
@@ -340,9 +366,17 @@ TEST_F(GoalieScene, ShotRecognitionRefusesPathsThatMissTheGoal)
         DecisionLog log(DecisionLog::Channels::All);
         goalie.safe_catch_line = Line(1.0f, 0.0f, -(ClientParam::safecatch_width - 52.5f));
         EXPECT_EQ(goalie.IsShoot(), c.shot) << c.what;
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        }
     }
+    // Without decay even the slow ball rolls on into the goal.
+    ServerParam& sp = ServerParam::instance();
+    const double saved = sp.bdecay;
+    sp.bdecay = 1.0;
+    sc.Ball({{-30.0f, 0}, {-0.5f, 0}});
+    EXPECT_TRUE(goalie.IsShoot());
+    sp.bdecay = saved;
 }
 
 // ---- ball motion ---------------------------------------------------------
@@ -380,6 +414,488 @@ TEST(GoalieSafeCatchWidth, IsTheRootOrZeroWhenItWouldBeNegative)
     EXPECT_EQ(Goalie::SafeCatchWidth(), 0.0f);
     sp.catch_area_l = cal;
     sp.bspeed_max = bmax;
+}
+
+// ---- interception, continued ---------------------------------------------
+
+bool Has(const std::vector<std::string>& lines, const std::string& text)
+{
+    return testsupport::CountLines(lines, text) > 0;
+}
+
+PassiveITInfo Candidate(float cy, V at, float wt = 0.0f, float sp = 1.0f)
+{
+    PassiveITInfo p;
+    p.cy = cy;
+    p.at = at;
+    p.wt = wt;
+    p.sp = sp;
+    return p;
+}
+
+TEST_F(GoalieScene, OneDashPutsTheBallAtTheDesiredDistance)
+{
+    // The ball next cycle at R = (0.3, 0.5) in the body frame, dk 0.7: the
+    // dash lengths 0.3 - 0.49 = -0.19 and 0.79, the second capped at the
+    // largest dash effect; the ball's motion after that picks one.
+    const float saved_dk = ClientParam::desired_kickarea;
+    ClientParam::desired_kickarea = 0.7f;
+    const float m = Skill::action.Max_DashEffect();
+    ASSERT_LT(m, 0.79f);
+    struct Case {
+        const char* what;
+        V ball_vel;
+        float length;
+    } cases[] = {
+        {"ball still: the far length, capped", {0, 0}, m},
+        {"ball coming back: the short length", {-0.5f, 0}, -0.19f},
+    };
+    for (const Case& c : cases) {
+        Agent::mediator.ResetBuffer();
+        sc.Me({{-45.0f, 0}, {}, 0.0f});
+        // Placed so that its next position is (-44.7, 0.5).
+        sc.Ball({V(-44.7f, 0.5f) - c.ball_vel, c.ball_vel});
+        DecisionLog log(DecisionLog::Channels::All);
+        ASSERT_TRUE(goalie.OneCycleIT()) << c.what;
+        EXPECT_TRUE(log.Contains("One cyc IT2")) << c.what;
+        const PrioredCommand best = Best();
+        ASSERT_EQ(best.GetCMDType(), CMD_dash) << c.what;
+        EXPECT_EQ(best.GetActionType(), AT_INTERCEPTION) << c.what;
+        EXPECT_NEAR(best.first * Skill::action.Dashrate(), c.length, 2e-3f) << c.what;
+    }
+    ClientParam::desired_kickarea = saved_dk;
+}
+
+TEST_F(GoalieScene, RollingBallGivesCandidatesAlongItsPathAndIsIntercepted)
+{
+    // A slow ball rolling at the goalie from 8 m: candidates on its path in
+    // the order of the ball's cycles, and a run to one of them instead of
+    // the defence.
+    sc.Me({{-48.0f, 0}, {}, 0.0f});
+    sc.Ball({{-40.0f, 0}, {-1.0f, 0}});
+    DecisionLog log(DecisionLog::Channels::All);
+    EXPECT_EQ(goalie.Smartgoalie(), 1);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_GT(goalie.pit_count, 0);
+    for (int i = 0; i < goalie.pit_count; ++i) {
+        EXPECT_NEAR(goalie.pit[i].at.y, 0.0f, kEps) << i;
+        EXPECT_LE(goalie.pit[i].at.x, -40.0f) << i;
+        if (i > 0) {
+            EXPECT_GE(goalie.pit[i].cy, goalie.pit[i - 1].cy) << i;
+        }
+    }
+    EXPECT_FLOAT_EQ(goalie.my_it_cycles, goalie.pit[0].cy);
+    EXPECT_TRUE(Has(lines, "best ")) << "no run to a candidate";
+    EXPECT_FALSE(Has(lines, "Def Shoot"));
+    EXPECT_FALSE(Has(lines, "Def Pass"));
+    EXPECT_EQ(Best().GetActionType(), AT_INTERCEPTION);
+}
+
+TEST_F(GoalieScene, ShotTooFastToReachRunsToTheSafeCatchLine)
+{
+    // A hard shot along y = 0 with the goalie 18 m off its path: every point
+    // he could reach in time lies behind the goal line.
+    sc.Me({{-45.0f, 18.0f}, {}, 0.0f});
+    sc.Ball({{-40.0f, 0}, {-2.7f, 0}});
+    wm::situation.BallFree = true;
+    EXPECT_FALSE(goalie.GetInterceptionInfo(wm::ball.pos, wm::ball.vel, wm::Self.pos, wm::Self.vel,
+                                            wm::Self.bodyfacing));
+    EXPECT_EQ(goalie.pit_count, 0);
+    DecisionLog log(DecisionLog::Channels::All);
+    EXPECT_EQ(goalie.Smartgoalie(), 1);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(Has(lines, "num_PIT 0"));
+    EXPECT_TRUE(Has(lines, "IS Shoot so Try"));
+    char want[32];
+    std::snprintf(want, sizeof want, "target %.1f,0.0", ClientParam::safecatch_width - 52.5f);
+    EXPECT_TRUE(Has(lines, want));
+    EXPECT_FLOAT_EQ(goalie.my_it_cycles, 0.0f);
+    EXPECT_EQ(Best().GetActionType(), AT_INTERCEPTION);
+}
+
+TEST_F(GoalieScene, CandidatesAreDroppedByTheSidesCycles)
+{
+    // In the penalty area (x >= -36 is its edge) and outside it.
+    const V in(-45.0f, 0);
+    const V out(-30.0f, 0);
+    struct Case {
+        const char* what;
+        bool opponent_controls;  // else the ball is free, nobody near
+        std::vector<PassiveITInfo> pits;
+        int kept;
+        const char* log;
+    } cases[] = {
+        // tc = 3 = mc: later than 3, or than 2.7 outside, goes; the first,
+        // later than tc - 2, is run to at once.
+        {"opponent controls",
+         true,
+         {Candidate(2.0f, in), Candidate(2.5f, in), Candidate(2.8f, out), Candidate(3.5f, in)},
+         2,
+         "My cycle 2.0"},
+        // No opponent seen (tc 1000), a team-mate first to the free ball in
+        // 10 (mc): our side is sure of it, so every candidate outside the
+        // area goes from the end.
+        {"ball free, a team-mate first to it",
+         false,
+         {Candidate(1.0f, in, 1.0f), Candidate(5.0f, out, 2.0f), Candidate(6.0f, out, 3.0f)},
+         1,
+         "best 0 My cycle  1.0"},
+    };
+    for (const Case& c : cases) {
+        Scenario s(100, 'l', 1, true);
+        ClientParam::safecatch_width = Goalie::SafeCatchWidth();
+        s.Me({{-48.0f, 0}, {}, 0.0f});
+        if (c.opponent_controls) {
+            s.Ball({{-20.0f, 0}});
+            s.Player(14, {{-20.5f, 0}});
+            wm::FieldInfo.SetArounds();
+            wm::situation.BallFree = false;
+            wm::situation.BallController = 14;
+        } else {
+            s.Ball({{-20.0f, 0}, {-0.5f, 0}});
+            s.Player(5, {{-22.0f, 0}});
+            wm::FieldInfo.SetArounds();
+            wm::GetPlayer(5).interception.cycles = 10.0f;
+            Skill::interception.my_ctrl_list[0] = 5;
+            Skill::interception.num_my_ctrl = 1;
+        }
+        Agent::mediator.ResetBuffer();
+        goalie = FreshGoalie();
+        for (const PassiveITInfo& p : c.pits)
+            goalie.AddPITinfo(p);
+        DecisionLog log(DecisionLog::Channels::All);
+        EXPECT_TRUE(goalie.GoalieIntercept()) << c.what;
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_EQ(goalie.pit_count, c.kept) << c.what;
+        EXPECT_TRUE(Has(lines, c.log)) << c.what;
+        EXPECT_TRUE(Has(lines, c.opponent_controls ? "Their cycles 3.0" : "Their cycles 1000.0"))
+            << c.what;
+        EXPECT_EQ(Best().GetActionType(), AT_INTERCEPTION) << c.what;
+        Skill::interception.num_my_ctrl = 0;
+    }
+}
+
+TEST_F(GoalieScene, BestCandidateHasTimeToSpareAndRunsForwards)
+{
+    const V in(-45.0f, 0);
+    struct Case {
+        const char* what;
+        std::vector<PassiveITInfo> pits;
+        const char* log;
+    } cases[] = {
+        {"the first with time to spare, forwards",
+         {Candidate(1.0f, in, 0.0f), Candidate(2.0f, in, 1.0f, -1.0f), Candidate(3.0f, in, 2.0f)},
+         "best 2 My cycle  3.0"},
+        {"only backwards with time to spare",
+         {Candidate(1.0f, in, 0.0f), Candidate(2.0f, in, 1.0f, -1.0f)},
+         "best 1 My cycle  2.0"},
+        {"none with time to spare: the first",
+         {Candidate(1.0f, in, 0.0f), Candidate(2.0f, in, 0.5f)},
+         "best 0 My cycle  1.0"},
+        // Behind the safe-catch line does not count.
+        {"spare only behind the safe-catch line",
+         {Candidate(1.0f, in, 0.0f), Candidate(2.0f, {-51.5f, 0}, 2.0f)},
+         "best 0 My cycle  1.0"},
+    };
+    for (const Case& c : cases) {
+        sc.Me({{-48.0f, 0}, {}, 0.0f});
+        sc.Ball({{-20.0f, 0}, {-0.5f, 0}});
+        Agent::mediator.ResetBuffer();
+        goalie.pit_count = 0;
+        for (const PassiveITInfo& p : c.pits)
+            goalie.AddPITinfo(p);
+        DecisionLog log(DecisionLog::Channels::All);
+        EXPECT_TRUE(goalie.GoalieIntercept()) << c.what;
+        EXPECT_TRUE(log.Contains(c.log)) << c.what;
+    }
+}
+
+// ---- shot defence --------------------------------------------------------
+
+// A defensive sensitivity of -1.25 x / 52.5: about 1 near the own goal,
+// 0 at the centre line.
+void DangerNearOwnGoal(const testsupport::TempDir& dir)
+{
+    ASSERT_TRUE(wm::FieldInfo.RestoreDefensiveNet(
+        dir.write("def", testsupport::LinearNetText({{-1.0, 0.0}}, {0.1})).c_str()));
+}
+
+// The ball held by opponent 14 at the ball: the defend point is the ball.
+void OpponentOnTheBall(Scenario& s, const V& ball)
+{
+    s.Ball({ball});
+    s.Player(14, {ball + V(0.4f, 0)});
+    wm::FieldInfo.SetArounds();
+    wm::situation.BallFree = false;
+    wm::situation.BallController = 14;
+}
+
+TEST_F(GoalieScene, DefendPointAndRay)
+{
+    struct Case {
+        const char* what;
+        V ball;
+        const char* log;
+        float ray;
+    } cases[] = {
+        {"in front of the goal: along -x", {-30.0f, 0}, "Defend Ray (-30.0 0.0)", 180.0f},
+        {"behind the goal line: x raised to it", {-53.5f, 3.0f}, "Defend Ray (-52.5 3.0)", 0.0f},
+    };
+    for (const Case& c : cases) {
+        Agent::mediator.ResetBuffer();
+        sc.Me({{-48.0f, 0}});
+        OpponentOnTheBall(sc, c.ball);
+        DecisionLog log(DecisionLog::Channels::All);
+        goalie.DefendMove();
+        EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        EXPECT_EQ(goalie.defend_count, 1) << c.what;
+        EXPECT_FLOAT_EQ(goalie.defend_point.x, std::max(c.ball.x, -52.5f)) << c.what;
+        EXPECT_FLOAT_EQ(goalie.defend[0].threat.x, goalie.defend_point.x) << c.what;
+        if (c.ball.x > -52.5f) {
+            EXPECT_NEAR(NormalizeAngle(goalie.defend_ray.Dir() - c.ray, -180.0f), 0.0f, kEps);
+        }
+    }
+}
+
+TEST_F(GoalieScene, GothroughSpeedOfAShotTheGoalieCovers)
+{
+    sc.Me({{-48.0f, 0}});
+    sc.Ball({{-30.0f, 0}});
+    const Line goal(1.0f, 0.0f, 52.5f);
+    const float bmax = static_cast<float>(ServerParam::instance().bspeed_max);
+    // On the ray, and within the sure-catch width of it.
+    for (const V& g : {V(-45.0f, 0), V(-45.0f, 1.4f)})
+        EXPECT_FLOAT_EQ(goalie.GetGothroughSpeed(Ray(V(-40.0f, 0), 180.0f), g, goal), bmax + 0.3f);
+    // Far to the side, a slow ball gets past him.
+    EXPECT_LT(goalie.GetGothroughSpeed(Ray(V(-40.0f, 0), 180.0f), V(-50.0f, 15.0f), goal), bmax);
+}
+
+TEST_F(GoalieScene, ShotDefenceOrPassDefenceByThePostShots)
+{
+    struct Case {
+        const char* what;
+        V me, ball;
+        const char* log;
+    } cases[] = {
+        // Both post shots pass within his reach.
+        {"right in front of the ball", {-38.0f, 0}, {-36.0f, 0}, "Def Pass"},
+        {"beside the far post", {-52.0f, 6.0f}, {-36.0f, 0}, "Def Shoot"},
+    };
+    for (const Case& c : cases) {
+        Agent::mediator.ResetBuffer();
+        sc.Me({c.me, {}, 180.0f});
+        OpponentOnTheBall(sc, c.ball);
+        EXPECT_EQ(goalie.CheckShootSpeed(c.ball, c.me), std::string(c.log) == "Def Pass") << c.what;
+        DecisionLog log(DecisionLog::Channels::All);
+        goalie.DefendMove();
+        EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        EXPECT_GT(Agent::mediator.NumCommands(), 0) << c.what;
+    }
+}
+
+TEST_F(GoalieScene, ShotDefenceIsSafeWithTimeToSpareElseStrives)
+{
+    struct Case {
+        const char* what;
+        float their_cycles;  // the attacker's cycles to the free ball
+        const char* log;
+    } cases[] = {
+        {"attacker 20 cycles away", 20.0f, "Safe Def"},
+        {"attacker on the ball", 0.0f, "strive Def"},
+    };
+    for (const Case& c : cases) {
+        Agent::mediator.ResetBuffer();
+        sc.Me({{-50.0f, 10.0f}, {}, 0.0f});
+        sc.Ball({{-40.0f, 0}});
+        sc.Player(14, {{-20.0f, 0}});
+        wm::FieldInfo.SetArounds();
+        wm::situation.BallFree = true;
+        wm::situation.MostPromisingController = 14;
+        wm::situation.MostPromisingPoint = V(-40.0f, 0);
+        wm::situation.MostPromisingCycles = c.their_cycles;
+        DecisionLog log(DecisionLog::Channels::All);
+        goalie.DefendMove();
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_TRUE(Has(lines, "Def Shoot")) << c.what;
+        EXPECT_TRUE(Has(lines, c.log)) << c.what;
+        EXPECT_FLOAT_EQ(goalie.defend[0].tolerance, c.their_cycles) << c.what;
+        EXPECT_EQ(Best().GetActionType(), AT_POSITION_DEFENSE) << c.what;
+    }
+}
+
+TEST_F(GoalieScene, OutDashUnlessATeamMateCanIntervene)
+{
+    // Attacker 14 reaches the free ball at (-38, 0) now (0 cycles), coming
+    // from -x: the point 2 beyond is (-36, 0) and the radius (0 + 2) / 0.8
+    // + 1 = 3.5. The goalie stands on the defend ray.
+    struct Case {
+        const char* what;
+        V mate;
+        bool dashes;
+    } cases[] = {
+        {"team-mate inside the radius", {-36.0f, 3.4f}, false},
+        {"team-mate just outside it", {-36.0f, 3.6f}, true},
+        {"team-mate far away", {-20.0f, 20.0f}, true},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        Scenario s(100, 'l', 1, true);
+        ClientParam::safecatch_width = Goalie::SafeCatchWidth();
+        DangerNearOwnGoal(dir);
+        s.Me({{-48.0f, 0}, {}, 90.0f});
+        s.Ball({{-38.0f, 0}});
+        s.Player(14, {{-38.5f, 0}});
+        s.Player(5, {c.mate});
+        wm::FieldInfo.SetArounds();
+        wm::situation.BallFree = true;
+        wm::situation.MostPromisingController = 14;
+        wm::situation.MostPromisingPoint = V(-38.0f, 0);
+        wm::situation.MostPromisingCycles = 0.0f;
+        ASSERT_GE(wm::FieldInfo.GetDefensiveSensitivity({-41.5f, 0}), 0.92f);
+        Agent::mediator.ResetBuffer();
+        goalie = FreshGoalie();
+        DecisionLog log(DecisionLog::Channels::All);
+        goalie.DefendMove();
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_EQ(Has(lines, "OUT Dashing"), c.dashes) << c.what;
+        EXPECT_EQ(Has(lines, "Def Shoot") || Has(lines, "Def Pass"), !c.dashes) << c.what;
+        if (c.dashes) {
+            // Two thirds of the way to the goalie, on the ray: (-44.7, 0).
+            EXPECT_TRUE(Has(lines, "target -44.7,")) << c.what;
+        }
+    }
+}
+
+// ---- pass defence --------------------------------------------------------
+
+// The defence's state after its first steps for a threat at p.
+void Threat(Goalie& g, const V& p, float tolerance)
+{
+    g.defend_point = p;
+    g.near_post = p.y < 0.0f ? V(-52.5f, -7.01f) : V(-52.5f, 7.01f);
+    g.defend[0] = DefendInfo();
+    g.defend[0].threat = p;
+    g.defend[0].tolerance = tolerance;
+    g.defend_count = 1;
+    g.defend_ray.SetValues(
+        p, MidAngle2((V(-52.5f, 7.01f) - p).Angle(), (V(-52.5f, -7.01f) - p).Angle()));
+}
+
+float ClampWidth()
+{
+    return (static_cast<float>(ServerParam::instance().bspeed_max) + 14.02f) / 2.0f;
+}
+
+TEST_F(GoalieScene, MainGuardOfThePassDefence)
+{
+    struct Case {
+        const char* what;
+        V p;
+        bool narrow;
+        float y;  // the guard's y; 0: not checked
+    } cases[] = {
+        {"beside the goal: narrow", {-45.0f, 20.0f}, true, 0.0f},
+        {"wide angle", {-38.0f, 25.0f}, false, 0.0f},
+        // The ray enters the goal-area box at (-48, 8.87): beyond the clamp.
+        {"wide angle, guard clamped", {-45.0f, 13.0f}, false, ClampWidth()},
+    };
+    for (const Case& c : cases) {
+        Agent::mediator.ResetBuffer();
+        sc.Me({{-50.0f, 0}, {}, 0.0f});
+        OpponentOnTheBall(sc, c.p);
+        Threat(goalie, c.p, 10.0f);
+        ASSERT_EQ(goalie.BallInNarrowAngle(), c.narrow) << c.what;
+        DecisionLog log(DecisionLog::Channels::All);
+        EXPECT_TRUE(goalie.DefendPass()) << c.what;
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_EQ(Has(lines, "narrow ang new tol"), c.narrow) << c.what;
+        EXPECT_TRUE(Has(lines, "Basic Def at")) << c.what;
+        const V guard = goalie.defend[0].guard;
+        EXPECT_LE(std::fabs(guard.y), ClampWidth() + kEps) << c.what;
+        EXPECT_GE(guard.x, -52.5f) << c.what;
+        if (c.narrow) {
+            EXPECT_LE(guard.dist(goalie.near_post), 6.5f + kEps) << c.what;
+        }
+        if (c.y != 0.0f) {
+            EXPECT_NEAR(guard.y, c.y, kEps) << c.what;
+            EXPECT_NEAR(guard.x, -48.0f, 0.01f) << c.what;
+        }
+        EXPECT_EQ(goalie.defend_count, 1) << c.what;
+    }
+}
+
+TEST_F(GoalieScene, PassDefenceWithoutTimeEnrollsNothing)
+{
+    // The fastest shot from (-40, 20) reaches the near post in about 7
+    // cycles, as the goalie at the centre does: nothing to spare.
+    sc.Me({{-50.0f, 0}, {}, 0.0f});
+    OpponentOnTheBall(sc, {-40.0f, 20.0f});
+    Threat(goalie, {-40.0f, 20.0f}, 0.0f);
+    DecisionLog log(DecisionLog::Channels::All);
+    EXPECT_FALSE(goalie.DefendPass());
+    EXPECT_TRUE(log.Contains("No Time For pass def"));
+    EXPECT_EQ(Agent::mediator.NumCommands(), 0);
+}
+
+TEST_F(GoalieScene, FurtherThreatsOfThePassDefence)
+{
+    // Opponents 15 to 20 beyond the box, listed by number; each one's
+    // sensitivity is set for the cycle.
+    struct Case {
+        const char* what;
+        std::vector<float> sens;  // of 15, 16, ...
+        int count;
+    } cases[] = {
+        {"a first of 0.5 ends the scan", {0.5f, 0.95f}, 1},
+        {"a dangerous one is added", {0.95f, 0.5f}, 2},
+        {"at most five entries", {0.95f, 0.95f, 0.95f, 0.95f, 0.95f, 0.95f}, 5},
+    };
+    for (const Case& c : cases) {
+        Scenario s(100, 'l', 1, true);
+        ClientParam::safecatch_width = Goalie::SafeCatchWidth();
+        s.Me({{-50.0f, 0}, {}, 0.0f});
+        s.Ball({{-30.0f, 0}});
+        s.Player(14, {{-29.6f, 0}});
+        for (std::size_t k = 0; k < c.sens.size(); ++k)
+            s.Player(15 + static_cast<int>(k), {{-25.0f, -15.0f + 6.0f * k}});
+        wm::FieldInfo.SetArounds();
+        for (std::size_t k = 0; k < c.sens.size(); ++k)
+            wm::GetPlayer(15 + static_cast<int>(k)).defsensitivity.Setdata(c.sens[k], 100);
+        wm::GetPlayer(14).defsensitivity.Setdata(0.95f, 100);
+        wm::situation.BallFree = false;
+        wm::situation.BallController = 14;
+        Agent::mediator.ResetBuffer();
+        goalie = FreshGoalie();
+        Threat(goalie, {-30.0f, 0}, 10.0f);
+        DecisionLog log(DecisionLog::Channels::All);
+        goalie.DefendPass();
+        EXPECT_EQ(goalie.defend_count, c.count) << c.what;
+        EXPECT_EQ(log.Count("Def # "), c.count - 1) << c.what;
+    }
+}
+
+TEST_F(GoalieScene, ThreatsTooFarFromTheMainGuardLeaveIt)
+{
+    // One further threat, outside the penalty area, whose guard lies beyond
+    // what the two tolerances allow: the goalie runs to the main guard.
+    sc.Me({{-50.0f, 0}, {}, 0.0f});
+    OpponentOnTheBall(sc, {-36.0f, 0});
+    sc.Player(15, {{-42.0f, 11.0f}});
+    wm::FieldInfo.SetArounds();
+    wm::GetPlayer(14).defsensitivity.Setdata(0.95f, 100);
+    wm::GetPlayer(15).defsensitivity.Setdata(0.95f, 100);
+    Threat(goalie, {-36.0f, 0}, 1.0f);
+    DecisionLog log(DecisionLog::Channels::All);
+    EXPECT_TRUE(goalie.DefendPass());
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(goalie.defend_count, 2);
+    const DefendInfo& main = goalie.defend[0];
+    const DefendInfo& other = goalie.defend[1];
+    ASSERT_GE(other.guard.dist(main.guard),
+              wm::Self.player_speed_max * (other.tolerance + main.tolerance));
+    char want[32];
+    std::snprintf(want, sizeof want, "target %.1f,%.1f", main.guard.x, main.guard.y);
+    EXPECT_TRUE(Has(lines, want));
 }
 
 }  // namespace
