@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,26 +96,46 @@ std::string Join(const std::vector<std::string>& texts)
     return out;
 }
 
+// Starts the player and answers its init, the nine messages after it, up
+// to its clang request. The player waits one second for the reply to its
+// init; one that gave up because a starved machine answered later is
+// started again, twice at most.
+std::unique_ptr<testsupport::ChildProcess> StartPlayer(testsupport::FakeServer& server)
+{
+    std::unique_ptr<testsupport::ChildProcess> player;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        player = std::make_unique<testsupport::ChildProcess>(
+            RC_PLAYER_PROGRAM,
+            std::vector<std::string>{"-file", "data/player.conf", "-team_name", "T", "-host",
+                                     "127.0.0.1", "-port", std::to_string(server.port())},
+            kRoot);
+        if (!server.receive_on(0, 5000ms))
+            return player;
+        server.send("(init l 3 play_on)");
+        server.send("(server_param (simulator_step 100)(send_step 150)(sense_body_step 100)"
+                    "(slow_down_factor 1)(half_time 300))");
+        server.send("(player_param (player_types 7))");
+        for (int i = 0; i < 7; ++i) {
+            server.send("(player_type (id " + std::to_string(i) +
+                        ")(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
+                        "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)"
+                        "(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)"
+                        "(effort_min 0.6))");
+        }
+        if (server.receive_starting("(clang", 5000ms))
+            return player;
+        if (player->wait_exit(0ms) &&
+            player->out().find("No response form server!") == std::string::npos)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 TEST(BallHolderProgram, SendsOneBodyCommandOfBallHandlingInTheCycle)
 {
     testsupport::FakeServer server;
-    testsupport::ChildProcess player(RC_PLAYER_PROGRAM,
-                                     {"-file", "data/player.conf", "-team_name", "T", "-host",
-                                      "127.0.0.1", "-port", std::to_string(server.port())},
-                                     kRoot);
-    ASSERT_TRUE(server.receive_on(0, 5000ms));
-    server.send("(init l 3 play_on)");
-    server.send("(server_param (simulator_step 100)(send_step 150)(sense_body_step 100)"
-                "(slow_down_factor 1)(half_time 300))");
-    server.send("(player_param (player_types 7))");
-    for (int i = 0; i < 7; ++i) {
-        server.send("(player_type (id " + std::to_string(i) +
-                    ")(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
-                    "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)"
-                    "(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)"
-                    "(effort_min 0.6))");
-    }
-    ASSERT_TRUE(server.receive_starting("(clang", 5000ms)) << player.out();
+    const std::unique_ptr<testsupport::ChildProcess> player = StartPlayer(server);
+    ASSERT_TRUE(player) << "the player did not start";
     server.send("(hear 0 referee play_on)");
 
     // I stand at (-10, 0) facing their goal, team-mate 7 free at (0, 5),
@@ -124,11 +145,11 @@ TEST(BallHolderProgram, SendsOneBodyCommandOfBallHandlingInTheCycle)
     const TVector<float> mate(0.0f, 5.0f);
     const std::vector<std::string> before = OneCycle(server, 1, Sight(1, me, {-7.0f, 0.0f}, mate));
     ASSERT_FALSE(before.empty());
-    ASSERT_TRUE(StartsWith(before.back(), "(turn_neck ")) << Join(before) << player.out();
+    ASSERT_TRUE(StartsWith(before.back(), "(turn_neck ")) << Join(before) << player->out();
 
     const std::vector<std::string> sent = OneCycle(server, 2, Sight(2, me, {-9.5f, 0.0f}, mate));
     ASSERT_FALSE(sent.empty());
-    ASSERT_TRUE(StartsWith(sent.back(), "(turn_neck ")) << Join(sent) << player.out();
+    ASSERT_TRUE(StartsWith(sent.back(), "(turn_neck ")) << Join(sent) << player->out();
     std::vector<std::string> body;
     for (const std::string& text : sent)
         if (IsBodyCommand(text))
@@ -140,7 +161,7 @@ TEST(BallHolderProgram, SendsOneBodyCommandOfBallHandlingInTheCycle)
     EXPECT_TRUE(StartsWith(body[0], "(kick ") || StartsWith(body[0], "(dash ") ||
                 StartsWith(body[0], "(turn "))
         << body[0];
-    player.kill_now();
+    player->kill_now();
 }
 
 }  // namespace

@@ -212,8 +212,9 @@ TEST_F(DribbleSubmit, AValidDribbleSuppressesTheHoldAfterEitherBranch)
         const int steps = Count(q, AT_DRIBBLE) + Count(q, AT_FAST_DRIBBLE);
         EXPECT_EQ(steps > 0, c.dribbled) << c.name;
         EXPECT_EQ(log.Contains("dribble p 0.50"), c.dribbled) << c.name;
-        if (c.pass)
+        if (c.pass) {
             EXPECT_EQ(Count(q, AT_PASS) + Count(q, AT_WAITING_PASS), 1) << c.name;
+        }
     }
 }
 
