@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "decision/bh_scheme_lib.h"
 #include "decision/sim_ballhandle.h"
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
@@ -25,17 +26,16 @@ std::atomic<int> Agent::pending_shifts_{0};
 
 namespace {
 
-// Whether the ball holder stands in the danger area in front of his own goal
-// on the left or the right; the ball-handling conditions answer here once
-// they are built, until then never.
-bool InDangerArea_Left(const Scheme&)
+// Whether the ball holder stands in play in the danger area in front of his
+// own goal on the left or the right, as the ball-handling conditions say.
+bool InDangerArea_Left(const Scheme& s)
 {
-    return false;
+    return BH_Condition::InDangerArea_Left(dynamic_cast<const ControlScheme*>(&s));
 }
 
-bool InDangerArea_Right(const Scheme&)
+bool InDangerArea_Right(const Scheme& s)
 {
-    return false;
+    return BH_Condition::InDangerArea_Right(dynamic_cast<const ControlScheme*>(&s));
 }
 
 std::unique_ptr<ControlScheme> ForbidPasses(float from, float to, Scheme::Predicate active)

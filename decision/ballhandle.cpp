@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
 #include "serverlink/mediator.h"
+#include "skills/dribble.h"
 #include "skills/it_scheme_lib.h"
 #include "skills/kick.h"
 #include "skills/skill.h"
@@ -192,12 +193,14 @@ const TVector<float>& TheirGoal()
     return wm::PitchInfo.goals[Pitch::G_TheirGoal];
 }
 
-// The stand-in of holding the ball until the dribble skill is built: the
-// ball settled near the body.
+// Keeps the ball beside the body, out of the near opponents' reach. The
+// command is enrolled whatever holdball answers: its small kick close to
+// me is still a hold, and a ball it cannot stop leaves the command empty.
 void HoldBall(Command& cmd)
 {
     cmd.Reset();
-    Skill::kick.stopball(cmd);
+    Dribble holder;
+    holder.holdball(cmd);
 }
 
 }  // namespace
@@ -321,9 +324,7 @@ void BallHandle::EvaluateDribble()
     const float a = dribble.direction;
     const float goal = (TheirGoal() - wm::ball.pos).Angle();
     bhrate::DribbleTerms t;
-    // The relative sensitivity in the direction comes with the danger
-    // character.
-    t.rel_off = 0.0f;
+    t.rel_off = Agent::bhcharacter.Get_Relative_Offensive_Sensitivity(a);
     const float m = MidAngle2(a, goal);
     const float w = 2.0f * std::max(30.0f, std::fabs(NormalizeAngle(a - goal, -180.0f)) / 2.0f);
     t.c12 = wm::FieldInfo.NumOpponentsInCone(m, 12.0f, w);
@@ -355,8 +356,9 @@ bool BallHandle::Submit()
     if (pass.IsValidPass() && (pass.priority >= dribble.priority || !dribble.IsValidDribble())) {
         SubmitPass(tactic);
     } else if (dribble.IsValidDribble()) {
+        Log::rec.LogAction(21, "Avoid enemy ang %.1f", dribble.AvoidEnemyAngle());
         Log::rec.LogAction(29, "dribble p %.2f", dribble.priority);
-        // The dribble skill enrolls its commands here once it is built.
+        dribble.DoDribble(dribble.direction, dribble.priority);
     }
     if (!dribble.IsValidDribble()) {
         HoldBall(handle_command);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decision/agent.h"
 #include "decision/sim_ballhandle.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
@@ -105,13 +106,6 @@ void BHdribble::ResetAround()
     valid = false;
 }
 
-bool BHdribble::CanDribble(float /*a*/) const
-{
-    // The dribble skill answers here once it is built; until then no
-    // direction can be dribbled.
-    return false;
-}
-
 void BHdribble::Run_Default()
 {
     float best = 0.0f;
@@ -139,9 +133,9 @@ float BHdribble::GetDribblePriority(float a)
         (wm::PitchInfo.WithInField(me + step * 5.0f) || wm::PitchInfo.WithInField(me + step * 3.0f))
             ? 0.0f
             : 1.0f;
-    // The relative sensitivities around me come with the danger character.
-    const float ro = 0.0f;
-    const float rd = 0.0f;
+    const FieldRelativity& around = Agent::bhcharacter;
+    const float ro = around.Get_Relative_Offensive_Sensitivity(a);
+    const float rd = around.Get_Relative_Defensive_Sensitivity(a);
     const float ds = wm::Self.GetDefsensitivity();
     const float p = (0.7f + 0.3f * ds) * (ro - out) + 0.3f * ds * rd - out;
 

@@ -6,6 +6,7 @@
 
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
+#include "skills/dribble.h"
 #include "skills/shoot.h"
 
 // The unsigned difference of two directions, 0 to 180 degrees.
@@ -76,24 +77,23 @@ private:
     int preparations = 0;
 };
 
-class BHdribble : public BHmodule {
+class BHdribble : public BHmodule, public Dribble {
 public:
     void Execute(const void* task) override;
-    // The best of twelve directions, 30 degrees apart from the goal's.
+    // The best of twelve directions, 30 degrees apart from the goal's, of
+    // those the ball can be dribbled toward.
     void Run_Default() override;
     void ResetAround() override;
 
-    // The rating of a dribble toward a; 0 when 2 m ahead leaves the pitch.
+    // The rating of a dribble toward a: its offensive and defensive value
+    // relative to my place (the centre of Agent::bhcharacter) less the threat
+    // of the opponents near that way; 0 when 2 m ahead leaves the pitch.
     float GetDribblePriority(float a);
     bool IsValidDribble() const { return valid; }
 
     bool valid = false;
     // The chosen direction, degrees.
     float direction = 0.0f;
-
-protected:
-    // Whether the ball can be dribbled toward a.
-    bool CanDribble(float a) const;
 };
 
 class BHshoot : public BHmodule, public Shoot {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "decision/sim_ballhandle.h"
 #include "foundation/clientparam.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
@@ -383,6 +384,61 @@ TEST(AgentTimeShift, FromASecondThreadDuringDecisions)
     Agent::behave();
     EXPECT_EQ(kStart - Agent::mediator.pass_out.time, kShifts);
     EXPECT_EQ(Agent::PendingTimeShifts(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The standing control schemes: in front of the own goal, passes across the
+// goal mouth toward the other side are forbidden, on the left 60 to 120
+// degrees, on the right -120 to -60 (both in the middle); never during a
+// set play, never outside the area.
+TEST(AgentInitializeScheme, ForbidsPassesAcrossTheOwnGoalMouth)
+{
+    Scenario sc;
+    Agent::InitializeScheme();
+    struct Case {
+        float x, y;
+        bool set_play;
+        bool left, right;
+    };
+    const Case cases[] = {
+        {-40.0f, 0.0f, false, true, true},    {-40.0f, 9.16f, false, true, true},
+        {-40.0f, 20.0f, false, false, true},  {-40.0f, -20.0f, false, true, false},
+        {-52.5f, -34.0f, false, true, false}, {-36.0f, 34.0f, false, false, true},
+        {-35.9f, 0.0f, false, false, false},  {-40.0f, 34.1f, false, false, false},
+        {-40.0f, -20.0f, true, false, false},
+    };
+    for (const Case& c : cases) {
+        sc.Me({{c.x, c.y}});
+        wm::situation.SetPlayState = c.set_play ? 1 : 4;
+        Agent::ballhandle.schemes.Update(sc.Now());
+        bool left = false;
+        bool right = false;
+        int run_all = 0;
+        OrderedPointList<Scheme*>& active = Agent::ballhandle.schemes.active;
+        for (active.Rewind(); !active.IsEnd();) {
+            const auto* s = dynamic_cast<const ControlScheme*>(active.RetrElement());
+            ASSERT_NE(s, nullptr);
+            if (s->kind == ControlScheme::kRunAll) {
+                ++run_all;
+                continue;
+            }
+            ASSERT_EQ(s->kind, ControlScheme::kPassTask);
+            const CS_Pass_Task* task = s->PassTask();
+            ASSERT_NE(task, nullptr);
+            EXPECT_EQ(task->task, CS_Pass_Task::kForbidSection);
+            // Before the run-all scheme, so that the sector is in place when
+            // the pass search runs.
+            EXPECT_EQ(run_all, 0);
+            left = left || (task->from == 60.0f && task->to == 120.0f);
+            right = right || (task->from == -120.0f && task->to == -60.0f);
+        }
+        EXPECT_EQ(run_all, 1);
+        EXPECT_EQ(left, c.left) << c.x << " " << c.y << " set play " << c.set_play;
+        EXPECT_EQ(right, c.right) << c.x << " " << c.y << " set play " << c.set_play;
+    }
 }
 
 }  // namespace

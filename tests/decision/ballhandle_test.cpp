@@ -180,7 +180,7 @@ TEST(BallHandleShoot, EqualShotsTakeTheFirstAndPostsArePatched)
     }
 }
 
-TEST(BallHandleDribble, DirectionLeavingThePitchRatesZeroAndNoneIsValid)
+TEST(BallHandleDribble, DirectionLeavingThePitchRatesZero)
 {
     Scenario sc;
     sc.Me({{52.0f, 0}});
@@ -188,8 +188,6 @@ TEST(BallHandleDribble, DirectionLeavingThePitchRatesZeroAndNoneIsValid)
     BHdribble d;
     d.ResetAround();
     EXPECT_FLOAT_EQ(d.GetDribblePriority(0.0f), 0.0f);
-    d.Run_Default();
-    EXPECT_FALSE(d.IsValidDribble());
 }
 
 TEST(ControlSchemes, ATimedSchemeAndItsTaskAreGoneAfterItsEnd)
