@@ -81,7 +81,7 @@ PassDepot& KickOutDepot()
 }  // namespace
 
 GoalieSetPlay::GoalieSetPlay()
-    : move_points{V(-47.0f, -15.0f), V(-47.0f, 15.0f), V(-40.0f, -10.0f),
+    : move_points{V(-47.0f, -15.0f), V(-47.0f, 15.0f),  V(-40.0f, -10.0f),
                   V(-40.0f, 10.0f),  V(-43.5f, -15.0f), V(-43.5f, 15.0f)}
 {
 }
