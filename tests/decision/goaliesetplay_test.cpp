@@ -100,7 +100,7 @@ TEST(GoalieSetPlayControl, RingValueByMatesAndOpponents)
         {1, 1, 0.9f},  // 0.1 + 1 - 0.2
         {2, 1, 1.0f},  // 0.3 outweighs 0.2
         {0, 3, 0.6f},  // none weighs as many: 0.4 + 1 - 0.8
-        {0, 0, 1.0f},  {5, 0, 1.0f}, {1, 3, 0.3f}, {3, 2, 0.9f}, {2, 2, 0.8f}, {0, 1, 1.0f},
+        {0, 0, 1.0f}, {5, 0, 1.0f}, {1, 3, 0.3f}, {3, 2, 0.9f}, {2, 2, 0.8f}, {0, 1, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mates << " mates, " << c.opponents << " opponents");
@@ -119,7 +119,9 @@ TEST_F(GoalieFreeKick, SpotValueWeighsTheThreeRingsInFrontOfIt)
     } cases[] = {
         {"nobody", {}, {}, 1.0f},
         {"three within 15", {{-30, 0}, {-30, 3}, {-30, -3}}, {}, 0.5f * 0.6f + 0.3f + 0.2f},
-        {"three within 15, one mate", {{-30, 0}, {-30, 3}, {-30, -3}}, {{-32, 1}},
+        {"three within 15, one mate",
+         {{-30, 0}, {-30, 3}, {-30, -3}},
+         {{-32, 1}},
          0.5f * 0.3f + 0.3f + 0.2f},
         {"three between 15 and 30", {{-20, 0}, {-20, 3}, {-20, -3}}, {}, 0.5f + 0.3f * 0.6f + 0.2f},
         {"two between 30 and 40", {{-5, 0}, {-5, 3}}, {}, 0.5f + 0.3f + 0.2f * 0.9f},
@@ -193,12 +195,13 @@ TEST_F(GoalieFreeKick, FirstFreeKickCycleMovesTheBallToTheBestSpotOnTheWire)
     Ready();
     DecisionLog log(DecisionLog::Channels::All);
     gsp.going();
-    EXPECT_EQ(link.Next(std::chrono::milliseconds(1000)), std::string("(move -47.00 -15.00)") + '\0');
+    EXPECT_EQ(link.Next(std::chrono::milliseconds(1000)),
+              std::string("(move -47.00 -15.00)") + '\0');
     EXPECT_EQ(gsp.moves_left, ServerParam::instance().goalie_max_moves - 1);
     EXPECT_EQ(gsp.last_move_time, 100);
     const std::vector<std::string> lines = log.Lines();
-    EXPECT_EQ(testsupport::CountLines(lines, "(GSP)native (-51.000000 0.000000) calcvalue 0.000000"),
-              1);
+    EXPECT_EQ(
+        testsupport::CountLines(lines, "(GSP)native (-51.000000 0.000000) calcvalue 0.000000"), 1);
     EXPECT_EQ(testsupport::CountLines(lines, "(GSP)point ("), GoalieSetPlay::kMovePoints);
     EXPECT_EQ(testsupport::CountLines(lines, "(GSP)Move 1 to (-47.000000 -15.000000) "), 1);
     // The move went directly: nothing waits in the mediator, no kick out.
@@ -223,7 +226,8 @@ TEST_F(GoalieFreeKick, CrowdedSideMakesTheOtherSideTheSpot)
     Ready();
     ASSERT_LT(gsp.CalcPoint(gsp.move_points[0]), 1.0f);
     EXPECT_TRUE(gsp.ShouldMove());
-    EXPECT_EQ(link.Next(std::chrono::milliseconds(1000)), std::string("(move -47.00 15.00)") + '\0');
+    EXPECT_EQ(link.Next(std::chrono::milliseconds(1000)),
+              std::string("(move -47.00 15.00)") + '\0');
 }
 
 TEST_F(GoalieFreeKick, MoveIsBlockedByItsConditions)
