@@ -188,7 +188,7 @@ TEST_F(GoalieFreeKick, FirstFreeKickCycleMovesTheBallToTheBestSpotOnTheWire)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
-    Skill::action.PreProcess();
+    link.BeginCycle();
     // In the goal area my spot is worth 0; the free spots are worth 1 and
     // the first of them is taken.
     Holding({-51.0f, 0.0f});
@@ -216,7 +216,7 @@ TEST_F(GoalieFreeKick, CrowdedSideMakesTheOtherSideTheSpot)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
-    Skill::action.PreProcess();
+    link.BeginCycle();
     Holding({-51.0f, 0.0f});
     // Three opponents in front of the first spot lower it; the second is
     // the first of the best.
