@@ -27,8 +27,8 @@ public:
     bool CanKickOut() const;
     // Plays the chosen pass and marks the ball as kicked; always true.
     bool KickOut();
-    // Forbids, for this cycle, the passes back across the goal and those
-    // toward the near side of the own goal.
+    // Forbids, for this cycle, the passes backwards and those from my side
+    // of the goal across its front toward the other side.
     void SetPassForbidden() const;
 
     // Whether the best spot is worth a move from where I stand: its value
