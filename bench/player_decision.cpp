@@ -1,7 +1,8 @@
 // The decision of one cycle, Agent::behave, per call over fixed sets of seeded scenes
 // built with the scenario builder, the commands going to a fake server on loopback:
 // the ball holder in midfield with ten team-mates and eleven opponents in sight, the
-// holder near their goal, and a player without the ball in play on.
+// holder near their goal, a player without the ball in play on, and our goalie in
+// his free kick after a catch.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -68,6 +69,52 @@ void Behave(Scene scene, const char* what, unsigned seed)
     bench::Distribution(what, microseconds);
 }
 
+// Our goalie in his free kick after a catch, the ball in his hands inside the
+// penalty area, some moves still allowed or none, the team placed around.
+void BehaveGoalieFreeKick(const char* what, unsigned seed)
+{
+    testsupport::ServerLink link;
+    Scenario sc(100, 'l', 1, true);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> jitter(-3.0f, 3.0f);
+    std::uniform_real_distribution<float> conf(0.5f, 1.0f);
+    GoalieSetPlay& gsp = Agent::setplay.goaliesetplay;
+    std::vector<double> microseconds;
+    for (int i = 0; i < kScenes; ++i) {
+        const int now = 101 + i;
+        sc.Cycle(now);
+        sc.PlayMode(10);
+        wm::situation.LastModeChange = now - 3 - i % 8;
+        wm::situation.GoalieKick = true;
+        wm::situation.ChangeSetPlay(2);
+        sc.Sight(true, now);
+        gsp.moves_left = i % 3;
+        gsp.last_move_time = -1;
+        const TVector<float> me(-46.0f + jitter(rng), 4.0f * jitter(rng));
+        sc.Me({me});
+        sc.Ball(ObjectState(me + TVector<float>(0.5f, 0.0f)));
+        wm::ball.kickable_flag = true;
+        for (int k = 1; k <= 11; ++k) {
+            if (k != 1)
+                sc.Player(
+                    k, PlayerState(TVector<float>(-40.0f + 8.0f * k, 30.0f * ((k % 3) - 1) / 1.5f) +
+                                   TVector<float>(jitter(rng), jitter(rng))));
+            sc.Player(11 + k,
+                      PlayerState(TVector<float>(10.0f - 4.0f * k, 25.0f * ((k % 3) - 1) / 1.5f) +
+                                  TVector<float>(jitter(rng), jitter(rng))));
+        }
+        for (float& c : wm::FieldInfo.dir_conf)
+            c = conf(rng);
+        int r = 0;
+        microseconds.push_back(bench::Micro([&] { r = Agent::behave(); }));
+        benchmark::DoNotOptimize(r);
+        while (!link.Next(std::chrono::milliseconds(0)).empty()) {
+        }
+    }
+    bench::Row(what, "calls", static_cast<double>(microseconds.size()), "");
+    bench::Distribution(what, microseconds);
+}
+
 }  // namespace
 
 int main()
@@ -77,5 +124,6 @@ int main()
     Behave(Scene::NearTheirGoal, "player Agent::behave: holder near their goal, 500 scenes", 32u);
     Behave(Scene::WithoutBall, "player Agent::behave: without the ball in play on, 500 scenes",
            33u);
+    BehaveGoalieFreeKick("player Agent::behave: goalie's free kick after a catch, 500 scenes", 34u);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "decision/agent.h"
-#include "foundation/log.h"
 #include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
 
@@ -96,9 +95,4 @@ void BeforeKickOff::going()
         move_wait = 0;
     }
     ++move_wait;
-}
-
-void GoalieSetPlay::going()
-{
-    Log::rec.LogAction(18, "goalie set play: not built yet");
 }

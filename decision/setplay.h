@@ -2,6 +2,7 @@
 // the own set plays of the field players, and their holder.
 #pragma once
 
+#include "decision/goaliesetplay.h"
 #include "decision/newsetplay.h"
 #include "decision/set_play.h"
 #include "foundation/geometry.h"
@@ -23,17 +24,6 @@ public:
 
     // Calls since the last move.
     int move_wait = 0;
-};
-
-// The goalie's free kick after a catch. Until it is built it holds the
-// moves still allowed, and its play only says on the decision log (channel
-// 18) that it is not there yet.
-class GoalieSetPlay {
-public:
-    void going();
-
-    // Moves still allowed; the situation sets it when the own goalie catches.
-    int moves_left = 0;
 };
 
 class SetPlayInstance {

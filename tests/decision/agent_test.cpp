@@ -150,7 +150,6 @@ Played RunCycle(const DispatchCase& c)
         p.own_setplay = p.own_setplay || has("(SP) Counter");
         p.goalie = p.goalie || has("Ball far away");
         p.goalie_defense = p.goalie_defense || has("target -42.5,0.0");
-        p.goalie_setplay = p.goalie_setplay || has("goalie set play");
         p.disabled = p.disabled || has("I'm disabled now");
     }
     // A player who does not execute the own set play takes his position as
@@ -158,7 +157,10 @@ Played RunCycle(const DispatchCase& c)
     if (p.own_setplay)
         p.position = false;
     p.defense = defense_run && !p.position && !p.own_setplay;
-    if (p.goalie)
+    // The goalie's set play without a catch holds the set play (state 2)
+    // and walks to the guard point as his defence does.
+    p.goalie_setplay = c.goalie && wm::situation.IsSetPlayState(2);
+    if (p.goalie || p.goalie_setplay)
         p.goalie_defense = false;
     if (c.goalie && c.state == 1 && best.GetCMDType() == CMD_kick)
         p.goalie = true;
