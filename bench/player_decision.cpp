@@ -1,8 +1,9 @@
 // The decision of one cycle, Agent::behave, per call over fixed sets of seeded scenes
 // built with the scenario builder, the commands going to a fake server on loopback:
 // the ball holder in midfield with ten team-mates and eleven opponents in sight, the
-// holder near their goal, a player without the ball in play on, and our goalie in
-// his free kick after a catch.
+// holder near their goal, a player without the ball in play on, the executor of our
+// free kick with the ball at his feet (ball handling steered and evaluated for the
+// kick), and our goalie in his free kick after a catch.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,24 +25,32 @@ using testsupport::Scenario;
 
 constexpr int kScenes = 500;
 
-enum class Scene { MidfieldHolder, NearTheirGoal, WithoutBall };
+enum class Scene { MidfieldHolder, NearTheirGoal, WithoutBall, FreeKickExecutor };
 
 void Behave(Scene scene, const char* what, unsigned seed)
 {
     testsupport::ServerLink link;
     Scenario sc(100);
+    // The scene builder starts ball handling anew: the executor's kick is
+    // evaluated under the standing schemes of the start-up.
+    if (scene == Scene::FreeKickExecutor)
+        Agent::InitializeScheme();
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> jitter(-3.0f, 3.0f);
     std::uniform_real_distribution<float> conf(0.5f, 1.0f);
     std::vector<double> microseconds;
+    int kicks = 0;
     for (int i = 0; i < kScenes; ++i) {
         sc.Cycle(101 + i);
-        sc.PlayMode(17);
-        wm::situation.GameState = 1;
+        const bool free_kick = scene == Scene::FreeKickExecutor;
+        sc.PlayMode(free_kick ? 10 : 17);
+        wm::situation.GameState = free_kick ? 3 : 1;
         wm::Self.role_number = 7;
-        const TVector<float> me = scene == Scene::NearTheirGoal
-                                      ? TVector<float>(38.0f, jitter(rng))
-                                      : TVector<float>(jitter(rng), jitter(rng));
+        const TVector<float> me =
+            scene == Scene::NearTheirGoal
+                ? TVector<float>(38.0f, jitter(rng))
+                : (free_kick ? TVector<float>(30.0f + jitter(rng), -12.0f + jitter(rng))
+                             : TVector<float>(jitter(rng), jitter(rng)));
         sc.Me({me});
         const bool holder = scene != Scene::WithoutBall;
         sc.Ball(
@@ -58,14 +67,27 @@ void Behave(Scene scene, const char* what, unsigned seed)
         }
         for (float& c : wm::FieldInfo.dir_conf)
             c = conf(rng);
+        if (free_kick) {
+            // Ten cycles into the free kick, the executor at the ball.
+            wm::situation.LastModeChange = sc.Now() - 10;
+            wm::situation.ChangeSetPlay(2);
+            Agent::setplay.newsetplay.executor = Agent::MyNumber;
+        }
         int r = 0;
         microseconds.push_back(bench::Micro([&] { r = Agent::behave(); }));
         benchmark::DoNotOptimize(r);
+        if (free_kick) {
+            PrioredCommand best;
+            Agent::mediator.Getbestaction(best);
+            kicks += best.GetActionType() == AT_PASS || best.GetActionType() == AT_SHOOT;
+        }
         // Drain what went out so the socket's buffer never fills.
         while (!link.Next(std::chrono::milliseconds(0)).empty()) {
         }
     }
     bench::Row(what, "calls", static_cast<double>(microseconds.size()), "");
+    if (scene == Scene::FreeKickExecutor)
+        bench::Row(what, "kicks", static_cast<double>(kicks), "");
     bench::Distribution(what, microseconds);
 }
 
@@ -124,6 +146,10 @@ int main()
     Behave(Scene::NearTheirGoal, "player Agent::behave: holder near their goal, 500 scenes", 32u);
     Behave(Scene::WithoutBall, "player Agent::behave: without the ball in play on, 500 scenes",
            33u);
-    BehaveGoalieFreeKick("player Agent::behave: goalie's free kick after a catch, 500 scenes", 34u);
+    // The set play kicks what ball handling offers.
+    Newsetplay::SetKickSource(&Newsetplay::BallHandleKicks);
+    Behave(Scene::FreeKickExecutor,
+           "player Agent::behave: our free-kick executor at the ball, 500 scenes", 34u);
+    BehaveGoalieFreeKick("player Agent::behave: goalie's free kick after a catch, 500 scenes", 35u);
     return 0;
 }

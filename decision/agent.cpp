@@ -67,6 +67,8 @@ void Agent::Initialize()
     // The kick planners' weight tables, file a first.
     Skill::kick.Initvpos(ClientParam::KickOA_weightfile_A, ClientParam::KickOA_weightfile_B,
                          ClientParam::KickOA_weightfile_C, ClientParam::KickOA_weightfile_D);
+    // The own set plays kick what ball handling offers.
+    Newsetplay::SetKickSource(&Newsetplay::BallHandleKicks);
     InitializeScheme();
 }
 

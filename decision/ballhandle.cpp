@@ -227,6 +227,15 @@ bool BallHandle::WaitPassLook() const
     return has_ball && last_action_type == AT_WAITING_PASS;
 }
 
+PassInfo BallHandle::ChosenPass() const
+{
+    PassInfo c;
+    c.receiver = pass.receiver;
+    c.angle = pass.pass_angle;
+    c.speed = pass.pass_speed;
+    return c;
+}
+
 void BallHandle::RunHandle(bool submit)
 {
     if (wm::ball.last_observed_pos_time != Now())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "decision/bhmodule.h"
+#include "decision/passinfo.h"
 #include "foundation/scheme.h"
 #include "serverlink/command.h"
 
@@ -122,6 +123,10 @@ public:
     void RunHandle(bool submit);
     // Vision looks for the pass while the ball is held and a pass is awaited.
     bool WaitPassLook() const;
+    // The pass module's choice of the last run as a candidate record (the
+    // receiver, the direction and the first speed), read by the set plays,
+    // vision and the mediator; meaningful while the pass is valid.
+    PassInfo ChosenPass() const;
 
     void ResetModule();
     void TacticMaking();

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "decision/agent.h"
+#include "decision/passdepot.h"
+#include "decision/sim_ballhandle.h"
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
 #include "serverlink/diagnostic.h"
 #include "simserver/serverparam.h"
+#include "skills/dribble.h"
 #include "skills/motion.h"
 #include "worldmodel/worldmodel.h"
 
@@ -42,6 +46,50 @@ Newsetplay::KickSource Newsetplay::SetKickSource(KickSource source)
     const KickSource before = kick_source_;
     kick_source_ = source;
     return before;
+}
+
+void Newsetplay::SteerBallHandle(BallHandle& bh, const Steering& s)
+{
+    const int now = Now();
+    auto switches = std::make_unique<CS_ModuleSwitch>();
+    switches->SetSwitchs(true, false, s.shoot_enabled);
+    auto modules = std::make_unique<ControlScheme>();
+    modules->Set(now, now + 1, 1.0f);
+    modules->Set_SwitchModule(std::move(switches));
+    bh.schemes.AddGoing(std::move(modules));
+    if (!s.window)
+        return;
+    auto window = std::make_unique<ControlScheme>();
+    window->Set(now, now + 1, 0.99f);
+    window->Set_PassScheme(std::make_unique<CS_Pass_Task>(s.span, -s.span));
+    bh.schemes.AddGoing(std::move(window));
+}
+
+Newsetplay::KickChoice Newsetplay::Offered(BallHandle& bh)
+{
+    KickChoice c;
+    c.shoot_valid = bh.shoot.IsValidShoot();
+    if (c.shoot_valid)
+        bh.shoot.shoot(bh.shoot.chosen_shoot, c.shot);
+    c.pass_valid = bh.pass.IsValidPass();
+    if (c.pass_valid) {
+        // The candidate store's kick planner; it keeps nothing between kicks.
+        static PassDepot planner;
+        c.pass_out = planner.pass(bh.ChosenPass(), c.pass) == 4;
+    }
+    return c;
+}
+
+Newsetplay::KickChoice Newsetplay::Kicks(BallHandle& bh, const Steering& s)
+{
+    SteerBallHandle(bh, s);
+    bh.RunHandle(false);
+    return Offered(bh);
+}
+
+Newsetplay::KickChoice Newsetplay::BallHandleKicks(const Steering& s)
+{
+    return Kicks(Agent::ballhandle, s);
 }
 
 Newsetplay::Newsetplay()
@@ -226,10 +274,8 @@ bool Newsetplay::CanExecute()
     }
     if (!fresh && !wm::situation.IsSetPlayState(3) && Elapsed() < 6)
         return false;
-    // Ball handling takes the steering of this cycle (shoot switch and pass
-    // window) when it evaluates the set play.
     steering = GetSteering();
-    choice = kick_source_ ? kick_source_() : KickChoice();
+    choice = kick_source_ ? kick_source_(steering) : KickChoice();
     return choice.pass_valid || choice.shoot_valid;
 }
 
@@ -278,10 +324,9 @@ void Newsetplay::Execute()
     }
     if (!CanExecute()) {
         if (wm::situation.IsSetPlayState(3)) {
-            // Holding the ball: until the dribble's hold is built the
-            // executor only stands by it.
+            // Played already and nothing to play now: keep the ball.
             Command hold;
-            hold.stay(360.0f);
+            Dribble().holdball(hold);
             Agent::mediator.enroll(hold, AT_HOLD_BALL, 1.0f);
         }
         Log::rec.LogAction(18, "Cannot execute");

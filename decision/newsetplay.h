@@ -8,6 +8,8 @@
 #include "foundation/geometry.h"
 #include "serverlink/command.h"
 
+class BallHandle;
+
 class Newsetplay : public Set_Play {
 public:
     static constexpr int kMates = 11;
@@ -22,16 +24,19 @@ public:
         // The pass kick releases the ball toward the receiver.
         bool pass_out = false;
     };
-    using KickSource = KickChoice (*)();
 
     // How ball handling is steered for the executor's kick: the shoot
     // module's switch and, while the window applies, the pass directions
-    // allowed (within span either side of straight ahead).
+    // allowed (from -span to span; everything from span round to -span is
+    // forbidden).
     struct Steering {
         bool shoot_enabled = true;
         bool window = false;
         float span = 180.0f;
     };
+
+    // Evaluates the kicks of this cycle under the steering given.
+    using KickSource = KickChoice (*)(const Steering&);
 
     Newsetplay();
 
@@ -54,10 +59,23 @@ public:
     static bool EarlyTakesOver(float f, float d, float F, float D, int cand, int n);
     static bool LateTakesOver(float d, float D, int cand, int n);
 
-    // Installs what ball handling offers (nullptr: nothing, the built-in
-    // answer until ball handling evaluates set plays) and returns the one
-    // before.
+    // Installs what ball handling offers (nullptr: nothing is offered, no
+    // kick is ever valid) and returns the one before. The decision root
+    // installs BallHandleKicks at start-up.
     static KickSource SetKickSource(KickSource source);
+
+    // Steers the ball handling for this cycle: a module switch (pass on,
+    // dribble off, shoot as steered) of priority 1.0 and, while the window
+    // applies, a pass task forbidding what lies outside it, of priority
+    // 0.99; both timed from now to now + 1.
+    static void SteerBallHandle(BallHandle& bh, const Steering& s);
+    // What ball handling offers after a run: its valid pass and shot
+    // planned into kicks.
+    static KickChoice Offered(BallHandle& bh);
+    // bh steered, run without enrolling, and what it offers.
+    static KickChoice Kicks(BallHandle& bh, const Steering& s);
+    // The real source: Kicks of Agent::ballhandle.
+    static KickChoice BallHandleKicks(const Steering& s);
 
     // Index 1 to 11.
     float weight[kMates + 1] = {};

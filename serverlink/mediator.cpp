@@ -414,11 +414,11 @@ void Mediator::mediation()
 
 void Mediator::LogLabel(const PrioredCommand& chosen) const
 {
-    // The pass, the shot and the dribble read their values from the ball
-    // handling, which does not keep them yet: 0 until it does.
-    const int receiver = 0;
-    const float speed = 0.0f;
-    const float angle = 0.0f;
+    // The pass labels read the ball handling's current pass, the shot its
+    // current shot candidate, the dribble its dribble direction.
+    const BallHandle& bh = Agent::ballhandle;
+    const PassInfo pass = bh.ChosenPass();
+    const ShootInfo& shot = bh.shoot.chosen_shoot;
     LogInfo& log = Log::rec;
     switch (static_cast<int>(chosen.actiontype)) {
     case AT_NONE:
@@ -450,16 +450,18 @@ void Mediator::LogLabel(const PrioredCommand& chosen) const
         log.LogAction(6, "Press");
         break;
     case AT_WAITING_PASS:
-        log.LogAction(6, "(Waiting)Pass to %d(spd %.2f,angle %.1f)", receiver, speed, angle);
+        log.LogAction(6, "(Waiting)Pass to %d(spd %.2f,angle %.1f)", pass.Receiver(),
+                      pass.PassSpeed(), pass.PassAngle());
         break;
     case AT_PASS:
-        log.LogAction(6, "Pass to %d(spd %.2f,angle %.1f)", receiver, speed, angle);
+        log.LogAction(6, "Pass to %d(spd %.2f,angle %.1f)", pass.Receiver(), pass.PassSpeed(),
+                      pass.PassAngle());
         break;
     case AT_SHOOT:
-        log.LogAction(6, "Shoot (spd %.2f angle %.2f)", speed, angle);
+        log.LogAction(6, "Shoot (spd %.2f angle %.2f)", shot.MinShootSpeed(), shot.ShootAngle());
         break;
     case AT_DRIBBLE:
-        log.LogAction(6, "Dribble ang %.1f", angle);
+        log.LogAction(6, "Dribble ang %.1f", bh.dribble.direction);
         break;
     case AT_FAST_DRIBBLE:
         log.LogAction(6, "FasetDribble");

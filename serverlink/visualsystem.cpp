@@ -43,27 +43,41 @@ float GuessShoot(const TVector<float>& ball, int cycles)
     return search.GuessShoot(ball, cycles);
 }
 
-// ---- what later parts of the decision will tell ------------------------------
+// ---- what the decision tells -------------------------------------------------
 
-// The ball handling keeps no waiting pass yet: the receiver and the
-// direction of its current pass, and whether it waits for it.
+// Whether the ball handling waits for its pass, with the receiver (a player
+// id) and the direction of that pass.
 bool WaitingPass(int& receiver, float& angle)
 {
-    receiver = 0;
-    angle = 0.0f;
-    return Agent::ballhandle.WaitPassLook();
+    const BallHandle& bh = Agent::ballhandle;
+    if (!bh.WaitPassLook())
+        return false;
+    const PassInfo pass = bh.ChosenPass();
+    receiver = pass.Receiver();
+    angle = pass.PassAngle();
+    return true;
 }
 
-// The defensive arrangement is not built yet: no opponent is assigned to me.
+// The uniform number of the opponent that the defensive assignment acted
+// upon in this cycle gave me; 0 when it gave me none, or an opponent seen
+// without a number. The assignment keeps player ids (12 to 22 for numbered
+// opponents).
 int AssignedOpponent()
 {
-    return 0;
+    const auto& history = Agent::positioning.history;
+    const int now = Now();
+    if (!history.IsDataKnown(now))
+        return 0;
+    const DF_Arrangement& a = history.Data(now);
+    if (!a.valid || (a.kind != DF_Arrangement::Mark && a.kind != DF_Arrangement::Block))
+        return 0;
+    const int id = a.opponent;
+    return id > wm::kTeamSize && id <= 2 * wm::kTeamSize ? id - wm::kTeamSize : 0;
 }
 
-// The mark priority of the defensive assignment, which is not built yet.
-double MarkPriority(double /*sensitivity*/, double /*formation_dist*/, double /*my_dist*/)
+double MarkPriority(double sensitivity, double formation_dist, double my_dist)
 {
-    return 0.0;
+    return Agent::positioning.Getmarkpriority(sensitivity, formation_dist, my_dist);
 }
 
 // (1 - conf) over the margin above the least valid confidence, within [0, 1].

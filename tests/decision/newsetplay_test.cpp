@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decision/agent.h"
+#include "decision/sim_ballhandle.h"
 #include "foundation/clientparam.h"
 #include "simserver/serverparam.h"
 #include "support/decisionlog.h"
@@ -137,7 +138,7 @@ TEST_F(SetPlay, WeightsOfTeamMates)
 
 TEST_F(SetPlay, AStalePictureWaitsOnlyAtTheStart)
 {
-    Newsetplay::SetKickSource([] {
+    Newsetplay::SetKickSource([](const Newsetplay::Steering&) {
         Newsetplay::KickChoice c;
         c.pass_valid = true;
         return c;
@@ -215,7 +216,7 @@ TEST_F(SetPlay, ExecuteKicksOnlyWhatIsValid)
     for (const Case& c : cases) {
         static Case current;
         current = c;
-        Newsetplay::SetKickSource([] {
+        Newsetplay::SetKickSource([](const Newsetplay::Steering&) {
             Newsetplay::KickChoice k;
             k.pass_valid = current.pass;
             k.shoot_valid = current.shoot;
@@ -284,6 +285,164 @@ TEST_F(SetPlay, NoSetPlayStateIsReported)
     sp.going();
     EXPECT_TRUE(log.Contains("(SP)Should Not get here!!"));
     EXPECT_NE(diag.Text().find("Should not get here!!"), std::string::npos);
+}
+
+// A ball handling of the test's own with the standing run-all scheme, the
+// set play's kicks coming from it.
+class SetPlayWithBallHandling : public SetPlay {
+protected:
+    void SetUp() override
+    {
+        SetPlay::SetUp();
+        auto all = std::make_unique<ControlScheme>();
+        all->SetEternal(0.0f);
+        bh.schemes.AddGoing(std::move(all));
+        handling = &bh;
+        Newsetplay::SetKickSource(
+            [](const Newsetplay::Steering& s) { return Newsetplay::Kicks(*handling, s); });
+    }
+    void TearDown() override
+    {
+        handling = nullptr;
+        SetPlay::TearDown();
+    }
+
+    // The active schemes of the cycle, by descending priority.
+    std::vector<const ControlScheme*> Active()
+    {
+        std::vector<const ControlScheme*> out;
+        bh.schemes.Update(sc.Now());
+        bh.schemes.active.Rewind();
+        while (!bh.schemes.active.IsEnd())
+            out.push_back(dynamic_cast<const ControlScheme*>(bh.schemes.active.RetrElement()));
+        return out;
+    }
+
+    BallHandle bh;
+    static BallHandle* handling;
+};
+
+BallHandle* SetPlayWithBallHandling::handling = nullptr;
+
+TEST_F(SetPlayWithBallHandling, TheSteeringBecomesTimedControlSchemes)
+{
+    Me({0, 0});
+    const int tasks = CS_Pass_Task::Instances();
+    struct Case {
+        int mode;
+        bool shoot;
+        bool window;
+    };
+    const Case cases[] = {{10, true, true}, {27, false, true}, {2, true, false}};
+    for (const Case& c : cases) {
+        Ready({20, 10}, 100, c.mode);
+        const Newsetplay::Steering steering = sp.GetSteering();
+        Newsetplay::SteerBallHandle(bh, steering);
+        const std::vector<const ControlScheme*> active = Active();
+        ASSERT_EQ(active.size(), c.window ? 3u : 2u) << c.mode;
+        // The switch first: pass on, dribble off, the shot as steered.
+        const CS_ModuleSwitch* sw = active[0]->Switches();
+        ASSERT_NE(sw, nullptr) << c.mode;
+        EXPECT_FLOAT_EQ(active[0]->priority, 1.0f);
+        EXPECT_TRUE(sw->pass_enabled);
+        EXPECT_FALSE(sw->dribble_enabled);
+        EXPECT_EQ(sw->shoot_enabled, c.shoot) << c.mode;
+        if (c.window) {
+            // Then the window: everything from span round to -span forbidden.
+            const CS_Pass_Task* task = active[1]->PassTask();
+            ASSERT_NE(task, nullptr) << c.mode;
+            EXPECT_FLOAT_EQ(active[1]->priority, 0.99f);
+            EXPECT_FLOAT_EQ(task->from, steering.span);
+            EXPECT_FLOAT_EQ(task->to, -steering.span);
+        }
+        EXPECT_EQ(active.back()->kind, ControlScheme::kRunAll);
+        // Gone, task and all, in the next cycle.
+        sc.Cycle(101);
+        EXPECT_EQ(Active().size(), 1u) << c.mode;
+        EXPECT_EQ(CS_Pass_Task::Instances(), tasks) << c.mode;
+        sc.Cycle(100);
+    }
+}
+
+TEST_F(SetPlayWithBallHandling, TheExecutorShootsUnlessTheFreeKickIsIndirect)
+{
+    struct Case {
+        int mode;
+        ActionType type;
+        const char* logged;
+    };
+    const Case cases[] = {{10, AT_SHOOT, "Shoot"}, {27, AT_NONE, "Cannot execute"}};
+    for (const Case& c : cases) {
+        Agent::mediator.ResetBuffer();
+        Me({40, 0});
+        Ready({40.4f, 0}, 90, c.mode);
+        wm::ball.kickable_flag = true;
+        wm::situation.ChangeSetPlay(2);
+        DecisionLog log(DecisionLog::Channels::All);
+        sp.Execute();
+        EXPECT_TRUE(log.Contains(c.logged)) << c.mode;
+        // The dribble never runs for a set play.
+        EXPECT_FALSE(bh.dribble.IsEnable());
+        EXPECT_EQ(Best().GetActionType(), c.type) << c.mode;
+        if (c.type == AT_SHOOT) {
+            EXPECT_EQ(Best().GetCMDType(), CMD_kick);
+            EXPECT_TRUE(wm::situation.IsSetPlayState(3));
+        } else {
+            EXPECT_EQ(Agent::mediator.NumCommands(), 0);
+            EXPECT_TRUE(wm::situation.IsSetPlayState(2));
+        }
+    }
+}
+
+TEST_F(SetPlayWithBallHandling, ThePassKickIsPlannedFromTheChosenPass)
+{
+    Me({0, 0});
+    Ready({0.5f, 0}, 90);
+    wm::ball.kickable_flag = true;
+    // Nothing chosen: no pass.
+    EXPECT_FALSE(Newsetplay::Offered(bh).pass_valid);
+    bh.pass.chosen = 0;
+    bh.pass.receiver = 7;
+    struct Case {
+        V ball;
+        float speed;
+        float angle;
+        bool out;
+    };
+    // Slowly ahead one kick releases it; hard back from behind me it
+    // takes a sequence, so the pass is not out yet.
+    const Case cases[] = {{{0.5f, 0}, 1.0f, 0.0f, true}, {{-0.9f, 0.3f}, 3.0f, 180.0f, false}};
+    for (const Case& c : cases) {
+        sc.Ball({c.ball});
+        wm::ball.kickable_flag = true;
+        bh.pass.pass_speed = c.speed;
+        bh.pass.pass_angle = c.angle;
+        const Newsetplay::KickChoice k = Newsetplay::Offered(bh);
+        EXPECT_TRUE(k.pass_valid);
+        EXPECT_EQ(k.pass.GetCMDType(), CMD_kick) << c.angle;
+        EXPECT_EQ(k.pass_out, c.out) << c.angle;
+    }
+}
+
+TEST_F(SetPlay, AfterThePlayNothingToPlayKeepsTheBall)
+{
+    Me({0, 0});
+    Ready({0.5f, 0}, 90);
+    wm::ball.kickable_flag = true;
+    wm::situation.ChangeSetPlay(3);
+    DecisionLog log(DecisionLog::Channels::All);
+    sp.Execute();
+    EXPECT_TRUE(log.Contains("Cannot execute"));
+    ASSERT_EQ(Agent::mediator.NumCommands(), 1);
+    EXPECT_EQ(Best().GetActionType(), AT_HOLD_BALL);
+    EXPECT_NE(Best().GetCMDType(), CMD_none);
+    EXPECT_TRUE(wm::situation.IsSetPlayState(3));
+}
+
+TEST_F(SetPlay, StartUpInstallsBallHandlingAsTheKickSource)
+{
+    testsupport::Diagnostics([] { Agent::Initialize(); });
+    EXPECT_EQ(Newsetplay::SetKickSource(nullptr), &Newsetplay::BallHandleKicks);
 }
 
 }  // namespace

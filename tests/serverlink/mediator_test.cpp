@@ -598,6 +598,36 @@ TEST_F(Mediation, TheAnnouncementFollowsTheBallActionCarriedOut)
     }
 }
 
+TEST_F(Mediation, TheBallActionLabelsReadTheBallHandling)
+{
+    BallHandle& bh = Agent::ballhandle;
+    bh.pass.receiver = 9;
+    bh.pass.pass_speed = 2.5f;
+    bh.pass.pass_angle = -30.0f;
+    bh.shoot.chosen_shoot = ShootInfo(2.75f, 12.5f, 0.0f, 0.0f);
+    bh.dribble.direction = 45.0f;
+    const struct {
+        ActionType type;
+        const char* label;
+    } cases[] = {
+        {AT_WAITING_PASS, "(Waiting)Pass to 9(spd 2.50,angle -30.0)"},
+        {AT_PASS, "Pass to 9(spd 2.50,angle -30.0)"},
+        {AT_SHOOT, "Shoot (spd 2.75 angle 12.50)"},
+        {AT_DRIBBLE, "Dribble ang 45.0"},
+    };
+    for (const auto& c : cases) {
+        DecisionLog log(DecisionLog::Channels::All);
+        m.ResetBuffer();
+        m.enroll(Dash(10), c.type, 1.0f);
+        Mediate({});
+        Next();
+        EXPECT_TRUE(log.Contains(c.label)) << c.label;
+    }
+    bh.pass.receiver = -1;
+    bh.shoot.chosen_shoot = ShootInfo();
+    bh.dribble.direction = 0.0f;
+}
+
 TEST(MediatorTimeShift, EveryStampMovesBackOneCycle)
 {
     Scenario sc;

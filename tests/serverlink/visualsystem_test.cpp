@@ -19,6 +19,8 @@
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
+#include "support/fakeserver.h"
+#include "support/netfiles.h"
 #include "support/player/serverlink.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
@@ -584,4 +586,120 @@ TEST_F(Visual, AShotAboutToGoLooksAtTheirGoalOrTheirGoalie)
     wm::FieldInfo.their_goalie = 1;
     vs.DoPassLook(1.0f);
     EXPECT_TRUE(log.Contains("look goalie 3"));
+}
+
+namespace {
+
+// The decision's records that vision reads: the assignment acted upon in
+// this cycle, the marking net and the ball handling's waiting pass.
+class VisualOfTheDecision : public Visual {
+protected:
+    void TearDown() override
+    {
+        // A net that answers 0, as an unloaded one does.
+        RestoreMark(testsupport::LinearNetText({{0, 0, 0}}));
+        BallHandle& bh = Agent::ballhandle;
+        bh.has_ball = false;
+        bh.last_action_type = AT_NONE;
+        bh.pass.receiver = -1;
+        Agent::positioning.history = TimedDataArray<DF_Arrangement, 3>();
+    }
+
+    void RestoreMark(const std::string& text)
+    {
+        ASSERT_TRUE(Agent::positioning.nets.mark.Restore(dir.write("mark", text + "\n").c_str()));
+    }
+
+    testsupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(VisualOfTheDecision, TheBlockOrMarkLookKeepsTheAssignedOpponentKnown)
+{
+    // Opponent 4 (player id 15) and one seen without a number (id 48).
+    sc.Player(15, PlayerState({10, 10}));
+    sc.Ball({{-10, 0}});
+    struct Case {
+        const char* what;
+        int opponent;
+        int kind;
+        int cycles_ago;
+        int number;  // 0: no opponent looked at
+    };
+    const Case cases[] = {
+        {"mark of a numbered opponent", 15, DF_Arrangement::Mark, 0, 4},
+        {"block", 15, DF_Arrangement::Block, 0, 4},
+        {"unnumbered opponent", 48, DF_Arrangement::Mark, 0, 0},
+        {"formation point", DF_Arrangement::kFormationOpponent, DF_Arrangement::FormationPoint, 0,
+         0},
+        {"last cycle's assignment", 15, DF_Arrangement::Mark, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Agent::positioning.history = TimedDataArray<DF_Arrangement, 3>();
+        DF_Arrangement a;
+        a.defender = 3;
+        a.opponent = c.opponent;
+        a.kind = c.kind;
+        a.valid = true;
+        Agent::positioning.history.Setdata(a, sc.Now() - c.cycles_ago);
+        m.ResetBuffer();
+        Command dash;
+        dash.dash(30);
+        m.enroll(dash, c.kind == DF_Arrangement::Block ? AT_POSITION_BLOCK : AT_POSITION_MARK,
+                 1.0f);
+        DecisionLog log(DecisionLog::Channels::All);
+        vs.DoVisualDecision();
+        int required = 0;
+        for (const std::string& line : log.Lines()) {
+            if (line.rfind("requireplayer", 0) == 0) {
+                ++required;
+                EXPECT_EQ(line.rfind("requireplayer" + std::to_string(c.number) + " ", 0), 0u)
+                    << c.what << ": " << line;
+            }
+        }
+        EXPECT_EQ(required, c.number > 0 ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(VisualOfTheDecision, TheDefensiveConcernIsTheMarkingNetsPriority)
+{
+    // Unloaded (answering 0): the priority's own offset, not a stand-in 0.
+    sc.Player(16, PlayerState({12, 5}));
+    sc.Ball({{-20, 0}});
+    Player& opp = wm::TheirTeam[4];
+    opp.defsensitivity.Setdata(0.8f, sc.Now());
+    EXPECT_NEAR(vs.GetDefOppConcern(opp), -0.125f, kEps);
+    // Each input in its place: threat, distance to my defensive point, and
+    // distance to me, the latter two scaled as the assignment scales them.
+    RestoreMark(testsupport::LinearNetText({{0.5, 0.25, 0.125}}, {0.1}));
+    const TVector<float> point =
+        wm::formation.GetDefensivePoint(wm::situation.NextControlBallPos());
+    const double scale = ClientParam::deviation_max;
+    const double net =
+        0.1 + 0.5 * 0.8 + 0.25 * opp.pos.dist(point) / scale + 0.125 * opp.distance / scale;
+    EXPECT_NEAR(vs.GetDefOppConcern(opp), (net - 0.1) * 1.25, 1e-4);
+    EXPECT_NEAR(vs.GetDefOppConcern(opp),
+                Agent::positioning.Getmarkpriority(0.8, opp.pos.dist(point), opp.distance), 1e-5);
+}
+
+TEST_F(VisualOfTheDecision, AWaitingPassLooksAtItsReceiverAndItsDirection)
+{
+    DecisionLog log(DecisionLog::Channels::All);
+    sc.Player(7, PlayerState({15, 15}));
+    BallHandle& bh = Agent::ballhandle;
+    bh.pass.receiver = 7;
+    bh.pass.pass_angle = 40.0f;
+    bh.pass.pass_speed = 2.0f;
+    // Not waiting: no receiver look.
+    vs.DoPassLook(1.0f);
+    EXPECT_FALSE(log.Contains("look at pass receiver"));
+    bh.has_ball = true;
+    bh.last_action_type = AT_WAITING_PASS;
+    m.ResetBuffer();
+    m.SetViewRange();
+    vs.DoPassLook(1.0f);
+    EXPECT_TRUE(log.Contains("look at pass receiver 2.00"));
+    EXPECT_TRUE(HasRequest(40.0f, 0.3f));
+    EXPECT_FALSE(log.Contains("invalid player"));
 }
