@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "clang/context.h"
 #include "clang/tactic.h"
 #include "decision/agent.h"
 #include "decision/sim_ballhandle.h"
@@ -229,11 +230,7 @@ bool BallHandle::WaitPassLook() const
 
 PassInfo BallHandle::ChosenPass() const
 {
-    PassInfo c;
-    c.receiver = pass.receiver;
-    c.angle = pass.pass_angle;
-    c.speed = pass.pass_speed;
-    return c;
+    return pass.ChosenPass();
 }
 
 void BallHandle::RunHandle(bool submit)
@@ -257,10 +254,13 @@ void BallHandle::ResetModule()
 
 void BallHandle::TacticMaking()
 {
-    // The openness around me comes with the danger character; until then
-    // only the obstruction counts.
-    danger_level = bhrate::DangerLevel(0.0f, Agent::bhcharacter.Cal_DefD_Around(wm::Self.pos));
+    Agent::bhcharacter.SetCenter(wm::Self.pos, wm::Self.GetOffsensitivity(),
+                                 wm::Self.GetDefsensitivity());
+    danger_level = bhrate::DangerLevel(Agent::bhcharacter.Cal_OpenD_Aroundme(),
+                                       Agent::bhcharacter.Cal_DefD_Aroundme());
+    Agent::bhcharacter.danger_level = danger_level;
     schemes.Update(Now());
+    pass.eva_pass.Update(Now());
 }
 
 void BallHandle::RunCS()
@@ -351,8 +351,46 @@ void BallHandle::EvaluateDribble()
 
 void BallHandle::EvaluatePass()
 {
-    // The pass's rating joins with the pass-route search; until then no
-    // pass is valid and nothing is rated here.
+    const PassInfo& info = pass.ChosenPass();
+    const TVector<float>& point = info.ReceiveBallPoint();
+    const float a = info.PassAngle();
+    const Player& receiver = wm::GetPlayer(info.Receiver());
+    BHCharacter& character = Agent::bhcharacter;
+    bhrate::PassTerms t;
+    t.rel_off = character.Get_Relative_Offensive_Sensitivity(point);
+    t.rel_def = character.Get_Relative_Defensive_Sensitivity(point);
+    t.rel_off_dir = character.Get_Relative_Offensive_Sensitivity(a);
+    t.rel_def_dir = character.Get_Relative_Defensive_Sensitivity(a);
+    t.field_def = wm::FieldInfo.GetDefensiveSensitivity(point);
+    t.attackness = wm::Self.attackness();
+    t.security = info.security;
+    t.openness_point = character.Cal_OpenD_Around(point);
+    t.openness_receiver = pass.GetPlayerProperty(info.Receiver()).openness;
+    t.in_their_penalty_area = wm::PitchInfo.rects[Pitch::R_TheirPenaltyArea].IsWithin(point);
+    t.far_from_ball = (point - wm::ball.pos).mod() > 8.0f;
+    const float to_goal = (TheirGoal() - point).Angle();
+    t.n10 = wm::FieldInfo.NumOpponentsInCone(point, to_goal, 10.0f, 120.0f);
+    t.n8 = wm::FieldInfo.NumOpponentsInCone(point, to_goal, 8.0f, 120.0f);
+    t.n5 = wm::FieldInfo.NumOpponentsInCone(point, to_goal, 5.0f, 120.0f);
+    if (receiver.IsForward() && !wm::Self.IsBack()) {
+        const int opps = wm::FieldInfo.Num_TheirVisiblePlayers();
+        float md = 30.0f;
+        for (int i = 0; i < opps; ++i)
+            md = std::min(md, (wm::FieldInfo.TheirPlayer_Close2Me(i).pos - receiver.pos).mod());
+        const float m0 =
+            opps > 0 ? (wm::FieldInfo.TheirPlayer_Close2Me(0).pos - wm::Self.pos).mod() : 30.0f;
+        t.through = md < 4.0f && m0 > 5.0f;
+    }
+    t.forward_space = info.forward_space;
+    t.tactic = TacticKind();
+    if (const tTacticAction* action = wm::tacticmanager.current_action) {
+        t.tactic_receiver = action->target_player != 0 && action->target_player == info.Receiver();
+        t.tactic_region = action->target_region != nullptr &&
+                          rcc::clang::ClientRegion().isPointIn(*action->target_region, point);
+    }
+    pass.priority = bhrate::PassPriority(t);
+    Log::rec.LogAction(0, "Pass to angle %.2f receiver %d speed %.2f, p%.2f", a, info.Receiver(),
+                       info.PassSpeed(), pass.priority);
 }
 
 bool BallHandle::Submit()
@@ -393,8 +431,9 @@ bool BallHandle::Submit()
 
 void BallHandle::SubmitPass(int tactic)
 {
-    const float a = pass.pass_angle;
-    const Player& receiver = wm::GetPlayer(pass.receiver);
+    const PassInfo& info = pass.ChosenPass();
+    const float a = info.PassAngle();
+    const Player& receiver = wm::GetPlayer(info.Receiver());
     const float conf = wm::FieldInfo.DirConf((receiver.pos - wm::Self.pos).Angle());
     const int unseen = Now() - receiver.Last_seen_time();
     const Player& closest = wm::FieldInfo.TheirPlayer_Close2Me(0);
@@ -410,10 +449,10 @@ void BallHandle::SubmitPass(int tactic)
             now = true;
     }
     if (now) {
-        handle_command.Reset();
-        const int result = Skill::kick.oakick(pass.pass_speed, a, handle_command, KK_MAX_SPEED);
+        const int result = pass.pass(info, handle_command);
         Agent::mediator.enroll(handle_command, AT_PASS, pass.priority);
         Agent::mediator.pass_out.Setdata(result == 4, Now());
+        pass.LogPass(a);
         if (wm::FieldInfo.DirDanger(a, 10.0f) > 0.0f)
             Log::rec.LogAction(35, "Danger Pass");
     } else {
@@ -423,5 +462,5 @@ void BallHandle::SubmitPass(int tactic)
             Log::rec.LogAction(35, "Omit Safe Pass");
     }
     Log::rec.LogAction(29, "Receiver %d, dirconf %.2f, seentime %d closestopp dis%.2f",
-                       pass.receiver, conf, unseen, closest_dist);
+                       info.Receiver(), conf, unseen, closest_dist);
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clang/context.h"
+#include "clang/tactic.h"
 #include "decision/agent.h"
+#include "decision/ballhandle.h"
 #include "decision/sim_ballhandle.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
@@ -36,8 +39,7 @@ void BHpass::Execute(const void* task)
     if (!enable)
         return;
     if (prepared.time != Now() || !prepared.data) {
-        // The considered players around the ball are set here once the
-        // pass-route search is built.
+        SetSituation_Default();
         ++preparations;
         prepared.Setdata(true, Now());
     }
@@ -45,13 +47,15 @@ void BHpass::Execute(const void* task)
         Run_Default();
         return;
     }
-    // A forbidden sector goes to the pass-route search once it is built.
+    const auto* t = static_cast<const CS_Pass_Task*>(task);
+    if (t->task == CS_Pass_Task::kForbidSection)
+        ForbidSection(t->from, t->to);
 }
 
 void BHpass::Run_Default()
 {
-    // The candidates of the pass-route search are rated here once it is
-    // built; until then no pass is chosen.
+    GeneratePassInfo_Default();
+    ConsiderRecent();
 }
 
 void BHpass::ResetAround()
@@ -59,8 +63,100 @@ void BHpass::ResetAround()
     BHmodule::ResetAround();
     chosen = -1;
     best_priority = -1.0f;
+    ResetCycle(Now());
     for (PlayerProperty& p : properties)
         p = PlayerProperty();
+}
+
+void BHpass::ConsiderRecent()
+{
+    Index<int, kMaxPassInfos>& recent = RecentPassInfos();
+    for (int i = 0; i < recent.Num_datas(); ++i) {
+        const int index = recent.Data(i);
+        if (index >= 0 && index < NumPassInfos())
+            ConsiderPass(GetPassInfo(index));
+    }
+    recent.Reset();
+}
+
+bool BHpass::ConsiderPass(PassInfo& c)
+{
+    if (c.considered)
+        return false;
+    c.considered = true;
+    if (!GetPassPriority(c) || !(c.priority > best_priority))
+        return false;
+    best_priority = c.priority;
+    chosen = 1;
+    chosen_pass = c;
+    return true;
+}
+
+bool BHpass::GetPassPriority(PassInfo& c)
+{
+    return Characterize(c) && NNResolution(c);
+}
+
+bool BHpass::Characterize(PassInfo& c)
+{
+    const TVector<float>& point = c.receive_point;
+    const Player& receiver = wm::GetPlayer(c.receiver);
+
+    float o = bhrate::OffensiveFloor(Agent::bhcharacter.Get_Relative_Offensive_Sensitivity(point));
+    if (const tTacticAction* action = wm::tacticmanager.current_action) {
+        const bool target = action->target_player != 0 && action->target_player == c.receiver;
+        if (action->kind == TA_PassPlayer && target)
+            o *= 1.5f;
+        else if (action->kind == TA_PassRegion && action->target_region != nullptr &&
+                 rcc::clang::ClientRegion().isPointIn(*action->target_region, point))
+            o *= 1.05f;
+        else if (action->kind == TA_NoPassPlayer && target)
+            o *= 0.5f;
+    }
+
+    float front = receiver.pos.x;
+    for (int i = 0; i < wm::FieldInfo.Num_TheirVisiblePlayers(); ++i) {
+        const Player& opp = wm::FieldInfo.TheirPlayer_Close2Me(i);
+        if ((opp.pos - receiver.pos).mod() < 10.0f && opp.pos.x > front)
+            front = opp.pos.x;
+    }
+    c.forward_space =
+        bhrate::ForwardSpace(receiver.pos.x, point.x, front, wm::PitchInfo.half_length);
+    c.offensive = o;
+    c.security = c.security_composite;
+
+    if (o < best_priority) {
+        c.priority = -1.0f;
+        return false;
+    }
+    c.way = NextWay(c);
+    for (int i = 0; i < eva_pass.filters.Num_datas(); ++i) {
+        const PassFilter filter = eva_pass.filters.Data(i);
+        if (filter != nullptr && !filter(&c))
+            return false;
+    }
+    return true;
+}
+
+float BHpass::NextWay(PassInfo& c)
+{
+    const TVector<float>& point = c.receive_point;
+    const Player& receiver = wm::GetPlayer(c.receiver);
+    float nearest = 52.5f;
+    for (int i = 0; i < wm::FieldInfo.Num_TheirVisiblePlayers(); ++i)
+        nearest = std::min(nearest, (wm::FieldInfo.TheirPlayer_Close2Me(i).pos - point).mod());
+    return bhrate::NextWay((point - receiver.pos).mod(), nearest,
+                           GetPlayerProperty(c.receiver).opp_distance, point.x - receiver.pos.x,
+                           receiver.IsForward());
+}
+
+bool BHpass::NNResolution(PassInfo& c)
+{
+    const TVector<float>& point = c.receive_point;
+    c.priority = bhrate::NNResolution(
+        c.security, wm::formationset.pass_value_form, c.offensive, (point - wm::ball.pos).mod(),
+        c.way, wm::PitchInfo.rects[Pitch::R_TheirPenaltyArea].IsWithin(point), point.x);
+    return true;
 }
 
 PlayerProperty BHpass::GetPlayerProperty(int id)
@@ -77,8 +173,7 @@ PlayerProperty BHpass::CollectProperty(int id) const
     PlayerProperty p;
     p.collected = true;
     const Player& player = wm::GetPlayer(id);
-    // The openness around the player comes with the danger character.
-    p.openness = 0.0f;
+    p.openness = Agent::bhcharacter.Cal_OpenD_Around(player.pos);
     float best = 52.5f;
     for (int i = 0; i < wm::FieldInfo.Num_TheirVisiblePlayers(); ++i) {
         const Player& opp = wm::FieldInfo.TheirPlayer_Close2Me(i);

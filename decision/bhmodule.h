@@ -4,6 +4,9 @@
 // schemes, rates what they chose and submits the decision.
 #pragma once
 
+#include "decision/bh_scheme_lib.h"
+#include "decision/passdepot.h"
+#include "decision/passinfo.h"
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
 #include "skills/dribble.h"
@@ -42,7 +45,7 @@ struct PlayerProperty {
     int opponent = -1;
 };
 
-class BHpass : public BHmodule {
+class BHpass : public BHmodule, public PassDepot {
 public:
     // Records of player ids 0 to 44; other ids are computed each time.
     static constexpr int kProperties = 45;
@@ -50,10 +53,30 @@ public:
     // Once a cycle the considered players are set; then the default search
     // without a task, or the forbidden sector of a pass task.
     void Execute(const void* task) override;
+    // Every route around the team-mates, then the new candidates rated.
     void Run_Default() override;
     void ResetAround() override;
 
+    // Rates every candidate added since the last call, in the order of
+    // addition, and empties the list of recent candidates.
+    void ConsiderRecent();
+    // Rates a candidate not considered before; true when it became the
+    // chosen pass (a tie keeps the earlier one).
+    bool ConsiderPass(PassInfo& c);
+    // Characterize, then NNResolution; false as soon as one fails.
+    bool GetPassPriority(PassInfo& c);
+    // The candidate's offensive value, forward-space ratio, security and way
+    // value; false when the offensive value is below the best priority so
+    // far (priority -1, the way not computed) or a filter rejects it.
+    bool Characterize(PassInfo& c);
+    // How open the way onward from the receive point is.
+    float NextWay(PassInfo& c);
+    // The candidate's priority; always true.
+    bool NNResolution(PassInfo& c);
+
     bool IsValidPass() const { return chosen >= 0; }
+    // The chosen pass; meaningful while IsValidPass.
+    const PassInfo& ChosenPass() const { return chosen_pass; }
     // The property record of a player, collected on first use in the cycle.
     PlayerProperty GetPlayerProperty(int id);
 
@@ -62,10 +85,10 @@ public:
 
     int chosen = -1;
     float best_priority = -1.0f;
-    // The chosen pass: receiver id, direction (degrees) and first speed.
-    int receiver = -1;
-    float pass_angle = 0.0f;
-    float pass_speed = 0.0f;
+    // The chosen pass, copied whole from the candidate store.
+    PassInfo chosen_pass;
+    // The evaluation schemes whose filters every candidate must pass.
+    BH_Eva_Pass eva_pass;
     // Whether the considered players were set for the stamp's cycle; the
     // decision root lowers its cycle when the clock stands still.
     TimedData<bool> prepared;

@@ -63,12 +63,10 @@ void ForbidPassesThisCycle(float from, float to)
     AddForThisCycle(std::move(scheme), 0.99f);
 }
 
-// The pass module's choice as a candidate to kick: the receiver, the
-// direction and the first speed are what the kick needs.
-PassInfo ChosenPass()
+// The pass module's choice, the candidate to kick.
+const PassInfo& ChosenPass()
 {
-    const BHpass& pass = Agent::ballhandle.pass;
-    return PassInfo(pass.receiver, pass.pass_angle, 1000.0f, V(), pass.pass_speed);
+    return Agent::ballhandle.pass.ChosenPass();
 }
 
 // The depot whose kick plays the chosen pass out, made at first use.

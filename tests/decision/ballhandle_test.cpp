@@ -291,9 +291,7 @@ TEST_F(BallHandleSubmit, WaitingPassAndWaitPassLook)
     auto submit = [&] {
         Agent::mediator.ResetBuffer();
         bh_.pass.chosen = 0;
-        bh_.pass.receiver = 5;
-        bh_.pass.pass_angle = 0.0f;
-        bh_.pass.pass_speed = 2.0f;
+        bh_.pass.chosen_pass = PassInfo(5, 0.0f, 5.0f, {10, 0}, 2.0f);
         bh_.pass.priority = 0.5f;
         bh_.Submit();
         return Best().GetActionType();
@@ -311,15 +309,14 @@ TEST_F(BallHandleSubmit, WaitingPassAndWaitPassLook)
     EXPECT_FALSE(bh_.WaitPassLook());
 
     // Tactic 13 never waits.
-    BallHandle fresh;
+    auto fresh = std::make_unique<BallHandle>();
     action_.kind = TA_NoHold;
-    ASSERT_TRUE(fresh.CanHandle());
+    ASSERT_TRUE(fresh->CanHandle());
     Agent::mediator.ResetBuffer();
-    fresh.pass.chosen = 0;
-    fresh.pass.receiver = 5;
-    fresh.pass.priority = 0.5f;
-    fresh.pass.pass_speed = 2.0f;
-    fresh.Submit();
+    fresh->pass.chosen = 0;
+    fresh->pass.chosen_pass = PassInfo(5, 0.0f, 5.0f, {10, 0}, 2.0f);
+    fresh->pass.priority = 0.5f;
+    fresh->Submit();
     EXPECT_EQ(Best().GetActionType(), AT_PASS);
     EXPECT_EQ(Agent::mediator.NumCommands(), 1);  // no hold
 }

@@ -314,9 +314,9 @@ TEST_F(GoalieFreeKick, KickOutPassesAndTheGoalieDoesNotCatchHisOwnKick)
     Holding({-45.0f, 0.0f});
     Ready();
     BHpass& pass = Agent::ballhandle.pass;
-    pass.receiver = 5;
-    pass.pass_angle = 30.0f;
-    pass.pass_speed = 2.0f;
+    pass.chosen_pass.receiver = 5;
+    pass.chosen_pass.angle = 30.0f;
+    pass.chosen_pass.speed = 2.0f;
     EXPECT_TRUE(gsp.KickOut());
     const PrioredCommand best = Best();
     EXPECT_EQ(best.GetActionType(), AT_PASS);

@@ -402,7 +402,7 @@ TEST_F(SetPlayWithBallHandling, ThePassKickIsPlannedFromTheChosenPass)
     // Nothing chosen: no pass.
     EXPECT_FALSE(Newsetplay::Offered(bh).pass_valid);
     bh.pass.chosen = 0;
-    bh.pass.receiver = 7;
+    bh.pass.chosen_pass.receiver = 7;
     struct Case {
         V ball;
         float speed;
@@ -415,8 +415,8 @@ TEST_F(SetPlayWithBallHandling, ThePassKickIsPlannedFromTheChosenPass)
     for (const Case& c : cases) {
         sc.Ball({c.ball});
         wm::ball.kickable_flag = true;
-        bh.pass.pass_speed = c.speed;
-        bh.pass.pass_angle = c.angle;
+        bh.pass.chosen_pass.speed = c.speed;
+        bh.pass.chosen_pass.angle = c.angle;
         const Newsetplay::KickChoice k = Newsetplay::Offered(bh);
         EXPECT_TRUE(k.pass_valid);
         EXPECT_EQ(k.pass.GetCMDType(), CMD_kick) << c.angle;

@@ -601,9 +601,9 @@ TEST_F(Mediation, TheAnnouncementFollowsTheBallActionCarriedOut)
 TEST_F(Mediation, TheBallActionLabelsReadTheBallHandling)
 {
     BallHandle& bh = Agent::ballhandle;
-    bh.pass.receiver = 9;
-    bh.pass.pass_speed = 2.5f;
-    bh.pass.pass_angle = -30.0f;
+    bh.pass.chosen_pass.receiver = 9;
+    bh.pass.chosen_pass.speed = 2.5f;
+    bh.pass.chosen_pass.angle = -30.0f;
     bh.shoot.chosen_shoot = ShootInfo(2.75f, 12.5f, 0.0f, 0.0f);
     bh.dribble.direction = 45.0f;
     const struct {
@@ -623,7 +623,7 @@ TEST_F(Mediation, TheBallActionLabelsReadTheBallHandling)
         Next();
         EXPECT_TRUE(log.Contains(c.label)) << c.label;
     }
-    bh.pass.receiver = -1;
+    bh.pass.chosen_pass.receiver = -1;
     bh.shoot.chosen_shoot = ShootInfo();
     bh.dribble.direction = 0.0f;
 }

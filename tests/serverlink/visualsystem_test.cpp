@@ -601,7 +601,7 @@ protected:
         BallHandle& bh = Agent::ballhandle;
         bh.has_ball = false;
         bh.last_action_type = AT_NONE;
-        bh.pass.receiver = -1;
+        bh.pass.chosen_pass.receiver = -1;
         Agent::positioning.history = TimedDataArray<DF_Arrangement, 3>();
     }
 
@@ -688,9 +688,9 @@ TEST_F(VisualOfTheDecision, AWaitingPassLooksAtItsReceiverAndItsDirection)
     DecisionLog log(DecisionLog::Channels::All);
     sc.Player(7, PlayerState({15, 15}));
     BallHandle& bh = Agent::ballhandle;
-    bh.pass.receiver = 7;
-    bh.pass.pass_angle = 40.0f;
-    bh.pass.pass_speed = 2.0f;
+    bh.pass.chosen_pass.receiver = 7;
+    bh.pass.chosen_pass.angle = 40.0f;
+    bh.pass.chosen_pass.speed = 2.0f;
     // Not waiting: no receiver look.
     vs.DoPassLook(1.0f);
     EXPECT_FALSE(log.Contains("look at pass receiver"));
