@@ -1,17 +1,20 @@
 // The decision of one cycle, Agent::behave, per call over fixed sets of seeded scenes
 // built with the scenario builder, the commands going to a fake server on loopback:
-// the ball holder in midfield with ten team-mates and eleven opponents in sight, the
-// holder near their goal, a player without the ball in play on, the executor of our
-// free kick with the ball at his feet (ball handling steered and evaluated for the
-// kick), and our goalie in his free kick after a catch.
+// the ball holder in midfield with ten team-mates and eleven opponents in sight (and
+// the same with one team-mate free ahead), the holder near their goal, a player
+// without the ball in play on, the executor of our free kick with the ball at his
+// feet (ball handling steered and evaluated for the kick), and our goalie in his
+// free kick after a catch.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "decision/agent.h"
+#include "decision/sim_ballhandle.h"
 #include "support/player/scenario.h"
 #include "support/player/serverlink.h"
 #include "support/report.h"
@@ -25,7 +28,7 @@ using testsupport::Scenario;
 
 constexpr int kScenes = 500;
 
-enum class Scene { MidfieldHolder, NearTheirGoal, WithoutBall, FreeKickExecutor };
+enum class Scene { MidfieldHolder, NearTheirGoal, WithoutBall, FreeKickExecutor, FreeMateAhead };
 
 void Behave(Scene scene, const char* what, unsigned seed)
 {
@@ -33,13 +36,21 @@ void Behave(Scene scene, const char* what, unsigned seed)
     Scenario sc(100);
     // The scene builder starts ball handling anew: the executor's kick is
     // evaluated under the standing schemes of the start-up.
-    if (scene == Scene::FreeKickExecutor)
+    if (scene == Scene::FreeKickExecutor) {
         Agent::InitializeScheme();
+    } else {
+        // In play on the standing scheme that runs every ball-handling module
+        // (the forbidding ones apply only in front of the own goal).
+        auto all = std::make_unique<ControlScheme>();
+        all->SetEternal(0.0f);
+        Agent::ballhandle.schemes.AddGoing(std::move(all));
+    }
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> jitter(-3.0f, 3.0f);
     std::uniform_real_distribution<float> conf(0.5f, 1.0f);
     std::vector<double> microseconds;
     int kicks = 0;
+    int passes = 0;
     for (int i = 0; i < kScenes; ++i) {
         sc.Cycle(101 + i);
         const bool free_kick = scene == Scene::FreeKickExecutor;
@@ -65,6 +76,12 @@ void Behave(Scene scene, const char* what, unsigned seed)
                       PlayerState(TVector<float>(45.0f - 8.0f * k, 25.0f * ((k % 3) - 1) / 1.5f) +
                                   TVector<float>(jitter(rng), jitter(rng))));
         }
+        if (scene == Scene::FreeMateAhead) {
+            // Number 7 free 15 ahead of me, facing me; the opponent who stood
+            // in his way moves out wide.
+            sc.Player(7, PlayerState(me + TVector<float>(15.0f, jitter(rng))));
+            sc.Player(15, PlayerState(me + TVector<float>(12.0f, 25.0f + jitter(rng))));
+        }
         for (float& c : wm::FieldInfo.dir_conf)
             c = conf(rng);
         if (free_kick) {
@@ -81,6 +98,9 @@ void Behave(Scene scene, const char* what, unsigned seed)
             Agent::mediator.Getbestaction(best);
             kicks += best.GetActionType() == AT_PASS || best.GetActionType() == AT_SHOOT;
         }
+        const int type = Agent::ballhandle.last_action_type;
+        if (holder && !free_kick && (type == AT_PASS || type == AT_WAITING_PASS))
+            ++passes;
         // Drain what went out so the socket's buffer never fills.
         while (!link.Next(std::chrono::milliseconds(0)).empty()) {
         }
@@ -88,6 +108,8 @@ void Behave(Scene scene, const char* what, unsigned seed)
     bench::Row(what, "calls", static_cast<double>(microseconds.size()), "");
     if (scene == Scene::FreeKickExecutor)
         bench::Row(what, "kicks", static_cast<double>(kicks), "");
+    if (scene != Scene::WithoutBall && scene != Scene::FreeKickExecutor)
+        bench::Row(what, "passes chosen", passes, "");
     bench::Distribution(what, microseconds);
 }
 
@@ -144,6 +166,8 @@ int main()
     Behave(Scene::MidfieldHolder,
            "player Agent::behave: holder in midfield, 21 in sight, 500 scenes", 31u);
     Behave(Scene::NearTheirGoal, "player Agent::behave: holder near their goal, 500 scenes", 32u);
+    Behave(Scene::FreeMateAhead,
+           "player Agent::behave: holder in midfield, a free team-mate ahead, 500 scenes", 36u);
     Behave(Scene::WithoutBall, "player Agent::behave: without the ball in play on, 500 scenes",
            33u);
     // The set play kicks what ball handling offers.

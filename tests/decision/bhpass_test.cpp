@@ -384,7 +384,8 @@ protected:
     void Choose(int receiver, V point, float priority)
     {
         bh->pass.chosen = 1;
-        bh->pass.chosen_pass = PassInfo(receiver, (point - wm::ball.pos).Angle(), 5.0f, point, 1.5f);
+        bh->pass.chosen_pass =
+            PassInfo(receiver, (point - wm::ball.pos).Angle(), 5.0f, point, 1.5f);
         bh->pass.priority = priority;
     }
     int BestType() const
