@@ -386,7 +386,7 @@ void BallHandle::EvaluatePass()
     if (const tTacticAction* action = wm::tacticmanager.current_action) {
         t.tactic_receiver = action->target_player != 0 && action->target_player == info.Receiver();
         t.tactic_region = action->target_region != nullptr &&
-                          rcc::clang::ClientRegion().isPointIn(*action->target_region, point);
+                          rcc::clang::clientregion.isPointIn(*action->target_region, point);
     }
     pass.priority = bhrate::PassPriority(t);
     Log::rec.LogAction(0, "Pass to angle %.2f receiver %d speed %.2f, p%.2f", a, info.Receiver(),

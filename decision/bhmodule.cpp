@@ -108,7 +108,7 @@ bool BHpass::Characterize(PassInfo& c)
         if (action->kind == TA_PassPlayer && target)
             o *= 1.5f;
         else if (action->kind == TA_PassRegion && action->target_region != nullptr &&
-                 rcc::clang::ClientRegion().isPointIn(*action->target_region, point))
+                 rcc::clang::clientregion.isPointIn(*action->target_region, point))
             o *= 1.05f;
         else if (action->kind == TA_NoPassPlayer && target)
             o *= 0.5f;

@@ -14,6 +14,8 @@
 #include "passscene.h"
 #include "serverlink/command.h"
 #include "serverlink/mediator.h"
+#include "simserver/point.h"
+#include "simserver/region.h"
 #include "support/decisionlog.h"
 #include "support/fakeserver.h"
 #include "support/netfiles.h"
@@ -159,6 +161,39 @@ TEST_F(PassModule, ForwardSpaceAheadOfTheReceiver)
         EXPECT_TRUE(pass.Characterize(c)) << k.what;
         EXPECT_NEAR(c.forward_space, k.want, kEps) << k.what;
         EXPECT_FLOAT_EQ(c.security, 1.0f) << k.what;
+    }
+}
+
+TEST_F(PassModule, TheRunningTacticScalesTheOffensiveValue)
+{
+    using ruda::clang::PointSimple;
+    const ruda::clang::RegRec around(std::make_unique<PointSimple>(8, -2),
+                                     std::make_unique<PointSimple>(12, 2));
+    const ruda::clang::RegRec elsewhere(std::make_unique<PointSimple>(20, -2),
+                                        std::make_unique<PointSimple>(24, 2));
+    struct Case {
+        int kind, target;
+        const ruda::clang::Region* region;
+        float want;
+    };
+    // Without nets every point is worth 0.5.
+    const Case cases[] = {
+        {TA_PassPlayer, 5, nullptr, 0.75f},   {TA_PassPlayer, 6, nullptr, 0.5f},
+        {TA_NoPassPlayer, 5, nullptr, 0.25f}, {TA_NoPassPlayer, 0, nullptr, 0.5f},
+        {TA_PassRegion, 0, &around, 0.525f},  {TA_PassRegion, 0, &elsewhere, 0.5f},
+        {TA_NoPassRegion, 0, &around, 0.5f},  {TA_None, 5, nullptr, 0.5f},
+    };
+    Mate(5, {10, 0});
+    Ready();
+    tTacticAction action;
+    wm::tacticmanager.current_action = &action;
+    for (const Case& k : cases) {
+        action.kind = k.kind;
+        action.target_player = k.target;
+        action.target_region = k.region;
+        PassInfo c = Candidate(5, {10, 0});
+        EXPECT_TRUE(pass.Characterize(c));
+        EXPECT_NEAR(c.offensive, k.want, kEps) << k.kind << " " << k.target;
     }
 }
 
@@ -519,6 +554,37 @@ TEST_F(PassSubmit, RunHandleFindsTheFreeMateThroughTheCycleFilters)
     EXPECT_EQ(bh->pass.eva_pass.filters.Num_datas(), 1);
     EXPECT_GT(reject_calls, 0);
     EXPECT_FALSE(bh->pass.IsValidPass());
+}
+
+TEST_F(PassSubmit, AThroughPassToAForwardMarkedCloselyWhenIAmFree)
+{
+    struct Case {
+        const char* what;
+        const char* me;
+        const char* receiver;
+        float marker;
+        bool through;
+    };
+    const Case cases[] = {
+        {"a forward marked within 4", "MC", "FC", 3.0f, true},
+        {"not within 4", "MC", "FC", 4.5f, false},
+        {"I am a back", "DC", "FC", 3.0f, false},
+        {"the receiver is no forward", "MC", "MC", 3.0f, false},
+    };
+    auto all = std::make_unique<ControlScheme>();
+    all->SetEternal(0.0f);
+    bh->schemes.AddGoing(std::move(all));
+    for (const Case& k : cases) {
+        wm::Self.SetRole(wm::Self.role_number, k.me);
+        Mate(5, {15, 0}, k.receiver, 180.0f);
+        Opponent(14, {15, k.marker});
+        wm::FieldInfo.SetArounds();
+        DecisionLog log;
+        bh->RunHandle(false);
+        ASSERT_TRUE(bh->pass.IsValidPass()) << k.what;
+        ASSERT_EQ(bh->pass.ChosenPass().Receiver(), 5) << k.what;
+        EXPECT_EQ(log.Contains("Check Through Pass"), k.through) << k.what;
+    }
 }
 
 }  // namespace
