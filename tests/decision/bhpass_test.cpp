@@ -373,10 +373,10 @@ TEST(DribbleThreat, TheGoalieThreatensInAWiderConeAndCountsByItsRoot)
     Scenario sc;
     sc.Me({{-20, 0}});
     sc.Ball({{-19.7f, 0}});
-    BHdribble d;
+    auto d = std::make_unique<BHdribble>();
     auto rate = [&] {
         wm::FieldInfo.SetArounds();
-        return d.GetDribblePriority(0.0f);
+        return d->GetDribblePriority(0.0f);
     };
     sc.Player(14, PlayerState(V(-20, 30)));
     const float free = rate();
