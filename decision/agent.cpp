@@ -84,6 +84,9 @@ void Agent::InitializeScheme()
     ballhandle.schemes.AddGoing(std::move(all));
     ballhandle.schemes.AddGoing(ForbidPasses(60.0f, 120.0f, &InDangerArea_Left));
     ballhandle.schemes.AddGoing(ForbidPasses(-120.0f, -60.0f, &InDangerArea_Right));
+    ballhandle.pass.eva_pass.schemes.AddGoing(ES_Bhpass_Ghosts::Generate());
+    ballhandle.pass.eva_pass.schemes.AddGoing(BH_SetPlay_ForbidKick::Generate());
+    ballhandle.pass.eva_pass.schemes.AddGoing(BH_SetPlay_PassClose::Generate());
     positioning.AddPositionScheme(PS_Flank_Assist::Generate());
     positioning.AddPositionScheme(PS_Forward_List::Generate());
     positioning.AddPositionScheme(PS_Flank_Shrink::Generate());

@@ -69,11 +69,10 @@ const PassInfo& ChosenPass()
     return Agent::ballhandle.pass.ChosenPass();
 }
 
-// The depot whose kick plays the chosen pass out, made at first use.
+// The depot whose kick plays the chosen pass out: the pass module's own.
 PassDepot& KickOutDepot()
 {
-    static PassDepot depot;
-    return depot;
+    return Agent::ballhandle.pass;
 }
 
 }  // namespace

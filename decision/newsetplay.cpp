@@ -73,9 +73,7 @@ Newsetplay::KickChoice Newsetplay::Offered(BallHandle& bh)
         bh.shoot.shoot(bh.shoot.chosen_shoot, c.shot);
     c.pass_valid = bh.pass.IsValidPass();
     if (c.pass_valid) {
-        // The candidate store's kick planner; it keeps nothing between kicks.
-        static PassDepot planner;
-        c.pass_out = planner.pass(bh.ChosenPass(), c.pass) == 4;
+        c.pass_out = bh.pass.pass(bh.ChosenPass(), c.pass) == 4;
     }
     return c;
 }

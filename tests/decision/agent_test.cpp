@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "decision/bh_scheme_lib.h"
 #include "decision/sim_ballhandle.h"
 #include "foundation/clientparam.h"
 #include "skills/skill.h"
@@ -440,6 +441,30 @@ TEST(AgentInitializeScheme, ForbidsPassesAcrossTheOwnGoalMouth)
         EXPECT_EQ(run_all, 1);
         EXPECT_EQ(left, c.left) << c.x << " " << c.y << " set play " << c.set_play;
         EXPECT_EQ(right, c.right) << c.x << " " << c.y << " set play " << c.set_play;
+    }
+}
+
+// The pass module's standing filters: the set-play safety and the close pass
+// while our set play has the ball at my feet, neither in play on.
+TEST(AgentInitializeScheme, GivesThePassModuleItsSetPlayFilters)
+{
+    Scenario sc;
+    Agent::InitializeScheme();
+    BH_Eva_Pass& eva = Agent::ballhandle.pass.eva_pass;
+    const auto listed = [&eva](PassFilter f) {
+        for (int i = 0; i < eva.filters.Num_datas(); ++i)
+            if (eva.filters.Data(i) == f)
+                return true;
+        return false;
+    };
+    for (const bool set_play : {true, false}) {
+        sc.Me({{-20.0f, 0.0f}});
+        sc.Ball({{-19.6f, 0.0f}});
+        wm::ball.kickable_flag = true;
+        wm::situation.SetPlayState = set_play ? 1 : 4;
+        eva.Update(sc.Now());
+        EXPECT_EQ(listed(&BH_SetPlay_ForbidKick::ForbidPass), set_play);
+        EXPECT_EQ(listed(&BH_SetPlay_PassClose::CloseToTeammate), set_play);
     }
 }
 
