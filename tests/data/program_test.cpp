@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/fakeserver.h"
+#include "support/player/serverlink.h"
 
 using namespace std::chrono_literals;
 
@@ -18,16 +19,8 @@ const std::string kRoot = RC_SOURCE_DIR;
 
 void Handshake(testsupport::FakeServer& server)
 {
-    server.send("(init l 2 before_kick_off)");
-    server.send("(server_param (simulator_step 100)(send_step 150)(sense_body_step 100))");
-    server.send("(player_param (player_types 7))");
-    for (int i = 0; i < 7; ++i) {
-        server.send("(player_type (id " + std::to_string(i) +
-                    ")(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
-                    "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)"
-                    "(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)"
-                    "(effort_min 0.6))");
-    }
+    testsupport::SendPlayerHandshake(server, "(init l 2 before_kick_off)",
+                                     "(simulator_step 100)(send_step 150)(sense_body_step 100)");
 }
 
 // The console of a player started on data/player.conf (and extra options),

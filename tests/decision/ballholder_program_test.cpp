@@ -11,6 +11,7 @@
 
 #include "simserver/serverparam.h"
 #include "support/fakeserver.h"
+#include "support/player/serverlink.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
@@ -111,17 +112,10 @@ std::unique_ptr<testsupport::ChildProcess> StartPlayer(testsupport::FakeServer& 
             kRoot);
         if (!server.receive_on(0, 5000ms))
             return player;
-        server.send("(init l 3 play_on)");
-        server.send("(server_param (simulator_step 100)(send_step 150)(sense_body_step 100)"
-                    "(slow_down_factor 1)(half_time 300))");
-        server.send("(player_param (player_types 7))");
-        for (int i = 0; i < 7; ++i) {
-            server.send("(player_type (id " + std::to_string(i) +
-                        ")(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
-                        "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)"
-                        "(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)"
-                        "(effort_min 0.6))");
-        }
+        testsupport::SendPlayerHandshake(
+            server, "(init l 3 play_on)",
+            "(simulator_step 100)(send_step 150)"
+            "(sense_body_step 100)(slow_down_factor 1)(half_time 300)");
         if (server.receive_starting("(clang", 5000ms))
             return player;
         if (player->wait_exit(0ms) &&

@@ -1,5 +1,7 @@
 #include "support/player/serverlink.h"
 
+#include <string>
+
 #include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
 
@@ -27,6 +29,21 @@ std::string ServerLink::Next(std::chrono::milliseconds timeout)
 {
     auto d = server_.receive(timeout);
     return d ? d->bytes : std::string();
+}
+
+void SendPlayerHandshake(FakeServer& server, const std::string& init,
+                         const std::string& server_params)
+{
+    server.send(init);
+    server.send("(server_param " + server_params + ")");
+    server.send("(player_param (player_types 7))");
+    for (int i = 0; i < 7; ++i) {
+        server.send("(player_type (id " + std::to_string(i) +
+                    ")(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
+                    "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)"
+                    "(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)"
+                    "(effort_min 0.6))");
+    }
 }
 
 }  // namespace testsupport

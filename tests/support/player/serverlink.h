@@ -33,4 +33,11 @@ private:
     Socket* saved_ = nullptr;
 };
 
+// The server's side of a player's start-up: the init reply, the server's
+// parameters given (simulator_step and the rest, without the outer
+// "(server_param ...)"), and seven equal player types, nine messages after the
+// init as the player reads them.
+void SendPlayerHandshake(FakeServer& server, const std::string& init,
+                         const std::string& server_params);
+
 }  // namespace testsupport
