@@ -76,7 +76,7 @@ BENCHMARK(Defender)
     ->Name("player Positioning::Defense: 11 opponents, 5 team-mate defenders")
     ->Unit(benchmark::kMicrosecond);
 
-Newsetplay::KickChoice APass()
+Newsetplay::KickChoice APass(const Newsetplay::Steering&)
 {
     Newsetplay::KickChoice k;
     k.pass_valid = true;
