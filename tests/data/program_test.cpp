@@ -17,12 +17,6 @@ namespace {
 
 const std::string kRoot = RC_SOURCE_DIR;
 
-void Handshake(testsupport::FakeServer& server)
-{
-    testsupport::SendPlayerHandshake(server, "(init l 2 before_kick_off)",
-                                     "(simulator_step 100)(send_step 150)(sense_body_step 100)");
-}
-
 // The console of a player started on data/player.conf (and extra options),
 // read once its threads run: the files are read between the clang request
 // and the start of the threads, and the first command of a cycle shows them
@@ -30,14 +24,12 @@ void Handshake(testsupport::FakeServer& server)
 std::string ConsoleAtStart(const std::vector<std::string>& extra)
 {
     testsupport::FakeServer server;
-    std::vector<std::string> args = {
-        "-file", "data/player.conf", "-team_name", "T",
-        "-host", "127.0.0.1",        "-port",      std::to_string(server.port())};
-    args.insert(args.end(), extra.begin(), extra.end());
-    testsupport::ChildProcess player(RC_PLAYER_PROGRAM, args, kRoot);
-    EXPECT_TRUE(server.receive_on(0, 5000ms)) << player.out();
-    Handshake(server);
-    EXPECT_TRUE(server.receive_starting("(clang", 5000ms)) << player.out();
+    const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
+        server, RC_PLAYER_PROGRAM, kRoot, extra, "(init l 2 before_kick_off)",
+        "(simulator_step 100)(send_step 150)(sense_body_step 100)");
+    EXPECT_TRUE(player) << "the player did not start";
+    if (!player)
+        return "";
     std::optional<testsupport::Datagram> reply;
     for (int cycle = 1; cycle <= 50 && !reply; ++cycle) {
         server.send("(sense_body 0 (view_mode high normal)(stamina 8000 1)(speed 0 0)"
@@ -45,9 +37,9 @@ std::string ConsoleAtStart(const std::vector<std::string>& extra)
         server.send("(see 0 ((b) 20 0))");
         reply = server.receive(100ms);
     }
-    EXPECT_TRUE(reply) << player.out();
-    player.kill_now();
-    return player.out() + player.err();
+    EXPECT_TRUE(reply) << player->out();
+    player->kill_now();
+    return player->out() + player->err();
 }
 
 TEST(ShippedDataProgram, ThePlayerLoadsEveryFileSilently)

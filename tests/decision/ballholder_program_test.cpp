@@ -97,38 +97,13 @@ std::string Join(const std::vector<std::string>& texts)
     return out;
 }
 
-// Starts the player and answers its init, the nine messages after it, up
-// to its clang request. The player waits one second for the reply to its
-// init; one that gave up because a starved machine answered later is
-// started again, twice at most.
-std::unique_ptr<testsupport::ChildProcess> StartPlayer(testsupport::FakeServer& server)
-{
-    std::unique_ptr<testsupport::ChildProcess> player;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        player = std::make_unique<testsupport::ChildProcess>(
-            RC_PLAYER_PROGRAM,
-            std::vector<std::string>{"-file", "data/player.conf", "-team_name", "T", "-host",
-                                     "127.0.0.1", "-port", std::to_string(server.port())},
-            kRoot);
-        if (!server.receive_on(0, 5000ms))
-            return player;
-        testsupport::SendPlayerHandshake(
-            server, "(init l 3 play_on)",
-            "(simulator_step 100)(send_step 150)"
-            "(sense_body_step 100)(slow_down_factor 1)(half_time 300)");
-        if (server.receive_starting("(clang", 5000ms))
-            return player;
-        if (player->wait_exit(0ms) &&
-            player->out().find("No response form server!") == std::string::npos)
-            return nullptr;
-    }
-    return nullptr;
-}
-
 TEST(BallHolderProgram, SendsOneBodyCommandOfBallHandlingInTheCycle)
 {
     testsupport::FakeServer server;
-    const std::unique_ptr<testsupport::ChildProcess> player = StartPlayer(server);
+    const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
+        server, RC_PLAYER_PROGRAM, kRoot, {}, "(init l 3 play_on)",
+        "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
+        "(half_time 300)");
     ASSERT_TRUE(player) << "the player did not start";
     server.send("(hear 0 referee play_on)");
 

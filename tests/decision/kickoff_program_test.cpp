@@ -21,15 +21,11 @@ const std::string kRoot = RC_SOURCE_DIR;
 TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 {
     testsupport::FakeServer server;
-    testsupport::ChildProcess player(RC_PLAYER_PROGRAM,
-                                     {"-file", "data/player.conf", "-team_name", "T", "-host",
-                                      "127.0.0.1", "-port", std::to_string(server.port())},
-                                     kRoot);
-    ASSERT_TRUE(server.receive_on(0, 3000ms));
-    testsupport::SendPlayerHandshake(server, "(init l 3 before_kick_off)",
-                                     "(simulator_step 100)(send_step 150)(sense_body_step 100)"
-                                     "(slow_down_factor 1)(half_time 300)");
-    ASSERT_TRUE(server.receive_starting("(clang", 3000ms)) << player.out();
+    const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
+        server, RC_PLAYER_PROGRAM, kRoot, {}, "(init l 3 before_kick_off)",
+        "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
+        "(half_time 300)");
+    ASSERT_TRUE(player) << "the player did not start";
 
     // Cycles before kick-off: the server's clock stands at 0. The player
     // stands where the server put it, far from its spot, and sees the ball.
@@ -49,11 +45,11 @@ TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
             }
         }
     }
-    player.kill_now();
+    player->kill_now();
 
     // Thirty cycles hold three moves; a loaded machine may merge a few
     // cycles into one decision, so at least two.
-    ASSERT_GE(moved_in.size(), 2u) << player.out();
+    ASSERT_GE(moved_in.size(), 2u) << player->out();
     EXPECT_GE(moved_in.front(), 9);
     for (std::size_t k = 1; k < moved_in.size(); ++k)
         EXPECT_GE(moved_in[k] - moved_in[k - 1], 8) << k;

@@ -46,4 +46,27 @@ void SendPlayerHandshake(FakeServer& server, const std::string& init,
     }
 }
 
+std::unique_ptr<ChildProcess> StartPlayer(FakeServer& server, const std::string& program,
+                                          const std::string& workdir,
+                                          const std::vector<std::string>& extra,
+                                          const std::string& init, const std::string& server_params)
+{
+    std::vector<std::string> args = {
+        "-file", "data/player.conf", "-team_name", "T",
+        "-host", "127.0.0.1",        "-port",      std::to_string(server.port())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto player = std::make_unique<ChildProcess>(program, args, workdir);
+        if (!server.receive_on(0, std::chrono::milliseconds(5000)))
+            return nullptr;
+        SendPlayerHandshake(server, init, server_params);
+        if (server.receive_starting("(clang", std::chrono::milliseconds(5000)))
+            return player;
+        if (player->wait_exit(std::chrono::milliseconds(0)) &&
+            player->out().find("No response form server!") == std::string::npos)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "serverlink/netif.h"
 #include "support/fakeserver.h"
@@ -39,5 +40,17 @@ private:
 // init as the player reads them.
 void SendPlayerHandshake(FakeServer& server, const std::string& init,
                          const std::string& server_params);
+
+// Starts the player program in workdir on data/player.conf against the fake
+// server (extra options after the standard ones) and answers its start-up
+// with SendPlayerHandshake up to its clang request. The player waits one
+// second for the reply to its init; one that gave up because a starved
+// machine answered later is started again, twice at most. Null when no
+// clang request came.
+std::unique_ptr<ChildProcess> StartPlayer(FakeServer& server, const std::string& program,
+                                          const std::string& workdir,
+                                          const std::vector<std::string>& extra,
+                                          const std::string& init,
+                                          const std::string& server_params);
 
 }  // namespace testsupport
