@@ -11,7 +11,8 @@
 //                                     the backs (and, for the defensive net,
 //                                     of the central midfielders)
 //   OffSenweight, DF_Senweight        the sensitivity nets (2 in, 1 out),
-//                                     trained on SensitivityOf below
+//                                     trained on AttackValueOf and
+//                                     SensitivityOf below
 //   CBweight                          the interception control net (2 in,
 //                                     1 out), trained on RaceWinChance below
 //
@@ -48,6 +49,28 @@ double SensitivityOf(double x, double y, double goal_x)
 {
     const double d = std::sqrt((x - goal_x) * (x - goal_x) + y * y + 25.0) - 5.0;
     return 0.95 - 0.85 * d / 106.0;
+}
+
+// How far, in metres, a point is from the opponents' goal as an attack sees
+// it, for a point dx in front of their goal line and y across. Within a
+// penalty area's depth of the goal line the distance across counts fully:
+// there the way to the goal's centre is what matters. Farther out it counts
+// by the share 16.5 / dx (a third at the halfway line), so that how far up
+// the pitch the ball is matters more than where across it, and a run down
+// the wing gains about as much as one toward the middle.
+double AttackDistance(double dx, double y)
+{
+    const double across = y * std::fmin(1.0, 16.5 / std::fmax(dx, 16.5));
+    return std::sqrt(dx * dx + across * across + 25.0) - 5.0;
+}
+
+// The offensive value of a point on the pitch: 0.95 at the opponents' goal
+// (x = half-length), falling evenly with the attack distance to 0.1 at the
+// corners of the own goal line.
+double AttackValueOf(double x, double y)
+{
+    const double far = AttackDistance(2.0 * kHalfLength, kHalfWidth);
+    return 0.95 - 0.85 * AttackDistance(kHalfLength - x, y) / far;
 }
 
 // The chance that the side needing fewer cycles reaches the ball first, for a
@@ -148,7 +171,8 @@ Samples OffensiveSamples(const std::vector<FormationPlayer>& players)
 
 // The defensive net's output o gives the sensitivity (o - 0.1) x 1.25, the
 // offensive net's 0.5 + 0.5 x 1.111 x o; the samples hold the o that gives
-// SensitivityOf. The inputs are the points as the field summary scales them.
+// SensitivityOf (of the own goal) and AttackValueOf. The inputs are the points as the field summary
+// scales them.
 Samples DefensiveSensitivitySamples()
 {
     Samples s{2, 1, {}, {}};
@@ -169,7 +193,7 @@ Samples OffensiveSensitivitySamples()
         for (int j = 0; j <= 10; ++j) {
             const double x = -kHalfLength + i * 3.5;
             const double y = j * 3.5;
-            s.Add({x / 52.5, y / 35.0}, {(SensitivityOf(x, y, kHalfLength) - 0.5) / (0.5 * 1.111)});
+            s.Add({x / 52.5, y / 35.0}, {(AttackValueOf(x, y) - 0.5) / (0.5 * 1.111)});
         }
     }
     return s;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decision/agent.h"
+#include "decision/bhmodule.h"
 #include "decision/df_positioning.h"
 #include "skills/interception.h"
 #include "skills/skill.h"
@@ -73,7 +74,7 @@ protected:
             reader.AddItem(*row);
         reader.GetOptions("data/player.conf");
         diagnostics_ = testsupport::Diagnostics(
-            [this] { scenario_ = std::make_unique<testsupport::Scenario>(100, 'l', 3); });
+            [this] { scenario_ = std::make_unique<testsupport::Scenario>(100, Side(), 3); });
         // One opponent on the far goal line keeps the offside line out of the way.
         scenario_->Me({{-20, 0}});
         scenario_->Player(13, {{52.5f, 0}});
@@ -86,6 +87,10 @@ protected:
         // The world set up afresh with the options given back.
         scenario_.reset();
     }
+
+    // The side the scene is played on.
+    virtual char Side() const { return 'l'; }
+    testsupport::Scenario& Scene() { return *scenario_; }
 
     static const Player& Mate(int n) { return wm::MyTeam[n - 1]; }
 
@@ -388,5 +393,72 @@ TEST_F(ShippedNets, SensitivitiesRiseTowardTheirGoal)
     EXPECT_GT(wm::FieldInfo.GetOffensiveSensitivity(V(45, 0)), 0.8f);
     EXPECT_LT(wm::FieldInfo.GetOffensiveSensitivity(V(-47, -30)), 0.2f);
 }
+
+// The offensive value as the dribble module follows it, on either side:
+// with nobody near, a player out wide in midfield runs on down the wing
+// (the one of the module's twelve directions nearest straight ahead), not
+// toward the goal's centre; near the goal, and in the middle, he runs at it.
+class ShippedNetsDribble : public ShippedNets, public ::testing::WithParamInterface<char> {
+protected:
+    char Side() const override { return GetParam(); }
+
+    // The direction the dribble module chooses for me at pos with the ball
+    // at my feet, in a cycle of its own (my values are kept for the cycle),
+    // and the direction from the ball to their goal's centre.
+    float Chosen(const V& pos, float& goal)
+    {
+        Scene().NextCycle();
+        Scene().Me({pos}).Sight(true, Scene().Now());
+        const V ball = pos + V(0.4f, 0.0f);
+        Scene().Ball(testsupport::ObjectState(ball));
+        wm::ball.kickable_flag = true;
+        wm::FieldInfo.SetArounds();
+        Agent::bhcharacter.SetCenter(wm::Self.pos, wm::Self.GetOffsensitivity(),
+                                     wm::Self.GetDefsensitivity());
+        goal = (wm::PitchInfo.goals[Pitch::G_TheirGoal] - ball).Angle();
+        BHdribble dribble;
+        dribble.ResetAround();
+        dribble.Run_Default();
+        EXPECT_TRUE(dribble.IsValidDribble());
+        return dribble.direction;
+    }
+};
+
+TEST_P(ShippedNetsDribble, OutWideInMidfieldTheRunGoesDownTheWingNearTheGoalAtIt)
+{
+    struct Case {
+        const char* name;
+        V me;
+        bool at_goal;  // the goal's direction, else the one nearest straight ahead
+    };
+    const Case cases[] = {
+        {"left wing at the halfway line", {0.0f, -25.0f}, false},
+        {"right wing at the halfway line", {0.0f, 25.0f}, false},
+        {"right wing in the own half", {-20.0f, 22.0f}, false},
+        {"left wing 40 m out", {12.0f, -28.0f}, false},
+        {"middle of the pitch", {0.0f, 3.0f}, true},
+        {"wide at the edge of their penalty area", {38.0f, -18.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float goal = 0.0f;
+        const float a = Chosen(c.me, goal);
+        if (c.at_goal) {
+            EXPECT_LT(AngleDif(a, goal), 1.0f) << a << " goal " << goal;
+            continue;
+        }
+        // Of the twelve directions, goal + 30 k, the one nearest 0.
+        const float straight = NormalizeAngle(goal + 30.0f * std::round(-goal / 30.0f), -180.0f);
+        EXPECT_LT(AngleDif(a, straight), 1.0f) << a << " goal " << goal;
+        EXPECT_LT(std::fabs(a), std::fabs(goal)) << a;
+    }
+}
+
+std::string SideName(const ::testing::TestParamInfo<char>& info)
+{
+    return info.param == 'l' ? "Left" : "Right";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, ShippedNetsDribble, ::testing::Values('l', 'r'), SideName);
 
 }  // namespace
