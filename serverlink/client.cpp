@@ -37,6 +37,11 @@ pthread_t sigctrl;
 bool inf_created = false;
 bool ctrl_created = false;
 
+// The sense_body messages taken by the receive thread, and their count when
+// the control thread opened its cycle (-1 outside the control loop).
+std::atomic<long> senses_taken{0};
+std::atomic<long> cycle_opened_at{-1};
+
 int RealWait(Event& e, const timespec* deadline)
 {
     return e.WaitEvent(deadline);
@@ -164,6 +169,7 @@ void HandleMessage(const char* msg)
                 sensory.PrevSightTime(), sensory.LastSightTime(),
                 World::stopwatch.MsFromEvent(0, 4, sensory.LastSightTime()));
     } else if (sensory.LastMsgIsSense()) {
+        ++senses_taken;
         SetEvent(newsenseinfo_event);
     } else if (sensory.LastMsgIsNonemptySound()) {
         Log::recmsg.LogAction(3, "hear Time %.2f",
@@ -175,6 +181,22 @@ void HandleMessage(const char* msg)
         World::stopwatch.TimeNow(2, cycle);
         Log::recmsg.LogAction(3, "Previous Cycle last%f", World::stopwatch.MsSpanCycle(0, cycle));
     }
+}
+
+void OpenControlCycle()
+{
+    cycle_opened_at = senses_taken.load();
+}
+
+bool CycleOvertaken()
+{
+    const long opened = cycle_opened_at.load();
+    return opened >= 0 && senses_taken.load() > opened;
+}
+
+void CloseControlCycles()
+{
+    cycle_opened_at = -1;
 }
 
 void* InfProc(void*)
@@ -257,6 +279,7 @@ void* CtrlProc(void*)
         newsenseinfo_event.WaitEvent(nullptr);
         if (ServerAlive == 0)
             break;
+        OpenControlCycle();
         const int t = sensory.CurrentCycle();
         sw.UpdateCycle(t);
         sw.TimeNow(3);
@@ -307,6 +330,7 @@ void* CtrlProc(void*)
             Log::rec.LogAction(3, "AI use %.2f", sw.MsCheckBetween(7, 8, -1.0f));
         }
     }
+    CloseControlCycles();
     my_error("wait %d, fail %d", waits, fails);
     ctrlthread_exit = true;
     return nullptr;

@@ -15,6 +15,8 @@
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
 #include "foundation/smp_func.h"
+#include "foundation/stopwatch.h"
+#include "serverlink/client.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
@@ -503,6 +505,32 @@ TEST_F(Mediation, TheCommandThenTheNeckTowardTheSector)
     Mediate({});
     EXPECT_EQ(Next(), Z("(dash 40.00)"));
     EXPECT_EQ(Next(), "");
+}
+
+// A decision that ends after the next cycle's sense_body came in sends
+// nothing: the server would carry its command out in that cycle, in place of
+// the fresh decision's.
+TEST_F(Mediation, NothingGoesOutOnceTheNextCycleBegan)
+{
+    for (bool overtaken : {false, true}) {
+        m.ResetBuffer();
+        OpenControlCycle();
+        if (overtaken) {
+            World::stopwatch.Setcachetime();
+            HandleMessage("(sense_body 101 (view_mode high normal))");
+        }
+        EXPECT_EQ(CycleOvertaken(), overtaken);
+        m.enroll(Dash(50), AT_OTHER, 1.0f);
+        Mediate({{1.0f, 60.0f}});
+        if (overtaken) {
+            EXPECT_EQ(Next(), "");
+        } else {
+            EXPECT_EQ(Next(), Z("(dash 50.00)"));
+            EXPECT_EQ(Next(), Z("(turn_neck 30.00)"));
+        }
+        CloseControlCycles();
+        EXPECT_FALSE(CycleOvertaken());
+    }
 }
 
 TEST_F(Mediation, WithoutACommandTheBodyTurnsAndTheNeckFollows)
