@@ -35,7 +35,7 @@ struct Scene {
     const char* name;
     bool goalie;
     int number;
-    TVector<float> me;  // own frame, facing their goal
+    TVector<float> me;    // own frame, facing their goal
     TVector<float> mate;  // team-mate 6, in sight, far from the ball
     Play play;
 };
@@ -108,8 +108,8 @@ TEST_P(FirstPlayOnCycle, PlaysTheBallAtHisFeet)
     }
     // Up to the cycle's first body command; a turn_neck of the cycle before
     // may come first.
-    const std::vector<std::string> sent = OneCycle(
-        server, Sight(t, side, scene.me, feet, mates), SenseBody(t), testsupport::IsBodyCommand);
+    const std::vector<std::string> sent = OneCycle(server, Sight(t, side, scene.me, feet, mates),
+                                                   SenseBody(t), testsupport::IsBodyCommand);
     const std::vector<std::string> body = BodyCommands(sent);
     ASSERT_FALSE(body.empty()) << "nothing of the ball\n" << Join(sent) << player->out();
     // The first body command of the cycle is the one the server carries out.
@@ -133,10 +133,11 @@ TEST_P(FirstPlayOnCycle, PlaysTheBallAtHisFeet)
     player->kill_now();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, FirstPlayOnCycle,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kScenes))), ::testing::Values('l', 'r'),
-                                            ::testing::Values(Arrival::FirstCycle,
-                                                              Arrival::SecondCycle)),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, FirstPlayOnCycle,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kScenes))),
+                       ::testing::Values('l', 'r'),
+                       ::testing::Values(Arrival::FirstCycle, Arrival::SecondCycle)),
+    Name);
 
 }  // namespace

@@ -56,8 +56,7 @@ long Receive(int fd, char* buf, std::size_t size, std::uint16_t& from)
 {
     sockaddr_in a{};
     socklen_t n = sizeof(a);
-    const ssize_t got =
-        ::recvfrom(fd, buf, size, MSG_TRUNC, reinterpret_cast<sockaddr*>(&a), &n);
+    const ssize_t got = ::recvfrom(fd, buf, size, MSG_TRUNC, reinterpret_cast<sockaddr*>(&a), &n);
     if (got < 0 || static_cast<std::size_t>(got) >= size ||
         a.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
         return -1;

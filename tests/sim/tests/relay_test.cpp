@@ -119,8 +119,8 @@ TEST(Relay, LossAndDuplicationFollowTheSeed)
             sim::UdpRelay relay(Options(l.init.port(), k.loss, k.duplicate));
             SendInit(l, relay);
             for (int i = 0; i < kSent; ++i)
-                fates[run] += std::to_string(Copies(l, relay, "(sense_body " + std::to_string(i) +
-                                                                  " (stamina 8000 1))"));
+                fates[run] += std::to_string(
+                    Copies(l, relay, "(sense_body " + std::to_string(i) + " (stamina 8000 1))"));
             counts[run] = relay.counts();
         }
         // The same seed, the same fate for every datagram.

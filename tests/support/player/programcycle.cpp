@@ -40,14 +40,14 @@ struct Marker {
 
 // Enough of the markers that every place on the pitch sees several ahead.
 constexpr Marker kMarkers[] = {
-    {"(g l)", 0},        {"(g r)", 1},        {"(f c)", 2},        {"(f c t)", 3},
-    {"(f c b)", 4},      {"(f l t)", 5},      {"(f l b)", 6},      {"(f r t)", 7},
-    {"(f r b)", 8},      {"(f p l t)", 9},    {"(f p l c)", 10},   {"(f p l b)", 11},
-    {"(f p r t)", 12},   {"(f p r c)", 13},   {"(f p r b)", 14},   {"(f g l t)", 15},
-    {"(f g l b)", 16},   {"(f g r t)", 17},   {"(f g r b)", 18},   {"(f t 0)", 24},
-    {"(f b 0)", 35},     {"(f l t 20)", 42},  {"(f l t 10)", 43},  {"(f l 0)", 44},
-    {"(f l b 10)", 45},  {"(f l b 20)", 46},  {"(f r t 20)", 49},  {"(f r t 10)", 50},
-    {"(f r 0)", 51},     {"(f r b 10)", 52},  {"(f r b 20)", 53},
+    {"(g l)", 0},       {"(g r)", 1},       {"(f c)", 2},       {"(f c t)", 3},
+    {"(f c b)", 4},     {"(f l t)", 5},     {"(f l b)", 6},     {"(f r t)", 7},
+    {"(f r b)", 8},     {"(f p l t)", 9},   {"(f p l c)", 10},  {"(f p l b)", 11},
+    {"(f p r t)", 12},  {"(f p r c)", 13},  {"(f p r b)", 14},  {"(f g l t)", 15},
+    {"(f g l b)", 16},  {"(f g r t)", 17},  {"(f g r b)", 18},  {"(f t 0)", 24},
+    {"(f b 0)", 35},    {"(f l t 20)", 42}, {"(f l t 10)", 43}, {"(f l 0)", 44},
+    {"(f l b 10)", 45}, {"(f l b 20)", 46}, {"(f r t 20)", 49}, {"(f r t 10)", 50},
+    {"(f r 0)", 51},    {"(f r b 10)", 52}, {"(f r b 20)", 53},
 };
 
 // Within the normal view width of a head facing 0.
