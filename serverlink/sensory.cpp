@@ -248,7 +248,7 @@ bool Sensory::IsDuplicate(MessageKind kind, const char* msg)
     const double since = static_cast<double>(arrival.tv_sec - last.arrival.tv_sec) * 1000.0 +
                          static_cast<double>(arrival.tv_usec - last.arrival.tv_usec) / 1000.0;
     const bool duplicate =
-        last.known && last.hash == hash && last.length == length && since < step / 2.0f;
+        last.known && last.hash == hash && last.length == length && since < step / 10.0f;
     if (!duplicate) {
         last.hash = hash;
         last.length = length;

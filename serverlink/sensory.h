@@ -124,8 +124,9 @@ protected:
 
 private:
     // A timed message that the network delivered twice: the same text as the
-    // previous message of its kind, arriving well within one simulator step
-    // of it. The server writes the cycle into every such message, so the same
+    // previous message of its kind, arriving within a tenth of a simulator
+    // step of it (the receive thread reads the two copies one after the
+    // other). The server writes the cycle into every such message, so the same
     // text again means the same cycle; it repeats only while the clock stands
     // still, and then once a step.
     bool IsDuplicate(MessageKind kind, const char* msg);

@@ -246,7 +246,7 @@ TEST(SenseBody, RepeatedTimeStopsTheClockAndShiftsOnce)
 // milliseconds of the first; the server repeats a text only while its clock
 // stands still, once a step. The second copy is dropped: no new decision, no
 // standstill.
-TEST(Duplicate, SameTextWithinHalfAStepIsDroppedAStepLaterIsAStandstill)
+TEST(Duplicate, SameTextWithinATenthOfAStepIsDroppedLaterIsAStandstill)
 {
     struct Case {
         const char* what;
@@ -258,8 +258,10 @@ TEST(Duplicate, SameTextWithinHalfAStepIsDroppedAStepLaterIsAStandstill)
     } cases[] = {
         {"sense_body again at once", "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
          "(sense_body 40 (view_mode high normal) (stamina 4000 1))", 2, false, false},
-        {"sense_body again 49 ms later", "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
-         "(sense_body 40 (view_mode high normal) (stamina 4000 1))", 49, false, false},
+        {"sense_body again 9 ms later", "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
+         "(sense_body 40 (view_mode high normal) (stamina 4000 1))", 9, false, false},
+        {"sense_body again 40 ms later", "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
+         "(sense_body 40 (view_mode high normal) (stamina 4000 1))", 40, true, true},
         {"sense_body again a step later",
          "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
          "(sense_body 40 (view_mode high normal) (stamina 4000 1))", 100, true, true},
