@@ -791,9 +791,11 @@ bool Goalie::IfOppkickmore() const
     V cross;
     if (!Ray(b.pos, b.vel).intersection(goal, cross))
         return true;
+    // The opponent first to the ball, whoever of either side comes first.
     if (wm::FieldInfo.TheirPlayerNum_CtrlOfBall(0) < 0)
         return false;
-    return wm::situation.MostPromisingCycles < ballrollingtime(b.vel.mod(), b.pos.dist(cross));
+    const float their_cycles = wm::FieldInfo.TheirPlayer_CtrlOfBall(0).interception.cycles;
+    return their_cycles < ballrollingtime(b.vel.mod(), b.pos.dist(cross));
 }
 
 // ---- defence -------------------------------------------------------------

@@ -127,6 +127,26 @@ UdpSocket::Received UdpSocket::Receive(char* buffer, std::size_t capacity, int t
     }
 }
 
+bool UdpSocket::NextWaitingStartsWith(const char* prefix) const
+{
+    if (prefix == nullptr || fd_ < 0 || stopped_.load())
+        return false;
+    const std::size_t n = std::strlen(prefix);
+    char head[32];
+    if (n == 0 || n > sizeof(head))
+        return false;
+    sockaddr_in from{};
+    socklen_t fromlen = sizeof from;
+    const ssize_t got = recvfrom(fd_, head, n, MSG_PEEK | MSG_DONTWAIT,
+                                 reinterpret_cast<sockaddr*>(&from), &fromlen);
+    if (got < static_cast<ssize_t>(n))
+        return false;
+    const bool from_server = fromlen >= sizeof(sockaddr_in) && from.sin_family == AF_INET &&
+                             from.sin_addr.s_addr == address_.s_addr &&
+                             (!port_known_.load() || from.sin_port == port_.load());
+    return from_server && std::memcmp(head, prefix, n) == 0;
+}
+
 void UdpSocket::Shutdown()
 {
     if (fd_ < 0)

@@ -41,6 +41,10 @@ public:
     // are dropped and the wait goes on. A negative timeout waits for ever.
     Received Receive(char* buffer, std::size_t capacity, int timeout_ms = -1);
 
+    // Whether the datagram waiting first in the socket, unread, comes from the
+    // server and its text starts with prefix; never waits.
+    bool NextWaitingStartsWith(const char* prefix) const;
+
     // Ends the conversation: a thread blocked in Receive wakes and gets
     // Stopped, and so does every later receive; nothing is sent any more. The
     // descriptor itself is closed with the object, once no thread uses it.

@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -36,6 +37,13 @@ pthread_t siginf;
 pthread_t sigctrl;
 bool inf_created = false;
 bool ctrl_created = false;
+
+// The sense_body messages taken by the receive thread, and their count when
+// the control thread opened its cycle (-1 outside the control loop).
+std::atomic<long> senses_taken{0};
+std::atomic<long> cycle_opened_at{-1};
+// The cycle the control thread opened.
+std::atomic<int> opened_cycle{-1};
 
 int RealWait(Event& e, const timespec* deadline)
 {
@@ -164,6 +172,7 @@ void HandleMessage(const char* msg)
                 sensory.PrevSightTime(), sensory.LastSightTime(),
                 World::stopwatch.MsFromEvent(0, 4, sensory.LastSightTime()));
     } else if (sensory.LastMsgIsSense()) {
+        ++senses_taken;
         SetEvent(newsenseinfo_event);
     } else if (sensory.LastMsgIsNonemptySound()) {
         Log::recmsg.LogAction(3, "hear Time %.2f",
@@ -175,6 +184,38 @@ void HandleMessage(const char* msg)
         World::stopwatch.TimeNow(2, cycle);
         Log::recmsg.LogAction(3, "Previous Cycle last%f", World::stopwatch.MsSpanCycle(0, cycle));
     }
+}
+
+void OpenControlCycle()
+{
+    cycle_opened_at = senses_taken.load();
+    opened_cycle = Perceptron::sensory.CurrentCycle();
+}
+
+bool CycleOvertaken()
+{
+    const long opened = cycle_opened_at.load();
+    if (opened < 0)
+        return false;
+    if (senses_taken.load() > opened)
+        return true;
+    // A starved receive thread has not read it yet.
+    const Socket* sock = Network::sock;
+    if (sock != nullptr && sock->NextWaitingStartsWith("(sense_body "))
+        return true;
+    // The server sends a cycle's sense_body at the cycle's start, so a whole
+    // step after it came in the next cycle has begun, whether its sense_body
+    // is here yet or not.
+    const ServerParam& sp = ServerParam::instance();
+    const float step = static_cast<float>(sp.sim_st * std::max(1, sp.slow_down_factor));
+    const int t = opened_cycle.load();
+    const Stopwatch& sw = World::stopwatch;
+    return step > 0.0f && sw.IsDataKnown(0, t) && sw.TimeElapsed(0, t) >= step;
+}
+
+void CloseControlCycles()
+{
+    cycle_opened_at = -1;
 }
 
 void* InfProc(void*)
@@ -257,6 +298,7 @@ void* CtrlProc(void*)
         newsenseinfo_event.WaitEvent(nullptr);
         if (ServerAlive == 0)
             break;
+        OpenControlCycle();
         const int t = sensory.CurrentCycle();
         sw.UpdateCycle(t);
         sw.TimeNow(3);
@@ -307,6 +349,7 @@ void* CtrlProc(void*)
             Log::rec.LogAction(3, "AI use %.2f", sw.MsCheckBetween(7, 8, -1.0f));
         }
     }
+    CloseControlCycles();
     my_error("wait %d, fail %d", waits, fails);
     ctrlthread_exit = true;
     return nullptr;

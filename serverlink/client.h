@@ -40,6 +40,16 @@ int EndProcess(int status);
 // bookkeeping, all under parse_update_mutex.
 void HandleMessage(const char* msg);
 
+// The control thread opens a cycle once it has woken for its sense_body.
+void OpenControlCycle();
+// Whether a further sense_body came in after the control thread opened its
+// cycle (taken by the receive thread, or waiting first in the socket): the
+// server has moved on, and a body command sent now would land in the next
+// cycle before that cycle's own. False outside the control loop.
+bool CycleOvertaken();
+// Out of the control loop again (the end of the loop, and tests).
+void CloseControlCycles();
+
 // What the control thread did in one cycle before its world update.
 struct CycleWait {
     bool chosen = false;        // the next see was predicted inside the window

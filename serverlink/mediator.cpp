@@ -9,6 +9,7 @@
 #include "foundation/geometry.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
+#include "serverlink/client.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/motion.h"
@@ -369,6 +370,13 @@ void Mediator::mediation()
     if (!commands.IsEmpty()) {
         Log::rec.LogAction(6, "action priority %.2f", chosen.priority);
         after = BodyAfter(chosen);
+    }
+    if (CycleOvertaken()) {
+        // The decision ended after the server's next cycle had begun: its
+        // commands would be carried out there in place of that cycle's own.
+        Log::rec.LogAction(6, "too late, the next cycle began: nothing sent");
+        feedback(PrioredCommand(), sector);
+        return;
     }
     const Behaviors& motion = Agent::motion;
     Actions& action = Skill::action;

@@ -160,6 +160,11 @@ void Sensory::Parse(const char* msg)
         last_kind = MK_Other;
         return;
     }
+    if (IsDuplicate(kind, msg)) {
+        Log::recmsg.LogAction(3, "%d duplicate message dropped: %.20s", t, msg);
+        last_kind = MK_Other;
+        return;
+    }
     switch (kind) {
     case MK_See: {
         World::stopwatch.IdentifyCachetime(4, current_cycle);
@@ -218,6 +223,39 @@ void Sensory::Parse(const char* msg)
         break;
     }
     last_kind = kind;
+}
+
+bool Sensory::IsDuplicate(MessageKind kind, const char* msg)
+{
+    int slot = -1;
+    if (kind == MK_See)
+        slot = 0;
+    else if (kind == MK_SenseBody)
+        slot = 1;
+    else if (kind == MK_Hear)
+        slot = 2;
+    if (slot < 0)
+        return false;
+    // FNV-1a over the text up to its zero.
+    std::uint64_t hash = 14695981039346656037ull;
+    std::size_t length = 0;
+    for (const char* p = msg; *p != '\0'; ++p, ++length)
+        hash = (hash ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+    const timeval arrival = World::stopwatch.GetRawData_Cache();
+    Received& last = received_[slot];
+    const ServerParam& sp = ServerParam::instance();
+    const float step = static_cast<float>(sp.sim_st * std::max(1, sp.slow_down_factor));
+    const double since = static_cast<double>(arrival.tv_sec - last.arrival.tv_sec) * 1000.0 +
+                         static_cast<double>(arrival.tv_usec - last.arrival.tv_usec) / 1000.0;
+    const bool duplicate =
+        last.known && last.hash == hash && last.length == length && since < step / 10.0f;
+    if (!duplicate) {
+        last.hash = hash;
+        last.length = length;
+        last.arrival = arrival;
+        last.known = true;
+    }
+    return duplicate;
 }
 
 void Sensory::Parse_Sense(int t, const char* rest)
@@ -729,6 +767,8 @@ void Sensory::Initialize()
     latest_sense_time = -1;
     prev_sense_time = -1;
     last_hear_time = -1;
+    for (Received& r : received_)
+        r = Received{};
     PrevClosestMarker = 55;
     dirconf_update_cycle = -1;
     wm::FieldInfo.ResetConfidence();

@@ -3,7 +3,11 @@
 // and the per-cycle world update.
 #pragma once
 
+#include <sys/time.h>
+
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 
 #include "foundation/geometry.h"
 #include "serverlink/parseparam.h"
@@ -119,6 +123,23 @@ protected:
     int PreviousSightCycle() const override { return prev_see_time; }
 
 private:
+    // A timed message that the network delivered twice: the same text as the
+    // previous message of its kind, arriving within a tenth of a simulator
+    // step of it (the receive thread reads the two copies one after the
+    // other). The server writes the cycle into every such message, so the same
+    // text again means the same cycle; it repeats only while the clock stands
+    // still, and then once a step.
+    bool IsDuplicate(MessageKind kind, const char* msg);
+
+    struct Received {
+        std::uint64_t hash = 0;
+        std::size_t length = 0;
+        timeval arrival{};
+        bool known = false;
+    };
+    // The last see, sense_body and hear.
+    Received received_[3];
+
     int sense_index = 0;
     SenseBodyInfo sense_info[2];
     int dirconf_update_cycle = -1;

@@ -466,7 +466,11 @@ int Situation::JudgeGameState()
         if (GameState == 1)
             SetPlayState = 4;
     } else if (mode == kPlayOn) {
-        if (!wm::ball.kickable()) {
+        // With the ball at my feet the state of the cycle before goes on (an
+        // own set play just taken); before any judgement, or after a mode
+        // without a state of its own (a drop ball, a reconnect in play on),
+        // there is none to go on with, and the ball is played as in play on.
+        if (!wm::ball.kickable() || GameState == kGameStateUnset || GameState == 4) {
             SetPlayState = 4;
             GoalieKick = false;
             GameState = 1;

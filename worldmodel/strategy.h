@@ -130,7 +130,9 @@ public:
     // 0 initialisation, 1 pre-execute, 2 waiting for execute, 3 executing,
     // 4 play mode (no set play).
     int SetPlayState = 4;
-    int GameState = 4;
+    // The game state of the last judgement; kGameStateUnset before the first.
+    static constexpr int kGameStateUnset = -1;
+    int GameState = kGameStateUnset;
     // The time of the last see, written after each world update.
     int LastSightTime = -1;
     // The cycle of the last play-mode change.

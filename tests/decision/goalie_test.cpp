@@ -379,6 +379,51 @@ TEST_F(GoalieScene, ShotRecognitionRefusesPathsThatMissTheGoal)
     sp.bdecay = saved;
 }
 
+// Whether an opponent touches the shot before the goal line: the first
+// opponent's cycles count, not those of whoever is first to the ball.
+TEST_F(GoalieScene, OpponentBeforeTheGoalLineCountsTheFirstOpponentsCycles)
+{
+    struct Case {
+        const char* what;
+        V vel;
+        float opponent;  // < 0: no opponent listed
+        float mate;      // < 0: no team-mate listed
+        bool touches;
+    } cases[] = {
+        {"an opponent in 3, the shot needs 6", {-2.5f, 0}, 3.0f, -1.0f, true},
+        {"an opponent in 20, a team-mate first in 1", {-2.5f, 0}, 20.0f, 1.0f, false},
+        {"an opponent in 3, a team-mate first in 1", {-2.5f, 0}, 3.0f, 1.0f, true},
+        {"no opponent, a team-mate first in 1", {-2.5f, 0}, -1.0f, 1.0f, false},
+        {"the path misses the goal line", {2.5f, 0}, 20.0f, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        Scenario s(100, 'l', 1, true);
+        s.Me({{-48.0f, 0}});
+        s.Ball({{-40.0f, 0}, c.vel});
+        s.Player(14, {{-30.0f, 10.0f}});
+        s.Player(5, {{-38.0f, 0}});
+        wm::FieldInfo.SetArounds();
+        Interception& it = Skill::interception;
+        it.num_their_ctrl = 0;
+        it.num_my_ctrl = 0;
+        if (c.opponent >= 0.0f) {
+            wm::GetPlayer(14).interception.cycles = c.opponent;
+            it.their_ctrl_list[0] = 14;
+            it.num_their_ctrl = 1;
+        }
+        if (c.mate >= 0.0f) {
+            wm::GetPlayer(5).interception.cycles = c.mate;
+            it.my_ctrl_list[0] = 5;
+            it.num_my_ctrl = 1;
+        }
+        wm::situation.BallFree = true;
+        it.ChooseController();
+        EXPECT_EQ(goalie.IfOppkickmore(), c.touches) << c.what;
+        it.num_their_ctrl = 0;
+        it.num_my_ctrl = 0;
+    }
+}
+
 // ---- ball motion ---------------------------------------------------------
 
 TEST_F(GoalieScene, BallMotionHelpersHoldWithAndWithoutDecay)

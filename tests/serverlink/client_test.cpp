@@ -44,9 +44,14 @@ TEST_F(Receiving, EachKindRaisesItsEvent)
 
 TEST_F(Receiving, RepeatedSenseBodyCountsAsANewCycle)
 {
+    World::stopwatch.Setcachetime();
     HandleMessage("(sense_body 7100 (view_mode high normal))");
     HandleMessage("(see 7100 ((b) 10 0))");
     ASSERT_TRUE(newsightinfo_event.IsSet());
+    // The server repeats it a step later (the same text at once is the
+    // network's duplicate).
+    clock_.AdvanceMs(100);
+    World::stopwatch.Setcachetime();
     HandleMessage("(sense_body 7100 (view_mode high normal))");
     EXPECT_TRUE(wm::situation.ClockStopped);
     EXPECT_FALSE(newsightinfo_event.IsSet());

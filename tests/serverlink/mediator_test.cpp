@@ -10,11 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
+#include "foundation/clock.h"
 #include "foundation/smp_func.h"
+#include "foundation/stopwatch.h"
+#include "serverlink/client.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
@@ -503,6 +507,50 @@ TEST_F(Mediation, TheCommandThenTheNeckTowardTheSector)
     Mediate({});
     EXPECT_EQ(Next(), Z("(dash 40.00)"));
     EXPECT_EQ(Next(), "");
+}
+
+// A decision that ends after the next cycle's sense_body came in sends
+// nothing: the server would carry its command out in that cycle, in place of
+// the fresh decision's. The receive thread may have taken that sense_body, or
+// it may wait unread in the socket.
+TEST_F(Mediation, NothingGoesOutOnceTheNextCycleBegan)
+{
+    enum class Next { None, Taken, Waiting, AStepLater };
+    FakeClock clock;
+    ScopedClock use(clock);
+    ServerParam::instance().sim_st = 100;
+    // None first: the fake server learns the player's port from its dash.
+    for (Next next : {Next::None, Next::Taken, Next::Waiting, Next::AStepLater}) {
+        m.ResetBuffer();
+        // This cycle's sense_body came in now.
+        World::stopwatch.Setcachetime();
+        World::stopwatch.IdentifyCachetime(0, Perceptron::sensory.CurrentCycle());
+        OpenControlCycle();
+        // Not yet a whole step later.
+        clock.AdvanceMs(99);
+        if (next == Next::AStepLater) {
+            clock.AdvanceMs(1);
+        } else if (next == Next::Taken) {
+            World::stopwatch.Setcachetime();
+            HandleMessage("(sense_body 101 (view_mode high normal))");
+        } else if (next == Next::Waiting) {
+            link_.server().send("(sense_body 101 (view_mode high normal))");
+            // Bounded: the datagram is on its way through loopback.
+            for (int i = 0; i < 1000 && !CycleOvertaken(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(CycleOvertaken(), next != Next::None);
+        m.enroll(Dash(50), AT_OTHER, 1.0f);
+        Mediate({{1.0f, 60.0f}});
+        if (next != Next::None) {
+            EXPECT_EQ(this->Next(), "");
+        } else {
+            EXPECT_EQ(this->Next(), Z("(dash 50.00)"));
+            EXPECT_EQ(this->Next(), Z("(turn_neck 30.00)"));
+        }
+        CloseControlCycles();
+        EXPECT_FALSE(CycleOvertaken());
+    }
 }
 
 TEST_F(Mediation, WithoutACommandTheBodyTurnsAndTheNeckFollows)

@@ -242,6 +242,60 @@ TEST(SenseBody, RepeatedTimeStopsTheClockAndShiftsOnce)
     EXPECT_EQ(s.LastSightTime(), 299);
 }
 
+// A datagram that the network delivered twice arrives within a few
+// milliseconds of the first; the server repeats a text only while its clock
+// stands still, once a step. The second copy is dropped: no new decision, no
+// standstill.
+TEST(Duplicate, SameTextWithinATenthOfAStepIsDroppedLaterIsAStandstill)
+{
+    struct Case {
+        const char* what;
+        const char* first;
+        const char* second;
+        long after_ms;
+        bool taken;  // the second is taken as a message of its kind
+        bool stopped;
+    } cases[] = {
+        {"sense_body again at once", "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
+         "(sense_body 40 (view_mode high normal) (stamina 4000 1))", 2, false, false},
+        {"sense_body again 9 ms later", "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
+         "(sense_body 40 (view_mode high normal) (stamina 4000 1))", 9, false, false},
+        {"sense_body again 40 ms later", "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
+         "(sense_body 40 (view_mode high normal) (stamina 4000 1))", 40, true, true},
+        {"sense_body again a step later",
+         "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
+         "(sense_body 40 (view_mode high normal) (stamina 4000 1))", 100, true, true},
+        {"another sense_body of the same time at once",
+         "(sense_body 40 (view_mode high normal) (stamina 4000 1))",
+         "(sense_body 40 (view_mode high normal) (stamina 3990 1))", 2, true, true},
+        {"see again at once", "(see 40 ((b) 10 0))", "(see 40 ((b) 10 0))", 2, false, false},
+        {"hear again at once", "(hear 40 referee play_on)", "(hear 40 referee play_on)", 2, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        ScopedClock use(clock);
+        ServerParam::instance().sim_st = 100;
+        Sensory& s = Perceptron::sensory;
+        s.Initialize();
+        s.SetCurrentCycle(38);
+        wm::situation.ClockStopped = false;
+        World::stopwatch.Setcachetime();
+        s.Parse("(sense_body 39 (view_mode high normal) (stamina 4000 1))");
+        clock.AdvanceMs(100);
+        World::stopwatch.Setcachetime();
+        s.Parse(c.first);
+        const MessageKind kind = s.LastMsgKind();
+        ASSERT_NE(kind, MK_Other) << c.what;
+        clock.AdvanceMs(c.after_ms);
+        World::stopwatch.Setcachetime();
+        s.Parse(c.second);
+        EXPECT_EQ(s.LastMsgKind(), c.taken ? kind : MK_Other) << c.what;
+        EXPECT_EQ(wm::situation.ClockStopped, c.stopped) << c.what;
+    }
+    wm::situation.ClockStopped = false;
+}
+
 TEST(Sight, OlderSeeUpdatesTimesButIsNotTaken)
 {
     Sensory s;

@@ -223,6 +223,38 @@ TEST(GameState, PlayOnWithTheBallKickableKeepsThePreviousState)
     EXPECT_EQ(sit().SetPlayState, 4);
 }
 
+// With the ball at my feet in play on, only a state of play goes on; none
+// (the first judgement) and 4 (a drop ball, a goalie's catch) are play on.
+TEST(GameState, PlayOnWithTheBallKickableAfterNoStateIsPlayOn)
+{
+    struct Row {
+        const char* what;
+        int before_mode;  // -1: no judgement before
+        int state;
+        int set_play_state;
+    };
+    const Row rows[] = {
+        {"first judgement", -1, 1, 4},         {"after a drop ball", 18, 1, 4},
+        {"after the own free kick", 10, 3, 2}, {"after their free kick", 11, 2, 4},
+        {"after play on", 17, 1, 4},
+    };
+    for (const Row& row : rows) {
+        Scenario sc;
+        sc.Ball({{0, 0}});
+        wm::ball.kickable_flag = true;
+        if (row.before_mode >= 0) {
+            sc.PlayMode(row.before_mode);
+            sit().ChangeSetPlay(2);
+            sit().JudgeGameState();
+        } else {
+            sit().ChangeSetPlay(2);
+        }
+        sc.PlayMode(17);
+        EXPECT_EQ(sit().JudgeGameState(), row.state) << row.what;
+        EXPECT_EQ(sit().SetPlayState, row.set_play_state) << row.what;
+    }
+}
+
 // ---- controllers ----------------------------------------------------------------
 
 TEST(Controllers, BothSidesGiveTheOpponent)

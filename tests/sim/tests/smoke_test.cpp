@@ -146,10 +146,12 @@ public:
     std::vector<std::string> ports;  // player, trainer, coach
 };
 
-std::unique_ptr<ChildProcess> Player(const SimProgram& sim, const TempDir& dir, bool goalie)
+// A player of team T; through another port than the simulator's when one is given.
+std::unique_ptr<ChildProcess> Player(const SimProgram& sim, const TempDir& dir, bool goalie,
+                                     const std::string& port = "")
 {
     std::vector<std::string> args = {"-team_name", "T",     "-host",
-                                     "127.0.0.1",  "-port", sim.ports.at(0)};
+                                     "127.0.0.1",  "-port", port.empty() ? sim.ports.at(0) : port};
     if (goalie) {
         args.push_back("-goalie");
         args.push_back("on");
@@ -179,12 +181,12 @@ struct Joined {
 // player. The player waits one second for the reply to its init; one that gave up because a
 // starved machine answered later is started again, twice at most. The simulator may have
 // given the late try a number already, so the one that joins tells its own.
-Joined JoinPlayer(SimProgram& sim, const TempDir& dir, bool goalie)
+Joined JoinPlayer(SimProgram& sim, const TempDir& dir, bool goalie, const std::string& port = "")
 {
     Joined j;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::size_t before = Asked(sim.log()).size();
-        j.process = Player(sim, dir, goalie);
+        j.process = Player(sim, dir, goalie, port);
         const auto end = std::chrono::steady_clock::now() + 25000ms;
         for (;;) {
             const std::vector<int> asked = Asked(sim.log());
@@ -312,4 +314,73 @@ TEST(Smoke, TheTrainerPutsTheBallNextToAPlayer)
     const auto status = player->wait_exit(6000ms);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
+}
+
+// Every datagram of the simulator reaches the player twice through the relay.
+// A copy starts no second decision: the cycles with two turn_necks (one per
+// decision) or with a body command not carried out because another came
+// first stay few, where every cycle of play would have them.
+TEST(Smoke, DuplicatedDatagramsStartNoSecondDecision)
+{
+    SimProgram sim({"--step", "100", "--kick-off-wait", "10", "--game-over-wait", "20"});
+    ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
+    TempDir dir;
+    ChildProcess relay(RC_RELAY_PROGRAM,
+                       {"--to", sim.ports.at(0), "--duplicate", "1", "--seed", "3"}, dir.path());
+    std::string port;
+    for (int i = 0; i < 1000 && port.empty(); ++i) {
+        const std::string out = relay.out();
+        const auto at = out.find("relay port ");
+        if (at != std::string::npos && out.find('\n', at) != std::string::npos)
+            port = out.substr(at + 11, out.find('\n', at) - at - 11);
+        else
+            std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(port.empty()) << relay.err();
+    Joined joined = JoinPlayer(sim, dir, false, port);
+    ASSERT_GT(joined.number, 0) << joined.process->out();
+    const std::string me = "l " + std::to_string(joined.number);
+    sim.start();
+    const auto sim_status = sim.process->wait_exit(30000ms);
+    ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
+    const auto log = sim.log();
+    ASSERT_TRUE(Has(log, "referee time_over"));
+    std::map<int, int> necks;
+    std::map<int, int> bodies;
+    int second_body = 0;
+    bool playing = false;
+    for (const LogLine& l : log) {
+        if (l.what.rfind("referee kick_off_", 0) == 0)
+            playing = true;
+        if (l.what == "referee time_over")
+            playing = false;
+        if (!playing)
+            continue;
+        if (l.what.rfind("recv " + me + " (turn_neck ", 0) == 0)
+            ++necks[l.step];
+        if (l.what.rfind("recv " + me + " (dash ", 0) == 0 ||
+            l.what.rfind("recv " + me + " (turn ", 0) == 0 ||
+            l.what.rfind("recv " + me + " (kick ", 0) == 0)
+            ++bodies[l.step];
+        if (l.what.rfind("not_carried_out " + me + " ", 0) == 0 &&
+            l.what.find("a second body command in the cycle") != std::string::npos)
+            ++second_body;
+    }
+    // The cycles with a body command.
+    const int play_cycles = static_cast<int>(bodies.size());
+    int second_neck = 0;
+    for (const auto& [step, n] : necks)
+        second_neck += n > 1;
+    // The player played: a body command in many cycles.
+    ASSERT_GE(play_cycles, 20) << sim.dir.read("sim.log");
+    EXPECT_LE(5 * second_neck, play_cycles) << second_neck << " of " << play_cycles;
+    EXPECT_LE(5 * second_body, play_cycles) << second_body << " of " << play_cycles;
+    const auto status = joined.process->wait_exit(6000ms);
+    ASSERT_TRUE(status) << joined.process->out();
+    EXPECT_EQ(*status, 0) << joined.process->out() << joined.process->err();
+    relay.signal(SIGTERM);
+    const auto relay_status = relay.wait_exit(5000ms);
+    ASSERT_TRUE(relay_status);
+    EXPECT_EQ(*relay_status, 0) << relay.err();
+    EXPECT_NE(relay.out().find("duplicated"), std::string::npos);
 }

@@ -29,6 +29,14 @@ public:
         ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
     ~UdpClient() { ::close(fd_); }
+    // The port the socket is bound to.
+    std::uint16_t port() const
+    {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        return ntohs(a.sin_port);
+    }
     UdpClient(const UdpClient&) = delete;
     UdpClient& operator=(const UdpClient&) = delete;
 

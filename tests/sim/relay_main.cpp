@@ -1,0 +1,103 @@
+// The relay program: clients talk to it as to the simulator; it loses and
+// duplicates the simulator's datagrams under a seed.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "relay/udprelay.h"
+
+namespace {
+
+sim::UdpRelay* running = nullptr;
+
+void OnSignal(int)
+{
+    if (running != nullptr)
+        running->stop();
+}
+
+void Usage()
+{
+    std::fputs("usage: simrelay --to PORT [--port P] [--loss F] [--duplicate F] [--seed N]\n"
+               "                [--idle-exit MS]\n"
+               "Shares F from 0 to 1. The port in use is printed as \"relay port P\";\n"
+               "the counts when it ends. It ends on a signal, or after MS of silence\n"
+               "once traffic began (default 3000; 0: never).\n",
+               stderr);
+}
+
+bool ToLong(const char* text, long lo, long hi, long* out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < lo || v > hi)
+        return false;
+    *out = v;
+    return true;
+}
+
+bool ToShare(const char* text, double* out)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v >= 0.0 && v <= 1.0))
+        return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    sim::RelayOptions options;
+    long idle = 3000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        long n = 0;
+        bool ok = v != nullptr;
+        if (a == "--to" && ok && (ok = ToLong(v, 1, 65535, &n)))
+            options.server_port = static_cast<std::uint16_t>(n);
+        else if (a == "--port" && ok && (ok = ToLong(v, 0, 65535, &n)))
+            options.port = static_cast<std::uint16_t>(n);
+        else if (a == "--seed" && ok && (ok = ToLong(v, 0, 4294967295L, &n)))
+            options.seed = static_cast<std::uint32_t>(n);
+        else if (a == "--idle-exit" && ok && (ok = ToLong(v, 0, 3600000, &n)))
+            idle = n;
+        else if (a == "--loss" && ok)
+            ok = ToShare(v, &options.loss);
+        else if (a == "--duplicate" && ok)
+            ok = ToShare(v, &options.duplicate);
+        else
+            ok = false;
+        if (!ok) {
+            Usage();
+            return 2;
+        }
+        ++i;
+    }
+    if (options.server_port == 0 || options.loss + options.duplicate > 1.0) {
+        Usage();
+        return 2;
+    }
+    try {
+        sim::UdpRelay relay(options);
+        running = &relay;
+        std::signal(SIGTERM, OnSignal);
+        std::signal(SIGINT, OnSignal);
+        std::printf("relay port %u\n", static_cast<unsigned>(relay.port()));
+        std::fflush(stdout);
+        relay.run(static_cast<int>(idle));
+        running = nullptr;
+        const sim::RelayCounts c = relay.counts();
+        std::printf("relay to_server %ld to_clients %ld lost %ld duplicated %ld refused %ld\n",
+                    c.to_server, c.to_clients, c.lost, c.duplicated, c.refused);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

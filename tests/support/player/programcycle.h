@@ -1,0 +1,61 @@
+// The server's side of the real player's cycles against the fake server: the
+// sight of a scene as the server writes it for either side, a cycle's
+// sense_body, and the commands the player sends in the cycle.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/geometry.h"
+#include "support/fakeserver.h"
+
+namespace testsupport {
+
+// Whether the text starts with prefix.
+bool StartsWith(const std::string& text, const char* prefix);
+
+// The commands of which the server carries out one a cycle.
+bool IsBodyCommand(const std::string& text);
+
+// The texts one a line, for failure messages.
+std::string Join(const std::vector<std::string>& texts);
+
+// A team-mate or an opponent in a sight.
+struct SeenPlayer {
+    const char* team;  // "T" for the own team's name as the handshake gives it
+    int number;
+    TVector<float> pos;
+};
+
+// What a player of the given side at me (own frame) with body and head
+// facing 0 sees, as the server writes it: the markers within the normal view
+// width under their names as the server has them on that side, the ball and
+// the players given (each within the view width only).
+std::string Sight(int cycle, char side, const TVector<float>& me, const TVector<float>& ball,
+                  const std::vector<SeenPlayer>& players = {});
+
+// The server's sense_body of cycle t for a player standing still, the
+// counters given (kick, dash, turn, catch are not counted by it: the
+// player reads kick, dash, turn, say and turn_neck).
+std::string SenseBody(int t, int kicks = 0, int dashes = 0, int turns = 0, int says = 0,
+                      int necks = 0);
+
+// Whether the text is a turn_neck, which the mediation sends last in a
+// cycle when it turns the neck at all.
+bool IsTurnNeck(const std::string& text);
+
+// The datagrams of one cycle: sends the sight (none when empty) and then the
+// sense_body, and takes what the player sends up to the first for which
+// last holds (by default its turn_neck); everything when the time runs out
+// without one.
+std::vector<std::string> OneCycle(FakeServer& server, const std::string& see,
+                                  const std::string& sense,
+                                  const std::function<bool(const std::string&)>& last = IsTurnNeck,
+                                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// The body commands of those datagrams, in order.
+std::vector<std::string> BodyCommands(const std::vector<std::string>& sent);
+
+}  // namespace testsupport
