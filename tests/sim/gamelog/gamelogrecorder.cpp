@@ -88,6 +88,9 @@ int GameLogRecorder::ModeCode(const PlayMode& mode)
 
 void GameLogRecorder::cycle(const World& w)
 {
+    // The log begins with the first team: the wait for the clients is no part of the match.
+    if (w.teams[0].name.empty())
+        return;
     GameLogWriter log;
     if (!started_) {
         log.header().serverparams().playerparams();
@@ -103,7 +106,7 @@ void GameLogRecorder::cycle(const World& w)
     const std::string teams = w.teams[0].name + "\n" + w.teams[1].name + "\n" +
                               std::to_string(w.teams[0].score) + " " +
                               std::to_string(w.teams[1].score);
-    if (teams != teams_ && !w.teams[0].name.empty()) {
+    if (teams != teams_) {
         log.teams(w.teams[0].name, w.teams[1].name, static_cast<std::int16_t>(w.teams[0].score),
                   static_cast<std::int16_t>(w.teams[1].score));
         teams_ = teams;

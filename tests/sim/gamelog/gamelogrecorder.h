@@ -1,6 +1,7 @@
 // Writes a match as a game log of version 3, the format the coach replays and
-// the usual log players show: the parameters and player types first, then per
-// game cycle the play mode and the teams when they changed, and a show.
+// the usual log players show: from the cycle the first team is there, the
+// parameters and player types first, then per game cycle the play mode and the
+// teams when they changed, and a show.
 #pragma once
 
 #include <ostream>

@@ -47,7 +47,8 @@ bool IsBodyCommand(const std::string& command)
 // A set play with the side it names: "free_kick_l" gives free_kick and 0.
 bool SidedMode(const std::string& word, std::string* base, int* side)
 {
-    for (const char* b : {"kick_off", "kick_in", "free_kick", "corner_kick", "goal_kick", "offside"}) {
+    for (const char* b :
+         {"kick_off", "kick_in", "free_kick", "corner_kick", "goal_kick", "offside"}) {
         const std::string s(b);
         if (word.size() == s.size() + 2 && word.compare(0, s.size(), s) == 0 &&
             word[s.size()] == '_') {
@@ -98,7 +99,7 @@ std::string Fixed1(double v)
 }
 
 const char* const kBandNames[TeamFigures::kShotBands] = {"under 10 m", "10-20 m", "20-30 m",
-                                                        "30 m and more"};
+                                                         "30 m and more"};
 
 }  // namespace
 
@@ -368,14 +369,15 @@ void MatchSummary::print(std::ostream& out) const
                 << name(g.scorer_side) << " " << g.scorer << " (" << role(g.scorer) << ")\n";
     }
     static const std::pair<const char*, const char*> kModes[] = {
-        {"kick_off", "kick-offs"},     {"kick_in", "kick-ins"},     {"free_kick", "free kicks"},
-        {"corner_kick", "corners"},    {"goal_kick", "goal kicks"}, {"offside", "offsides against"}};
+        {"kick_off", "kick-offs"},  {"kick_in", "kick-ins"},     {"free_kick", "free kicks"},
+        {"corner_kick", "corners"}, {"goal_kick", "goal kicks"}, {"offside", "offsides against"}};
     for (int side = 0; side < 2; ++side) {
         const TeamFigures& t = f.teams[static_cast<std::size_t>(side)];
         out << "== team " << name(side) << " (" << (side == 0 ? "left" : "right") << ")\n";
         out << "shots " << t.shots << " (";
         for (int b = 0; b < TeamFigures::kShotBands; ++b)
-            out << (b > 0 ? ", " : "") << kBandNames[b] << " " << t.shots_by_distance[static_cast<std::size_t>(b)];
+            out << (b > 0 ? ", " : "") << kBandNames[b] << " "
+                << t.shots_by_distance[static_cast<std::size_t>(b)];
         out << ")\n";
         out << "passes completed " << t.passes;
         if (t.passes > 0)
@@ -384,8 +386,8 @@ void MatchSummary::print(std::ostream& out) const
         for (const auto& [r, n] : t.passes_to)
             out << " " << r << " " << n;
         out << "\n";
-        out << "possession " << Percent(t.possession, f.playon_cycles) << " of "
-            << f.playon_cycles << " play-on cycles\n";
+        out << "possession " << Percent(t.possession, f.playon_cycles) << " of " << f.playon_cycles
+            << " play-on cycles\n";
         if (t.ball_abs_y.empty())
             out << "ball across the width: no positions logged\n";
         else {
@@ -393,8 +395,8 @@ void MatchSummary::print(std::ostream& out) const
                                             [](double y) { return y > kWide; });
             out << "ball across the width in play-on, " << name(side) << " on the ball: median |y| "
                 << Fixed1(Median(t.ball_abs_y)) << " m, "
-                << Percent(static_cast<int>(wide), static_cast<int>(t.ball_abs_y.size()))
-                << " of " << t.ball_abs_y.size() << " cycles beyond 10 m\n";
+                << Percent(static_cast<int>(wide), static_cast<int>(t.ball_abs_y.size())) << " of "
+                << t.ball_abs_y.size() << " cycles beyond 10 m\n";
         }
         out << "play modes:";
         for (const auto& [key, label] : kModes) {
@@ -412,9 +414,8 @@ void MatchSummary::print(std::ostream& out) const
             refused += r.second;
         for (const auto& e : p.errors)
             errors += e.second;
-        out << name(who.first) << " " << who.second << ": without " << p.without_body
-            << ", second " << p.second_body << ", refused " << refused << ", errors " << errors
-            << "\n";
+        out << name(who.first) << " " << who.second << ": without " << p.without_body << ", second "
+            << p.second_body << ", refused " << refused << ", errors " << errors << "\n";
         for (const auto& [reason, n] : p.refused)
             out << "    refused " << n << ": " << reason << "\n";
         for (const auto& [reply, n] : p.errors)

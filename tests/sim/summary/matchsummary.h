@@ -17,8 +17,8 @@
 namespace sim {
 
 struct PlayerFigures {
-    int without_body = 0;  // cycles of play without a body command
-    int second_body = 0;   // cycles with more than one
+    int without_body = 0;                // cycles of play without a body command
+    int second_body = 0;                 // cycles with more than one
     std::map<std::string, int> refused;  // by reason
     std::map<std::string, int> errors;   // by reply
 };
@@ -30,12 +30,12 @@ struct TeamFigures {
     int shots = 0;
     std::array<int, kShotBands> shots_by_distance{};
     int passes = 0;
-    double pass_length = 0.0;               // summed, metres
-    std::map<std::string, int> passes_to;   // completed passes by the receiver's role
-    int possession = 0;                     // play-on cycles with the team on the ball last
-    std::map<std::string, int> modes;       // the set plays awarded (offside: called against)
+    double pass_length = 0.0;              // summed, metres
+    std::map<std::string, int> passes_to;  // completed passes by the receiver's role
+    int possession = 0;                    // play-on cycles with the team on the ball last
+    std::map<std::string, int> modes;      // the set plays awarded (offside: called against)
     int catches = 0;
-    std::vector<double> ball_abs_y;         // |y| of the ball in play-on cycles of possession
+    std::vector<double> ball_abs_y;  // |y| of the ball in play-on cycles of possession
 };
 
 struct Goal {
@@ -50,7 +50,7 @@ struct MatchFigures {
     std::vector<Goal> goals;
     std::map<std::pair<int, int>, PlayerFigures> players;  // side, number
     int playon_cycles = 0;
-    int positions = 0;  // play-on cycles with the ball's position in the log
+    int positions = 0;   // play-on cycles with the ball's position in the log
     bool ended = false;  // time_over was logged
 };
 
@@ -94,9 +94,9 @@ private:
     std::map<std::pair<int, int>, int> body_now_;  // body commands in the open cycle
     int cycle_ = -1;                               // the open cycle (steps)
     std::string mode_ = "before_kick_off";
-    bool started_ = false;  // the first kick-off is past
-    Touch last_;            // the last touch of the ball
-    bool pass_open_ = false;  // the last touch was a kick that may find a team-mate
+    bool started_ = false;      // the first kick-off is past
+    Touch last_;                // the last touch of the ball
+    bool pass_open_ = false;    // the last touch was a kick that may find a team-mate
     int catch_free_kick_ = -1;  // the side whose goalie just caught the ball
     std::set<std::pair<int, int>> connected_;
 };

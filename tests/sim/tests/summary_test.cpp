@@ -179,14 +179,13 @@ TEST(MatchSummary, PrintedFigures)
 
 TEST(MatchSummary, DamagedLinesAreSkipped)
 {
-    const std::string log = std::string(kLog) +
-                            "x y referee goal_l_9\n"
-                            "20 18 kick l 2 1\n"
-                            "20 18 touch q 2 1 1\n"
-                            "20 18 recv l 99 (dash 1)\n"
-                            "20 18 referee goal_x_1\n"
-                            "20 18 pos b nan\n"
-                            "-5 0 referee goal_l_3\n";
+    const std::string log = std::string(kLog) + "x y referee goal_l_9\n"
+                                                "20 18 kick l 2 1\n"
+                                                "20 18 touch q 2 1 1\n"
+                                                "20 18 recv l 99 (dash 1)\n"
+                                                "20 18 referee goal_x_1\n"
+                                                "20 18 pos b nan\n"
+                                                "-5 0 referee goal_l_3\n";
     const sim::MatchFigures f = Summarise(log, {});
     EXPECT_EQ(f.teams[0].goals, 2);
     EXPECT_EQ(f.teams[0].passes_to, (std::map<std::string, int>{{"number 3", 1}}));
