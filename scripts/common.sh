@@ -160,3 +160,22 @@ rc_wait_handshake() {
   done
   return 1
 }
+
+# The hooks of rc_start_team against the test simulator, from its log FILE.
+# A player that gave up had sent its init, which the simulator takes in the
+# end, however late: its number is awaited in the log (60 s at most, for a
+# lost init), so that the next start takes it back instead of another one.
+#   rc_use_sim_log FILE
+rc_use_sim_log() {
+  RC_SIM_LOG=$1
+  rc_taken() {  # team, number
+    for _ in $(seq 1200); do
+      grep -q "^[0-9]* [0-9]* connect [lr] $2 \"$1\"" "$RC_SIM_LOG" && return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  rc_coach_connected() {  # team
+    grep -q "^[0-9]* [0-9]* connect coach [lr] \"$1\"" "$RC_SIM_LOG"
+  }
+}
