@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/pitch.h"
+
 namespace sim {
 
 namespace {
 
-constexpr double kGoalLine = 52.5;
+constexpr double kGoalLine = kPitchHalfLength;
+// The goal mouth and the ball's decay of the simulator's parameters.
 constexpr double kGoalHalfWidth = 7.01;
 constexpr double kBallDecay = 0.94;
 // Beyond this distance from the centre line the ball counts as played wide.
