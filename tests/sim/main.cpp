@@ -142,7 +142,10 @@ int main(int argc, char** argv)
         options.on_cycle = [&recorder](const sim::World& world) { recorder->cycle(world); };
     }
     try {
-        sim::SteadyClock clock;
+        sim::SteadyClock steady;
+        // One cycle at most per reading: one cycle end at most between two reads of the
+        // clients, however late the simulator wakes.
+        sim::PacedClock clock(steady, step);
         sim::Match match(options);
         // The announced ports are the ones bound.
         sim::UdpFront front(match, clock, ports);
