@@ -1,14 +1,18 @@
 # Shell helpers shared by scripts/run, scripts/start-team and scripts/match.
 # Sourced, not run:   . "$root/scripts/common.sh"
 
-# Installs what is missing and builds the optimised programs into build/release.
-#   rc_build_release ROOT
+# Installs what is missing and builds the optimised programs into build/release,
+# incrementally, with the build's progress shown. With targets, only those (and
+# the test simulator's, sim and matchsummary, are built without the tests).
+#   rc_build_release ROOT [TARGET...]       RC_JOBS: parallel jobs (all cores)
 rc_build_release() {
+  local root=$1
+  shift
   (
-    cd "$1" &&
+    cd "$root" &&
       scripts/setup &&
-      cmake --preset release >/dev/null &&
-      cmake --build --preset release --parallel "$(nproc)" >/dev/null
+      cmake --preset release -DRC_BUILD_SIM=ON >/dev/null &&
+      cmake --build --preset release --parallel "${RC_JOBS:-$(nproc)}" ${1:+--target "$@"}
   )
 }
 
@@ -38,4 +42,140 @@ rc_stop() {
   for pid in "$@"; do rc_alive "$pid" && kill -KILL "$pid" 2>/dev/null; done
   for pid in "$@"; do wait "$pid" 2>/dev/null; done
   return 0
+}
+
+# Starts the programs of one team, as scripts/start-team and scripts/match both
+# start them: in the repository's root (the programs read the data files named
+# in data/player.conf and data/coach.conf from there), the goalie first, then
+# the field players, then the online coach, each only once the one before it
+# has finished its handshake.
+#   rc_start_team BUILD HOST PORT COACH_PORT TEAM PLAYERS COACH [LOGDIR]
+# PLAYERS: how many (the first the goalie); COACH: 1 to start the coach. With
+# LOGDIR each program writes TEAM-N.out/.err (TEAM-coach.*) there, otherwise
+# to the terminal. The ids go to rc_pids, the names to rc_names. On failure it
+# returns 1 with the reason in rc_error; what it started keeps running (the
+# caller stops rc_pids).
+# A player waits one second for the answer to its init and gives up without
+# one. The caller may define
+#   rc_taken TEAM UNUM       true when the server holds UNUM for a player that gave up
+#   rc_coach_connected TEAM  true once the server has the team's coach
+# With rc_taken, a player that gave up is started again, twice at most: with
+# -reconnect UNUM when the server holds its number, as before otherwise.
+rc_start_team() {
+  local build=$1 host=$2 port=$3 coach_port=$4 team=$5 players=$6 coach=$7 logdir=${8:-}
+  local root i what
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  rc_error=""
+  for i in $(seq "$players"); do
+    what="field player $i"
+    [ "$i" = 1 ] && what="the goalie"
+    rc_start_player "$root" "$build" "$host" "$port" "$team" "$i" "$logdir" || {
+      rc_error="$what did not connect"
+      return 1
+    }
+  done
+  [ "$coach" = 1 ] || return 0
+  rc_launch "$root" "$logdir" "$team-coach" "$build/coach" -file data/coach.conf -do_offclient 0 \
+    -host "$host" -port "$coach_port" -team_name "$team"
+  # The coach shows nothing of its connection: it counts as connected when it
+  # is still running after its one-second start-up window and a margin (and,
+  # where the caller can tell, once the server has it).
+  local n=0
+  while :; do
+    rc_all_alive || { rc_error="the coach did not connect"; return 1; }
+    if [ "$n" -ge 20 ]; then
+      declare -F rc_coach_connected >/dev/null || return 0
+      rc_coach_connected "$team" && return 0
+    fi
+    [ "$n" -ge 1200 ] && { rc_error="the coach did not connect within 120 s"; return 1; }
+    n=$((n + 1))
+    sleep 0.1
+  done
+}
+
+# Starts player UNUM of TEAM and waits for its handshake (see rc_start_team).
+rc_start_player() {
+  local root=$1 build=$2 host=$3 port=$4 team=$5 unum=$6 logdir=$7
+  local opts=() attempt
+  [ "$unum" = 1 ] && opts=(-goalie on)
+  for attempt in 1 2 3; do
+    rc_launch "$root" "$logdir" "$team-$unum" "$build/player" -file data/player.conf \
+      -host "$host" -port "$port" -team_name "$team" "${opts[@]}"
+    rc_wait_handshake && return 0
+    # Only the player started last may have ended; any other failure is final.
+    rc_all_alive_but_last || return 1
+    rc_alive "${rc_pids[-1]}" && return 1
+    declare -F rc_taken >/dev/null || return 1
+    wait "${rc_pids[-1]}" 2>/dev/null
+    unset 'rc_pids[-1]' 'rc_names[-1]'
+    rc_pids=("${rc_pids[@]}") rc_names=("${rc_names[@]}")
+    opts=()
+    [ "$unum" = 1 ] && opts=(-goalie on)
+    rc_taken "$team" "$unum" && opts+=(-reconnect "$unum")
+    echo "rc: $team-$unum gave up waiting for the server; started again (${opts[*]:-as before})" >&2
+  done
+  return 1
+}
+
+# Runs a program in ROOT in the background, appended to rc_pids and rc_names.
+#   rc_launch ROOT LOGDIR NAME COMMAND...
+rc_launch() {
+  local root=$1 logdir=$2 name=$3
+  shift 3
+  echo "start $name: ${*#"$root"/} (in the repository's root)"
+  if [ -n "$logdir" ]; then
+    (cd "$root" && exec "$@" >>"$logdir/$name.out" 2>>"$logdir/$name.err") &
+  else
+    (cd "$root" && exec "$@") &
+  fi
+  rc_pids+=($!)
+  rc_names+=("$name")
+}
+
+# Whether every program in rc_pids is still running; the last one excepted.
+rc_all_alive() {
+  local pid
+  for pid in "${rc_pids[@]}"; do rc_alive "$pid" || return 1; done
+  return 0
+}
+rc_all_alive_but_last() {
+  local i
+  for i in "${!rc_pids[@]}"; do
+    [ "$i" = $((${#rc_pids[@]} - 1)) ] && continue
+    rc_alive "${rc_pids[$i]}" || return 1
+  done
+  return 0
+}
+
+# Waits until the player started last has finished its handshake: it starts
+# its two threads only once the server has answered its init and sent the
+# parameters. Fails when a program started has ended, or after 60 s (a hung
+# start; a loaded machine is slower, never that slow).
+rc_wait_handshake() {
+  local last=${rc_pids[-1]}
+  for _ in $(seq 1200); do
+    rc_all_alive || return 1
+    [ "$(rc_threads "$last")" -ge 3 ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The hooks of rc_start_team against the test simulator, from its log FILE.
+# A player that gave up had sent its init, which the simulator takes in the
+# end, however late: its number is awaited in the log (60 s at most, for a
+# lost init), so that the next start takes it back instead of another one.
+#   rc_use_sim_log FILE
+rc_use_sim_log() {
+  RC_SIM_LOG=$1
+  rc_taken() {  # team, number
+    for _ in $(seq 1200); do
+      grep -q "^[0-9]* [0-9]* connect [lr] $2 \"$1\"" "$RC_SIM_LOG" && return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  rc_coach_connected() {  # team
+    grep -q "^[0-9]* [0-9]* connect coach [lr] \"$1\"" "$RC_SIM_LOG"
+  }
 }

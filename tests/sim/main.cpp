@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/match.h"
+#include "gamelog/gamelogrecorder.h"
 #include "front/clock.h"
 #include "front/udpfront.h"
 
@@ -18,7 +19,8 @@ void Usage()
     std::fputs("usage: sim [--port P] [--trainer-port P] [--coach-port P] [--step MS]\n"
                "           [--half-cycles N] [--seed N] [--log FILE] [--log-positions N]\n"
                "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
-               "           [--noise on|off] [--equal-types] [--cycles N]\n"
+               "           [--noise on|off] [--equal-types] [--cycles N] [--team-size N]\n"
+               "           [--game-log FILE]\n"
                "Ports 0 take free ones; the ports in use are printed as\n"
                "\"sim ports PLAYER TRAINER COACH\".\n",
                stderr);
@@ -43,9 +45,10 @@ int main(int argc, char** argv)
     long half = 3000;
     long seed = 1;
     long end_time = -1;
+    long team_size = 11;
     long kick_off_wait = -1, connect_wait = -1, game_over_wait = -1, positions = 0;
     bool auto_mode = false, equal_types = false, noise = true;
-    std::string log_path;
+    std::string log_path, game_log_path;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -78,6 +81,8 @@ int main(int argc, char** argv)
             connect_wait = number(0, 1000000);
         else if (a == "--game-over-wait")
             game_over_wait = number(0, 1000000);
+        else if (a == "--team-size")
+            team_size = number(1, 11);
         else if (a == "--log-positions")
             positions = number(0, 1000000);
         else if (a == "--auto")
@@ -90,6 +95,9 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == "--log" && v != nullptr) {
             log_path = v;
+            ++i;
+        } else if (a == "--game-log" && v != nullptr) {
+            game_log_path = v;
             ++i;
         } else {
             Usage();
@@ -111,6 +119,7 @@ int main(int argc, char** argv)
     options.auto_mode = auto_mode;
     options.log_positions = static_cast<int>(positions);
     options.end_time = static_cast<int>(end_time);
+    options.team_size = static_cast<int>(team_size);
     std::unique_ptr<std::ofstream> log;
     if (!log_path.empty()) {
         log = std::make_unique<std::ofstream>(log_path, std::ios::trunc);
@@ -120,8 +129,23 @@ int main(int argc, char** argv)
         }
         options.log = log.get();
     }
+    std::unique_ptr<std::ofstream> game_log;
+    std::unique_ptr<sim::GameLogRecorder> recorder;
+    if (!game_log_path.empty()) {
+        game_log =
+            std::make_unique<std::ofstream>(game_log_path, std::ios::binary | std::ios::trunc);
+        if (!*game_log) {
+            std::fprintf(stderr, "sim: cannot write the game log\n");
+            return 2;
+        }
+        recorder = std::make_unique<sim::GameLogRecorder>(*game_log);
+        options.on_cycle = [&recorder](const sim::World& world) { recorder->cycle(world); };
+    }
     try {
-        sim::SteadyClock clock;
+        sim::SteadyClock steady;
+        // One cycle at most per reading: one cycle end at most between two reads of the
+        // clients, however late the simulator wakes.
+        sim::PacedClock clock(steady, step);
         sim::Match match(options);
         // The announced ports are the ones bound.
         sim::UdpFront front(match, clock, ports);
@@ -135,5 +159,12 @@ int main(int argc, char** argv)
     }
     if (log)
         log->flush();
+    if (game_log) {
+        game_log->flush();
+        if (!*game_log) {
+            std::fprintf(stderr, "sim: the game log could not be written\n");
+            return 1;
+        }
+    }
     return 0;
 }

@@ -63,6 +63,19 @@ Match::Match(const MatchOptions& options)
     world_.types = world_.params.make_types(random_, options.equal_types);
     referee_.auto_mode = options.auto_mode;
     referee_.end_time = options.end_time;
+    referee_.team_size = options.team_size;
+    // Every touch, with the ball's spot and, for a kick, the speed it leaves with.
+    referee_.on_touch = [this](const Player& p, bool kicked) {
+        const Ball& b = world_.ball;
+        std::string text = std::string(kicked ? "kick " : "touch ") + Letter(p.side) + " " +
+                           std::to_string(p.unum) + " " + Plain(b.pos.x, 2) + " " +
+                           Plain(b.pos.y, 2);
+        if (kicked) {
+            const Vec leaving = b.vel + b.acc;
+            text += " " + Plain(leaving.x, 2) + " " + Plain(leaving.y, 2);
+        }
+        log(text);
+    };
     next_step_ms_ = world_.params.simulator_step;
     log("start seed " + std::to_string(options.seed) + " step " +
         std::to_string(world_.params.simulator_step) + " half " +
@@ -722,6 +735,8 @@ void Match::step()
             send(c.id, global);
     if (options_.log_positions > 0 && world_.steps % options_.log_positions == 0)
         log_.positions(world_);
+    if (options_.on_cycle)
+        options_.on_cycle(world_);
 }
 
 // ---------------------------------------------------------------------------

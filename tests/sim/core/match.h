@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -29,6 +30,9 @@ struct MatchOptions {
     std::ostream* log = nullptr;
     int log_positions = 0;  // cycles between position lines; 0: none
     int end_time = -1;      // the game time the match ends at; -1: two halves
+    int team_size = 11;     // in auto mode, the players per team the kick-off waits for
+    // Called at the end of every cycle, once its state is complete.
+    std::function<void(const World&)> on_cycle;
 };
 
 struct Outgoing {

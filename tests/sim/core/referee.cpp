@@ -60,6 +60,8 @@ void Referee::kick_off()
 void Referee::touched(Player& p, bool kicked)
 {
     World& w = world_;
+    if (on_touch)
+        on_touch(p, kicked);
     w.last_touch = static_cast<int>(&p - w.players.data());
     w.kicked = w.kicked || kicked;
     for (Player& o : w.players)
@@ -262,7 +264,7 @@ void Referee::clock()
     const int end = end_time > 0 ? end_time : 2 * half;
     if (w.mode.mode == Mode::BeforeKickOff) {
         if (w.half == 1 && auto_mode) {
-            const bool full = w.teams[0].players == 11 && w.teams[1].players == 11;
+            const bool full = w.teams[0].players >= team_size && w.teams[1].players >= team_size;
             const bool waited =
                 w.steps >= p.connect_wait && (w.teams[0].players > 0 || w.teams[1].players > 0);
             if (ready_since_ < 0 && (full || waited))

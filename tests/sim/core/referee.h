@@ -18,7 +18,10 @@ public:
     Referee(World& world, Announce announce);
 
     bool auto_mode = false;
-    int end_time = -1;  // the game time the match ends at; -1: after two halves
+    int end_time = -1;   // the game time the match ends at; -1: after two halves
+    int team_size = 11;  // in auto mode, the players per team that make the match ready
+    // Called with every touch of the ball, before its rules are applied.
+    std::function<void(const Player& p, bool kicked)> on_touch;
 
     void change_mode(const PlayMode& mode);
     void say(const std::string& word);  // a referee message that is no play mode

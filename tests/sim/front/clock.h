@@ -26,6 +26,36 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// A clock that runs behind another one when its reader falls behind: one
+// reading moves on by at most a given step, and the time it could not make up
+// is dropped. A simulator that reads it once between two reads of its clients,
+// with the step of one cycle, runs one cycle end at most in between: on a busy
+// machine its cycles run a little slower than real time, one at a time with
+// the clients' answers read between them, instead of several back to back that
+// no client could answer.
+class PacedClock : public Clock {
+public:
+    PacedClock(Clock& inner, std::int64_t max_step_ms) : inner_(inner), max_step_(max_step_ms) {}
+    std::int64_t now_ms() override
+    {
+        std::int64_t t = inner_.now_ms() - behind_;
+        if (t > last_ + max_step_) {
+            behind_ += t - (last_ + max_step_);
+            t = last_ + max_step_;
+        }
+        last_ = t > last_ ? t : last_;
+        return last_;
+    }
+    // How far it has fallen behind the other clock in all.
+    std::int64_t behind_ms() const { return behind_; }
+
+private:
+    Clock& inner_;
+    std::int64_t max_step_;
+    std::int64_t behind_ = 0;
+    std::int64_t last_ = 0;
+};
+
 class FakeClock : public Clock {
 public:
     std::int64_t now_ms() override { return now_; }

@@ -90,7 +90,7 @@ UdpFront::~UdpFront()
 
 void UdpFront::poll(int max_wait_ms)
 {
-    const std::int64_t until_event = match_.next_event_ms() - clock_.now_ms();
+    const std::int64_t until_event = match_.next_event_ms() - now_ms_;
     const int wait = static_cast<int>(std::clamp<std::int64_t>(until_event, 0, max_wait_ms));
     std::vector<pollfd> fds;
     std::vector<int> owners;  // -1, -2, -3: init ports; else the client
@@ -103,8 +103,10 @@ void UdpFront::poll(int max_wait_ms)
         owners.push_back(id);
     }
     const int ready = ::poll(fds.data(), fds.size(), wait);
-    match_.advance_to(clock_.now_ms());
-    flush();
+    now_ms_ = std::max(now_ms_, clock_.now_ms());
+    // What came in was sent before now, so before any cycle end still due: it is
+    // taken first. A simulator woken late would otherwise run the cycle end
+    // first and carry the commands of that cycle out in the next one.
     if (ready > 0) {
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if ((fds[i].revents & POLLIN) == 0)
@@ -120,6 +122,8 @@ void UdpFront::poll(int max_wait_ms)
             flush();
         }
     }
+    match_.advance_to(now_ms_);
+    flush();
     // Clients that left or were taken over lose their port.
     for (auto it = peers_.begin(); it != peers_.end();) {
         if (!match_.alive(it->first)) {

@@ -28,8 +28,8 @@ public:
     Ports ports() const { return bound_; }
 
     // Waits for datagrams up to max_wait_ms of real time, but never past the
-    // match's next event by the clock; hands what came to the match, moves the
-    // match on to the clock and sends what it produced.
+    // match's next event by the clock; hands what came to the match, then moves
+    // the match on to the clock (read once a poll) and sends what it produced.
     void poll(int max_wait_ms);
     // Polls until the match is over.
     void run();
@@ -52,6 +52,7 @@ private:
     int init_fd_[3] = {-1, -1, -1};
     Ports bound_;
     std::map<int, Peer> peers_;
+    std::int64_t now_ms_ = 0;  // the clock at the last poll: one reading a poll
 };
 
 }  // namespace sim

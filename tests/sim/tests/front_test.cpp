@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,4 +154,58 @@ TEST_F(Front, StrangersAndOversizedDatagramsAreIgnored)
               std::vector<std::string>{"(error unknown command)"});
     const auto body = exchange(player, port, "(sense_body)");
     ASSERT_EQ(body.size(), 1u);
+}
+
+TEST(PacedClock, MovesOnByAtMostItsStepAndDropsWhatItCouldNotMakeUp)
+{
+    sim::FakeClock real;
+    sim::PacedClock paced(real, 10);
+    const struct {
+        std::int64_t advance;
+        std::int64_t shown;
+    } readings[] = {{0, 0}, {5, 5}, {100, 15}, {0, 15}, {10, 25}, {3, 28}, {0, 28}};
+    for (const auto& r : readings) {
+        real.advance(r.advance);
+        EXPECT_EQ(paced.now_ms(), r.shown) << "after " << real.now_ms() << " ms";
+    }
+    EXPECT_EQ(paced.behind_ms(), 90);
+}
+
+// A simulator that wakes long after a cycle end first takes the commands that
+// came in before it, then runs one cycle end only, so that the players answer
+// each sense_body before the next cycle.
+TEST(PacedFront, ALateWakeTakesWhatCameInThenRunsOneCycle)
+{
+    std::ostringstream log;
+    auto options = simtest::Options();
+    options.log = &log;
+    sim::Match match(options);
+    sim::FakeClock real;
+    sim::PacedClock clock(real, 100);  // the cycle's step
+    sim::UdpFront front(match, clock, sim::Ports{0, 0, 0});
+    UdpClient player;
+    player.send(front.ports().player, "(init A (version 9.20))");
+    front.poll(50);
+    std::optional<Reply> init = player.receive(2000);
+    ASSERT_TRUE(init);
+    while (player.receive(20)) {
+    }
+    player.send(init->from, "(turn 30)");
+    real.advance(350);  // three cycle ends due at once
+    for (int i = 0; i < 50 && log.str().find("recv l 1 (turn 30)") == std::string::npos; ++i)
+        front.poll(0);
+    // Taken in the cycle it was sent in, then one cycle end only.
+    EXPECT_NE(log.str().find("\n0 0 recv l 1 (turn 30)\n"), std::string::npos) << log.str();
+    EXPECT_EQ(match.world().steps, 1);
+    EXPECT_NEAR(match.world().players[0].body, 90.0 + 30.0, 1e-9);  // a new player faces 90
+    for (int i = 0; i < 5; ++i)
+        front.poll(0);
+    EXPECT_EQ(match.world().steps, 1);
+    // The next cycle end a whole step of real time later.
+    real.advance(99);
+    front.poll(0);
+    EXPECT_EQ(match.world().steps, 1);
+    real.advance(1);
+    front.poll(0);
+    EXPECT_EQ(match.world().steps, 2);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/world.h"
 #include "support/fakeserver.h"
 #include "udpclient.h"
 
@@ -383,4 +384,77 @@ TEST(Smoke, DuplicatedDatagramsStartNoSecondDecision)
     ASSERT_TRUE(relay_status);
     EXPECT_EQ(*relay_status, 0) << relay.err();
     EXPECT_NE(relay.out().find("duplicated"), std::string::npos);
+}
+
+// A match written as a game log replays through the coach: the coach sees every game
+// cycle once, with the ball where the simulator's own log has it, and the play modes
+// in the simulator's order.
+TEST(Smoke, TheGameLogOfAMatchReplaysThroughTheCoach)
+{
+    TempDir out;
+    const std::string game_log = out.file("match.rcg");
+    SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20", "--log-positions", "1",
+                    "--game-log", game_log});
+    ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
+    TempDir dir;
+    Joined joined = JoinPlayer(sim, dir, true);
+    ASSERT_GT(joined.number, 0) << joined.process->out();
+    sim.start();
+    const auto sim_status = sim.process->wait_exit(10000ms);
+    ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
+    ASSERT_EQ(*sim_status, 0) << sim.process->err();
+    EXPECT_TRUE(joined.process->wait_exit(6000ms));
+
+    // The simulator's view: the ball at the first cycle of each game time, the play modes.
+    std::map<int, std::pair<double, double>> ball, goalie;
+    std::vector<std::string> modes = {"before_kick_off"};  // the mode it starts in
+    for (const LogLine& l : sim.log()) {
+        double x = 0, y = 0, gx = 0, gy = 0;
+        if (std::sscanf(l.what.c_str(), "pos b %lf %lf; l 1 %lf %lf", &x, &y, &gx, &gy) == 4 &&
+            !ball.count(l.time)) {
+            ball[l.time] = {x, y};
+            goalie[l.time] = {gx, gy};
+        }
+        const auto mode = l.what.rfind("referee ", 0) == 0 ? l.what.substr(8) : "";
+        if (sim::PlayMode::FromName(mode) && modes.back() != mode)
+            modes.push_back(mode);
+    }
+    ASSERT_EQ(ball.rbegin()->first, 100);
+
+    ChildProcess coach(RC_COACH_PROGRAM,
+                       {"-log_file_name", game_log, "-do_mat_log", "on", "-mat_file_name",
+                        "rec.mat", "-team_name", "T"},
+                       out.path());
+    ASSERT_EQ(coach.wait_exit(20000ms), 0) << coach.err();
+    std::istringstream record(out.read("rec.mat"));
+    std::string line;
+    std::vector<int> times;
+    std::vector<std::string> heard;
+    while (std::getline(record, line)) {
+        int t = 0;
+        double x = 0, y = 0;
+        char mode[64] = {};
+        if (std::sscanf(line.c_str(), "(see_global %d ((g l) -52.5 0) ((g r) 52.5 0) ((b) %lf %lf",
+                        &t, &x, &y) == 3) {
+            times.push_back(t);
+            ASSERT_TRUE(ball.count(t)) << t;
+            EXPECT_NEAR(x, ball[t].first, 0.006) << t;
+            EXPECT_NEAR(y, ball[t].second, 0.006) << t;
+            const std::size_t at = line.find("((p \"T\" 1 goalie) ");
+            ASSERT_NE(at, std::string::npos) << line;
+            double gx = 0, gy = 0;
+            ASSERT_EQ(std::sscanf(line.c_str() + at, "((p \"T\" 1 goalie) %lf %lf", &gx, &gy), 2);
+            // At time 0 the goalie may still move; from the kick-off every show is the cycle's.
+            if (t > 0) {
+                EXPECT_NEAR(gx, goalie[t].first, 0.006) << t;
+                EXPECT_NEAR(gy, goalie[t].second, 0.006) << t;
+            }
+        } else if (std::sscanf(line.c_str(), "(hear %*d referee %63[a-z_0-9])", mode) == 1) {
+            heard.push_back(mode);
+        }
+    }
+    ASSERT_EQ(times.size(), 101u);
+    for (int t = 0; t <= 100; ++t)
+        EXPECT_EQ(times[static_cast<std::size_t>(t)], t);
+    EXPECT_EQ(heard, modes);
 }

@@ -1,0 +1,293 @@
+// The match summary from the simulator's log: a small log written for the
+// test with every figure worked out by hand, the shot rule, and a short match
+// on the simulator whose own log lines the summary reads.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "simtest.h"
+#include "summary/matchsummary.h"
+
+using sim::MatchSummary;
+
+namespace {
+
+const std::vector<std::string> kRoles = {"", "goalie", "DL", "MC", "SC"};
+
+// Steps, game time, event. Cycles 2 to 18 are played; 12 of them in play_on.
+const char* const kLog = R"(0 0 start seed 1 step 100 half 3000
+0 0 connect l 1 "A" goalie version 9.2
+0 0 connect l 2 "A" version 9.2
+0 0 connect l 3 "A" version 9.2
+0 0 connect r 1 "B" goalie version 9.2
+0 0 connect r 2 "B" version 9.2
+1 0 recv l 2 (move -1 0)
+2 0 referee kick_off_l
+2 0 recv l 2 (kick 50 0)
+2 0 kick l 2 0 0 1 0
+2 0 referee play_on
+2 0 pos b 1 0; l 1 -50 0 0
+3 1 touch l 3 10 0
+3 1 recv l 2 (dash 50)
+3 1 pos b 10 0
+4 2 recv l 2 (turn_neck 10)
+4 2 kick l 3 10 0 0.5 0
+4 2 pos b 10.5 -11
+5 3 recv l 2 (dash 50)
+5 3 recv l 2 (turn 30)
+5 3 not_carried_out l 2 (turn 30): a second body command in the cycle
+5 3 refused l 2 change_player_type 2 3: not allowed
+5 3 error l 2 (error illegal_command_form) for (dash x): not a number
+5 3 kick l 3 12 0 2.5 0.1
+5 3 pos b 14.5 12
+6 4 touch r 1 50 1
+6 4 referee goalie_catch_ball_r
+6 4 referee free_kick_r
+6 4 pos b 50 1
+7 5 kick r 1 49 1 -1.5 0
+7 5 referee play_on
+7 5 pos b 47.5 -3
+8 6 touch r 2 30 1
+8 6 pos b 30 -4
+9 7 kick r 2 30 1 -2 0
+9 7 pos b 28 -15
+10 8 touch l 2 20 1
+10 8 pos b 20 5
+11 9 kick l 2 25 0 2.7 0
+11 9 pos b 27.7 0
+12 10 referee goal_l_1
+12 10 pos b 52.6 0
+13 11 referee kick_off_r
+13 11 kick r 2 0 0 -1 0
+13 11 referee play_on
+13 11 pos b -1 2
+14 12 touch r 1 51 0
+14 12 referee goal_l_2
+15 13 referee kick_off_r
+15 13 kick r 2 0 0 -1 0
+15 13 referee play_on
+15 13 pos b -1 0
+16 14 referee goal_kick_l
+17 15 kick l 1 -47 0 2 0
+17 15 referee play_on
+17 15 pos b -45 -20
+18 16 referee offside_r
+18 16 pos b -40 0
+19 17 referee time_up
+19 17 referee time_over
+19 17 score A 2 B 0
+)";
+
+sim::MatchFigures Summarise(const std::string& log, const std::vector<std::string>& roles)
+{
+    MatchSummary summary(roles);
+    std::istringstream in(log);
+    summary.read(in);
+    return summary.figures();
+}
+
+TEST(MatchSummary, FiguresOfAWrittenLog)
+{
+    const sim::MatchFigures f = Summarise(kLog, kRoles);
+    const sim::TeamFigures& a = f.teams[0];
+    const sim::TeamFigures& b = f.teams[1];
+    EXPECT_TRUE(f.ended);
+    EXPECT_EQ(a.name, "A");
+    EXPECT_EQ(b.name, "B");
+
+    // Two goals for A: one by its number 2, one off B's goalie; the goal kick is none.
+    EXPECT_EQ(a.goals, 2);
+    EXPECT_EQ(b.goals, 0);
+    ASSERT_EQ(f.goals.size(), 2u);
+    EXPECT_EQ(f.goals[0].time, 10);
+    EXPECT_EQ(f.goals[0].side, 0);
+    EXPECT_EQ(f.goals[0].scorer_side, 0);
+    EXPECT_EQ(f.goals[0].scorer, 2);
+    EXPECT_EQ(f.goals[1].side, 0);
+    EXPECT_EQ(f.goals[1].scorer_side, 1);
+    EXPECT_EQ(f.goals[1].scorer, 1);
+
+    // Passes: a kick that a team-mate touches next, also from a set play, not across a
+    // stoppage nor to the kicker himself.
+    EXPECT_EQ(a.passes, 1);
+    EXPECT_EQ(a.passes_to, (std::map<std::string, int>{{"MC", 1}}));
+    EXPECT_DOUBLE_EQ(a.pass_length, 10.0);
+    EXPECT_EQ(b.passes, 2);
+    EXPECT_EQ(b.passes_to, (std::map<std::string, int>{{"DL", 1}, {"goalie", 1}}));
+    EXPECT_DOUBLE_EQ(b.pass_length, 19.0 + 51.0);
+
+    // Shots: kicks that reach the goal mouth, banded by the distance from the goal.
+    EXPECT_EQ(a.shots, 2);
+    EXPECT_EQ(a.shots_by_distance, (std::array<int, 4>{0, 0, 1, 1}));
+    EXPECT_EQ(b.shots, 0);
+
+    // Possession: play-on cycles by the side that touched the ball last.
+    EXPECT_EQ(f.playon_cycles, 12);
+    EXPECT_EQ(a.possession, 7);
+    EXPECT_EQ(b.possession, 5);
+    EXPECT_EQ(f.positions, 12);
+
+    // The ball across the width in play-on, by the side on the ball.
+    EXPECT_EQ(a.ball_abs_y, (std::vector<double>{0, 0, 11, 12, 5, 0, 20}));
+    EXPECT_DOUBLE_EQ(MatchSummary::Median(a.ball_abs_y), 5.0);
+    EXPECT_EQ(b.ball_abs_y, (std::vector<double>{3, 4, 15, 2, 0}));
+    EXPECT_DOUBLE_EQ(MatchSummary::Median(b.ball_abs_y), 3.0);
+
+    // Set plays awarded; the free kick after the catch counts as the catch.
+    EXPECT_EQ(a.modes, (std::map<std::string, int>{{"goal_kick", 1}, {"kick_off", 1}}));
+    EXPECT_EQ(b.modes, (std::map<std::string, int>{{"kick_off", 2}, {"offside", 1}}));
+    EXPECT_EQ(a.catches, 0);
+    EXPECT_EQ(b.catches, 1);
+
+    // Per player over the 17 cycles of play (before the kick-off none count).
+    const sim::PlayerFigures& l2 = f.players.at({0, 2});
+    EXPECT_EQ(l2.without_body, 14);
+    EXPECT_EQ(l2.second_body, 1);
+    EXPECT_EQ(l2.refused, (std::map<std::string, int>{{"a second body command in the cycle", 1},
+                                                      {"not allowed", 1}}));
+    EXPECT_EQ(l2.errors, (std::map<std::string, int>{{"(error illegal_command_form)", 1}}));
+    for (const auto& who : {std::pair{0, 1}, std::pair{0, 3}, std::pair{1, 1}, std::pair{1, 2}}) {
+        EXPECT_EQ(f.players.at(who).without_body, 17) << who.first << " " << who.second;
+        EXPECT_EQ(f.players.at(who).second_body, 0);
+    }
+    EXPECT_EQ(f.players.size(), 5u);
+}
+
+TEST(MatchSummary, PrintedFigures)
+{
+    MatchSummary summary(kRoles);
+    std::istringstream in(kLog);
+    summary.read(in);
+    std::ostringstream out;
+    summary.print(out);
+    const std::string text = out.str();
+    for (const char* part :
+         {"== score\nA 2 : 0 B\n", "time 10: A, scored by A 2 (DL)\n",
+          "time 12: A, own goal by B 1 (goalie)\n",
+          "shots 2 (under 10 m 0, 10-20 m 0, 20-30 m 1, 30 m and more 1)\n",
+          "passes completed 1, mean length 10.0 m\n  by receiver: MC 1\n",
+          "possession 58% of 12 play-on cycles\n",
+          "A on the ball: median |y| 5.0 m, 43% of 7 cycles beyond 10 m\n",
+          "B on the ball: median |y| 3.0 m, 20% of 5 cycles beyond 10 m\n",
+          "play modes: kick-offs 2, kick-ins 0, free kicks 0, corners 0, goal kicks 0, "
+          "offsides against 1\ngoalie catches 1\n",
+          "A 2: without 14, second 1, refused 2, errors 1\n"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n---\n" << text;
+}
+
+TEST(MatchSummary, DamagedLinesAreSkipped)
+{
+    const std::string log = std::string(kLog) + "x y referee goal_l_9\n"
+                                                "20 18 kick l 2 1\n"
+                                                "20 18 touch q 2 1 1\n"
+                                                "20 18 recv l 99 (dash 1)\n"
+                                                "20 18 referee goal_x_1\n"
+                                                "20 18 pos b nan\n"
+                                                "-5 0 referee goal_l_3\n";
+    const sim::MatchFigures f = Summarise(log, {});
+    EXPECT_EQ(f.teams[0].goals, 2);
+    EXPECT_EQ(f.teams[0].passes_to, (std::map<std::string, int>{{"number 3", 1}}));
+    EXPECT_EQ(f.players.size(), 5u);
+}
+
+TEST(MatchSummary, ShotsReachTheGoalMouth)
+{
+    const struct {
+        const char* name;
+        int side;
+        double x, y, vx, vy;
+        bool shot;
+    } cases[] = {
+        {"straight at the goal", 0, 40, 0, 2, 0, true},
+        {"wide of the post", 0, 40, 0, 2, 2, false},
+        {"away from the goal", 0, 40, 0, -2, 0, false},
+        {"too weak to get there", 0, 40, 0, 0.5, 0, false},
+        {"right side at its goal", 1, -40, 3, -2, 0, true},
+        {"right side toward its own goal", 1, 40, 0, 2, 0, false},
+        {"from behind the goal line", 0, 53, 0, 2, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchSummary::IsShot(c.side, c.x, c.y, c.vx, c.vy), c.shot) << c.name;
+    EXPECT_EQ(MatchSummary::ShotBand(9.9), 0);
+    EXPECT_EQ(MatchSummary::ShotBand(10.0), 1);
+    EXPECT_EQ(MatchSummary::ShotBand(29.9), 2);
+    EXPECT_EQ(MatchSummary::ShotBand(75.0), 3);
+}
+
+TEST(MatchSummary, RolesFromAFormationFile)
+{
+    std::istringstream formation("442\n1.0 header\nslot 2: left back\nDL\n-26 base x\n"
+                                 "slot 10: left striker\nSC\nslot 12: none\nXX\n");
+    const std::vector<std::string> roles = MatchSummary::RolesFromFormation(formation);
+    ASSERT_EQ(roles.size(), 12u);
+    EXPECT_EQ(roles[1], "goalie");
+    EXPECT_EQ(roles[2], "DL");
+    EXPECT_EQ(roles[10], "SC");
+    EXPECT_EQ(roles[3], "");
+}
+
+// A pass, a shot and the goal played on the simulator: the summary reads the
+// simulator's own lines for them.
+TEST(MatchSummary, FiguresOfAMatchOnTheSimulator)
+{
+    std::ostringstream log;
+    auto o = simtest::Options();
+    o.log = &log;
+    o.log_positions = 1;
+    simtest::Harness h(o);
+    const int a1 = h.player("A", true);
+    const int a2 = h.player("A");
+    const int b1 = h.player("B", true);
+    const int t = h.trainer();
+    h.send(t, "(start)");
+    h.send(t, "(change_mode play_on)");
+    auto place = [&](int c, sim::Vec pos, double body) {
+        h.body(c).pos = pos;
+        h.body(c).vel = {};
+        h.body(c).body = body;
+    };
+    const sim::Vec goal{52.5, 0};
+    place(a1, {30, 10}, -90);  // facing down the pitch toward a2
+    place(a2, {30, -10}, (goal - sim::Vec{30, -10}).dir());
+    place(b1, {52, 30}, 0);
+    h.match.world().ball.pos = {30, 9.3};
+    h.match.world().ball.vel = {};
+    h.cycle();
+    // A pass that rolls out at a2's feet (about 20 m at this power).
+    h.send(a1, "(kick 52 0)");
+    h.cycle();
+    // a2 shoots at the goal's centre once the ball has come to him.
+    bool shot = false;
+    for (int i = 0; i < 80 && h.match.world().teams[0].score == 0; ++i) {
+        const sim::Vec ball = h.match.world().ball.pos;
+        const bool slow = h.match.world().ball.vel.length() < 0.3;
+        if (!shot && slow && (ball - h.body(a2).pos).length() < 1.0) {
+            const double aim = (goal - ball).dir() - h.body(a2).body;
+            h.send(a2, "(kick 100 " + std::to_string(aim) + ")");
+            shot = true;
+        }
+        h.cycle();
+    }
+    ASSERT_TRUE(shot) << log.str();
+    MatchSummary summary(kRoles);
+    std::istringstream in(log.str());
+    summary.read(in);
+    const sim::MatchFigures& f = summary.figures();
+    EXPECT_EQ(f.teams[0].passes, 1) << log.str();
+    EXPECT_EQ(f.teams[0].passes_to, (std::map<std::string, int>{{"DL", 1}}));
+    EXPECT_NEAR(f.teams[0].pass_length, 19.3, 1.0);
+    EXPECT_EQ(f.teams[0].shots, 1) << log.str();
+    EXPECT_EQ(f.teams[0].shots_by_distance, (std::array<int, 4>{0, 0, 1, 0}));
+    EXPECT_EQ(f.teams[0].goals, h.match.world().teams[0].score);
+    EXPECT_EQ(f.teams[0].goals, 1);
+    ASSERT_EQ(f.goals.size(), 1u);
+    EXPECT_EQ(f.goals[0].scorer, 2);
+    EXPECT_GT(f.playon_cycles, 10);
+    EXPECT_GE(f.teams[0].possession, f.playon_cycles - 1);
+    EXPECT_EQ(f.teams[1].possession, 0);
+    EXPECT_EQ(f.positions, f.playon_cycles);
+}
+
+}  // namespace
