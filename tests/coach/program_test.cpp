@@ -82,6 +82,30 @@ TEST(CoachProgram, ReplaysAGameLogAndRecordsWhatItReceived)
     EXPECT_EQ(Lines(dir.read("rec.mat")).size(), 7u);
 }
 
+TEST(CoachProgram, AGameLogOfAnotherVersionEndsTheReplayWithItsVersionNamed)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"version 5 text", "ULG5\n(show 1 ((b) 0 0 0 0))\n", "version 5"},
+        {"version 4 text", "ULG4\n(show 1 ((b) 0 0 0 0))\n", "version 4"},
+        {"version 2 binary", std::string("ULG\x02", 4) + std::string(40, '\0'), "version 2"},
+        {"no header", "(show 1 ((b) 0 0 0 0))\n", "no game log header"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("game.rcg", c.bytes);
+        ChildProcess coach(RC_COACH_PROGRAM, {"-log_file_name", "game.rcg"}, dir.path());
+        EXPECT_EQ(coach.wait_exit(5000ms), 1) << c.name;
+        const std::string out = coach.out();
+        EXPECT_NE(out.find("game.rcg"), std::string::npos) << c.name << ": " << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.name << ": " << out;
+        EXPECT_NE(out.find("version 3"), std::string::npos) << c.name << ": " << out;
+    }
+}
+
 TEST(CoachProgram, MessageFileSourceNeedsItsFile)
 {
     TempDir dir;
