@@ -287,14 +287,18 @@ TEST(Smoke, ATeamWithItsCoach)
 TEST(Smoke, ATeamWithItsCoachOnEighteenTypesAndPtMaxOne)
 {
     SimProgram sim(
-        {"--kick-off-wait", "10", "--game-over-wait", "20", "--types", "18", "--pt-max", "1"});
+        {"--kick-off-wait", "10", "--game-over-wait", "20", "--types", "18", "--pt-max", "1",
+         // Longer cycles than the other matches here: eleven players and a coach keep a loaded
+         // machine's simulator from answering the late ones' init within their one second.
+         "--step", "50"});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
     std::vector<std::unique_ptr<ChildProcess>> players;
     while (!Has(sim.log(), "connect l 11 ")) {
         ASSERT_LT(players.size(), 11u);
         Joined joined = JoinPlayer(sim, dir, players.empty());
-        ASSERT_GT(joined.number, 0) << joined.process->out() << joined.process->err();
+        ASSERT_GT(joined.number, 0) << players.size() << " joined; " << joined.process->out()
+                                    << joined.process->err() << sim.dir.read("sim.log");
         players.push_back(std::move(joined.process));
     }
     // The coach comes once the team is complete, so that every number it chooses for is
@@ -306,7 +310,7 @@ TEST(Smoke, ATeamWithItsCoachOnEighteenTypesAndPtMaxOne)
                        dir.path());
     ASSERT_TRUE(sim.wait_for("recv coach l (team_graphic", 25000ms)) << coach.out();
     sim.start();
-    const auto sim_status = sim.process->wait_exit(12000ms);
+    const auto sim_status = sim.process->wait_exit(30000ms);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     EXPECT_EQ(*sim_status, 0);
     const auto log = sim.log();
