@@ -17,6 +17,7 @@
 #include "support/currentserver.h"
 #include "support/decisionlog.h"
 #include "support/diagnostics.h"
+#include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
 using testsupport::Diagnostics;
@@ -298,8 +299,7 @@ TEST_F(CurrentServer, LaterRefereeWordsChangeNothing)
     Situation& s = wm::situation;
     for (const std::string& word : testsupport::CurrentRefereeWords()) {
         for (const char side : {'l', 'r'}) {
-            s.MySide = side;
-            s.TheirSide = side == 'l' ? 'r' : 'l';
+            testsupport::Scenario scene(100, side, 3);
             s.PlayMode = 17;
             s.LastModeChange = -1;
             // Reported as an unknown call, as before, and nothing starts.
