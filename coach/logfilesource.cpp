@@ -5,8 +5,9 @@
 #include <sstream>
 #include <vector>
 
-#include "coach/ocparam.h"
+#include "coach/client.h"
 #include "coach/log.h"
+#include "coach/ocparam.h"
 
 namespace {
 
@@ -198,6 +199,17 @@ const char* const PlayerParamText =
 
 LogFileSource::LogFileSource() : MatchSource(LogFileType) {}
 
+int LogFileSource::HeaderVersion(const unsigned char header[4])
+{
+    if (std::memcmp(header, "ULG", 3) != 0)
+        return -1;
+    // Versions 4 and later write their header as text ("ULG5" and a line feed), the
+    // binary versions as one byte.
+    if (header[3] >= '0' && header[3] <= '9')
+        return header[3] - '0';
+    return header[3];
+}
+
 bool LogFileSource::Isfinished()
 {
     return finished;
@@ -211,7 +223,21 @@ bool LogFileSource::Initialize()
     if (!file)
         return false;
     unsigned char header[4];
-    read_bytes(file.get(), header, sizeof header);
+    // A header cut short leaves nothing to replay; the replay then ends at once.
+    if (std::fread(header, 1, sizeof header, file.get()) == sizeof header) {
+        const int version = HeaderVersion(header);
+        if (version != ReadVersion) {
+            if (version < 0)
+                DisplayMessage("%s is not a game log of version %d: it has no game log header",
+                               CoachParam::instance().log_file_name.c_str(), ReadVersion);
+            else
+                DisplayMessage("%s is a game log of version %d; the coach reads version %d only "
+                               "(game_log_version 3 in the server's settings records one)",
+                               CoachParam::instance().log_file_name.c_str(), version, ReadVersion);
+            file.reset();
+            return false;
+        }
+    }
     finished = false;
     show_time = 0;
     max_show_time = 0;

@@ -18,8 +18,12 @@ public:
     LogFileSource();
 
     bool Isfinished() override;
-    // Opens log_file_name and skips its header; false when a file is already open or it
-    // cannot be opened.
+    // The one game log version read.
+    static constexpr int ReadVersion = 3;
+
+    // Opens log_file_name and reads its header; false when a file is already open, it
+    // cannot be opened, or its header names another version than 3 (then the console
+    // says which it found).
     bool Initialize() override;
     void Uninitialize() override;
     int LoopGetData() override;
@@ -29,6 +33,10 @@ public:
     void LoadUnixLogVersion3(std::FILE* file);
     // Reads one record; false when it produced a message or the replay ends.
     bool ReadCycleUnixVersion3(std::FILE* file);
+
+    // The version of the four header bytes of a game log: the binary version byte after
+    // "ULG", or the digit of a text header ("ULG4", "ULG5"); -1 without "ULG".
+    static int HeaderVersion(const unsigned char header[4]);
 
     // Degrees, rounded half away from zero, of a direction stored as fixed-point radians.
     static int DirectionDegrees(std::int32_t fixed);

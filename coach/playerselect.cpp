@@ -420,18 +420,24 @@ void ChoosePlayerTypes(int pt_max, const std::function<void(int unum, int type)>
         change(unum, type);
         ++counts[static_cast<std::size_t>(type)];
     };
+    // A type given pt_max times already is masked, for good, and the evaluator
+    // chooses again; 0 when nothing is left.
+    const auto available = [&](const HtypeEvaluator& evaluator, int type) {
+        while (type != 0 && counts[static_cast<std::size_t>(type)] >= pt_max) {
+            mask[static_cast<std::size_t>(type)] = true;
+            type = evaluator.SelectType(types, mask);
+        }
+        return type;
+    };
 
-    if (spurt != 0)
-        give(9, spurt);
-    else if (fast != 0)
-        give(9, fast);
+    // Number 9: the spurt type, else the fast type.
+    int forward = spurt != 0 ? available(htype_spurt, spurt) : 0;
+    if (forward == 0 && fast != 0)
+        forward = available(htype_fast, fast);
+    if (forward != 0)
+        give(9, forward);
     else
         DisplayMessage("no type for mid forward");
-
-    if (fast_stamina != 0) {
-        give(2, fast_stamina);
-        give(4, fast_stamina);
-    }
 
     struct Group {
         const HtypeEvaluator& evaluator;
@@ -439,6 +445,7 @@ void ChoosePlayerTypes(int pt_max, const std::function<void(int unum, int type)>
         std::vector<int> unums;
     };
     const Group groups[] = {
+        {htype_fast_stamina, fast_stamina, {2, 4}},
         {htype_fast, fast, {10, 11}},
         {htype_spurt_stamina, spurt_stamina, {3, 5}},
         {htype_controller, controller, {6, 7, 8}},
@@ -448,10 +455,7 @@ void ChoosePlayerTypes(int pt_max, const std::function<void(int unum, int type)>
         if (type == 0)
             continue;
         for (const int unum : group.unums) {
-            while (type != 0 && counts[static_cast<std::size_t>(type)] >= pt_max) {
-                mask[static_cast<std::size_t>(type)] = true;
-                type = group.evaluator.SelectType(types, mask);
-            }
+            type = available(group.evaluator, type);
             if (type == 0)
                 break;
             give(unum, type);

@@ -115,7 +115,8 @@ void InitHtypeEvaluator();
 // The choice of the own players' types among MatchInf::playertypes: writes the table of
 // the types to the command log, then calls change(unum, type)
 // for every change in the order the commands go out. Number 1 is never changed; no type goes to
-// more players than pt_max allows, except that 2 and 4 share their type unchecked.
+// more players than pt_max allows: a role whose type has reached it takes its evaluator's next
+// choice, and a type so excluded stays excluded for the roles after it.
 void ChoosePlayerTypes(int pt_max, const std::function<void(int unum, int type)>& change);
 
 }  // namespace rcc

@@ -17,8 +17,6 @@
 
 namespace {
 
-// Player types 0 to 7 fit the three bits a type code gives them.
-constexpr int TypeCodes = 8;
 constexpr int Players = 11;
 // Play on: the coach's team-relative number and the server's.
 constexpr int PlayOn = 16;
@@ -30,16 +28,17 @@ constexpr int ServerPlayOn = 3;
 int AddTypeDefinitions(std::map<int, int>& pending, const char* name, int base,
                        ruda::clang::DefineMsg& message, int made, int limit)
 {
+    // Every type the server announced fits the stride.
+    const int stride = PlayerParam::instance().typeCodeStride();
     auto it = pending.begin();
     while (it != pending.end() && made < limit) {
         const int index = it->first;
         const int type = it->second;
-        if (index < 0 || index >= Players || type < 0 || type >= TypeCodes) {
+        if (index < 0 || index >= Players || type < 0 || type >= stride) {
             Log::rec.LogAction("type %d of player %d not announced", type, index);
         } else {
             message.push_back(std::make_unique<ruda::clang::DefAct>(
-                name,
-                std::make_unique<ruda::clang::ActHetType>((base + index) * TypeCodes + type)));
+                name, std::make_unique<ruda::clang::ActHetType>((base + index) * stride + type)));
             ++made;
         }
         it = pending.erase(it);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "foundation/smp_func.h"
+#include "serverlink/diagnostic.h"
+#include "simserver/playerparam.h"
 #include "simserver/serverparam.h"
 #include "worldmodel/worldmodel.h"
 
@@ -17,8 +19,11 @@ void ParseParamV7::Parse_PlayerTypes(const char* text)
         return;
     const char* p = text;
     const int id = get_int(&p);
-    if (id < 0 || id >= wm::kPlayerTypes)
-        return;  // the table holds seven types
+    if (id < 0 || id >= wm::PlayerTypeCount()) {
+        my_error("player_type %d outside the %d announced types: dropped", id,
+                 wm::PlayerTypeCount());
+        return;
+    }
     float values[11];
     for (float& v : values)
         v = get_float(&p);
@@ -50,6 +55,11 @@ void ParseParamV7::Parse_PlayerTypeChange(const char* text)
     const int type = get_int(&p);
     if (number < 1 || number > 11)
         return;
+    if (type < 0 || type >= wm::PlayerTypeCount()) {
+        my_error("change_player_type %d to type %d outside the %d announced types: dropped", number,
+                 type, wm::PlayerTypeCount());
+        return;
+    }
     wm::GetPlayer(number).ChangeType(type);
 }
 
@@ -71,7 +81,16 @@ void ParseParamV8::Parse_ServerParams(const char* body)
     sp.kickable_area = sp.kmargin + sp.bsize + sp.psize;
 }
 
-void ParseParamV8::Parse_PlayerParams(const char*) {}
+void ParseParamV8::Parse_PlayerParams(const char* body)
+{
+    if (body == nullptr)
+        return;
+    while (*body == ' ')
+        ++body;
+    PlayerParam& pp = PlayerParam::instance();
+    pp.ParseOptions(body);
+    wm::SetPlayerTypeCount(pp.playerTypes());
+}
 
 void ParseParamV8::Parse_PlayerTypes(const char* text)
 {

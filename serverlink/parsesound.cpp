@@ -18,6 +18,7 @@
 #include "simserver/clangfreeformmsg.h"
 #include "simserver/clangmsgbuilder.h"
 #include "simserver/coach_lang_par.h"
+#include "simserver/playerparam.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -25,8 +26,8 @@ namespace {
 constexpr int kPlayOn = 17;
 // The heard-text channel of the logs.
 constexpr int kHearChannel = 13;
-// Every type code of the coach names one of 22 players and a type 0 to 7.
-constexpr int kLastTypeCode = 22 * 8 - 1;
+// Every type code of the coach names one of 22 players and a type.
+constexpr int kCodedPlayers = 22;
 // A ball announced this far from the centre or farther is not taken.
 constexpr float kBallAnnounceLimit = 200.0f;
 
@@ -399,12 +400,13 @@ void ParseSoundV8::Parse_My_DefAct(const ruda::clang::DefAct& def)
 
 void ParseSoundV8::Parse_Coach_PlayerType(int code)
 {
-    if (code < 0 || code > kLastTypeCode || code % 8 >= wm::kPlayerTypes) {
+    const int stride = PlayerParam::instance().typeCodeStride();
+    if (code < 0 || code >= kCodedPlayers * stride || code % stride >= wm::PlayerTypeCount()) {
         Log::rec.LogAction(kHearChannel, "(c)type code %d dropped", code);
         return;
     }
-    const int id = (code >> 3) + 1;
-    const int type = code % 8;
+    const int id = code / stride + 1;
+    const int type = code % stride;
     wm::GetPlayer(id).ChangeType(type);
     Log::rec.LogAction(kHearChannel, "(c)opp %d type %d", id, type);
 }

@@ -40,7 +40,9 @@ public:
     void Coach_AnnounceAll(int cycle, const char* text);
     void Parse_My_DefineMsg(int cycle, const ruda::clang::DefineMsg& msg);
     void Parse_My_DefAct(const ruda::clang::DefAct& def);
-    // (11 + k) x 8 + type for opponent k: the player id (code >> 3) + 1 changes type.
+    // (11 + k) x stride + type for opponent k, the stride that of
+    // PlayerParam::typeCodeStride(): the player id code / stride + 1 changes
+    // type. A type the server did not announce is dropped.
     void Parse_Coach_PlayerType(int code);
 
     // Raised by Parse_Sound when the hear carried a team-mate's message; the perception

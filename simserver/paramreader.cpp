@@ -268,6 +268,11 @@ bool ParamReader::mustBePositive(const std::string& name) const
     return positive_names.count(name) != 0;
 }
 
+void ParamReader::passOver(const std::string& name)
+{
+    passed_over.insert(name);
+}
+
 void ParamReader::removeFromMaps(const std::string& name)
 {
     int_map.erase(name);
@@ -560,6 +565,16 @@ void ParamReader::ParseOptions(const char* body)
             } else {
                 failed = true;
             }
+        } else if (passed_over.count(name) != 0) {
+            // Its value, a quoted text possibly holding a parenthesis, and the
+            // item's close.
+            in.skipBlanks();
+            if (in.peek() == '"') {
+                in.drop();
+                in.skipPast('"');
+            }
+            in.skipPast(')');
+            continue;
         } else {
             known = false;
         }

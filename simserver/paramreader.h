@@ -71,6 +71,11 @@ protected:
     // parameters than the tables were built with).
     void removeFromMaps(const std::string& name);
 
+    // A parameter that a server version documents but this set does not
+    // keep: a parameter message's item of that name is passed over without a
+    // report. A name registered in a table is read as before.
+    void passOver(const std::string& name);
+
     std::map<std::string, DataHolder<int*>> int_map;
     std::map<std::string, DataHolder<std::string*>> str_map;
     std::map<std::string, DataHolder<bool*>> bool_map;
@@ -81,4 +86,5 @@ private:
     bool mustBePositive(const std::string& name) const;
 
     std::set<std::string> positive_names;
+    std::set<std::string> passed_over;
 };

@@ -4,6 +4,18 @@
 #include <cstring>
 #include <sstream>
 
+namespace {
+
+// The player_param names that the servers of versions 13 to 19 document beyond
+// the set's own; an item of these names is passed over silently.
+const char* const later_player_params[] = {
+    "allow_mult_default_type",      "catchable_area_l_stretch_max",
+    "catchable_area_l_stretch_min", "foul_detect_probability_delta_factor",
+    "kick_power_rate_delta_max",    "kick_power_rate_delta_min",
+};
+
+}  // namespace
+
 PlayerParam& PlayerParam::instance()
 {
     static PlayerParam param;
@@ -43,6 +55,9 @@ void PlayerParam::createMaps()
     add2Maps("new_dash_power_rate_delta_max", group(&new_dash_power_rate_delta_max, 8));
     add2Maps("new_stamina_inc_max_delta_factor", group(&new_stamina_inc_max_delta_factor, 8));
     add2Maps("random_seed", group(&random_seed, 8));
+    for (const char* name : later_player_params) {
+        passOver(name);
+    }
 }
 
 void PlayerParam::setDefaults()

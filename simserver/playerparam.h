@@ -7,7 +7,7 @@
 // The simulator's heterogeneous-player parameters: the number of player types
 // and substitutions, and the ranges from which the server draws the types.
 // One instance per process; the coach fills it from the server's
-// player_param message.
+// player_param message, and so does the player.
 class PlayerParam : public ParamReader {
 public:
     // The one instance, created on the first call.
@@ -69,6 +69,15 @@ public:
     double newDashPowerRateDeltaMax() const { return new_dash_power_rate_delta_max; }
     double newStaminaIncMaxDeltaFactor() const { return new_stamina_inc_max_delta_factor; }
     int randomSeed() const { return random_seed; }
+
+    // The coach's type messages code player k (0 to 21) with type t as
+    // k x stride + t: the stride is 8 while the server announces 8 types or
+    // fewer, else the number of types announced, so that every type fits.
+    int typeCodeStride() const
+    {
+        return player_types > kTypeCodeStride ? player_types : kTypeCodeStride;
+    }
+    static constexpr int kTypeCodeStride = 8;
 
 protected:
     // Only instance() and sets built for tests construct one.

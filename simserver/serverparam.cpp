@@ -187,6 +187,50 @@ const char* const coach_unknown[] = {
     "module_dir",
 };
 
+// The server_param names that the servers of versions 13 to 19 document beyond
+// the set above. The player and the coach play by the version-9 rules and keep
+// none of them; a server_param item of these names is passed over silently.
+const char* const later_server_params[] = {
+    "back_dash_rate",
+    "ball_stuck_area",
+    "coach_msg_file",
+    "dash_angle_step",
+    "dist_noise_rate",
+    "extra_half_time",
+    "extra_stamina",
+    "fixed_teamname_l",
+    "fixed_teamname_r",
+    "focus_dist_noise_rate",
+    "foul_cycles",
+    "foul_detect_probability",
+    "foul_exponent",
+    "golden_goal",
+    "illegal_defense_dist_x",
+    "illegal_defense_duration",
+    "illegal_defense_number",
+    "illegal_defense_width",
+    "land_dist_noise_rate",
+    "land_focus_dist_noise_rate",
+    "long_kick_delay",
+    "long_kick_power_factor",
+    "max_back_tackle_power",
+    "max_catch_angle",
+    "max_dash_angle",
+    "max_dash_power",
+    "max_monitors",
+    "max_tackle_power",
+    "min_catch_angle",
+    "min_dash_angle",
+    "min_dash_power",
+    "player_speed_max_min",
+    "random_seed",
+    "red_card_probability",
+    "side_dash_rate",
+    "stamina_capacity",
+    "synch_see_offset",
+    "tackle_rand_factor",
+};
+
 // The parameters that are step lengths or divisors: never zero or below.
 const char* const positive_params[] = {
     "simulator_step", "send_step",    "recv_step",        "sense_body_step",
@@ -598,12 +642,16 @@ void ServerParam::createMaps()
     for (const char* name : positive_params) {
         requirePositive(name);
     }
+    for (const char* name : later_server_params) {
+        passOver(name);
+    }
 }
 
 void ServerParam::useCoachParamSet()
 {
     for (const char* name : coach_unknown) {
         removeFromMaps(name);
+        passOver(name);
     }
 }
 

@@ -24,7 +24,9 @@ public:
     virtual void createMaps();
 
     // The coach's set knows 16 parameters fewer (recover_init, the halves,
-    // the penalty parameters and module_dir); it reports them as unknown.
+    // the penalty parameters and module_dir); it passes them over unread.
+    // Both sets pass over the parameters that only later server versions
+    // document; any other unknown name is reported.
     void useCoachParamSet();
 
     double tackleDist() const { return M_tackle_dist; }

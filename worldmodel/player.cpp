@@ -49,7 +49,9 @@ void PlayerType::SetDefaultType()
 
 void PlayerType::CopyType(int type)
 {
-    if (type < 0 || type >= wm::kPlayerTypes) {
+    if (type < 0 || type >= wm::PlayerTypeCount()) {
+        Log::rec.LogAction("player type %d outside the %d announced: kept", type,
+                           wm::PlayerTypeCount());
         return;
     }
     const PlayerType& from = wm::playertypes[type];

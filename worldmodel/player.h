@@ -25,7 +25,8 @@ public:
 
     // The server's default type from the server parameters.
     void SetDefaultType();
-    // Copies entry type of wm::playertypes; a type outside 0 to 6 changes nothing.
+    // Copies entry type of wm::playertypes; a type the server did not announce
+    // (outside 0 to wm::PlayerTypeCount() - 1) is logged and changes nothing.
     void CopyType(int type);
     // Kickable area and the speed limit from the values held.
     void Derive();

@@ -1,5 +1,6 @@
 #include "worldmodel/worldmodel.h"
 
+#include <atomic>
 #include <cctype>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace wm {
 Situation situation;
 Field FieldInfo;
 Pitch PitchInfo;
-PlayerType playertypes[kPlayerTypes];
+PlayerType playertypes[kMaxPlayerTypes];
 Ball ball;
 Player MyTeam[kTeamSize];
 Player TheirTeam[kTeamSize];
@@ -45,7 +46,30 @@ int SituationCycle()
 // The schemes' built-in predicates read the current cycle of the situation.
 const bool cycle_source_installed = (Scheme::SetCycleSource(&SituationCycle), true);
 
+// Written by the receive thread as player_param is read; read by the parsers.
+std::atomic<int> player_type_count{kDefaultPlayerTypes};
+
 }  // namespace
+
+int PlayerTypeCount()
+{
+    return player_type_count.load();
+}
+
+void SetPlayerTypeCount(int announced)
+{
+    if (announced < 1) {
+        my_error("player_param announces %d player types: the %d known are kept", announced,
+                 PlayerTypeCount());
+        return;
+    }
+    if (announced > kMaxPlayerTypes) {
+        my_error("player_param announces %d player types: only the first %d are kept", announced,
+                 kMaxPlayerTypes);
+        announced = kMaxPlayerTypes;
+    }
+    player_type_count.store(announced);
+}
 
 void InitRolemap(const char* text)
 {

@@ -14,15 +14,20 @@
 
 namespace wm {
 
-constexpr int kPlayerTypes = 7;
+// The server announces its number of heterogeneous player types in
+// player_param: seven on the server of protocol version 9, eighteen on the
+// servers of today. The table holds at most kMaxPlayerTypes of them.
+constexpr int kDefaultPlayerTypes = 7;
+constexpr int kMaxPlayerTypes = 32;
 constexpr int kTeamSize = 11;
 
 // In the order of construction.
 extern Situation situation;
 extern Field FieldInfo;
 extern Pitch PitchInfo;
-// The server's seven heterogeneous player types, by type id.
-extern PlayerType playertypes[kPlayerTypes];
+// The server's heterogeneous player types, by type id; the first
+// PlayerTypeCount() entries are in use.
+extern PlayerType playertypes[kMaxPlayerTypes];
 extern Ball ball;
 extern Player MyTeam[kTeamSize];
 extern Player TheirTeam[kTeamSize];
@@ -55,6 +60,14 @@ Player& MyPlayer(int id);
 Player& TheirPlayer(int id);
 // MyPlayer for the own side letter, TheirPlayer for any other.
 Player& GetPlayer(char side, int number);
+
+// The number of player types in use: kDefaultPlayerTypes until the server
+// announces its number, then that number (a type id from the server is used
+// only below it).
+int PlayerTypeCount();
+// Takes the server's announced number of types. A number below 1 is reported
+// and changes nothing; one above kMaxPlayerTypes is reported and cut to it.
+void SetPlayerTypeCount(int announced);
 
 // Sets the model up after the init handshake, once the side and the uniform
 // number are known.

@@ -311,6 +311,36 @@ TEST_F(LogReplay, OversizedMessageIsDroppedAndTheReplayGoesOn)
     EXPECT_EQ(Messages(log), expected);
 }
 
+TEST(LogFileHeader, VersionOfTheHeaderBytes)
+{
+    const struct {
+        const char* header;
+        int version;
+    } cases[] = {
+        {"ULG\x03", 3}, {"ULG\x02", 2}, {"ULG4", 4}, {"ULG5", 5}, {"ulg3", -1}, {"(sho", -1},
+    };
+    for (const auto& c : cases) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.header);
+        EXPECT_EQ(LogFileSource::HeaderVersion(bytes), c.version) << c.header;
+    }
+}
+
+TEST_F(LogReplay, OnlyAVersionThreeLogIsOpened)
+{
+    coachtest::CapturedConsole console;
+    for (const char* header : {"ULG5\n", "ULG4\n"}) {
+        CoachParam::instance().log_file_name = dir.write("text.rcg", header);
+        LogFileSource source;
+        EXPECT_FALSE(source.Initialize()) << header;
+        EXPECT_EQ(source.LoopGetData(), -1) << header;  // nothing left open
+    }
+    GameLogWriter log;
+    log.header().playmode(3);
+    CoachParam::instance().log_file_name = dir.write("three.rcg", log.bytes());
+    LogFileSource source;
+    EXPECT_TRUE(source.Initialize());
+}
+
 TEST_F(LogReplay, OpeningRules)
 {
     LogFileSource source;

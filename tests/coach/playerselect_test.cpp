@@ -248,11 +248,12 @@ TEST_F(TypeChoice, OnlyTheDefaultTypeGivesNoCommand)
 
 TEST_F(TypeChoice, WithPtMaxOneEveryGroupSkipsTypesGivenBefore)
 {
-    // Every role ranks type 2 first. 9 gets it as the spurt type, 2 and 4 as the
-    // fast_stamina type without the limit; the fast group, whose first choice it is
-    // too, excludes it at once and takes the next best; each type excluded stays so
-    // for the later groups, and the controllers find nothing left but type 0.
-    const std::vector<Change> expected = {{9, 2}, {2, 2}, {4, 2}, {10, 4}, {11, 5}, {3, 1}, {5, 3}};
+    // Every role ranks type 2 first. 9 gets it as the spurt type; 2 and 4 are held to the
+    // limit like every other number, so the fast_stamina role excludes type 2 and gives
+    // them the next best, 4 and 5; the fast group takes 1 and 3; each type excluded stays
+    // so for the later groups, and the last two groups find nothing left but type 0.
+    // No type goes to two players, as a server with pt_max 1 requires.
+    const std::vector<Change> expected = {{9, 2}, {2, 4}, {4, 5}, {10, 1}, {11, 3}};
     EXPECT_EQ(Choose(Ranked(), 1), expected);
     EXPECT_FALSE(Printed("no type for mid forward"));
 }

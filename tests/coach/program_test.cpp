@@ -82,6 +82,30 @@ TEST(CoachProgram, ReplaysAGameLogAndRecordsWhatItReceived)
     EXPECT_EQ(Lines(dir.read("rec.mat")).size(), 7u);
 }
 
+TEST(CoachProgram, AGameLogOfAnotherVersionEndsTheReplayWithItsVersionNamed)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"version 5 text", "ULG5\n(show 1 ((b) 0 0 0 0))\n", "version 5"},
+        {"version 4 text", "ULG4\n(show 1 ((b) 0 0 0 0))\n", "version 4"},
+        {"version 2 binary", std::string("ULG\x02", 4) + std::string(40, '\0'), "version 2"},
+        {"no header", "(show 1 ((b) 0 0 0 0))\n", "no game log header"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("game.rcg", c.bytes);
+        ChildProcess coach(RC_COACH_PROGRAM, {"-log_file_name", "game.rcg"}, dir.path());
+        EXPECT_EQ(coach.wait_exit(5000ms), 1) << c.name;
+        const std::string out = coach.out();
+        EXPECT_NE(out.find("game.rcg"), std::string::npos) << c.name << ": " << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.name << ": " << out;
+        EXPECT_NE(out.find("version 3"), std::string::npos) << c.name << ": " << out;
+    }
+}
+
 TEST(CoachProgram, MessageFileSourceNeedsItsFile)
 {
     TempDir dir;
@@ -200,17 +224,17 @@ TEST_F(CoachOnline, OpeningCommandsThenOwnTypesThenTheTeamGraphic)
                        Args({"-init_change_player_type", "on", "-init_team_graphic", "on"}),
                        dir.path());
     ASSERT_TRUE(server.receive_on(0, 3000ms)) << coach.out() << coach.err();
-    const std::vector<std::string> commands = Opening(server, "(init l ok)", 2 + 7 + 256);
-    ASSERT_EQ(commands.size(), 2u + 7u + 256u) << coach.out() << coach.err();
-    const std::vector<std::string> opening(commands.begin(), commands.begin() + 9);
+    // With pt_max 1 no type goes to two players, numbers 2 and 4 included.
+    const std::vector<std::string> commands = Opening(server, "(init l ok)", 2 + 5 + 256);
+    ASSERT_EQ(commands.size(), 2u + 5u + 256u) << coach.out() << coach.err();
+    const std::vector<std::string> opening(commands.begin(), commands.begin() + 7);
     EXPECT_EQ(opening,
               (std::vector<std::string>{"(team_names)", "(eye on)", "(change_player_type 9 2)",
-                                        "(change_player_type 2 2)", "(change_player_type 4 2)",
-                                        "(change_player_type 10 4)", "(change_player_type 11 5)",
-                                        "(change_player_type 3 1)", "(change_player_type 5 3)"}));
+                                        "(change_player_type 2 4)", "(change_player_type 4 5)",
+                                        "(change_player_type 10 1)", "(change_player_type 11 3)"}));
     for (int x = 0; x < 32; ++x) {
         for (int y = 0; y < 8; ++y) {
-            const std::string& c = commands[static_cast<std::size_t>(9 + 8 * x + y)];
+            const std::string& c = commands[static_cast<std::size_t>(7 + 8 * x + y)];
             const std::string head =
                 "(team_graphic (" + std::to_string(x) + " " + std::to_string(y) + " ";
             ASSERT_EQ(c.rfind(head, 0), 0u) << c;

@@ -20,6 +20,7 @@
 #include "simserver/clangfreeformmsg.h"
 #include "simserver/clangmsgbuilder.h"
 #include "simserver/coach_lang_par.h"
+#include "simserver/playerparam.h"
 
 namespace {
 
@@ -279,6 +280,18 @@ TEST_F(Announcements, TypesThatCannotBeCodedAreDroppedAndLogged)
     agent.opptypechanges = {{0, 9}};
     EXPECT_FALSE(agent.AnnounceHtypeInf(TCoachAgent::HtypeLimit));
     EXPECT_EQ(source.sent.size(), 1u);
+}
+
+TEST_F(Announcements, WithEighteenTypesEveryTypeIsCodedWithAStrideOfEighteen)
+{
+    PlayerParam::instance().ParseOptions("(player_types 18)(pt_max 1)");
+    agent.opptypechanges = {{3, 9}, {10, 17}, {4, 18}};
+    agent.mytypechanges = {{1, 17}};
+    EXPECT_TRUE(agent.AnnounceHtypeInf(TCoachAgent::HtypeLimit));
+    // (11 + 3) x 18 + 9, (11 + 10) x 18 + 17 and 1 x 18 + 17; type 18 was not announced.
+    EXPECT_EQ(Said(), "(define (definea \"O\" (htype 261)) (definea \"O\" (htype 395)) "
+                      "(definea \"I\" (htype 35)))");
+    PlayerParam::instance().ParseOptions("(player_types 7)(pt_max 3)");
 }
 
 TEST_F(Announcements, FormationMessageOfElevenNetsAsThePlayersRestoreThem)

@@ -110,8 +110,8 @@ TEST_F(ParameterMessages, PlayerTypeTable)
 
 TEST_F(ParameterMessages, PlayerTypeOutsideTheTableChangesNothing)
 {
-    PlayerType before[wm::kPlayerTypes];
-    for (int i = 0; i < wm::kPlayerTypes; ++i)
+    PlayerType before[wm::kMaxPlayerTypes];
+    for (int i = 0; i < wm::kMaxPlayerTypes; ++i)
         before[i] = wm::playertypes[i];
     for (const char* id : {"9", "7", "-1"}) {
         Parse(std::string("(player_type (id ") + id +
@@ -119,7 +119,7 @@ TEST_F(ParameterMessages, PlayerTypeOutsideTheTableChangesNothing)
               " (dash_power_rate 0.1)(player_size 1)(kickable_margin 1)(kick_rand 1)"
               " (extra_stamina 1)(effort_max 1)(effort_min 1))");
     }
-    for (int i = 0; i < wm::kPlayerTypes; ++i) {
+    for (int i = 0; i < wm::kMaxPlayerTypes; ++i) {
         EXPECT_EQ(wm::playertypes[i].player_speed_max, before[i].player_speed_max) << i;
         EXPECT_EQ(wm::playertypes[i].player_size, before[i].player_size) << i;
     }

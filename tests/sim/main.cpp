@@ -20,7 +20,7 @@ void Usage()
                "           [--half-cycles N] [--seed N] [--log FILE] [--log-positions N]\n"
                "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
                "           [--noise on|off] [--equal-types] [--cycles N] [--team-size N]\n"
-               "           [--game-log FILE]\n"
+               "           [--game-log FILE] [--types N] [--pt-max N]\n"
                "Ports 0 take free ones; the ports in use are printed as\n"
                "\"sim ports PLAYER TRAINER COACH\".\n",
                stderr);
@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     long team_size = 11;
     long kick_off_wait = -1, connect_wait = -1, game_over_wait = -1, positions = 0;
     bool auto_mode = false, equal_types = false, noise = true;
+    long types = -1, pt_max = -1;
     std::string log_path, game_log_path;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -89,6 +90,10 @@ int main(int argc, char** argv)
             auto_mode = true;
         else if (a == "--equal-types")
             equal_types = true;
+        else if (a == "--types")
+            types = number(1, 100);
+        else if (a == "--pt-max")
+            pt_max = number(0, 11);
         else if (a == "--noise" && v != nullptr &&
                  (std::strcmp(v, "on") == 0 || std::strcmp(v, "off") == 0)) {
             noise = std::strcmp(v, "on") == 0;
@@ -114,6 +119,14 @@ int main(int argc, char** argv)
     if (game_over_wait >= 0)
         options.params.game_over_wait = static_cast<int>(game_over_wait);
     options.params.noise = noise;
+    // A current server's announcement: its number of types, and types given before the
+    // kick-off.
+    if (types > 0) {
+        options.params.player_types = static_cast<int>(types);
+        options.assign_types = true;
+    }
+    if (pt_max >= 0)
+        options.params.pt_max = static_cast<int>(pt_max);
     options.seed = static_cast<std::uint64_t>(seed);
     options.equal_types = equal_types;
     options.auto_mode = auto_mode;

@@ -184,4 +184,28 @@ TEST(PlayerParamMessages, PlayerParamBody)
     EXPECT_EQ(reports.err(), "Unrecognized parameter on parse options: foo\n");
 }
 
+TEST(PlayerParamMessages, LaterServersParametersArePassedOverSilently)
+{
+    CapturedReports reports;
+    FreshPlayerParam param;
+    param.ParseOptions("(allow_mult_default_type 0)(kick_power_rate_delta_max 0)(pt_max 1)"
+                       "(foul_detect_probability_delta_factor 0)(player_types 18)");
+    EXPECT_EQ(param.playerTypes(), 18);
+    EXPECT_EQ(param.ptMax(), 1);
+    EXPECT_EQ(reports.err(), "");
+}
+
+TEST(PlayerParamMessages, TypeCodeStrideCarriesEveryAnnouncedType)
+{
+    const struct {
+        int types;
+        int stride;
+    } cases[] = {{1, 8}, {7, 8}, {8, 8}, {9, 9}, {18, 18}};
+    for (const auto& c : cases) {
+        FreshPlayerParam param;
+        param.ParseOptions(("(player_types " + std::to_string(c.types) + ")").c_str());
+        EXPECT_EQ(param.typeCodeStride(), c.stride) << c.types;
+    }
+}
+
 }  // namespace

@@ -171,19 +171,30 @@ TEST(ServerParamMessages, ServerBodyOverwritesItems)
     EXPECT_EQ(reports.err(), "");
 }
 
-TEST(ServerParamMessages, CoachSetReportsThePlayerOnlyParameters)
+TEST(ServerParamMessages, CoachSetPassesOverThePlayerOnlyParameters)
 {
     CapturedReports reports;
     FreshServerParam param;
     param.useCoachParamSet();
     EXPECT_EQ(param.registered(), 159u);
-    param.ParseOptions("(recover_init 2)(pen_dist_x 30)(module_dir \"m\")(ball_decay 0.5)");
+    // Documented server parameters that the coach does not keep: read past in silence.
+    param.ParseOptions("(recover_init 2)(pen_dist_x 30)(module_dir \"m (x)\")(ball_decay 0.5)");
     EXPECT_DOUBLE_EQ(param.recover_init, 1);
     EXPECT_DOUBLE_EQ(param.pen_dist_x, 42.5);
+    EXPECT_EQ(param.m_module_dir, "");
     EXPECT_DOUBLE_EQ(param.bdecay, 0.5);
-    EXPECT_EQ(reports.err(), "Unrecognized parameter on parse options: recover_init\n"
-                             "Unrecognized parameter on parse options: pen_dist_x\n"
-                             "Unrecognized parameter on parse options: module_dir\n");
+    EXPECT_EQ(reports.err(), "");
+}
+
+TEST(ServerParamMessages, LaterServersParametersArePassedOverAndOthersReported)
+{
+    CapturedReports reports;
+    FreshServerParam param;
+    param.ParseOptions("(stamina_capacity 130600)(fixed_teamname_l \"A (1)\")(golden_goal 0)"
+                       "(ball_decay 0.5)(no_such_parameter 1)(goal_width 20)");
+    EXPECT_DOUBLE_EQ(param.bdecay, 0.5);
+    EXPECT_DOUBLE_EQ(param.gwidth, 20);
+    EXPECT_EQ(reports.err(), "Unrecognized parameter on parse options: no_such_parameter\n");
 }
 
 }  // namespace

@@ -643,16 +643,32 @@ void Match::change_type(Client& c, Side side, int unum, int type, bool trainer)
         if (started)
             ++team.subs;
     }
-    p->type = type;
-    actions_.refresh(*p);
+    set_type(*p, type);
+    send(c.id, trainer ? "(ok change_player_type " + team.name + " " + tail + ")"
+                       : "(ok change_player_type " + tail + ")");
+    notify_type(*p);
+}
+
+void Match::set_type(Player& p, int type)
+{
+    const Side side = p.side;
+    const int unum = p.unum;
+    p.type = type;
+    actions_.refresh(p);
     auto& subs = substituted_[Index(side)];
     subs.erase(std::remove_if(subs.begin(), subs.end(),
                               [unum](const std::pair<int, int>& s) { return s.first == unum; }),
                subs.end());
     subs.emplace_back(unum, type);
-    log("change_player_type " + std::string(1, Letter(side)) + " " + tail);
-    send(c.id, trainer ? "(ok change_player_type " + team.name + " " + tail + ")"
-                       : "(ok change_player_type " + tail + ")");
+    log("change_player_type " + std::string(1, Letter(side)) + " " + std::to_string(unum) + " " +
+        std::to_string(type));
+}
+
+void Match::notify_type(const Player& p)
+{
+    const Side side = p.side;
+    const int unum = p.unum;
+    const std::string tail = std::to_string(unum) + " " + std::to_string(p.type);
     for (const Player& o : world_.players)
         if (o.client >= 0)
             send(o.client,
@@ -660,6 +676,38 @@ void Match::change_type(Client& c, Side side, int unum, int type, bool trainer)
     const int other_coach = world_.team(Other(side)).coach;
     if (alive(other_coach))
         send(other_coach, "(change_player_type " + std::to_string(unum) + ")");
+}
+
+void Match::assign_types()
+{
+    types_assigned_ = true;
+    const int count = static_cast<int>(world_.types.size());
+    for (Side side : {Side::Left, Side::Right}) {
+        std::vector<int> held(static_cast<std::size_t>(count), 0);
+        for (const Player& o : world_.players)
+            if (o.side == side && o.type >= 0 && o.type < count)
+                ++held[static_cast<std::size_t>(o.type)];
+        const auto& subs = substituted_[Index(side)];
+        for (Player& p : world_.players) {
+            const int unum = p.unum;
+            const bool changed =
+                std::any_of(subs.begin(), subs.end(),
+                            [unum](const std::pair<int, int>& s) { return s.first == unum; });
+            if (p.side != side || p.goalie || p.type != 0 || changed)
+                continue;
+            std::vector<int> open;
+            for (int t = 1; t < count; ++t)
+                if (held[static_cast<std::size_t>(t)] < world_.params.pt_max)
+                    open.push_back(t);
+            if (open.empty())
+                break;
+            const int type =
+                open[static_cast<std::size_t>(random_.below(static_cast<int>(open.size())))];
+            ++held[static_cast<std::size_t>(type)];
+            set_type(p, type);
+            notify_type(p);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -769,6 +817,8 @@ void Match::log(const std::string& text)
 
 void Match::announce(const std::string& word)
 {
+    if (options_.assign_types && !types_assigned_ && word.rfind("kick_off_", 0) == 0)
+        assign_types();
     log("referee " + word);
     if (word == "time_over")
         log("score " + world_.teams[0].name + " " + std::to_string(world_.teams[0].score) + " " +

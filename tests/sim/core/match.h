@@ -26,7 +26,11 @@ struct MatchOptions {
     Params params;
     std::uint64_t seed = 1;
     bool equal_types = false;  // every type the default type
-    bool auto_mode = false;    // kick-off without a trainer
+    // As the servers of version 16 and later do: at the first kick-off every field player
+    // still of the default type and not changed by its coach gets a type drawn among those
+    // its team holds fewer than pt_max of.
+    bool assign_types = false;
+    bool auto_mode = false;  // kick-off without a trainer
     std::ostream* log = nullptr;
     int log_positions = 0;  // cycles between position lines; 0: none
     int end_time = -1;      // the game time the match ends at; -1: two halves
@@ -89,6 +93,11 @@ private:
     void coach_command(Client& c, const Command& cmd, const std::string& text);
     void trainer_move(Client& c, const Command& cmd);
     void change_type(Client& c, Side side, int unum, int type, bool trainer);
+    // Gives the player its new type (and logs it); then tells the players and the other
+    // coach.
+    void set_type(Player& p, int type);
+    void notify_type(const Player& p);
+    void assign_types();
 
     void step();
     void see(Player& p);
@@ -113,6 +122,7 @@ private:
     std::int64_t now_ms_ = 0;
     std::int64_t next_step_ms_ = 0;
     std::vector<std::pair<int, int>> substituted_[2];  // unum, type per side
+    bool types_assigned_ = false;
 };
 
 }  // namespace sim

@@ -285,6 +285,75 @@ TEST(Smoke, ATeamWithItsCoach)
     EXPECT_EQ(coach->err().find("runtime error"), std::string::npos) << coach->err();
 }
 
+// A current server's announcement: eighteen types, one player at most of each non-default
+// type, and the types the server gives before the kick-off to those its coach left alone.
+TEST(Smoke, ATeamWithItsCoachOnEighteenTypesAndPtMaxOne)
+{
+    SimProgram sim(
+        {"--kick-off-wait", "10", "--game-over-wait", "20", "--types", "18", "--pt-max", "1",
+         // Longer cycles than the other matches here: eleven players and a coach keep a loaded
+         // machine's simulator from answering the late ones' init within their one second.
+         "--step", "50"});
+    ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
+    TempDir dir;
+    std::vector<std::unique_ptr<ChildProcess>> players;
+    while (!Has(sim.log(), "connect l 11 ")) {
+        ASSERT_LT(players.size(), 11u);
+        Joined joined = JoinPlayer(sim, dir, players.empty());
+        ASSERT_GT(joined.number, 0) << players.size() << " joined; " << joined.process->out()
+                                    << joined.process->err() << sim.dir.read("sim.log");
+        players.push_back(std::move(joined.process));
+    }
+    // The coach comes once the team is complete, so that every number it chooses for is
+    // there; its team graphic follows its type changes on the same socket.
+    ChildProcess coach(RC_COACH_PROGRAM,
+                       {"-do_offclient", "0", "-host", "127.0.0.1", "-port", sim.ports.at(2),
+                        "-team_name", "T", "-init_change_player_type", "on", "-init_team_graphic",
+                        "on"},
+                       dir.path());
+    ASSERT_TRUE(sim.wait_for("recv coach l (team_graphic", 25000ms)) << coach.out();
+    sim.start();
+    const auto sim_status = sim.process->wait_exit(30000ms);
+    ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
+    EXPECT_EQ(*sim_status, 0);
+    const auto log = sim.log();
+    EXPECT_TRUE(Has(log, "recv coach l (change_player_type 9 "));
+    EXPECT_FALSE(Has(log, "refused coach l")) << sim.dir.read("sim.log");
+    EXPECT_FALSE(Has(log, "error l ")) << sim.dir.read("sim.log");
+    EXPECT_FALSE(Has(log, "error coach l")) << sim.dir.read("sim.log");
+    // Every field player holds a type of its own before the kick-off, the goalie the default.
+    std::map<int, int> type_of;
+    bool kicked_off = false;
+    for (const LogLine& l : log) {
+        kicked_off = kicked_off || l.what == "referee kick_off_l";
+        int unum = 0, type = 0;
+        if (std::sscanf(l.what.c_str(), "change_player_type l %d %d", &unum, &type) == 2) {
+            EXPECT_FALSE(kicked_off) << l.what;
+            type_of[unum] = type;
+        }
+    }
+    EXPECT_EQ(type_of.count(1), 0u);
+    std::map<int, int> holders;
+    for (int unum = 2; unum <= 11; ++unum) {
+        ASSERT_EQ(type_of.count(unum), 1u) << unum;
+        EXPECT_GT(type_of[unum], 0) << unum;
+        EXPECT_LT(type_of[unum], 18) << unum;
+        EXPECT_EQ(++holders[type_of[unum]], 1) << "type " << type_of[unum];
+    }
+    ExpectOneBodyCommandPerCycle(log);
+    for (auto& p : players) {
+        const auto status = p->wait_exit(6000ms);
+        ASSERT_TRUE(status) << p->out();
+        EXPECT_EQ(*status, 0) << p->out() << p->err();
+        // No type the server announced was dropped.
+        EXPECT_EQ(p->out().find("dropped"), std::string::npos) << p->out();
+    }
+    coach.signal(SIGTERM);
+    const auto coach_status = coach.wait_exit(3000ms);
+    ASSERT_TRUE(coach_status);
+    EXPECT_EQ(coach.err().find("runtime error"), std::string::npos) << coach.err();
+}
+
 TEST(Smoke, TheTrainerPutsTheBallNextToAPlayer)
 {
     SimProgram sim({"--noise", "off", "--kick-off-wait", "10", "--game-over-wait", "20"});
