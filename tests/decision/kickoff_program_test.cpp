@@ -1,6 +1,7 @@
 // The real player program, started as scripts/run starts it (from the
 // repository's root with data/player.conf), before kick-off against a
-// loopback fake server: it walks to its kick-off spot by move commands.
+// loopback fake server: it walks to its kick-off spot by move commands, in
+// its own frame on either side (the server turns a right-side player's move).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/fakeserver.h"
+#include "support/player/scenario.h"
 #include "support/player/serverlink.h"
 
 using namespace std::chrono_literals;
@@ -18,11 +20,14 @@ namespace {
 
 const std::string kRoot = RC_SOURCE_DIR;
 
-TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
+class KickOffProgram : public testsupport::SideScene {};
+
+TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 {
     testsupport::FakeServer server;
+    const std::string init = std::string("(init ") + side_letter() + " 3 before_kick_off)";
     const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kRoot, {}, "(init l 3 before_kick_off)",
+        server, RC_PLAYER_PROGRAM, kRoot, {}, init,
         "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
         "(half_time 300)");
     ASSERT_TRUE(player) << "the player did not start";
@@ -68,5 +73,7 @@ TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
         EXPECT_EQ(m, moves.front());
     }
 }
+
+RC_ON_BOTH_SIDES(KickOffProgram);
 
 }  // namespace
