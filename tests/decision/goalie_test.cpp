@@ -39,8 +39,9 @@ Goalie FreshGoalie()
     return g;
 }
 
-// A goalie scene: cycle 100, left side, number 1 playing as goalie, the
-// width of a sure catch for the server's defaults, nothing enrolled.
+// A goalie scene: cycle 100, our team on either side, number 1 playing as
+// goalie, the width of a sure catch for the server's defaults, nothing
+// enrolled.
 class GoalieScene : public testsupport::SideScene {
 protected:
     GoalieScene() : sc(100, testsupport::kTestSide, 1, true)

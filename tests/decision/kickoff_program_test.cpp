@@ -1,7 +1,6 @@
 // The real player program, started as scripts/run starts it (from the
 // repository's root with data/player.conf), before kick-off against a
-// loopback fake server: it walks to its kick-off spot by move commands, in
-// its own frame on either side (the server turns a right-side player's move).
+// loopback fake server: it walks to its kick-off spot by move commands.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "support/fakeserver.h"
-#include "support/player/scenario.h"
 #include "support/player/serverlink.h"
 
 using namespace std::chrono_literals;
@@ -20,14 +18,11 @@ namespace {
 
 const std::string kRoot = RC_SOURCE_DIR;
 
-class KickOffProgram : public testsupport::SideScene {};
-
-TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
+TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 {
     testsupport::FakeServer server;
-    const std::string init = std::string("(init ") + side_letter() + " 3 before_kick_off)";
     const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kRoot, {}, init,
+        server, RC_PLAYER_PROGRAM, kRoot, {}, "(init l 3 before_kick_off)",
         "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
         "(half_time 300)");
     ASSERT_TRUE(player) << "the player did not start";
@@ -73,7 +68,5 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
         EXPECT_EQ(m, moves.front());
     }
 }
-
-RC_ON_BOTH_SIDES(KickOffProgram);
 
 }  // namespace

@@ -107,10 +107,12 @@ TEST_P(Enrolling, TheBestCommandGoesOutInTheCommandText)
     EXPECT_EQ(link.Next(), std::string("(tackle 80.00)") + '\0');
 }
 
+class CommandTexts : public testsupport::SideScene {};
+
 // Each skill's command, carried out, goes out in the command text: me at
 // the origin at rest facing 10 degrees (or as a case places me), my default
 // type, a fresh cycle per case.
-TEST(CommandTexts, EachSkillsCommandGoesOutInItsText)
+TEST_P(CommandTexts, EachSkillsCommandGoesOutInItsText)
 {
     Scenario sc(100);
     testsupport::ServerLink link;
@@ -175,5 +177,7 @@ TEST(CommandTexts, EachSkillsCommandGoesOutInItsText)
 }
 
 RC_ON_BOTH_SIDES(Enrolling);
+
+RC_ON_BOTH_SIDES(CommandTexts);
 
 }  // namespace
