@@ -320,7 +320,7 @@ void BallHandle::EvaluateShoot()
     t.kick_result = shoot.shoot(info, shoot_command);
     t.dir_conf = wm::FieldInfo.DirConf(info.ShootAngle());
     if (wm::FieldInfo.IsValidtheirgoalie()) {
-        const Player& goalie = wm::GetPlayer('r', wm::FieldInfo.their_goalie);
+        const Player& goalie = wm::TheirPlayer(wm::FieldInfo.their_goalie);
         t.goalie_valid = goalie.pos_valid();
         t.goalie_recent = Now() - goalie.last_observed_pos_time < 3;
     }

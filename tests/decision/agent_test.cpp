@@ -26,7 +26,9 @@ namespace {
 using testsupport::DecisionLog;
 using testsupport::Scenario;
 
-TEST(AgentBehave, JudgesFieldSituationAndGameState)
+class AgentBehave : public testsupport::SideScene {};
+
+TEST_P(AgentBehave, JudgesFieldSituationAndGameState)
 {
     Scenario sc;
     sc.Me({{0, 0}});
@@ -112,7 +114,7 @@ Played Flags(std::initializer_list<bool Played::*> on)
 // Runs one cycle of the case and reports what played.
 Played RunCycle(const DispatchCase& c)
 {
-    Scenario sc(100, 'l', 3, c.goalie);
+    Scenario sc(100, testsupport::kTestSide, 3, c.goalie);
     sc.Me({{-10, 0}});
     testsupport::ObjectState ball(c.ball == Ball::Kickable ? TVector<float>(-9.5f, 0)
                                                            : TVector<float>(20, 10));
@@ -168,7 +170,7 @@ Played RunCycle(const DispatchCase& c)
     return p;
 }
 
-TEST(AgentBehave, DispatchesByGameStateAndKindOfPlayer)
+TEST_P(AgentBehave, DispatchesByGameStateAndKindOfPlayer)
 {
     using P = Played;
     const std::vector<DispatchCase> cases = {
@@ -214,7 +216,7 @@ TEST(AgentBehave, DispatchesByGameStateAndKindOfPlayer)
     }
 }
 
-TEST(AgentBehave, ADisabledPlayerEnrollsNothingWhileVisionAndMediationRun)
+TEST_P(AgentBehave, ADisabledPlayerEnrollsNothingWhileVisionAndMediationRun)
 {
     Scenario sc;
     sc.Me({{-10, 0}});
@@ -242,7 +244,7 @@ TEST(AgentBehave, ADisabledPlayerEnrollsNothingWhileVisionAndMediationRun)
     EXPECT_GT(Agent::mediator.RangeWidth(), 0.0f);
 }
 
-TEST(AgentBehave, OfflineClientWaitsForItsStartCycleAndSendsNothing)
+TEST_P(AgentBehave, OfflineClientWaitsForItsStartCycleAndSendsNothing)
 {
     Scenario sc(50);
     testsupport::ServerLink link;
@@ -393,11 +395,13 @@ TEST(AgentTimeShift, FromASecondThreadDuringDecisions)
 
 namespace {
 
+class AgentInitializeScheme : public testsupport::SideScene {};
+
 // The standing control schemes: in front of the own goal, passes across the
 // goal mouth toward the other side are forbidden, on the left 60 to 120
 // degrees, on the right -120 to -60 (both in the middle); never during a
 // set play, never outside the area.
-TEST(AgentInitializeScheme, ForbidsPassesAcrossTheOwnGoalMouth)
+TEST_P(AgentInitializeScheme, ForbidsPassesAcrossTheOwnGoalMouth)
 {
     Scenario sc;
     Agent::InitializeScheme();
@@ -446,7 +450,7 @@ TEST(AgentInitializeScheme, ForbidsPassesAcrossTheOwnGoalMouth)
 
 // The pass module's standing filters: the set-play safety and the close pass
 // while our set play has the ball at my feet, neither in play on.
-TEST(AgentInitializeScheme, GivesThePassModuleItsSetPlayFilters)
+TEST_P(AgentInitializeScheme, GivesThePassModuleItsSetPlayFilters)
 {
     Scenario sc;
     Agent::InitializeScheme();
@@ -467,5 +471,9 @@ TEST(AgentInitializeScheme, GivesThePassModuleItsSetPlayFilters)
         EXPECT_EQ(listed(&BH_SetPlay_PassClose::CloseToTeammate), set_play);
     }
 }
+
+RC_ON_BOTH_SIDES(AgentBehave);
+
+RC_ON_BOTH_SIDES(AgentInitializeScheme);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "decision/agent.h"
 #include "decision/sim_ballhandle.h"
 #include "serverlink/mediator.h"
+#include "skills/goingthroughspeed.h"
 #include "support/decisionlog.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
@@ -149,7 +150,9 @@ TEST(BallHandleRating, PassThroughCapThenTactic)
     EXPECT_TRUE(log.Contains("Check Through Pass"));
 }
 
-TEST(BallHandleShoot, EqualShotsTakeTheFirstAndPostsArePatched)
+class BallHandleShoot : public testsupport::SideScene {};
+
+TEST_P(BallHandleShoot, EqualShotsTakeTheFirstAndPostsArePatched)
 {
     Scenario sc;
     sc.Me({{40, 0}});
@@ -180,7 +183,9 @@ TEST(BallHandleShoot, EqualShotsTakeTheFirstAndPostsArePatched)
     }
 }
 
-TEST(BallHandleDribble, DirectionLeavingThePitchRatesZero)
+class BallHandleDribble : public testsupport::SideScene {};
+
+TEST_P(BallHandleDribble, DirectionLeavingThePitchRatesZero)
 {
     Scenario sc;
     sc.Me({{52.0f, 0}});
@@ -211,7 +216,7 @@ TEST(ControlSchemes, ATimedSchemeAndItsTaskAreGoneAfterItsEnd)
     EXPECT_EQ(CS_Pass_Task::Instances(), before);
 }
 
-class BallHandleSubmit : public ::testing::Test {
+class BallHandleSubmit : public testsupport::SideScene {
 protected:
     void SetUp() override
     {
@@ -235,7 +240,7 @@ protected:
     BallHandle bh_;
 };
 
-TEST_F(BallHandleSubmit, NoValidModuleEnrollsOnlyTheHold)
+TEST_P(BallHandleSubmit, NoValidModuleEnrollsOnlyTheHold)
 {
     struct Case {
         int tactic;
@@ -257,7 +262,7 @@ TEST_F(BallHandleSubmit, NoValidModuleEnrollsOnlyTheHold)
     }
 }
 
-TEST_F(BallHandleSubmit, ActionCountRestartsWhenControlIsGained)
+TEST_P(BallHandleSubmit, ActionCountRestartsWhenControlIsGained)
 {
     ASSERT_TRUE(bh_.CanHandle());
     bh_.RunHandle(true);
@@ -281,7 +286,7 @@ TEST_F(BallHandleSubmit, ActionCountRestartsWhenControlIsGained)
     EXPECT_EQ(bh_.control_since, sc_.Now());
 }
 
-TEST_F(BallHandleSubmit, WaitingPassAndWaitPassLook)
+TEST_P(BallHandleSubmit, WaitingPassAndWaitPassLook)
 {
     // A receiver seen 5 cycles ago in a direction of confidence 0.5.
     sc_.Player(5, {{10, 0}}, sc_.Now() - 5);
@@ -321,7 +326,7 @@ TEST_F(BallHandleSubmit, WaitingPassAndWaitPassLook)
     EXPECT_EQ(Agent::mediator.NumCommands(), 1);  // no hold
 }
 
-TEST_F(BallHandleSubmit, AModuleSwitchDisablingThePassLeavesNothing)
+TEST_P(BallHandleSubmit, AModuleSwitchDisablingThePassLeavesNothing)
 {
     auto s = std::make_unique<ControlScheme>();
     s->Set(sc_.Now(), sc_.Now() + 5, 0.5f);
@@ -340,7 +345,7 @@ TEST_F(BallHandleSubmit, AModuleSwitchDisablingThePassLeavesNothing)
     EXPECT_EQ(Agent::mediator.NumCommands(), 0);
 }
 
-TEST_F(BallHandleSubmit, PreparedOncePerCycleAndAgainAfterAStandstill)
+TEST_P(BallHandleSubmit, PreparedOncePerCycleAndAgainAfterAStandstill)
 {
     auto all = std::make_unique<ControlScheme>();
     all->SetEternal(0.0f);
@@ -354,7 +359,72 @@ TEST_F(BallHandleSubmit, PreparedOncePerCycleAndAgainAfterAStandstill)
     EXPECT_EQ(bh_.pass.Preparations(), 2);
 }
 
-TEST(BallHandleRoot, AStandstillLowersThePassStampBeforeTheNextDecision)
+// Me with the ball 9 m before their goal line, their goalie (number 1) off
+// his line, our own number 1 in our goal and seen this cycle: the shot is
+// rated by what is known of their goalie (the sure shot wants him seen in
+// the last three cycles, a goalie of unknown place lowers the rating),
+// never of ours, whichever side we play on.
+class ShotRating : public testsupport::SideScene {
+protected:
+    void SetUp() override
+    {
+        GT_speed_utils::Initialize();
+        sc.Me({{43.5f, 6.0f}}).Sight(true, sc.Now());
+        sc.Ball({{44.0f, 6.0f}});
+        wm::ball.kickable_flag = true;
+        sc.Player(1, {{-50.0f, 0.0f}});
+        Agent::mediator.ResetBuffer();
+        auto all = std::make_unique<ControlScheme>();
+        all->SetEternal(0.0f);
+        bh->schemes.AddGoing(std::move(all));
+    }
+
+    void TheirGoalie(int last_seen_ago)
+    {
+        testsupport::PlayerState g({{50.0f, -5.0f}});
+        g.goalie = true;
+        sc.Player(12, g);
+        wm::TheirTeam[0].last_observed_pos_time = sc.Now() - last_seen_ago;
+        wm::FieldInfo.their_goalie = 1;
+        wm::FieldInfo.SetArounds();
+    }
+
+    float ShotPriority()
+    {
+        bh->CanHandle();
+        bh->RunHandle(false);
+        EXPECT_TRUE(bh->shoot.IsValidShoot());
+        return bh->shoot.priority;
+    }
+
+    Scenario sc;
+    std::unique_ptr<BallHandle> bh = std::make_unique<BallHandle>();
+};
+
+TEST_P(ShotRating, TheirGoalieSeenLongAgoGivesNoSureShot)
+{
+    TheirGoalie(5);
+    EXPECT_NEAR(ShotPriority(), 0.9457f, 1e-3f);
+}
+
+TEST_P(ShotRating, TheirGoalieSeenNowAllowsTheSureShot)
+{
+    TheirGoalie(0);
+    EXPECT_FLOAT_EQ(ShotPriority(), 1.0f);
+}
+
+TEST_P(ShotRating, TheirGoalieLostIsAnUnknownGoalie)
+{
+    TheirGoalie(5);
+    wm::TheirTeam[0].pos_conf = 0.0f;
+    EXPECT_NEAR(ShotPriority(), 0.4457f, 1e-3f);
+}
+
+RC_ON_BOTH_SIDES(ShotRating);
+
+class BallHandleRoot : public testsupport::SideScene {};
+
+TEST_P(BallHandleRoot, AStandstillLowersThePassStampBeforeTheNextDecision)
 {
     Scenario sc;
     sc.Me({{0, 0}});
@@ -369,7 +439,7 @@ TEST(BallHandleRoot, AStandstillLowersThePassStampBeforeTheNextDecision)
     EXPECT_EQ(Agent::PendingTimeShifts(), 0);
 }
 
-TEST_F(BallHandleSubmit, ViewModeBugOnlyWhenTheBallIsNotFresh)
+TEST_P(BallHandleSubmit, ViewModeBugOnlyWhenTheBallIsNotFresh)
 {
     DecisionLog log;
     wm::ball.last_observed_pos_time = sc_.Now();
@@ -433,5 +503,13 @@ TEST(BallHandleRating, PassCandidateTerms)
                     r.want, 1e-5f)
             << r.security << " form " << r.form;
 }
+
+RC_ON_BOTH_SIDES(BallHandleSubmit);
+
+RC_ON_BOTH_SIDES(BallHandleShoot);
+
+RC_ON_BOTH_SIDES(BallHandleDribble);
+
+RC_ON_BOTH_SIDES(BallHandleRoot);
 
 }  // namespace

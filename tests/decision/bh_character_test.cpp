@@ -64,7 +64,7 @@ TEST(Rings, AngleRanges)
     }
 }
 
-class Character : public ::testing::Test {
+class Character : public testsupport::SideScene {
 protected:
     void Place()
     {
@@ -77,7 +77,7 @@ protected:
     BHCharacter ch;
 };
 
-TEST_F(Character, NoOpponentNoMeasure)
+TEST_P(Character, NoOpponentNoMeasure)
 {
     Place();
     wm::FieldInfo.SetArounds();
@@ -87,7 +87,7 @@ TEST_F(Character, NoOpponentNoMeasure)
     EXPECT_FLOAT_EQ(ch.Cal_OpenD_Aroundme(), 0.0f);
 }
 
-TEST_F(Character, OneOpponentFillsHisArc)
+TEST_P(Character, OneOpponentFillsHisArc)
 {
     // Me at the point (0, 0); one opponent 3 to the side (90 degrees), one
     // beyond every reach.
@@ -117,7 +117,7 @@ TEST_F(Character, OneOpponentFillsHisArc)
     EXPECT_NEAR(ch.Cal_DefD_Around({0, 0}), w * 0.5f / 3.0f, kEps);
 }
 
-TEST_F(Character, RingsAreRebuiltOnEveryCall)
+TEST_P(Character, RingsAreRebuiltOnEveryCall)
 {
     Place();
     sc.Player(14, {{0, 3}});
@@ -128,7 +128,7 @@ TEST_F(Character, RingsAreRebuiltOnEveryCall)
     EXPECT_FLOAT_EQ(ch.Cal_OpenD_Around({0, 0}), near);
 }
 
-class Relativity : public ::testing::Test {
+class Relativity : public testsupport::SideScene {
 protected:
     void Centre(const TVector<float>& c)
     {
@@ -144,7 +144,7 @@ protected:
     BHCharacter ch;
 };
 
-TEST_F(Relativity, UnloadedNetsRateEverythingHalf)
+TEST_P(Relativity, UnloadedNetsRateEverythingHalf)
 {
     Centre({0, 5});
     for (const TVector<float> p : {TVector<float>(0, 5), TVector<float>(40, -20)}) {
@@ -157,7 +157,7 @@ TEST_F(Relativity, UnloadedNetsRateEverythingHalf)
     }
 }
 
-TEST_F(Relativity, BestOfSixDirectionsRatesOne)
+TEST_P(Relativity, BestOfSixDirectionsRatesOne)
 {
     // Offensive value grows with x, the danger for our goal falls with x.
     ASSERT_TRUE(wm::FieldInfo.RestoreOffensiveNet(
@@ -174,7 +174,7 @@ TEST_F(Relativity, BestOfSixDirectionsRatesOne)
     EXPECT_NEAR(ch.Get_Relative_Defensive_Sensitivity(180.0f), 0.0f, kEps);
 }
 
-TEST_F(Relativity, PlusNinetyIsNotTried)
+TEST_P(Relativity, PlusNinetyIsNotTried)
 {
     // The value grows with |y|; from y = 5 the best direction would be +90
     // (|y| 15), but the six directions end at +60 (|y| 13.66).
@@ -185,5 +185,8 @@ TEST_F(Relativity, PlusNinetyIsNotTried)
     EXPECT_NEAR(ch.Get_Relative_Offensive_Sensitivity(90.0f), 0.5f + 0.5f * 10.0f / 8.660254f,
                 kEps);
 }
+
+RC_ON_BOTH_SIDES(Character);
+RC_ON_BOTH_SIDES(Relativity);
 
 }  // namespace

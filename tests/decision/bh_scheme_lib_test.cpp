@@ -47,7 +47,7 @@ PassInfo Candidate(const TVector<float>& point, float cycles, float composite = 
     return c;
 }
 
-class Filters : public ::testing::Test {
+class Filters : public testsupport::SideScene {
 protected:
     void SetUp() override
     {
@@ -81,7 +81,7 @@ protected:
     StandingFilters standing;
 };
 
-TEST_F(Filters, PlayOnWithoutGhostsHasNoFilter)
+TEST_P(Filters, PlayOnWithoutGhostsHasNoFilter)
 {
     wm::FieldInfo.SetArounds();
     wm::FieldInfo.Update_dirdanger(sc.Now());
@@ -92,7 +92,7 @@ TEST_F(Filters, PlayOnWithoutGhostsHasNoFilter)
     EXPECT_FALSE(log.Contains("BHEva ghosts"));
 }
 
-TEST_F(Filters, GhostCrossedOrFasterRejects)
+TEST_P(Filters, GhostCrossedOrFasterRejects)
 {
     Ghost({10, 0});
     ASSERT_EQ(wm::FieldInfo.unseen_opponents.Num_datas(), 1);
@@ -119,7 +119,7 @@ TEST_F(Filters, GhostCrossedOrFasterRejects)
     EXPECT_FALSE(ES_Bhpass_Ghosts::ES_Bhpass_Ghost_Eva(&on));
 }
 
-TEST_F(Filters, SetPlayFiltersOnlyInASetPlayWithTheBall)
+TEST_P(Filters, SetPlayFiltersOnlyInASetPlayWithTheBall)
 {
     wm::FieldInfo.SetArounds();
     wm::ball.kickable_flag = true;
@@ -138,7 +138,7 @@ TEST_F(Filters, SetPlayFiltersOnlyInASetPlayWithTheBall)
     EXPECT_TRUE(standing.Holds(&BH_SetPlay_PassClose::CloseToTeammate));
 }
 
-TEST_F(Filters, RestartLimitRisesWithEveryDropBallTime)
+TEST_P(Filters, RestartLimitRisesWithEveryDropBallTime)
 {
     Danger(0.748);  // defensive sensitivity 0.81 everywhere
     wm::FieldInfo.SetArounds();
@@ -165,7 +165,7 @@ TEST_F(Filters, RestartLimitRisesWithEveryDropBallTime)
     EXPECT_FALSE(BH_SetPlay_ForbidKick::ForbidPass(&p));
 }
 
-TEST_F(Filters, UnsafeOrObstructedRejected)
+TEST_P(Filters, UnsafeOrObstructedRejected)
 {
     Danger(0.1);  // no danger anywhere
     wm::FieldInfo.SetArounds();
@@ -187,7 +187,7 @@ TEST_F(Filters, UnsafeOrObstructedRejected)
     EXPECT_TRUE(BH_SetPlay_ForbidKick::ForbidPass(&safe));
 }
 
-TEST_F(Filters, ClosePassKeepsEveryCandidate)
+TEST_P(Filters, ClosePassKeepsEveryCandidate)
 {
     PassInfo c = Candidate({5, 0}, 3.0f, 0.95f);
     c.priority = -1.0f;
@@ -216,7 +216,9 @@ TEST(EvaluationList, AtMostTenFilters)
     EXPECT_EQ(eva.filters.Num_datas(), 10);
 }
 
-TEST(GoalMouth, LeftAndRightHalves)
+class GoalMouth : public testsupport::SideScene {};
+
+TEST_P(GoalMouth, LeftAndRightHalves)
 {
     Scenario sc;
     struct Case {
@@ -236,5 +238,9 @@ TEST(GoalMouth, LeftAndRightHalves)
     EXPECT_FALSE(BH_Condition::InDangerArea_Left(nullptr));
     EXPECT_FALSE(BH_Condition::InDangerArea_Right(nullptr));
 }
+
+RC_ON_BOTH_SIDES(Filters);
+
+RC_ON_BOTH_SIDES(GoalMouth);
 
 }  // namespace

@@ -22,7 +22,7 @@ using testsupport::ObjectState;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 
-class DribbleScene : public ::testing::Test {
+class DribbleScene : public testsupport::SideScene {
 protected:
     using V = TVector<float>;
 
@@ -72,7 +72,7 @@ protected:
 // Me in the corner, 1.5 m from both lines, with three opponents at my back:
 // the ways out of the pitch can be dribbled (the ball stays inside beside
 // me) but their 2 m points leave it, so they rate 0; the ways in are covered.
-TEST_F(DribbleScene, TwelveDirectionsAllRatingZeroGiveNoValidDribble)
+TEST_P(DribbleScene, TwelveDirectionsAllRatingZeroGiveNoValidDribble)
 {
     Place({51.0f, 32.5f}, {51.4f, 32.5f});
     Opponent(12, {49.5f, 31.0f});
@@ -103,7 +103,7 @@ TEST_F(DribbleScene, TwelveDirectionsAllRatingZeroGiveNoValidDribble)
 // With the shipped sensitivity nets and nobody near, a direction rates by
 // the offensive and defensive value 10 m that way relative to mine; the
 // best of the ways toward their goal has relative offensive value 1.
-TEST_F(DribbleScene, RatesByTheRelativeValuesAroundMe)
+TEST_P(DribbleScene, RatesByTheRelativeValuesAroundMe)
 {
     ASSERT_TRUE(wm::FieldInfo.RestoreOffensiveNet(RC_SOURCE_DIR "/data/OffSenweight"));
     ASSERT_TRUE(wm::FieldInfo.RestoreDefensiveNet(RC_SOURCE_DIR "/data/DF_Senweight"));
@@ -235,5 +235,7 @@ TEST_F(DribbleSubmit, TheHoldKeepsTheBallFromANearOpponent)
     EXPECT_TRUE(log.Contains("Try avoid"));
     EXPECT_FALSE(log.Contains("stopball"));
 }
+
+RC_ON_BOTH_SIDES(DribbleScene);
 
 }  // namespace

@@ -62,7 +62,7 @@ std::unique_ptr<EvaluateScheme> FilterScheme(PassFilter f, float priority)
 // Me (number 3) at the origin with the ball at my feet, team-mates and
 // opponents placed through the scenario builder, and a pass module of the
 // test's own.
-class PassModule : public ::testing::Test {
+class PassModule : public testsupport::SideScene {
 protected:
     void SetUp() override
     {
@@ -109,7 +109,7 @@ protected:
     BHpass& pass = *module;
 };
 
-TEST_F(PassModule, ALowOffensiveValueIsPrunedBeforeItsWayIsComputed)
+TEST_P(PassModule, ALowOffensiveValueIsPrunedBeforeItsWayIsComputed)
 {
     // The offensive value grows with x: relative to me 0.05 a metre ahead,
     // so a receive point 4 behind me has 0.3.
@@ -138,7 +138,7 @@ TEST_F(PassModule, ALowOffensiveValueIsPrunedBeforeItsWayIsComputed)
     }
 }
 
-TEST_F(PassModule, ForwardSpaceAheadOfTheReceiver)
+TEST_P(PassModule, ForwardSpaceAheadOfTheReceiver)
 {
     struct Case {
         const char* what;
@@ -164,7 +164,7 @@ TEST_F(PassModule, ForwardSpaceAheadOfTheReceiver)
     }
 }
 
-TEST_F(PassModule, TheRunningTacticScalesTheOffensiveValue)
+TEST_P(PassModule, TheRunningTacticScalesTheOffensiveValue)
 {
     using ruda::clang::PointSimple;
     const ruda::clang::RegRec around(std::make_unique<PointSimple>(8, -2),
@@ -197,7 +197,7 @@ TEST_F(PassModule, TheRunningTacticScalesTheOffensiveValue)
     }
 }
 
-TEST_F(PassModule, PriorityFromSecurityOffensiveValueAndWay)
+TEST_P(PassModule, PriorityFromSecurityOffensiveValueAndWay)
 {
     struct Case {
         const char* what;
@@ -225,7 +225,7 @@ TEST_F(PassModule, PriorityFromSecurityOffensiveValueAndWay)
     }
 }
 
-TEST_F(PassModule, TiesKeepTheEarlierAndNoCandidateIsRatedTwice)
+TEST_P(PassModule, TiesKeepTheEarlierAndNoCandidateIsRatedTwice)
 {
     // Two mirror-image candidates rate alike.
     Mate(5, {10, 8});
@@ -267,7 +267,7 @@ TEST_F(PassModule, TiesKeepTheEarlierAndNoCandidateIsRatedTwice)
     EXPECT_EQ(pass.ChosenPass().Receiver(), 6);
 }
 
-TEST_F(PassModule, TheFirstRejectingFilterStopsTheCandidate)
+TEST_P(PassModule, TheFirstRejectingFilterStopsTheCandidate)
 {
     Mate(5, {10, 0});
     Ready();
@@ -287,7 +287,7 @@ TEST_F(PassModule, TheFirstRejectingFilterStopsTheCandidate)
     EXPECT_TRUE(pass.GetPassInfo(0).considered);
 }
 
-TEST_F(PassModule, TheDefaultSearchChoosesTheFirstBestOfItsCandidates)
+TEST_P(PassModule, TheDefaultSearchChoosesTheFirstBestOfItsCandidates)
 {
     Mate(5, {15, 5}, "FC", 180.0f);
     Mate(7, {10, -12}, "DC", 90.0f);
@@ -314,7 +314,7 @@ TEST_F(PassModule, TheDefaultSearchChoosesTheFirstBestOfItsCandidates)
     EXPECT_TRUE(pass.ChosenPass().ReceiveBallPoint() == best.ReceiveBallPoint());
 }
 
-TEST_F(PassModule, APassTaskForbidsItsSectorAndADisabledModuleDoesNothing)
+TEST_P(PassModule, APassTaskForbidsItsSectorAndADisabledModuleDoesNothing)
 {
     Mate(5, {0.3f, 15}, "DC", -90.0f);
     Mate(7, {15, 0}, "DC", 180.0f);
@@ -342,7 +342,7 @@ TEST_F(PassModule, APassTaskForbidsItsSectorAndADisabledModuleDoesNothing)
     }
 }
 
-TEST_F(PassModule, PlayerPropertiesAreCachedForTheCycleOnly)
+TEST_P(PassModule, PlayerPropertiesAreCachedForTheCycleOnly)
 {
     Mate(5, {10, 0});
     Opponent(14, {10, 6});
@@ -368,7 +368,9 @@ TEST_F(PassModule, PlayerPropertiesAreCachedForTheCycleOnly)
         EXPECT_TRUE(pass.GetPlayerProperty(id).collected) << id;
 }
 
-TEST(DribbleThreat, TheGoalieThreatensInAWiderConeAndCountsByItsRoot)
+class DribbleThreat : public testsupport::SideScene {};
+
+TEST_P(DribbleThreat, TheGoalieThreatensInAWiderConeAndCountsByItsRoot)
 {
     Scenario sc;
     sc.Me({{-20, 0}});
@@ -434,7 +436,7 @@ protected:
     std::unique_ptr<BallHandle> bh = std::make_unique<BallHandle>();
 };
 
-TEST_F(PassSubmit, APassAsGoodAsTheDribbleTakesThePassBranch)
+TEST_P(PassSubmit, APassAsGoodAsTheDribbleTakesThePassBranch)
 {
     Mate(5, {10, 0});
     wm::FieldInfo.SetArounds();
@@ -456,7 +458,7 @@ TEST_F(PassSubmit, APassAsGoodAsTheDribbleTakesThePassBranch)
     }
 }
 
-TEST_F(PassSubmit, AnUnsureReceiverIsWaitedForUnlessAnOpponentIsClose)
+TEST_P(PassSubmit, AnUnsureReceiverIsWaitedForUnlessAnOpponentIsClose)
 {
     // The receiver seen 5 cycles ago in a direction of confidence 0.5.
     sc.Player(5, {{10, 0}}, sc.Now() - 5);
@@ -479,7 +481,7 @@ TEST_F(PassSubmit, AnUnsureReceiverIsWaitedForUnlessAnOpponentIsClose)
     }
 }
 
-TEST_F(PassSubmit, ThePassFlagIsSetExactlyWhenThePlannerKicksDirectly)
+TEST_P(PassSubmit, ThePassFlagIsSetExactlyWhenThePlannerKicksDirectly)
 {
     Mate(5, {10, 0});
     wm::FieldInfo.SetArounds();
@@ -524,7 +526,7 @@ TEST_F(PassSubmit, ThePassFlagIsSetExactlyWhenThePlannerKicksDirectly)
     EXPECT_TRUE(planned);
 }
 
-TEST_F(PassSubmit, RunHandleFindsTheFreeMateThroughTheCycleFilters)
+TEST_P(PassSubmit, RunHandleFindsTheFreeMateThroughTheCycleFilters)
 {
     Mate(5, {15, 0}, "DC", 180.0f);
     Opponent(14, {-0.9f, 0});
@@ -556,7 +558,7 @@ TEST_F(PassSubmit, RunHandleFindsTheFreeMateThroughTheCycleFilters)
     EXPECT_FALSE(bh->pass.IsValidPass());
 }
 
-TEST_F(PassSubmit, AThroughPassToAForwardMarkedCloselyWhenIAmFree)
+TEST_P(PassSubmit, AThroughPassToAForwardMarkedCloselyWhenIAmFree)
 {
     struct Case {
         const char* what;
@@ -586,5 +588,10 @@ TEST_F(PassSubmit, AThroughPassToAForwardMarkedCloselyWhenIAmFree)
         EXPECT_EQ(log.Contains("Check Through Pass"), k.through) << k.what;
     }
 }
+
+RC_ON_BOTH_SIDES(PassModule);
+RC_ON_BOTH_SIDES(PassSubmit);
+
+RC_ON_BOTH_SIDES(DribbleThreat);
 
 }  // namespace

@@ -66,13 +66,13 @@ std::set<std::string> BestSet(DF_positioning& df)
 
 // ---- the search -----------------------------------------------------------------------
 
-class Search : public ::testing::Test {
+class Search : public testsupport::SideScene {
 protected:
-    Scenario sc{100, 'l', 2};
+    Scenario sc{100, testsupport::kTestSide, 2};
     DF_positioning df;
 };
 
-TEST_F(Search, TakesTheBestSumNotTheBestFirst)
+TEST_P(Search, TakesTheBestSumNotTheBestFirst)
 {
     DecisionLog log(DecisionLog::Channels::All);
     df.AddDF_Arrangement(Mark(2, 15, 0.9f));
@@ -91,7 +91,7 @@ TEST_F(Search, TakesTheBestSumNotTheBestFirst)
         EXPECT_TRUE(df.Arrangement(i).valid) << i;
 }
 
-TEST_F(Search, ExclusionRules)
+TEST_P(Search, ExclusionRules)
 {
     // Two formation points of different defenders go together.
     df.AddDF_Arrangement(Formation(2, 0.6f));
@@ -110,7 +110,7 @@ TEST_F(Search, ExclusionRules)
     EXPECT_EQ(BestSet(df), (std::set<std::string>{"2-15", "3--11"}));
 }
 
-TEST_F(Search, FirstBlockCountsMore)
+TEST_P(Search, FirstBlockCountsMore)
 {
     df.AddDF_Arrangement(Formation(3, 0.5f));
     df.AddDF_Arrangement(Pairing(2, 15, 0.8f, DF_Arrangement::Block));
@@ -125,7 +125,7 @@ TEST_F(Search, FirstBlockCountsMore)
     EXPECT_NEAR(df.BestTotal(), 1.7f, kEps);
 }
 
-TEST_F(Search, NothingWorthAnythingIsNoSolution)
+TEST_P(Search, NothingWorthAnythingIsNoSolution)
 {
     DecisionLog log(DecisionLog::Channels::All);
     // Blocks are kept whatever their priority.
@@ -136,7 +136,7 @@ TEST_F(Search, NothingWorthAnythingIsNoSolution)
     EXPECT_TRUE(log.Contains("no solution!"));
 }
 
-TEST_F(Search, WithoutAPairingOfMineAnInvalidCopyOfTheFirstPlace)
+TEST_P(Search, WithoutAPairingOfMineAnInvalidCopyOfTheFirstPlace)
 {
     df.AddDF_Arrangement(Mark(3, 15, 0.9f));
     df.AddDF_Arrangement(Formation(3, 0.5f));
@@ -150,7 +150,7 @@ TEST_F(Search, WithoutAPairingOfMineAnInvalidCopyOfTheFirstPlace)
     EXPECT_NE(mine, &df.Arrangement(0));
 }
 
-TEST_F(Search, KeepsOnlyWhatIsWorthIt)
+TEST_P(Search, KeepsOnlyWhatIsWorthIt)
 {
     df.AddDF_Arrangement(Mark(2, 15, 0.39f));
     df.AddDF_Arrangement(Formation(2, 0.39f));
@@ -226,7 +226,7 @@ protected:
     V ball;
 };
 
-TEST_F(Pairings, AForwardMakesNone)
+TEST_P(Pairings, AForwardMakesNone)
 {
     Me({-30, 0}, "CF");
     Opponent(15, {-32, 2});
@@ -235,7 +235,7 @@ TEST_F(Pairings, AForwardMakesNone)
     EXPECT_EQ(df.NumArrangements(), 0);
 }
 
-TEST_F(Pairings, TheKickerInTheirSetPlayAndInPlayOn)
+TEST_P(Pairings, TheKickerInTheirSetPlayAndInPlayOn)
 {
     Me({-30, 0});
     Mate(4, {-30, 8});
@@ -256,7 +256,7 @@ TEST_F(Pairings, TheKickerInTheirSetPlayAndInPlayOn)
     EXPECT_EQ(Count(3, 15, DF_Arrangement::Mark), 0);
 }
 
-TEST_F(Pairings, TheDefenceAreaIncludesItsEdge)
+TEST_P(Pairings, TheDefenceAreaIncludesItsEdge)
 {
     Me({-30, 0});
     Opponent(15, {-15, 15});
@@ -271,7 +271,7 @@ TEST_F(Pairings, TheDefenceAreaIncludesItsEdge)
     EXPECT_FALSE(DF_Arrangement(5, 15, &df.nets).valid);
 }
 
-TEST_F(Pairings, TacticsAddATenth)
+TEST_P(Pairings, TacticsAddATenth)
 {
     Me({-30, 0});
     Opponent(15, {-25, 2});
@@ -301,7 +301,7 @@ TEST_F(Pairings, TacticsAddATenth)
     wm::tacticmanager.current_action = wm::tacticmanager.DefaultAction();
 }
 
-TEST_F(Pairings, LogsEachPairingAdded)
+TEST_P(Pairings, LogsEachPairingAdded)
 {
     Me({-30, 0});
     Opponent(15, {-25, 2}, 0.5f);
@@ -317,7 +317,7 @@ TEST_F(Pairings, LogsEachPairingAdded)
     EXPECT_TRUE(log.Contains(line)) << line;
 }
 
-TEST_F(Pairings, SixteenOpponentsAndSixDefendersStayWithinTheStore)
+TEST_P(Pairings, SixteenOpponentsAndSixDefendersStayWithinTheStore)
 {
     // The mark net prefers short runs, so the priorities differ.
     Restore(df.nets.mark, testsupport::LinearNetText({{0.3, 0, -1}}, {0.8}));
@@ -372,7 +372,7 @@ TEST(BlockGeometry, EqualSpeedsMeetWhereTheFormulaSays)
 
 class BlockScene : public Pairings {};
 
-TEST_F(BlockScene, WithinReachTakesTheBasicPoint)
+TEST_P(BlockScene, WithinReachTakesTheBasicPoint)
 {
     Me({-30, 0});
     Ready();
@@ -384,7 +384,7 @@ TEST_F(BlockScene, WithinReachTakesTheBasicPoint)
     EXPECT_NEAR(out.y, 0.0f, kEps);
 }
 
-TEST_F(BlockScene, AnUnreachableBlockKeepsTheMidpointAndLosesPriority)
+TEST_P(BlockScene, AnUnreachableBlockKeepsTheMidpointAndLosesPriority)
 {
     Me({-45, 10});
     Mate(4, {-5, 0});
@@ -402,7 +402,7 @@ TEST_F(BlockScene, AnUnreachableBlockKeepsTheMidpointAndLosesPriority)
     EXPECT_NEAR(DF_Arrangement(4, 15, &df.nets).priority, 1.0f, 1e-4);
 }
 
-TEST_F(BlockScene, DistanceGrowsWhenTheOpponentIsGoalSide)
+TEST_P(BlockScene, DistanceGrowsWhenTheOpponentIsGoalSide)
 {
     Me({-45, 30});
     Mate(4, {-30, 0});
@@ -439,7 +439,7 @@ TEST(MarkGeometry, GoalWeightAtItsThresholds)
         EXPECT_NEAR(DF_Arrangement::MarkGoalWeight(c.s), c.k, 1e-4) << c.s;
 }
 
-TEST_F(Pairings, ABacksFormationPointMovesInward)
+TEST_P(Pairings, ABacksFormationPointMovesInward)
 {
     Me({-30, 0});
     Mate(4, {-30, 8}, "DL");
@@ -455,7 +455,7 @@ TEST_F(Pairings, ABacksFormationPointMovesInward)
     }
 }
 
-TEST_F(Pairings, AMarkStandsBetweenTheOpponentAndTheGoal)
+TEST_P(Pairings, AMarkStandsBetweenTheOpponentAndTheGoal)
 {
     Me({-40, 5});
     Opponent(15, {-30, 5});
@@ -469,7 +469,7 @@ TEST_F(Pairings, AMarkStandsBetweenTheOpponentAndTheGoal)
 
 // ---- priorities -----------------------------------------------------------------------
 
-TEST_F(Pairings, FormationPriorityIsDampedAboveTwoThirds)
+TEST_P(Pairings, FormationPriorityIsDampedAboveTwoThirds)
 {
     Me({-30, 0});
     Ready();
@@ -483,7 +483,7 @@ TEST_F(Pairings, FormationPriorityIsDampedAboveTwoThirds)
     }
 }
 
-TEST_F(Pairings, AMarkFarToTheSideOfTheBallGetsAFifth)
+TEST_P(Pairings, AMarkFarToTheSideOfTheBallGetsAFifth)
 {
     Me({-30, 5});
     Opponent(15, {-30, 12});
@@ -502,7 +502,7 @@ TEST_F(Pairings, AMarkFarToTheSideOfTheBallGetsAFifth)
     EXPECT_NEAR(DF_Arrangement(3, 15, &df.nets).priority, 1.0f, 1e-4);
 }
 
-TEST_F(Pairings, MarkPriorityForTheVisionHasNoFloor)
+TEST_P(Pairings, MarkPriorityForTheVisionHasNoFloor)
 {
     Restore(df.nets.mark, testsupport::LinearNetText({{0, 1, 0}}, {0.0}));
     EXPECT_NEAR(df.Getmarkpriority(0.5, 45.0, 0.0), (1.0 - 0.1) * 1.25, 1e-4);
@@ -580,5 +580,9 @@ TEST(AssignmentNets, ParseInTheirShapesAndRankAsTheyShould)
         last = o;
     }
 }
+
+RC_ON_BOTH_SIDES(Search);
+RC_ON_BOTH_SIDES(Pairings);
+RC_ON_BOTH_SIDES(BlockScene);
 
 }  // namespace

@@ -39,11 +39,12 @@ Goalie FreshGoalie()
     return g;
 }
 
-// A goalie scene: cycle 100, left side, number 1 playing as goalie, the
-// width of a sure catch for the server's defaults, nothing enrolled.
-class GoalieScene : public ::testing::Test {
+// A goalie scene: cycle 100, our team on either side, number 1 playing as
+// goalie, the width of a sure catch for the server's defaults, nothing
+// enrolled.
+class GoalieScene : public testsupport::SideScene {
 protected:
-    GoalieScene() : sc(100, 'l', 1, true)
+    GoalieScene() : sc(100, testsupport::kTestSide, 1, true)
     {
         ClientParam::safecatch_width = Goalie::SafeCatchWidth();
         goalie = FreshGoalie();
@@ -70,7 +71,7 @@ float CatchArea()
 
 // ---- the cascade ---------------------------------------------------------
 
-TEST_F(GoalieScene, BallExactlyAtTheCareLimitsIsFarAndTheGoalieWalksHome)
+TEST_P(GoalieScene, BallExactlyAtTheCareLimitsIsFarAndTheGoalieWalksHome)
 {
     // x = -12.5 exactly, 30 away exactly (24, 18): neither strict test holds.
     sc.Me({{-36.5f, 0}});
@@ -89,7 +90,7 @@ TEST_F(GoalieScene, BallExactlyAtTheCareLimitsIsFarAndTheGoalieWalksHome)
     EXPECT_TRUE(goalie.Ifcare());
 }
 
-TEST_F(GoalieScene, DawdleWalksToTheGuardPointAtTheSlowSpeed)
+TEST_P(GoalieScene, DawdleWalksToTheGuardPointAtTheSlowSpeed)
 {
     // Facing the guard point: a dash of the walking speed, the overshoot
     // limit far away.
@@ -105,7 +106,7 @@ TEST_F(GoalieScene, DawdleWalksToTheGuardPointAtTheSlowSpeed)
     EXPECT_NEAR(best.first, want.first, kEps);
 }
 
-TEST_F(GoalieScene, CatchableBallIsCaughtAtOnceInTheCatchText)
+TEST_P(GoalieScene, CatchableBallIsCaughtAtOnceInTheCatchText)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
@@ -120,7 +121,7 @@ TEST_F(GoalieScene, CatchableBallIsCaughtAtOnceInTheCatchText)
     EXPECT_TRUE(Agent::mediator.IsViewWidthSet());
 }
 
-TEST_F(GoalieScene, NoCatchFlagKicksTheBallInsteadOfCatching)
+TEST_P(GoalieScene, NoCatchFlagKicksTheBallInsteadOfCatching)
 {
     sc.Me({{-48.0f, 0}});
     sc.Ball({{-47.3f, 0}});
@@ -133,7 +134,7 @@ TEST_F(GoalieScene, NoCatchFlagKicksTheBallInsteadOfCatching)
     EXPECT_EQ(Best().GetCMDType(), CMD_kick);
 }
 
-TEST_F(GoalieScene, FreeBallComingNearerWithoutAOneCycleDashWaits)
+TEST_P(GoalieScene, FreeBallComingNearerWithoutAOneCycleDashWaits)
 {
     // Facing out of the area at its edge: a full dash leaves it, so the
     // reach next cycle is the kickable area; the ball 1.9 behind, rolling
@@ -147,7 +148,7 @@ TEST_F(GoalieScene, FreeBallComingNearerWithoutAOneCycleDashWaits)
     EXPECT_EQ(Agent::mediator.NumCommands(), 0);
 }
 
-TEST_F(GoalieScene, NoCatchIsKeptOnlyWhileItsThreeConditionsHold)
+TEST_P(GoalieScene, NoCatchIsKeptOnlyWhileItsThreeConditionsHold)
 {
     struct Case {
         const char* what;
@@ -164,7 +165,7 @@ TEST_F(GoalieScene, NoCatchIsKeptOnlyWhileItsThreeConditionsHold)
         {"an opponent within 7", {-47.3f, 0}, {}, true, true, false},
     };
     for (const Case& c : cases) {
-        Scenario s(100, 'l', 1, true);
+        Scenario s(100, testsupport::kTestSide, 1, true);
         s.Me({{-48.0f, 0}});
         s.Ball({c.ball, c.vel});
         if (c.opponent_near)
@@ -178,7 +179,7 @@ TEST_F(GoalieScene, NoCatchIsKeptOnlyWhileItsThreeConditionsHold)
     }
 }
 
-TEST_F(GoalieScene, InTheirSetPlayHeNeitherCatchesNorKicks)
+TEST_P(GoalieScene, InTheirSetPlayHeNeitherCatchesNorKicks)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
@@ -198,7 +199,7 @@ TEST_F(GoalieScene, InTheirSetPlayHeNeitherCatchesNorKicks)
 
 // ---- run-to --------------------------------------------------------------
 
-TEST_F(GoalieScene, PositioningRunAlreadyThereEnrollsNothing)
+TEST_P(GoalieScene, PositioningRunAlreadyThereEnrollsNothing)
 {
     sc.Me({{-40.0f, 0}});
     sc.Ball({{-10.0f, 0}});
@@ -208,7 +209,7 @@ TEST_F(GoalieScene, PositioningRunAlreadyThereEnrollsNothing)
     EXPECT_EQ(Agent::mediator.NumCommands(), 0);
 }
 
-TEST_F(GoalieScene, InterceptionRunDashesWithinTheLateralTolerance)
+TEST_P(GoalieScene, InterceptionRunDashesWithinTheLateralTolerance)
 {
     struct Case {
         const char* what;
@@ -237,7 +238,7 @@ TEST_F(GoalieScene, InterceptionRunDashesWithinTheLateralTolerance)
     }
 }
 
-TEST_F(GoalieScene, TargetBehindWithTheBallFarAwayTurnsToRunForwards)
+TEST_P(GoalieScene, TargetBehindWithTheBallFarAwayTurnsToRunForwards)
 {
     sc.Me({{-20.0f, 0}, {}, 0.0f});
     sc.Ball({{30.0f, 0}});
@@ -250,7 +251,7 @@ TEST_F(GoalieScene, TargetBehindWithTheBallFarAwayTurnsToRunForwards)
     EXPECT_EQ(best.GetActionType(), AT_POSITION_DEFENSE);
 }
 
-TEST_F(GoalieScene, PositioningRunDoesNotOvershootItsTarget)
+TEST_P(GoalieScene, PositioningRunDoesNotOvershootItsTarget)
 {
     sc.Me({{-40.0f, 0}, {}, 0.0f});
     sc.Ball({{-22.0f, 0}});
@@ -266,7 +267,7 @@ TEST_F(GoalieScene, PositioningRunDoesNotOvershootItsTarget)
 
 // ---- facing --------------------------------------------------------------
 
-TEST_F(GoalieScene, FacingPointIsTheDefendPointOrTheMoreSensitiveThreat)
+TEST_P(GoalieScene, FacingPointIsTheDefendPointOrTheMoreSensitiveThreat)
 {
     sc.Me({{-48.0f, 0}});
     sc.Ball({{-30.0f, 0}});
@@ -284,7 +285,7 @@ TEST_F(GoalieScene, FacingPointIsTheDefendPointOrTheMoreSensitiveThreat)
     EXPECT_TRUE(log.Contains(s1 >= s0 ? "advise -35.0,10.0" : "advise -30.0,0.0"));
 }
 
-TEST_F(GoalieScene, NarrowAngleFacesAlongTheGoalLineKeepingTheBallInView)
+TEST_P(GoalieScene, NarrowAngleFacesAlongTheGoalLineKeepingTheBallInView)
 {
     // Facing 0 at rest, so a turn's effect is its moment. The defend point
     // beside the goal makes the angle narrow; the ball's y picks +-90.
@@ -324,7 +325,7 @@ TEST_F(GoalieScene, NarrowAngleFacesAlongTheGoalLineKeepingTheBallInView)
 
 // ---- interception --------------------------------------------------------
 
-TEST_F(GoalieScene, StillBallAheadGivesOneCandidate)
+TEST_P(GoalieScene, StillBallAheadGivesOneCandidate)
 {
     sc.Me({{-48.0f, 0}, {}, 0.0f});
     sc.Ball({{-45.0f, 0}});
@@ -335,7 +336,7 @@ TEST_F(GoalieScene, StillBallAheadGivesOneCandidate)
     EXPECT_EQ(goalie.pit[0].wt, 0.0f);
 }
 
-TEST_F(GoalieScene, CandidateListHoldsSixty)
+TEST_P(GoalieScene, CandidateListHoldsSixty)
 {
     for (int i = 0; i < 61; ++i) {
         PassiveITInfo p;
@@ -346,7 +347,7 @@ TEST_F(GoalieScene, CandidateListHoldsSixty)
     EXPECT_EQ(goalie.pit[Goalie::kMaxPit - 1].cy, 59.0f);
 }
 
-TEST_F(GoalieScene, ShotRecognitionRefusesPathsThatMissTheGoal)
+TEST_P(GoalieScene, ShotRecognitionRefusesPathsThatMissTheGoal)
 {
     struct Case {
         const char* what;
@@ -426,7 +427,7 @@ TEST_F(GoalieScene, OpponentBeforeTheGoalLineCountsTheFirstOpponentsCycles)
 
 // ---- ball motion ---------------------------------------------------------
 
-TEST_F(GoalieScene, BallMotionHelpersHoldWithAndWithoutDecay)
+TEST_P(GoalieScene, BallMotionHelpersHoldWithAndWithoutDecay)
 {
     ServerParam& sp = ServerParam::instance();
     const double saved = sp.bdecay;
@@ -478,7 +479,7 @@ PassiveITInfo Candidate(float cy, V at, float wt = 0.0f, float sp = 1.0f)
     return p;
 }
 
-TEST_F(GoalieScene, OneDashPutsTheBallAtTheDesiredDistance)
+TEST_P(GoalieScene, OneDashPutsTheBallAtTheDesiredDistance)
 {
     // The ball next cycle at R = (0.3, 0.5) in the body frame, dk 0.7: the
     // dash lengths 0.3 - 0.49 = -0.19 and 0.79, the second capped at the
@@ -511,7 +512,7 @@ TEST_F(GoalieScene, OneDashPutsTheBallAtTheDesiredDistance)
     ClientParam::desired_kickarea = saved_dk;
 }
 
-TEST_F(GoalieScene, RollingBallGivesCandidatesAlongItsPathAndIsIntercepted)
+TEST_P(GoalieScene, RollingBallGivesCandidatesAlongItsPathAndIsIntercepted)
 {
     // A slow ball rolling at the goalie from 8 m: candidates on its path in
     // the order of the ball's cycles, and a run to one of them instead of
@@ -536,7 +537,7 @@ TEST_F(GoalieScene, RollingBallGivesCandidatesAlongItsPathAndIsIntercepted)
     EXPECT_EQ(Best().GetActionType(), AT_INTERCEPTION);
 }
 
-TEST_F(GoalieScene, ShotTooFastToReachRunsToTheSafeCatchLine)
+TEST_P(GoalieScene, ShotTooFastToReachRunsToTheSafeCatchLine)
 {
     // A hard shot along y = 0 with the goalie 18 m off its path: every point
     // he could reach in time lies behind the goal line.
@@ -558,7 +559,7 @@ TEST_F(GoalieScene, ShotTooFastToReachRunsToTheSafeCatchLine)
     EXPECT_EQ(Best().GetActionType(), AT_INTERCEPTION);
 }
 
-TEST_F(GoalieScene, CandidatesAreDroppedByTheSidesCycles)
+TEST_P(GoalieScene, CandidatesAreDroppedByTheSidesCycles)
 {
     // In the penalty area (x >= -36 is its edge) and outside it.
     const V in(-45.0f, 0);
@@ -587,7 +588,7 @@ TEST_F(GoalieScene, CandidatesAreDroppedByTheSidesCycles)
          "best 0 My cycle  1.0"},
     };
     for (const Case& c : cases) {
-        Scenario s(100, 'l', 1, true);
+        Scenario s(100, testsupport::kTestSide, 1, true);
         ClientParam::safecatch_width = Goalie::SafeCatchWidth();
         s.Me({{-48.0f, 0}, {}, 0.0f});
         if (c.opponent_controls) {
@@ -620,7 +621,7 @@ TEST_F(GoalieScene, CandidatesAreDroppedByTheSidesCycles)
     }
 }
 
-TEST_F(GoalieScene, BestCandidateHasTimeToSpareAndRunsForwards)
+TEST_P(GoalieScene, BestCandidateHasTimeToSpareAndRunsForwards)
 {
     const V in(-45.0f, 0);
     struct Case {
@@ -675,7 +676,7 @@ void OpponentOnTheBall(Scenario& s, const V& ball)
     wm::situation.BallController = 14;
 }
 
-TEST_F(GoalieScene, DefendPointAndRay)
+TEST_P(GoalieScene, DefendPointAndRay)
 {
     struct Case {
         const char* what;
@@ -702,7 +703,7 @@ TEST_F(GoalieScene, DefendPointAndRay)
     }
 }
 
-TEST_F(GoalieScene, GothroughSpeedOfAShotTheGoalieCovers)
+TEST_P(GoalieScene, GothroughSpeedOfAShotTheGoalieCovers)
 {
     sc.Me({{-48.0f, 0}});
     sc.Ball({{-30.0f, 0}});
@@ -715,7 +716,7 @@ TEST_F(GoalieScene, GothroughSpeedOfAShotTheGoalieCovers)
     EXPECT_LT(goalie.GetGothroughSpeed(Ray(V(-40.0f, 0), 180.0f), V(-50.0f, 15.0f), goal), bmax);
 }
 
-TEST_F(GoalieScene, ShotDefenceOrPassDefenceByThePostShots)
+TEST_P(GoalieScene, ShotDefenceOrPassDefenceByThePostShots)
 {
     struct Case {
         const char* what;
@@ -738,7 +739,7 @@ TEST_F(GoalieScene, ShotDefenceOrPassDefenceByThePostShots)
     }
 }
 
-TEST_F(GoalieScene, ShotDefenceIsSafeWithTimeToSpareElseStrives)
+TEST_P(GoalieScene, ShotDefenceIsSafeWithTimeToSpareElseStrives)
 {
     struct Case {
         const char* what;
@@ -768,7 +769,7 @@ TEST_F(GoalieScene, ShotDefenceIsSafeWithTimeToSpareElseStrives)
     }
 }
 
-TEST_F(GoalieScene, OutDashUnlessATeamMateCanIntervene)
+TEST_P(GoalieScene, OutDashUnlessATeamMateCanIntervene)
 {
     // Attacker 14 reaches the free ball at (-38, 0) now (0 cycles), coming
     // from -x: the point 2 beyond is (-36, 0) and the radius (0 + 2) / 0.8
@@ -784,7 +785,7 @@ TEST_F(GoalieScene, OutDashUnlessATeamMateCanIntervene)
     };
     testsupport::TempDir dir;
     for (const Case& c : cases) {
-        Scenario s(100, 'l', 1, true);
+        Scenario s(100, testsupport::kTestSide, 1, true);
         ClientParam::safecatch_width = Goalie::SafeCatchWidth();
         DangerNearOwnGoal(dir);
         s.Me({{-48.0f, 0}, {}, 90.0f});
@@ -831,7 +832,7 @@ float ClampWidth()
     return (static_cast<float>(ServerParam::instance().bspeed_max) + 14.02f) / 2.0f;
 }
 
-TEST_F(GoalieScene, MainGuardOfThePassDefence)
+TEST_P(GoalieScene, MainGuardOfThePassDefence)
 {
     struct Case {
         const char* what;
@@ -869,7 +870,7 @@ TEST_F(GoalieScene, MainGuardOfThePassDefence)
     }
 }
 
-TEST_F(GoalieScene, PassDefenceWithoutTimeEnrollsNothing)
+TEST_P(GoalieScene, PassDefenceWithoutTimeEnrollsNothing)
 {
     // The fastest shot from (-40, 20) reaches the near post in about 7
     // cycles, as the goalie at the centre does: nothing to spare.
@@ -882,7 +883,7 @@ TEST_F(GoalieScene, PassDefenceWithoutTimeEnrollsNothing)
     EXPECT_EQ(Agent::mediator.NumCommands(), 0);
 }
 
-TEST_F(GoalieScene, FurtherThreatsOfThePassDefence)
+TEST_P(GoalieScene, FurtherThreatsOfThePassDefence)
 {
     // Opponents 15 to 20 beyond the box, listed by number; each one's
     // sensitivity is set for the cycle.
@@ -896,7 +897,7 @@ TEST_F(GoalieScene, FurtherThreatsOfThePassDefence)
         {"at most five entries", {0.95f, 0.95f, 0.95f, 0.95f, 0.95f, 0.95f}, 5},
     };
     for (const Case& c : cases) {
-        Scenario s(100, 'l', 1, true);
+        Scenario s(100, testsupport::kTestSide, 1, true);
         ClientParam::safecatch_width = Goalie::SafeCatchWidth();
         s.Me({{-50.0f, 0}, {}, 0.0f});
         s.Ball({{-30.0f, 0}});
@@ -919,7 +920,7 @@ TEST_F(GoalieScene, FurtherThreatsOfThePassDefence)
     }
 }
 
-TEST_F(GoalieScene, ThreatsTooFarFromTheMainGuardLeaveIt)
+TEST_P(GoalieScene, ThreatsTooFarFromTheMainGuardLeaveIt)
 {
     // One further threat, outside the penalty area, whose guard lies beyond
     // what the two tolerances allow: the goalie runs to the main guard.
@@ -942,5 +943,7 @@ TEST_F(GoalieScene, ThreatsTooFarFromTheMainGuardLeaveIt)
     std::snprintf(want, sizeof want, "target %.1f,%.1f", main.guard.x, main.guard.y);
     EXPECT_TRUE(Has(lines, want));
 }
+
+RC_ON_BOTH_SIDES(GoalieScene);
 
 }  // namespace

@@ -41,9 +41,9 @@ void DropCycleSchemes()
 // Our goalie, number 1, at cycle 100 holding the ball in his free kick
 // after a catch: the mode changed at 90, the last sight is of now, no move
 // made yet, every direction trusted.
-class GoalieFreeKick : public ::testing::Test {
+class GoalieFreeKick : public testsupport::SideScene {
 protected:
-    GoalieFreeKick() : sc(100, 'l', 1, true)
+    GoalieFreeKick() : sc(100, testsupport::kTestSide, 1, true)
     {
         DropCycleSchemes();
         Agent::mediator.ResetBuffer();
@@ -108,7 +108,7 @@ TEST(GoalieSetPlayControl, RingValueByMatesAndOpponents)
     }
 }
 
-TEST_F(GoalieFreeKick, SpotValueWeighsTheThreeRingsInFrontOfIt)
+TEST_P(GoalieFreeKick, SpotValueWeighsTheThreeRingsInFrontOfIt)
 {
     const V p(-40.0f, 0.0f);  // straight out from the goal: the cone faces +x
     struct Case {
@@ -130,7 +130,7 @@ TEST_F(GoalieFreeKick, SpotValueWeighsTheThreeRingsInFrontOfIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Scenario scene(100, 'l', 1, true);
+        Scenario scene(100, testsupport::kTestSide, 1, true);
         scene.Me({{-50.0f, 20.0f}});
         int id = 12;
         for (const V& o : c.opponents)
@@ -144,7 +144,7 @@ TEST_F(GoalieFreeKick, SpotValueWeighsTheThreeRingsInFrontOfIt)
     }
 }
 
-TEST_F(GoalieFreeKick, SpotInTheGoalAreaIsWorthNothing)
+TEST_P(GoalieFreeKick, SpotInTheGoalAreaIsWorthNothing)
 {
     Holding({-50.0f, 0.0f});
     Ready();
@@ -184,7 +184,7 @@ TEST(GoalieSetPlayMove, BetterSpotMustBeatMineAndLieFarEnough)
     }
 }
 
-TEST_F(GoalieFreeKick, FirstFreeKickCycleMovesTheBallToTheBestSpotOnTheWire)
+TEST_P(GoalieFreeKick, FirstFreeKickCycleMovesTheBallToTheBestSpotOnTheWire)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
@@ -212,7 +212,7 @@ TEST_F(GoalieFreeKick, FirstFreeKickCycleMovesTheBallToTheBestSpotOnTheWire)
     EXPECT_FALSE(gsp.ShouldMove());
 }
 
-TEST_F(GoalieFreeKick, CrowdedSideMakesTheOtherSideTheSpot)
+TEST_P(GoalieFreeKick, CrowdedSideMakesTheOtherSideTheSpot)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
@@ -230,7 +230,7 @@ TEST_F(GoalieFreeKick, CrowdedSideMakesTheOtherSideTheSpot)
               std::string("(move -47.00 15.00)") + '\0');
 }
 
-TEST_F(GoalieFreeKick, MoveIsBlockedByItsConditions)
+TEST_P(GoalieFreeKick, MoveIsBlockedByItsConditions)
 {
     struct Case {
         const char* what;
@@ -263,7 +263,7 @@ TEST_F(GoalieFreeKick, MoveIsBlockedByItsConditions)
 
 // ---- kicking out -----------------------------------------------------------
 
-TEST_F(GoalieFreeKick, KickOutWaitsForAFreshPictureAPassAndTheCatchBan)
+TEST_P(GoalieFreeKick, KickOutWaitsForAFreshPictureAPassAndTheCatchBan)
 {
     struct Case {
         const char* what;
@@ -309,7 +309,7 @@ TEST_F(GoalieFreeKick, KickOutWaitsForAFreshPictureAPassAndTheCatchBan)
     }
 }
 
-TEST_F(GoalieFreeKick, KickOutPassesAndTheGoalieDoesNotCatchHisOwnKick)
+TEST_P(GoalieFreeKick, KickOutPassesAndTheGoalieDoesNotCatchHisOwnKick)
 {
     Holding({-45.0f, 0.0f});
     Ready();
@@ -384,7 +384,7 @@ std::vector<Range> ForbiddenRanges(int now, const CS_ModuleSwitch** switches)
     return ranges;
 }
 
-TEST_F(GoalieFreeKick, PassesBackAndAcrossTheGoalAreForbiddenForThisCycle)
+TEST_P(GoalieFreeKick, PassesBackAndAcrossTheGoalAreForbiddenForThisCycle)
 {
     struct Case {
         float y;
@@ -409,7 +409,7 @@ TEST_F(GoalieFreeKick, PassesBackAndAcrossTheGoalAreForbiddenForThisCycle)
     }
 }
 
-TEST_F(GoalieFreeKick, HoldingTheBallRunsOnlyThePassModule)
+TEST_P(GoalieFreeKick, HoldingTheBallRunsOnlyThePassModule)
 {
     Holding({-45.0f, -5.0f});
     gsp.moves_left = 0;
@@ -429,7 +429,7 @@ TEST_F(GoalieFreeKick, HoldingTheBallRunsOnlyThePassModule)
 
 // ---- the cycle -----------------------------------------------------------
 
-TEST_F(GoalieFreeKick, WithoutACatchHeHoldsTheSetPlayAndWalksToHisGuardPoint)
+TEST_P(GoalieFreeKick, WithoutACatchHeHoldsTheSetPlayAndWalksToHisGuardPoint)
 {
     sc.Me({{-30.0f, 0.0f}, {}, 180.0f});
     sc.Ball({{0.0f, 0.0f}});
@@ -443,7 +443,7 @@ TEST_F(GoalieFreeKick, WithoutACatchHeHoldsTheSetPlayAndWalksToHisGuardPoint)
     EXPECT_EQ(Best().GetCMDType(), CMD_dash);
 }
 
-TEST_F(GoalieFreeKick, UnknownBallDoesNothing)
+TEST_P(GoalieFreeKick, UnknownBallDoesNothing)
 {
     Holding({-45.0f, 0.0f});
     wm::ball.pos_conf = 0.0f;
@@ -453,7 +453,7 @@ TEST_F(GoalieFreeKick, UnknownBallDoesNothing)
     EXPECT_EQ(Agent::mediator.NumCommands(), 0);
 }
 
-TEST_F(GoalieFreeKick, BallOutOfReachIsWalkedToBeforeTheKickAndChasedAfter)
+TEST_P(GoalieFreeKick, BallOutOfReachIsWalkedToBeforeTheKickAndChasedAfter)
 {
     struct Case {
         const char* what;
@@ -479,7 +479,7 @@ TEST_F(GoalieFreeKick, BallOutOfReachIsWalkedToBeforeTheKickAndChasedAfter)
     }
 }
 
-TEST_F(GoalieFreeKick, NoMoveAndNoPassClearsOnceTheTeamStandsStill)
+TEST_P(GoalieFreeKick, NoMoveAndNoPassClearsOnceTheTeamStandsStill)
 {
     struct Case {
         const char* what;
@@ -517,5 +517,7 @@ TEST_F(GoalieFreeKick, NoMoveAndNoPassClearsOnceTheTeamStandsStill)
         }
     }
 }
+
+RC_ON_BOTH_SIDES(GoalieFreeKick);
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(SetPlayJudging, WhoTakesOver)
     }
 }
 
-TEST_F(SetPlay, LatePhaseTheNearerHeadingMateExecutes)
+TEST_P(SetPlay, LatePhaseTheNearerHeadingMateExecutes)
 {
     // Free kick at (20, 30): team-mate 8 5 m away outranks me 7 m away.
     const V ball(20, 30);
@@ -99,7 +99,7 @@ TEST_F(SetPlay, LatePhaseTheNearerHeadingMateExecutes)
     EXPECT_EQ(sp.JudgeExecutor(), 5);
 }
 
-TEST_F(SetPlay, TheBallDecidesFirst)
+TEST_P(SetPlay, TheBallDecidesFirst)
 {
     Me({13, 30});
     Mate(8, {20, 25});
@@ -111,7 +111,7 @@ TEST_F(SetPlay, TheBallDecidesFirst)
     EXPECT_EQ(sp.JudgeExecutor(), 1);
 }
 
-TEST_F(SetPlay, WeightsOfTeamMates)
+TEST_P(SetPlay, WeightsOfTeamMates)
 {
     Me({0, 0});
     Mate(8, {10, 10});
@@ -136,7 +136,7 @@ TEST_F(SetPlay, WeightsOfTeamMates)
     EXPECT_FALSE(sp.GetSteering().window);
 }
 
-TEST_F(SetPlay, AStalePictureWaitsOnlyAtTheStart)
+TEST_P(SetPlay, AStalePictureWaitsOnlyAtTheStart)
 {
     Newsetplay::SetKickSource([](const Newsetplay::Steering&) {
         Newsetplay::KickChoice c;
@@ -161,7 +161,7 @@ TEST_F(SetPlay, AStalePictureWaitsOnlyAtTheStart)
     EXPECT_TRUE(sp.CanExecute());
 }
 
-TEST_F(SetPlay, SteeringOfTheKick)
+TEST_P(SetPlay, SteeringOfTheKick)
 {
     Me({0, 0});
     Ready({20, 10}, 100, 27);
@@ -182,7 +182,7 @@ TEST_F(SetPlay, SteeringOfTheKick)
     EXPECT_FALSE(sp.GetSteering().window);
 }
 
-TEST_F(SetPlay, FacingBehindTheBall)
+TEST_P(SetPlay, FacingBehindTheBall)
 {
     struct Case {
         float y;
@@ -202,7 +202,7 @@ TEST_F(SetPlay, FacingBehindTheBall)
     }
 }
 
-TEST_F(SetPlay, ExecuteKicksOnlyWhatIsValid)
+TEST_P(SetPlay, ExecuteKicksOnlyWhatIsValid)
 {
     struct Case {
         bool pass;
@@ -246,7 +246,7 @@ TEST_F(SetPlay, ExecuteKicksOnlyWhatIsValid)
     }
 }
 
-TEST_F(SetPlay, GoingWalksTheExecutorToTheBall)
+TEST_P(SetPlay, GoingWalksTheExecutorToTheBall)
 {
     Me({-5, 0});
     for (int n = 1; n <= 11; ++n)
@@ -275,7 +275,7 @@ TEST_F(SetPlay, GoingWalksTheExecutorToTheBall)
     EXPECT_TRUE(log.Contains("On Execute 5"));
 }
 
-TEST_F(SetPlay, NoSetPlayStateIsReported)
+TEST_P(SetPlay, NoSetPlayStateIsReported)
 {
     Me({-5, 0});
     Ready({0, 0}, 99);
@@ -324,7 +324,7 @@ protected:
 
 BallHandle* SetPlayWithBallHandling::handling = nullptr;
 
-TEST_F(SetPlayWithBallHandling, TheSteeringBecomesTimedControlSchemes)
+TEST_P(SetPlayWithBallHandling, TheSteeringBecomesTimedControlSchemes)
 {
     Me({0, 0});
     const int tasks = CS_Pass_Task::Instances();
@@ -364,7 +364,7 @@ TEST_F(SetPlayWithBallHandling, TheSteeringBecomesTimedControlSchemes)
     }
 }
 
-TEST_F(SetPlayWithBallHandling, TheExecutorShootsUnlessTheFreeKickIsIndirect)
+TEST_P(SetPlayWithBallHandling, TheExecutorShootsUnlessTheFreeKickIsIndirect)
 {
     struct Case {
         int mode;
@@ -394,7 +394,7 @@ TEST_F(SetPlayWithBallHandling, TheExecutorShootsUnlessTheFreeKickIsIndirect)
     }
 }
 
-TEST_F(SetPlayWithBallHandling, ThePassKickIsPlannedFromTheChosenPass)
+TEST_P(SetPlayWithBallHandling, ThePassKickIsPlannedFromTheChosenPass)
 {
     Me({0, 0});
     Ready({0.5f, 0}, 90);
@@ -424,7 +424,7 @@ TEST_F(SetPlayWithBallHandling, ThePassKickIsPlannedFromTheChosenPass)
     }
 }
 
-TEST_F(SetPlay, AfterThePlayNothingToPlayKeepsTheBall)
+TEST_P(SetPlay, AfterThePlayNothingToPlayKeepsTheBall)
 {
     Me({0, 0});
     Ready({0.5f, 0}, 90);
@@ -439,10 +439,13 @@ TEST_F(SetPlay, AfterThePlayNothingToPlayKeepsTheBall)
     EXPECT_TRUE(wm::situation.IsSetPlayState(3));
 }
 
-TEST_F(SetPlay, StartUpInstallsBallHandlingAsTheKickSource)
+TEST_P(SetPlay, StartUpInstallsBallHandlingAsTheKickSource)
 {
     testsupport::Diagnostics([] { Agent::Initialize(); });
     EXPECT_EQ(Newsetplay::SetKickSource(nullptr), &Newsetplay::BallHandleKicks);
 }
+
+RC_ON_BOTH_SIDES(SetPlay);
+RC_ON_BOTH_SIDES(SetPlayWithBallHandling);
 
 }  // namespace

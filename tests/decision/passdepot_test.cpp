@@ -52,7 +52,7 @@ PassRoute Hand(float angle, std::initializer_list<ControlEntry> entries,
     return r;
 }
 
-class Candidates : public ::testing::Test {
+class Candidates : public testsupport::SideScene {
 protected:
     // Me at the origin with the ball at my feet.
     void Place()
@@ -81,7 +81,7 @@ protected:
     PassDepot depot;
 };
 
-TEST_F(Candidates, SecurityIsTheOwnShareOfTheWindow)
+TEST_P(Candidates, SecurityIsTheOwnShareOfTheWindow)
 {
     const PassRoute r = Hand(0, {{0, 5}, {1, 10}, {2, 30}},
                              {Mine(0, 3, 0.8f, 4), Theirs(1, 14, 1.5f), Mine(2, 2, 2.5f, 12)});
@@ -97,7 +97,7 @@ TEST_F(Candidates, SecurityIsTheOwnShareOfTheWindow)
         EXPECT_NEAR(depot.GetSecurity(r, c.s, c.w), c.share, kEps) << c.s << " " << c.w;
 }
 
-TEST_F(Candidates, StoresDropWhatDoesNotFit)
+TEST_P(Candidates, StoresDropWhatDoesNotFit)
 {
     Place();
     Consider();
@@ -117,7 +117,7 @@ TEST_F(Candidates, StoresDropWhatDoesNotFit)
     EXPECT_EQ(depot.RecentPassInfos().Num_datas(), 0);
 }
 
-TEST_F(Candidates, WindowBelowTheBoundGivesNone)
+TEST_P(Candidates, WindowBelowTheBoundGivesNone)
 {
     Place();
     sc.Player(14, {{10.3f, 4}});
@@ -146,7 +146,7 @@ TEST_F(Candidates, WindowBelowTheBoundGivesNone)
     EXPECT_EQ(depot.NumPassInfos(), held);
 }
 
-TEST_F(Candidates, NarrowWindowTriesItsMiddle)
+TEST_P(Candidates, NarrowWindowTriesItsMiddle)
 {
     Place();
     sc.Player(14, {{-9.7f, 4}});
@@ -186,7 +186,7 @@ int CandidatesAlong(Scenario& sc, PassDepot& depot, float angle, std::vector<Pas
     return depot.NumPassInfos();
 }
 
-TEST_F(Candidates, NoRunAheadBackwards)
+TEST_P(Candidates, NoRunAheadBackwards)
 {
     std::vector<PassInfo> forward;
     std::vector<PassInfo> backward;
@@ -199,7 +199,7 @@ TEST_F(Candidates, NoRunAheadBackwards)
         EXPECT_NEAR(backward[i].speed, 0.6f + 0.4f * i, kEps) << i;
 }
 
-TEST_F(Candidates, OwnGoalieGetsNoneButTakesHisSpeeds)
+TEST_P(Candidates, OwnGoalieGetsNoneButTakesHisSpeeds)
 {
     Place();
     sc.Player(2, Facing({10.3f, 0.5f}, 180.0f));
@@ -236,7 +236,7 @@ TEST_F(Candidates, OwnGoalieGetsNoneButTakesHisSpeeds)
         EXPECT_GE(c.speed, c.greatest_speed - 0.2f - kEps);
 }
 
-TEST_F(Candidates, WithoutNeighboursBothSecurityTermsAreHalf)
+TEST_P(Candidates, WithoutNeighboursBothSecurityTermsAreHalf)
 {
     Place();
     sc.Player(2, Facing({-14.7f, 0}, 0.0f));
@@ -260,7 +260,7 @@ TEST_F(Candidates, WithoutNeighboursBothSecurityTermsAreHalf)
     }
 }
 
-TEST_F(Candidates, NeighbourRoutesEnterTheSecurity)
+TEST_P(Candidates, NeighbourRoutesEnterTheSecurity)
 {
     Place();
     sc.Player(2, Facing({15.3f, 0}, 180.0f));
@@ -280,7 +280,7 @@ TEST_F(Candidates, NeighbourRoutesEnterTheSecurity)
     }
 }
 
-TEST_F(Candidates, BallThatNeverSlowsGivesFiniteSpeeds)
+TEST_P(Candidates, BallThatNeverSlowsGivesFiniteSpeeds)
 {
     ServerParam::instance().bdecay = 1.0;
     Place();
@@ -303,7 +303,7 @@ TEST_F(Candidates, BallThatNeverSlowsGivesFiniteSpeeds)
     }
 }
 
-TEST_F(Candidates, KickThroughThePlanner)
+TEST_P(Candidates, KickThroughThePlanner)
 {
     Place();
     wm::FieldInfo.SetArounds();
@@ -318,7 +318,7 @@ TEST_F(Candidates, KickThroughThePlanner)
     EXPECT_FLOAT_EQ(cmd.GetAngle(), direct.GetAngle());
 }
 
-TEST_F(Candidates, SelfEnrollingKickIsAPass)
+TEST_P(Candidates, SelfEnrollingKickIsAPass)
 {
     Place();
     wm::FieldInfo.SetArounds();
@@ -335,7 +335,7 @@ TEST_F(Candidates, SelfEnrollingKickIsAPass)
     EXPECT_EQ(best.GetCMDType(), direct.GetCMDType());
 }
 
-TEST_F(Candidates, RouteLogLines)
+TEST_P(Candidates, RouteLogLines)
 {
     Place();
     sc.Player(2, Facing({15.3f, 0}, 180.0f));
@@ -375,5 +375,7 @@ TEST_F(Candidates, RouteLogLines)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "proute 90.00"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "proute -180.00"), lines.end());
 }
+
+RC_ON_BOTH_SIDES(Candidates);
 
 }  // namespace

@@ -11,11 +11,11 @@
 
 namespace testsupport {
 
-class PlayerScene : public ::testing::Test {
+class PlayerScene : public SideScene {
 protected:
     using V = TVector<float>;
 
-    explicit PlayerScene(int my_number = 3) : sc(100, 'l', my_number) {}
+    explicit PlayerScene(int my_number = 3) : sc(100, kTestSide, my_number) {}
 
     void SetUp() override { Agent::mediator.ResetBuffer(); }
     void TearDown() override

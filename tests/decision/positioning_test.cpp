@@ -50,7 +50,7 @@ protected:
 
 // ---- the run-to action ----------------------------------------------------------------
 
-TEST_F(PositioningTest, WithinToleranceAStay)
+TEST_P(PositioningTest, WithinToleranceAStay)
 {
     Me({-10, 0});
     Ready();
@@ -64,7 +64,7 @@ TEST_F(PositioningTest, WithinToleranceAStay)
     EXPECT_EQ(Best().GetActionType(), AT_POSITION_OFFENSE);
 }
 
-TEST_F(PositioningTest, SlowRunsOfTheTiredAndOfForwardsAhead)
+TEST_P(PositioningTest, SlowRunsOfTheTiredAndOfForwardsAhead)
 {
     struct Case {
         const char* role;
@@ -91,7 +91,7 @@ TEST_F(PositioningTest, SlowRunsOfTheTiredAndOfForwardsAhead)
     }
 }
 
-TEST_F(PositioningTest, ANeverRecoveringServerGivesNoStrainedSpeed)
+TEST_P(PositioningTest, ANeverRecoveringServerGivesNoStrainedSpeed)
 {
     Me({-10, 0}, "CF", 3000);
     Ready();
@@ -116,7 +116,7 @@ protected:
     }
 };
 
-TEST_F(UrgentOffside, FacingTheOwnGoalDashesFull)
+TEST_P(UrgentOffside, FacingTheOwnGoalDashesFull)
 {
     Scene(180);
     Run({19, 0}, 1.0f, 0.5f, AT_POSITION_OFFSIDE);
@@ -124,7 +124,7 @@ TEST_F(UrgentOffside, FacingTheOwnGoalDashesFull)
     EXPECT_FLOAT_EQ(p.action.command.GetPower(), ServerParam::instance().maxp);
 }
 
-TEST_F(UrgentOffside, ThePredictionDecidesTheDashWay)
+TEST_P(UrgentOffside, ThePredictionDecidesTheDashWay)
 {
     DecisionLog log;
     Scene(150);  // toward the own goal, off by 30
@@ -146,7 +146,7 @@ TEST_F(UrgentOffside, ThePredictionDecidesTheDashWay)
     EXPECT_FALSE(p.action.command.GetCMDType() == CMD_dash && p.action.command.GetPower() < 0.0f);
 }
 
-TEST_F(PositioningTest, TacticPointIsCutAtTheOffsideLine)
+TEST_P(PositioningTest, TacticPointIsCutAtTheOffsideLine)
 {
     Me({-10, 0});
     Ready();
@@ -178,7 +178,7 @@ protected:
     }
 };
 
-TEST_F(Zones, TheirKickInAndGoalKick)
+TEST_P(Zones, TheirKickInAndGoalKick)
 {
     V t(0, 15);  // 5 m from the ball at (0, 10), on the bearing 90 from it
     ASSERT_TRUE(Adjust(5, {-20, 15}, {0, 10}, t));
@@ -194,7 +194,7 @@ TEST_F(Zones, TheirKickInAndGoalKick)
     EXPECT_EQ(far, V(-30, 0));
 }
 
-TEST_F(Zones, FreeKicksAndCorners)
+TEST_P(Zones, FreeKicksAndCorners)
 {
     const V ball(0, 0);
     for (const int mode : {7, 11, 16}) {
@@ -222,7 +222,7 @@ TEST_F(Zones, FreeKicksAndCorners)
     }
 }
 
-TEST_F(Zones, KickOffsEnrollAnEmptyCommand)
+TEST_P(Zones, KickOffsEnrollAnEmptyCommand)
 {
     for (const int mode : {2, 3}) {
         Agent::mediator.ResetBuffer();
@@ -237,7 +237,7 @@ TEST_F(Zones, KickOffsEnrollAnEmptyCommand)
 
 // ---- attack or defence ----------------------------------------------------------------
 
-TEST_F(PositioningTest, AttackOrDefence)
+TEST_P(PositioningTest, AttackOrDefence)
 {
     struct Case {
         const char* role;
@@ -261,7 +261,7 @@ TEST_F(PositioningTest, AttackOrDefence)
     }
 }
 
-TEST_F(PositioningTest, ASideBackIsForcedToAttack)
+TEST_P(PositioningTest, ASideBackIsForcedToAttack)
 {
     // A back with the attack flag defends where the ball is dangerous (the
     // sensitivity net answers 0.9 everywhere: 1.0 after scaling)...
@@ -289,7 +289,7 @@ TEST_F(PositioningTest, ASideBackIsForcedToAttack)
 
 // ---- defence --------------------------------------------------------------------------
 
-TEST_F(PositioningTest, DefenseSpeeds)
+TEST_P(PositioningTest, DefenseSpeeds)
 {
     Me({-30, 0}, "DC");
     Mate(4, {-30, 8}, "DL");
@@ -326,7 +326,7 @@ TEST_F(PositioningTest, DefenseSpeeds)
         EXPECT_NEAR(p.GetDefenseSpeed(c.a), c.speed, kEps) << c.a.kind << " " << c.a.priority;
 }
 
-TEST_F(PositioningTest, CloseBlockConditions)
+TEST_P(PositioningTest, CloseBlockConditions)
 {
     struct Case {
         V me;
@@ -364,7 +364,7 @@ TEST_F(PositioningTest, CloseBlockConditions)
     }
 }
 
-TEST_F(PositioningTest, ProtectConditions)
+TEST_P(PositioningTest, ProtectConditions)
 {
     // A central back, the ball wide near the own goal, a dangerous opponent
     // in the penalty area between me and the ball.
@@ -393,7 +393,7 @@ TEST_F(PositioningTest, ProtectConditions)
     EXPECT_EQ(scene({-46, 2}, "DC", 0.6f, {-38, 15}, {-43, 7}), V(-45, 5));
 }
 
-TEST_F(PositioningTest, FallbackKeepsMyXWhenAheadOfMyPoint)
+TEST_P(PositioningTest, FallbackKeepsMyXWhenAheadOfMyPoint)
 {
     // No opponent near and unloaded nets: no assignment; a midfielder runs to
     // its defensive point, keeping its x when it stands ahead of it. The one
@@ -422,7 +422,7 @@ TEST_F(PositioningTest, FallbackKeepsMyXWhenAheadOfMyPoint)
     EXPECT_EQ(Agent::mediator.NumCommands(), 0);
 }
 
-TEST_F(PositioningTest, TheHistoryHoldsTheAssignmentActedUpon)
+TEST_P(PositioningTest, TheHistoryHoldsTheAssignmentActedUpon)
 {
     testsupport::TempDir dir;
     for (WeightNet* net : {&p.nets.mark, &p.nets.block})
@@ -445,7 +445,7 @@ TEST_F(PositioningTest, TheHistoryHoldsTheAssignmentActedUpon)
     EXPECT_FALSE(p.history.IsDataKnown(sc.Now() + 1));
 }
 
-TEST_F(PositioningTest, ToleranceBeyondThirty)
+TEST_P(PositioningTest, ToleranceBeyondThirty)
 {
     // The fallback run of a back (a retreat) gets 2.0 only out of play on.
     Me({-10, 0}, "DC");
@@ -468,5 +468,9 @@ TEST_F(PositioningTest, ToleranceBeyondThirty)
     p.Defense();
     EXPECT_FLOAT_EQ(p.action.tolerance, 0.5f);
 }
+
+RC_ON_BOTH_SIDES(PositioningTest);
+RC_ON_BOTH_SIDES(UrgentOffside);
+RC_ON_BOTH_SIDES(Zones);
 
 }  // namespace

@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(Schemes, TheLastRegisteredRunsFirst)
+TEST_P(Schemes, TheLastRegisteredRunsFirst)
 {
     Me({0, 0}, "CF");
     Ready({0, 0});
@@ -65,7 +65,7 @@ TEST_F(Schemes, TheLastRegisteredRunsFirst)
     EXPECT_EQ(Agent::mediator.NumCommands(), 4);
 }
 
-TEST_F(Schemes, ForwardListOffersItselfTowardTheMiddle)
+TEST_P(Schemes, ForwardListOffersItselfTowardTheMiddle)
 {
     auto scheme = PS_Forward_List::Generate();
     Me({30, 0}, "CF");
@@ -77,7 +77,7 @@ TEST_F(Schemes, ForwardListOffersItselfTowardTheMiddle)
     }
 }
 
-TEST_F(Schemes, ForwardListIsActive)
+TEST_P(Schemes, ForwardListIsActive)
 {
     auto scheme = PS_Forward_List::Generate();
     Me({30, 0}, "CF");
@@ -94,7 +94,7 @@ TEST_F(Schemes, ForwardListIsActive)
     EXPECT_FALSE(scheme->Active(*scheme));
 }
 
-TEST_F(Schemes, FlankAssistTurnsNearItsTarget)
+TEST_P(Schemes, FlankAssistTurnsNearItsTarget)
 {
     auto scheme = PS_Flank_Assist::Generate();
     scheme->target = V(20, 10);
@@ -113,7 +113,7 @@ TEST_F(Schemes, FlankAssistTurnsNearItsTarget)
     EXPECT_EQ(scheme->command.GetCMDType(), CMD_none);
 }
 
-TEST_F(Schemes, FlankAssistPonder)
+TEST_P(Schemes, FlankAssistPonder)
 {
     auto scheme = PS_Flank_Assist::Generate();
     Me({10, -3}, "LF");
@@ -127,7 +127,7 @@ TEST_F(Schemes, FlankAssistPonder)
     EXPECT_NEAR(scheme->facing, std::max(a - 115.0f, 0.0f), 1e-2);
 }
 
-TEST_F(Schemes, FlankShrinkKeepsTheAssistWhileTheForwardGoes)
+TEST_P(Schemes, FlankShrinkKeepsTheAssistWhileTheForwardGoes)
 {
     auto scheme = PS_Flank_Shrink::Generate();
     Me({30, -20}, "LF");
@@ -173,7 +173,7 @@ protected:
     std::unique_ptr<PositionScheme> scheme;
 };
 
-TEST_F(SetPlayAssist, TheBestPlacedSupporter)
+TEST_P(SetPlayAssist, TheBestPlacedSupporter)
 {
     // The support point P = ball + 8.15 toward their goal: (8.15, 0).
     const V P(8.15f, 0);
@@ -196,7 +196,7 @@ TEST_F(SetPlayAssist, TheBestPlacedSupporter)
     }
 }
 
-TEST_F(SetPlayAssist, OurGoalKickUsesTheSideOfTheBall)
+TEST_P(SetPlayAssist, OurGoalKickUsesTheSideOfTheBall)
 {
     struct Case {
         const char* role;
@@ -217,7 +217,7 @@ TEST_F(SetPlayAssist, OurGoalKickUsesTheSideOfTheBall)
     EXPECT_FALSE(scheme->Active(*scheme));
 }
 
-TEST_F(SetPlayAssist, RunsAtSetPlaySpeedAndStaysNearTheTarget)
+TEST_P(SetPlayAssist, RunsAtSetPlaySpeedAndStaysNearTheTarget)
 {
     Me({0, 0}, "MC");
     Ready({0, 0}, 3);
@@ -228,5 +228,8 @@ TEST_F(SetPlayAssist, RunsAtSetPlaySpeedAndStaysNearTheTarget)
     ASSERT_TRUE(scheme->executor(scheme.get()));
     EXPECT_EQ(scheme->command.GetCMDType(), CMD_dash);
 }
+
+RC_ON_BOTH_SIDES(Schemes);
+RC_ON_BOTH_SIDES(SetPlayAssist);
 
 }  // namespace

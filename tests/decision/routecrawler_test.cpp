@@ -53,7 +53,7 @@ public:
     const PassRoute& Route(float angle) { return *FindRoute(angle); }
 };
 
-class RouteSearch : public ::testing::Test {
+class RouteSearch : public testsupport::SideScene {
 protected:
     // Me at the origin facing `body`, the ball just in front of me.
     void Place(float body = 0.0f)
@@ -72,7 +72,7 @@ protected:
     Crawler crawler;
 };
 
-TEST_F(RouteSearch, AloneEveryRouteIsMineToThePitchEdge)
+TEST_P(RouteSearch, AloneEveryRouteIsMineToThePitchEdge)
 {
     Place();
     Consider();
@@ -95,7 +95,7 @@ TEST_F(RouteSearch, AloneEveryRouteIsMineToThePitchEdge)
     }
 }
 
-TEST_F(RouteSearch, MyExtraCycleFromThePlainFacingDifference)
+TEST_P(RouteSearch, MyExtraCycleFromThePlainFacingDifference)
 {
     Place(179.0f);
     Consider();
@@ -110,7 +110,7 @@ TEST_F(RouteSearch, MyExtraCycleFromThePlainFacingDifference)
     EXPECT_NEAR(near.areas.Data(0).cycles, (near.entries.Data(0).end - 0.7f) / psm, kEps);
 }
 
-TEST_F(RouteSearch, DirectionOrderAroundATeamMate)
+TEST_P(RouteSearch, DirectionOrderAroundATeamMate)
 {
     Place();
     sc.Player(2, {{20.3f, 0}});
@@ -137,7 +137,7 @@ TEST_F(RouteSearch, DirectionOrderAroundATeamMate)
     EXPECT_TRUE(crawler.ConsiderExplore(5.0f, 5.0f));
 }
 
-TEST_F(RouteSearch, ForbiddenSectorsAreNeverExplored)
+TEST_P(RouteSearch, ForbiddenSectorsAreNeverExplored)
 {
     Place();
     sc.Player(2, {{-20, 0.5f}});  // behind me, inside the wrapping sector
@@ -162,7 +162,7 @@ TEST_F(RouteSearch, ForbiddenSectorsAreNeverExplored)
     EXPECT_TRUE(crawler.ConsiderExplore(180.0f, 5.0f));
 }
 
-TEST_F(RouteSearch, StoresDropWhatDoesNotFit)
+TEST_P(RouteSearch, StoresDropWhatDoesNotFit)
 {
     Place();
     Consider();
@@ -181,7 +181,7 @@ TEST_F(RouteSearch, StoresDropWhatDoesNotFit)
     EXPECT_EQ(crawler.IndexOf(45), -1);
 }
 
-TEST_F(RouteSearch, PlayersWithoutSideHaveNoMapEntry)
+TEST_P(RouteSearch, PlayersWithoutSideHaveNoMapEntry)
 {
     crawler.InitialBall({0, 0});
     crawler.Player(65, {1, 1});
@@ -204,7 +204,7 @@ TEST_F(RouteSearch, PlayersWithoutSideHaveNoMapEntry)
     EXPECT_EQ(crawler.IndexOf(id), -1);
 }
 
-TEST_F(RouteSearch, BallKeptInsideThePitch)
+TEST_P(RouteSearch, BallKeptInsideThePitch)
 {
     crawler.InitialBall({60, -40});
     EXPECT_NEAR(crawler.BallPos().x, 52.4f, 1e-5f);
@@ -216,7 +216,7 @@ TEST_F(RouteSearch, BallKeptInsideThePitch)
     EXPECT_EQ(crawler.BallPos(), TVector<float>(10, 5));
 }
 
-TEST_F(RouteSearch, Deliminator)
+TEST_P(RouteSearch, Deliminator)
 {
     crawler.InitialBall({0, 0});
     crawler.Player(3, {0.5f, 0});  // 0: the passer, taken at the ball
@@ -266,7 +266,7 @@ TEST(SpeedArea, ConsiderPeakOnlyRaises)
     EXPECT_FLOAT_EQ(a.peak_speed, 2.5f);
 }
 
-TEST_F(RouteSearch, OpponentOnTheWayEndsTheRoute)
+TEST_P(RouteSearch, OpponentOnTheWayEndsTheRoute)
 {
     Place();
     sc.Player(2, {{20.3f, 0}});
@@ -300,7 +300,7 @@ TEST_F(RouteSearch, OpponentOnTheWayEndsTheRoute)
     EXPECT_GT(mate.peak_speed, opp.peak_speed);
 }
 
-TEST_F(RouteSearch, ControlListFollowsPlayerIndex)
+TEST_P(RouteSearch, ControlListFollowsPlayerIndex)
 {
     // A (index 1, nearer the ball) never controls the ray: B (index 2)
     // takes over from me first and A's stretch is dropped.
@@ -316,7 +316,7 @@ TEST_F(RouteSearch, ControlListFollowsPlayerIndex)
     EXPECT_NEAR(r.entries.Data(0).end, (81.0f + 0.25f) / 18.0f, kEps);
 }
 
-TEST_F(RouteSearch, Neighbours)
+TEST_P(RouteSearch, Neighbours)
 {
     Place();
     Consider();
@@ -343,5 +343,7 @@ TEST_F(RouteSearch, Neighbours)
     ASSERT_NE(above, nullptr);
     EXPECT_FLOAT_EQ(above->angle, 0.0f);
 }
+
+RC_ON_BOTH_SIDES(RouteSearch);
 
 }  // namespace

@@ -53,7 +53,7 @@ const KickOffCase kCases[10] = {
 
 // The fixture's formation and role types, loaded as the player loads them,
 // with me as number 3.
-class KickOff : public ::testing::Test {
+class KickOff : public testsupport::SideScene {
 protected:
     void SetUp() override
     {
@@ -71,7 +71,7 @@ protected:
         ASSERT_LT(formation_path.size(), sizeof(formation_file_));
         std::strcpy(ClientParam::playertype_file, types_path.c_str());
         std::strcpy(ClientParam::formation_file, formation_path.c_str());
-        Scenario::ResetWorld('l', 3);
+        Scenario::ResetWorld(testsupport::kTestSide, 3);
         sc.Cycle(100).PlayMode(1);
     }
 
@@ -92,7 +92,7 @@ private:
     char type_file_[ClientParam::kPathSize];
 };
 
-TEST_F(KickOff, RolesByModeAndKindOfPlayer)
+TEST_P(KickOff, RolesByModeAndKindOfPlayer)
 {
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode == 0 ? "we kick off" : "they kick off");
@@ -135,7 +135,7 @@ TEST(SetPlayTable, KeepsAtMostElevenRolesAndFindsTheFirstOfANumber)
     EXPECT_FALSE(table.IsExecutor(2));
 }
 
-TEST_F(KickOff, RecentSeenIsASightOfThisOrThePreviousCycle)
+TEST_P(KickOff, RecentSeenIsASightOfThisOrThePreviousCycle)
 {
     for (const auto& [last, recent] :
          std::vector<std::pair<int, bool>>{{100, true}, {99, true}, {98, false}, {-1, false}}) {
@@ -152,7 +152,7 @@ struct PlaceCase {
     bool moves;
 };
 
-TEST_F(KickOff, MovesOnlyWhenOutOfRangeOfASpotOnThePitch)
+TEST_P(KickOff, MovesOnlyWhenOutOfRangeOfASpotOnThePitch)
 {
     // The two neighbouring offsets whose squared distance to the spot falls
     // just below 3 and reaches 3, computed as the player computes it.
@@ -188,7 +188,7 @@ TEST_F(KickOff, MovesOnlyWhenOutOfRangeOfASpotOnThePitch)
 
 // Out of place all the time: the first move in the ninth call, then one in
 // every eighth; each to the spot with two decimals.
-TEST_F(KickOff, MovesOnTheNinthCallThenEveryEighth)
+TEST_P(KickOff, MovesOnTheNinthCallThenEveryEighth)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
@@ -212,7 +212,7 @@ TEST_F(KickOff, MovesOnTheNinthCallThenEveryEighth)
     EXPECT_TRUE(wm::situation.IsSetPlayState(1));
 }
 
-TEST_F(KickOff, NoMoveToASpotOffThePitchOrWithoutARole)
+TEST_P(KickOff, NoMoveToASpotOffThePitchOrWithoutARole)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
@@ -230,5 +230,7 @@ TEST_F(KickOff, NoMoveToASpotOffThePitchOrWithoutARole)
     EXPECT_EQ(link.Next(std::chrono::milliseconds(100)), "");
     EXPECT_EQ(kickoff().move_wait, 1);
 }
+
+RC_ON_BOTH_SIDES(KickOff);
 
 }  // namespace

@@ -130,7 +130,18 @@ TEST(WorldUpdate, ForgetRequestIsCarriedOutByTheUpdate)
     EXPECT_FALSE(Perceptron::sensory.ForgetRequested());
 }
 
-TEST(WorldUpdate, LocalisesMeAndPlacesTheBallRelativeToMe)
+// Me at (-10, 5) of the own frame facing the opponents' goal, the ball at
+// (0, 5), as the server's sight has them: on the right the server's frame
+// (the left team's) has me at (10, -5) facing 180, and the markers at their
+// places of that frame, which the own pitch turns.
+class WorldUpdateOnASide : public testsupport::SideScene {
+protected:
+    static bool Right() { return side() == testsupport::Side::Right; }
+    static TVector<float> ToServer(const TVector<float>& p) { return Right() ? -p : p; }
+    static float ToServer(float a) { return Right() ? NormalizeAngle(a + 180.0f, -180.0f) : a; }
+};
+
+TEST_P(WorldUpdateOnASide, LocalisesMeAndPlacesTheBallRelativeToMe)
 {
     const TVector<float> truth(-10, 5);
     Scenario sc(99);
@@ -141,19 +152,25 @@ TEST(WorldUpdate, LocalisesMeAndPlacesTheBallRelativeToMe)
     body.effort = 1.0f;
     body.view_width = VW_Normal;
     sc.SenseBody(body);
-    // A see of 100, stored as the sight parser stores it.
+    // A see of 100, stored as the sight parser stores it: (f c), (f p r c),
+    // (f l t) and (f l b) at their places in the server's frame.
     Sensory& sensory = Perceptron::sensory;
     sensory.SetSightState(100, 99, true, false);
     sensory.BeginSight(100);
     const double land = ServerParam::instance().land_qstep;
-    for (MarkerType m : {2, 13, 5, 6}) {
-        const auto s = testsupport::Synthesise(truth, 0.0f, wm::PitchInfo.markers[m].pos, land);
-        sensory.SeeMarker(m, s.distance, s.direction, 100);
-        if (m == 2)
-            sensory.closest_marker.Setdata(m, 100);
+    const struct {
+        MarkerType m;
+        TVector<float> at;
+    } markers[] = {{2, {0, 0}}, {13, {36, 0}}, {5, {-52.5f, -34}}, {6, {-52.5f, 34}}};
+    for (const auto& k : markers) {
+        const auto s = testsupport::Synthesise(ToServer(truth), ToServer(0.0f), k.at, land);
+        sensory.SeeMarker(k.m, s.distance, s.direction, 100);
+        if (k.m == 2)
+            sensory.closest_marker.Setdata(k.m, 100);
     }
-    const auto b = testsupport::Synthesise(truth, 0.0f, TVector<float>(0, 5),
-                                           ServerParam::instance().dist_qstep);
+    const auto b =
+        testsupport::Synthesise(ToServer(truth), ToServer(0.0f), ToServer(TVector<float>(0, 5)),
+                                ServerParam::instance().dist_qstep);
     wm::ball.set_polar(b.direction, b.distance, 100);
     std::srand(11);
     sensory.Update();
@@ -165,11 +182,14 @@ TEST(WorldUpdate, LocalisesMeAndPlacesTheBallRelativeToMe)
     EXPECT_FLOAT_EQ(me.stamina, 7000.0f);
     const Ball& ball = wm::ball;
     ExpectNear(ball.pos, me.pos + Polar2Vector(b.distance, b.direction + me.headfacing));
+    EXPECT_LT((ball.pos - TVector<float>(0, 5)).mod(), 0.6f);
     EXPECT_TRUE(ball.IsLastSeen());
     EXPECT_NEAR(ball.distance, b.distance, 1e-3);
     EXPECT_TRUE(ball.pos_valid());
     EXPECT_FALSE(ball.kickable());
 }
+
+RC_ON_BOTH_SIDES(WorldUpdateOnASide);
 
 namespace {
 

@@ -30,7 +30,7 @@ TEST(ClearBall, Usefulness)
     EXPECT_NEAR(ClearBall::usefulness(90), 0.5f, kEps);
 }
 
-class Clearing : public ::testing::Test {
+class Clearing : public testsupport::SideScene {
 protected:
     void Place(float y)
     {
@@ -45,7 +45,7 @@ protected:
     ClearBall clear;
 };
 
-TEST_F(Clearing, SearchRangeByMyY)
+TEST_P(Clearing, SearchRangeByMyY)
 {
     // No opponents, equal confidences: the first angle at 30 degrees off.
     Place(0.0f);
@@ -62,7 +62,7 @@ TEST_F(Clearing, SearchRangeByMyY)
     EXPECT_FLOAT_EQ(clear.GetClearAngle(), 0.0f);
 }
 
-TEST_F(Clearing, OpponentsOnAndNearTheLine)
+TEST_P(Clearing, OpponentsOnAndNearTheLine)
 {
     Place(0.0f);
     sc.Player(14, {{-30, 0}});
@@ -122,5 +122,7 @@ TEST_F(ClearingKick, GoalieClearsOnlyWithAKick)
     EXPECT_FALSE(clear.Clear_Ball(cmd));
     EXPECT_EQ(cmd.GetCMDType(), CMD_none);
 }
+
+RC_ON_BOTH_SIDES(Clearing);
 
 }  // namespace

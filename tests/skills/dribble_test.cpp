@@ -41,7 +41,7 @@ int CountIn(const std::vector<std::string>& lines, const std::string& text)
 
 // I stand at the origin facing 0, at rest, with the default type; every
 // decision-log channel is read.
-class DribbleTest : public ::testing::Test {
+class DribbleTest : public testsupport::SideScene {
 protected:
     DribbleTest()
     {
@@ -81,7 +81,7 @@ protected:
 
 // ---- step helpers -----------------------------------------------------------
 
-TEST_F(DribbleTest, DribbleRadiusByBallAngle)
+TEST_P(DribbleTest, DribbleRadiusByBallAngle)
 {
     ASSERT_FLOAT_EQ(ClientParam::reliable_kickarea, 1.0f);
     const struct {
@@ -92,7 +92,7 @@ TEST_F(DribbleTest, DribbleRadiusByBallAngle)
         EXPECT_NEAR(dribble.GetDribbleRadius(c.angle), c.radius, kEps) << c.angle;
 }
 
-TEST_F(DribbleTest, TryInterceptCountsCyclesUntilTheBallIsNearTheLine)
+TEST_P(DribbleTest, TryInterceptCountsCyclesUntilTheBallIsNearTheLine)
 {
     const struct {
         TVector<float> ball;
@@ -117,7 +117,7 @@ TEST_F(DribbleTest, TryInterceptCountsCyclesUntilTheBallIsNearTheLine)
     }
 }
 
-TEST_F(DribbleTest, CollisionAvoidMovesOnlyTargetsThatHitMe)
+TEST_P(DribbleTest, CollisionAvoidMovesOnlyTargetsThatHitMe)
 {
     DecisionLog log(DecisionLog::Channels::All);
     TVector<float> far(ClientParam::turnball_radius_threshold + 0.01f, 0.0f);
@@ -133,7 +133,7 @@ TEST_F(DribbleTest, CollisionAvoidMovesOnlyTargetsThatHitMe)
     EXPECT_TRUE(log.Contains("collision avoidence applied"));
 }
 
-TEST_F(DribbleTest, KickAdjustDirectExactlyWithinTheKickRange)
+TEST_P(DribbleTest, KickAdjustDirectExactlyWithinTheKickRange)
 {
     // The ball 0.5 ahead: the target 0.7 ahead asks k = (0.2, 0); the
     // change of velocity is k - Vb.
@@ -162,7 +162,7 @@ TEST_F(DribbleTest, KickAdjustDirectExactlyWithinTheKickRange)
     EXPECT_NEAR((account.ballpos - (wm::ball.pos + wm::ball.vel)).mod(), kmax, 2e-3f);
 }
 
-TEST_F(DribbleTest, KickAdjustFailsWithoutTouchingWhenNoKickPlacesTheBall)
+TEST_P(DribbleTest, KickAdjustFailsWithoutTouchingWhenNoKickPlacesTheBall)
 {
     cmd.dash(33.0f);
     account.ballpos = {9, 9};
@@ -183,7 +183,7 @@ TEST_F(DribbleTest, KickAdjustFailsWithoutTouchingWhenNoKickPlacesTheBall)
 
 // ---- the two-step dribble -----------------------------------------------------
 
-TEST_F(DribbleTest, TwoStepWithoutAngleTouchesNothing)
+TEST_P(DribbleTest, TwoStepWithoutAngleTouchesNothing)
 {
     BallAt({0.5f, 0});
     cmd.dash(33.0f);
@@ -196,7 +196,7 @@ TEST_F(DribbleTest, TwoStepWithoutAngleTouchesNothing)
     EXPECT_EQ(account.cmd.GetCMDType(), CMD_none);
 }
 
-TEST_F(DribbleTest, TwoStepTurnsWhenTheBallStaysInReach)
+TEST_P(DribbleTest, TwoStepTurnsWhenTheBallStaysInReach)
 {
     Me({0, 0}, 90.0f);
     BallAt({0.5f, 0});
@@ -210,7 +210,7 @@ TEST_F(DribbleTest, TwoStepTurnsWhenTheBallStaysInReach)
     ExpectNear(account.target, {0.5f, 0});
 }
 
-TEST_F(DribbleTest, FacingExactlyFifteenOffIsNoTurn)
+TEST_P(DribbleTest, FacingExactlyFifteenOffIsNoTurn)
 {
     Me({0, 0}, 15.0f);
     BallAt({0.5f, 0});
@@ -224,7 +224,7 @@ TEST_F(DribbleTest, FacingExactlyFifteenOffIsNoTurn)
     EXPECT_EQ(cmd.GetCMDType(), CMD_turn);
 }
 
-TEST_F(DribbleTest, TwoStepDashesAfterARollingBall)
+TEST_P(DribbleTest, TwoStepDashesAfterARollingBall)
 {
     BallAt({0.7f, 0.05f}, {0.6f, 0});
     DecisionLog log(DecisionLog::Channels::All);
@@ -237,7 +237,7 @@ TEST_F(DribbleTest, TwoStepDashesAfterARollingBall)
     ExpectNear(account.target, {0.7f, 0.05f});
 }
 
-TEST_F(DribbleTest, TwoStepKicksForwardWithoutLengthening)
+TEST_P(DribbleTest, TwoStepKicksForwardWithoutLengthening)
 {
     // The ball beside me at 30 degrees: the first kick already ends more
     // than 0.95 from my next position.
@@ -256,7 +256,7 @@ TEST_F(DribbleTest, TwoStepKicksForwardWithoutLengthening)
     ExpectNear(account.target, t);
 }
 
-TEST_F(DribbleTest, TurnKickClampsTheBallAngle)
+TEST_P(DribbleTest, TurnKickClampsTheBallAngle)
 {
     BallAt({0.5f, 0});
     DecisionLog log(DecisionLog::Channels::All);
@@ -273,7 +273,7 @@ TEST_F(DribbleTest, TurnKickClampsTheBallAngle)
 
 // ---- the ball's side --------------------------------------------------------
 
-TEST_F(DribbleTest, WeightByDistance)
+TEST_P(DribbleTest, WeightByDistance)
 {
     const struct {
         float d;
@@ -283,7 +283,7 @@ TEST_F(DribbleTest, WeightByDistance)
         EXPECT_NEAR(Dribble::DRWeightByDistance(c.d), c.w, kEps) << c.d;
 }
 
-TEST_F(DribbleTest, AvoidEnemyAngle)
+TEST_P(DribbleTest, AvoidEnemyAngle)
 {
     wm::FieldInfo.SetArounds();
     {
@@ -304,7 +304,7 @@ TEST_F(DribbleTest, AvoidEnemyAngle)
     EXPECT_FLOAT_EQ(dribble.AvoidEnemyAngle(), -135.0f);
 }
 
-TEST_F(DribbleTest, BallAngleWithoutOpponents)
+TEST_P(DribbleTest, BallAngleWithoutOpponents)
 {
     wm::FieldInfo.SetArounds();
     // The ball straight ahead: no candidate at +-100 is within 80 degrees
@@ -331,7 +331,7 @@ TVector<float> Candidate(const Dribble& d, TVector<float> p, int k)
     return p + TVector<float>(0.6f, 0) + Polar2Vector(d.GetDribbleRadius(o), o);
 }
 
-TEST_F(DribbleTest, CoveredCandidateRemovesTheWiderOnesOnItsSide)
+TEST_P(DribbleTest, CoveredCandidateRemovesTheWiderOnesOnItsSide)
 {
     const struct {
         float y;        // my y: at an edge only one side's candidates count
@@ -374,7 +374,7 @@ TEST_F(DribbleTest, CoveredCandidateRemovesTheWiderOnesOnItsSide)
     }
 }
 
-TEST_F(DribbleTest, CoveredByFieldPlayersAndGoalie)
+TEST_P(DribbleTest, CoveredByFieldPlayersAndGoalie)
 {
     const float s = wm::Self.GetDefsensitivity();
     // A field player 1 m from the point but not in my latest sight.
@@ -393,7 +393,7 @@ TEST_F(DribbleTest, CoveredByFieldPlayersAndGoalie)
 
 // ---- avoiding and holding -------------------------------------------------------
 
-TEST_F(DribbleTest, AvoidEnemyWithEveryCandidateExcluded)
+TEST_P(DribbleTest, AvoidEnemyWithEveryCandidateExcluded)
 {
     wm::FieldInfo.SetArounds();
     const struct {
@@ -415,7 +415,7 @@ TEST_F(DribbleTest, AvoidEnemyWithEveryCandidateExcluded)
     }
 }
 
-TEST_F(DribbleTest, AvoidEnemyKicksAwayFromTheOpponent)
+TEST_P(DribbleTest, AvoidEnemyKicksAwayFromTheOpponent)
 {
     BallAt({0.5f, 0});
     Opponent(12, {1.8f, 0});
@@ -432,7 +432,7 @@ TEST_F(DribbleTest, AvoidEnemyKicksAwayFromTheOpponent)
     EXPECT_GT(after.dist({1.8f, 0}), 1.085f + 0.2f + 0.18f);
 }
 
-TEST_F(DribbleTest, DribbleAvoidEnemyBlocksWithADash)
+TEST_P(DribbleTest, DribbleAvoidEnemyBlocksWithADash)
 {
     BallAt({0.4f, -0.5f});
     Opponent(12, {0.8f, 2.0f});
@@ -450,7 +450,7 @@ TEST_F(DribbleTest, DribbleAvoidEnemyBlocksWithADash)
     EXPECT_FALSE(log2.Contains("Avoid by dash"));
 }
 
-TEST_F(DribbleTest, DribbleAvoidEnemyWithTwoNearGoesToTheKick)
+TEST_P(DribbleTest, DribbleAvoidEnemyWithTwoNearGoesToTheKick)
 {
     BallAt({0.4f, -0.5f});
     Opponent(12, {0.8f, 2.0f});
@@ -469,7 +469,7 @@ TEST_F(DribbleTest, DribbleAvoidEnemyWithTwoNearGoesToTheKick)
     ExpectNear(account.target, account.ballpos);
 }
 
-TEST_F(DribbleTest, HoldBallStopsTheBallWithoutNearOpponent)
+TEST_P(DribbleTest, HoldBallStopsTheBallWithoutNearOpponent)
 {
     BallAt({0.9f, 0.3f});
     // Exactly 3.0 from the ball.
@@ -547,7 +547,7 @@ protected:
     tTacticAction tactic;
 };
 
-TEST_F(DoDribbleTest, LongDribbleNeedsStaminaOutsideTheirArea)
+TEST_P(DoDribbleTest, LongDribbleNeedsStaminaOutsideTheirArea)
 {
     Stamina(8000.0f);
     ASSERT_EQ(Count(Run(), AT_FAST_DRIBBLE), 1);
@@ -557,7 +557,7 @@ TEST_F(DoDribbleTest, LongDribbleNeedsStaminaOutsideTheirArea)
     EXPECT_EQ(Count(Run(), AT_FAST_DRIBBLE), 1);
 }
 
-TEST_F(DoDribbleTest, HoldsByTacticKind)
+TEST_P(DoDribbleTest, HoldsByTacticKind)
 {
     const struct {
         int kind;
@@ -569,7 +569,7 @@ TEST_F(DoDribbleTest, HoldsByTacticKind)
     }
 }
 
-TEST_F(DoDribbleTest, AvoidingPlanMadeOnceAndEnrolledInEveryCoveredStep)
+TEST_P(DoDribbleTest, AvoidingPlanMadeOnceAndEnrolledInEveryCoveredStep)
 {
     // An opponent close beside the ball covers wherever a step puts it.
     Opponent(12, {1.3f, 1.0f});
@@ -599,7 +599,7 @@ TEST_F(DoDribbleTest, AvoidingPlanMadeOnceAndEnrolledInEveryCoveredStep)
     }
 }
 
-TEST_F(DoDribbleTest, DribbleTacticScalesTheSteps)
+TEST_P(DoDribbleTest, DribbleTacticScalesTheSteps)
 {
     tactic.kind = TA_Dribble;
     tactic.target_point = {30, 0};
@@ -625,7 +625,7 @@ TEST_F(DoDribbleTest, DribbleTacticScalesTheSteps)
     EXPECT_EQ(Count(q, AT_AVOID_ENEMY), 0);
 }
 
-TEST_F(DoDribbleTest, HoldBesideTheGoalieIsEnrolledLow)
+TEST_P(DoDribbleTest, HoldBesideTheGoalieIsEnrolledLow)
 {
     // Their goalie 2.99 m ahead of the ball: nearest to it, within 3 m,
     // but not reaching where the steps put the ball.
@@ -644,7 +644,7 @@ TEST_F(DoDribbleTest, HoldBesideTheGoalieIsEnrolledLow)
     EXPECT_EQ(log.Count("hold 0.50"), low);
 }
 
-TEST_F(DoDribbleTest, StepOutsideThePitchIsNotEnrolled)
+TEST_P(DoDribbleTest, StepOutsideThePitchIsNotEnrolled)
 {
     // Turning back along the side line while the ball rolls out over it:
     // every step is the turn, whose ball lies outside next cycle.
@@ -672,7 +672,7 @@ protected:
     testsupport::ServerLink link;
 };
 
-TEST_F(DoDribbleOnTheWire, LongDribbleKickGoesOut)
+TEST_P(DoDribbleOnTheWire, LongDribbleKickGoesOut)
 {
     // In the open the long dribble outranks the steps and holds.
     LongDribble planner;
@@ -691,5 +691,9 @@ TEST_F(DoDribbleOnTheWire, LongDribbleKickGoesOut)
     EXPECT_NEAR(power, best.kick_accel.mod() / Skill::action.Kickrate(), 0.01f);
     EXPECT_NEAR(dir, best.kick_accel.Angle(), 0.01f);
 }
+
+RC_ON_BOTH_SIDES(DribbleTest);
+RC_ON_BOTH_SIDES(DoDribbleTest);
+RC_ON_BOTH_SIDES(DoDribbleOnTheWire);
 
 }  // namespace

@@ -40,7 +40,7 @@ bool Has(const std::vector<std::string>& lines, const std::string& text)
     return testsupport::CountLines(lines, text) > 0;
 }
 
-class Going : public ::testing::Test {
+class Going : public testsupport::SideScene {
 protected:
     void SetUp() override
     {
@@ -76,7 +76,7 @@ protected:
     testsupport::TempDir dir_;
 };
 
-TEST_F(Going, GoesAndEnrollsTheFirstCommand)
+TEST_P(Going, GoesAndEnrollsTheFirstCommand)
 {
     World();
     Update();
@@ -93,7 +93,7 @@ TEST_F(Going, GoesAndEnrollsTheFirstCommand)
 }
 
 // The enrolled command leaves through the command layer.
-TEST_F(Going, OnTheWire)
+TEST_P(Going, OnTheWire)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
@@ -111,7 +111,7 @@ TEST_F(Going, OnTheWire)
     EXPECT_EQ(link.Next(), std::string(text) + '\0');
 }
 
-TEST_F(Going, NeverReachedOrUncertainBall)
+TEST_P(Going, NeverReachedOrUncertainBall)
 {
     World();
     Update();
@@ -149,7 +149,7 @@ TEST_F(Going, NeverReachedOrUncertainBall)
     }
 }
 
-TEST_F(Going, TeamMates)
+TEST_P(Going, TeamMates)
 {
     World();
     // A team-mate right on the ball's path, much faster than I.
@@ -165,7 +165,7 @@ TEST_F(Going, TeamMates)
     EXPECT_TRUE(IT().SmartInterception());
 }
 
-TEST_F(Going, OpponentGoalieOnlyInsideItsArea)
+TEST_P(Going, OpponentGoalieOnlyInsideItsArea)
 {
     World();
     PlayerState keeper({6, 0.5f});
@@ -197,7 +197,7 @@ TEST_F(Going, OpponentGoalieOnlyInsideItsArea)
     EXPECT_FALSE(IT().SmartInterception());
 }
 
-TEST_F(Going, PointOutsideTheEnlargedPitch)
+TEST_P(Going, PointOutsideTheEnlargedPitch)
 {
     struct Case {
         const char* what;
@@ -454,5 +454,7 @@ TEST_F(Schemes, EndingEarly)
     EXPECT_TRUE(Decide(105));
     EXPECT_TRUE(Has(log.Lines(), "force it helpful"));
 }
+
+RC_ON_BOTH_SIDES(Going);
 
 }  // namespace

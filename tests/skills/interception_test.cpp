@@ -45,7 +45,7 @@ void LoadControlNet(const testsupport::TempDir& dir)
     ASSERT_TRUE(IT().CB.Restore(path.c_str()));
 }
 
-class InterceptionTest : public ::testing::Test {
+class InterceptionTest : public testsupport::SideScene {
 protected:
     void SetUp() override { GT_speed_utils::Initialize(); }
 
@@ -53,7 +53,7 @@ protected:
     testsupport::TempDir dir_;
 };
 
-TEST_F(InterceptionTest, TrackedPlayersMotionModel)
+TEST_P(InterceptionTest, TrackedPlayersMotionModel)
 {
     Player& mate = wm::MyTeam[4];
     IT().SetITPlayer(&mate);
@@ -87,7 +87,7 @@ TEST_F(InterceptionTest, TrackedPlayersMotionModel)
     EXPECT_FLOAT_EQ(IT().dash_rate, before);
 }
 
-TEST_F(InterceptionTest, OwnMotionModel)
+TEST_P(InterceptionTest, OwnMotionModel)
 {
     sc_.Me(SelfState({0, 0}, {0, 0}, 0.0f));
     wm::Self.player_size = 0.35f;
@@ -100,7 +100,7 @@ TEST_F(InterceptionTest, OwnMotionModel)
     EXPECT_FLOAT_EQ(IT().speed_max, wm::Self.player_speed_max);
 }
 
-TEST_F(InterceptionTest, ControlProbability)
+TEST_P(InterceptionTest, ControlProbability)
 {
     // Without a net both finite sides share the ball, said once in the log.
     testsupport::DecisionLog log;
@@ -170,7 +170,7 @@ protected:
     const Situation& sit() const { return wm::situation; }
 };
 
-TEST_F(Controller, NobodyVisibleAndTheBallOutOfReach)
+TEST_P(Controller, NobodyVisibleAndTheBallOutOfReach)
 {
     Lists(0, 0);
     Record(wm::Self, V(0, 0), V(30, 0), 1000.0f);
@@ -181,7 +181,7 @@ TEST_F(Controller, NobodyVisibleAndTheBallOutOfReach)
     EXPECT_EQ(sit().MostPromisingPoint, V(30, 0));
 }
 
-TEST_F(Controller, TiesAndDistances)
+TEST_P(Controller, TiesAndDistances)
 {
     Player& mate = wm::MyTeam[6];    // id 7
     Player& opp = wm::TheirTeam[8];  // id 20
@@ -219,7 +219,7 @@ TEST_F(Controller, TiesAndDistances)
     }
 }
 
-TEST_F(Controller, FallbacksOfEmptyLists)
+TEST_P(Controller, FallbacksOfEmptyLists)
 {
     // An opponent chosen with nobody listed is the opponent number 1.
     Lists(0, 0);
@@ -237,7 +237,7 @@ TEST_F(Controller, FallbacksOfEmptyLists)
 }
 
 // The whole update on a world of the scenario builder.
-TEST_F(InterceptionTest, EverybodysCyclesSortedAndTheController)
+TEST_P(InterceptionTest, EverybodysCyclesSortedAndTheController)
 {
     LoadControlNet(dir_);
     sc_.Me(SelfState({-20, 0}, {0, 0}, 0.0f));
@@ -287,7 +287,7 @@ TEST_F(InterceptionTest, EverybodysCyclesSortedAndTheController)
     EXPECT_TRUE(Has(second, "(n)15,"));
 }
 
-TEST_F(InterceptionTest, NoOpponentVisible)
+TEST_P(InterceptionTest, NoOpponentVisible)
 {
     sc_.Me(SelfState({-20, 0}, {0, 0}, 0.0f));
     sc_.Ball({{0, 0}, {1.0f, 0}});
@@ -301,5 +301,8 @@ TEST_F(InterceptionTest, NoOpponentVisible)
     EXPECT_EQ(wm::FieldInfo.TheirPlayerNum_CtrlOfBall(0), -1);
     EXPECT_EQ(wm::FieldInfo.MyPlayerNum_CtrlOfBall(0), 8);
 }
+
+RC_ON_BOTH_SIDES(InterceptionTest);
+RC_ON_BOTH_SIDES(Controller);
 
 }  // namespace

@@ -43,7 +43,7 @@ TVector<float> BallAfter(const Command& cmd)
 }
 
 // I stand at the origin facing 0, at rest, with my default type known.
-class KickSkill : public ::testing::Test {
+class KickSkill : public testsupport::SideScene {
 protected:
     KickSkill()
     {
@@ -63,13 +63,13 @@ protected:
     Command cmd;
 };
 
-TEST_F(KickSkill, TurnRadiiFollowMyType)
+TEST_P(KickSkill, TurnRadiiFollowMyType)
 {
     EXPECT_NEAR(ClientParam::turnball_radius, 0.805f, kEps);
     EXPECT_NEAR(ClientParam::turnball_radius_threshold, 0.4f, kEps);
 }
 
-TEST_F(KickSkill, SmartkickOnAStillBall)
+TEST_P(KickSkill, SmartkickOnAStillBall)
 {
     BallAt({0.385f, 0});
     EXPECT_NEAR(kick.smartkick(2.0f, 0.0f, cmd, KK_EXACT_SPEED), 2.0f, kEps);
@@ -92,7 +92,7 @@ TEST_F(KickSkill, SmartkickOnAStillBall)
     EXPECT_EQ(cmd.GetCMDType(), CMD_none);
 }
 
-TEST_F(KickSkill, SmartkickOnAMovingBallBeyondFullPower)
+TEST_P(KickSkill, SmartkickOnAMovingBallBeyondFullPower)
 {
     // Ball 0.5 ahead moving (1.5, 2.4): the ray along +x crosses the circle
     // of full-power kicks around (2.0, 2.4) twice ahead of the ball.
@@ -117,7 +117,7 @@ TEST_F(KickSkill, SmartkickOnAMovingBallBeyondFullPower)
     EXPECT_NEAR(cmd.GetAngle(), -90.0f, kEps);
 }
 
-TEST_F(KickSkill, LargestTurnAngleByTheBallsAngle)
+TEST_P(KickSkill, LargestTurnAngleByTheBallsAngle)
 {
     struct Case {
         float a;
@@ -131,7 +131,7 @@ TEST_F(KickSkill, LargestTurnAngleByTheBallsAngle)
     EXPECT_GT(kick.getspeedinc(90.0f, 60.0f), 0.0f);
 }
 
-TEST_F(KickSkill, StopballSettlesTheBallNearTheBody)
+TEST_P(KickSkill, StopballSettlesTheBallNearTheBody)
 {
     BallAt({0.7f, 0});
     ASSERT_TRUE(kick.stopball(cmd));
@@ -150,7 +150,7 @@ TEST_F(KickSkill, StopballSettlesTheBallNearTheBody)
     EXPECT_EQ(cmd.GetCMDType(), CMD_dash);
 }
 
-TEST_F(KickSkill, TurnBall)
+TEST_P(KickSkill, TurnBall)
 {
     // Too near the body: pushed away at 0.1 in its own direction.
     BallAt({0.35f, 0});
@@ -181,7 +181,7 @@ TEST_F(KickSkill, TurnBall)
     EXPECT_EQ(cmd.GetCMDType(), CMD_dash);
 }
 
-TEST_F(KickSkill, TurnBallPastTheBodyTakesTheTangentOfItsSide)
+TEST_P(KickSkill, TurnBallPastTheBodyTakesTheTangentOfItsSide)
 {
     // A small radius would end inside the body: the tangent, on the side
     // the turn goes to, with the speed of the part outside the body only.
@@ -200,7 +200,7 @@ TEST_F(KickSkill, TurnBallPastTheBodyTakesTheTangentOfItsSide)
     }
 }
 
-TEST_F(KickSkill, Wisekick)
+TEST_P(KickSkill, Wisekick)
 {
     // One kick gives the speed: made at once.
     BallAt({0.5f, 0});
@@ -226,7 +226,7 @@ TEST_F(KickSkill, Wisekick)
     EXPECT_EQ(cmd.GetCMDType(), CMD_none);
 }
 
-TEST_F(KickSkill, FreshPlannersHoldNoGrid)
+TEST_P(KickSkill, FreshPlannersHoldNoGrid)
 {
     const auto fresh = std::make_unique<Kick>();
     for (int i = 0; i < Kick::kPlanners; ++i) {
@@ -355,7 +355,7 @@ TEST_F(OaKick, FailedPlanFallsBackToWisekick)
 
 const std::string kRoot = RC_SOURCE_DIR;
 
-TEST_F(KickSkill, ShippedTablesPlanFromAroundTheBody)
+TEST_P(KickSkill, ShippedTablesPlanFromAroundTheBody)
 {
     // Every table loads, and a still ball anywhere behind me is brought
     // round within the ten steps for a kick that one kick cannot give.
@@ -395,5 +395,7 @@ TEST_F(KickOnTheWire, KickText)
     Skill::action.execute(cmd);
     EXPECT_EQ(link.Next(), std::string("(kick 74.07 0.00)") + '\0');
 }
+
+RC_ON_BOTH_SIDES(KickSkill);
 
 }  // namespace

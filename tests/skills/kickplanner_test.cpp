@@ -60,7 +60,7 @@ bool InGridOrder(const MyOA& oa)
     return true;
 }
 
-class KickPlanner : public ::testing::Test {
+class KickPlanner : public testsupport::SideScene {
 protected:
     KickPlanner() { sc.Me({{0, 0}}); }
 
@@ -69,7 +69,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(KickPlanner, CellIndicesOfRelativeBallPositions)
+TEST_P(KickPlanner, CellIndicesOfRelativeBallPositions)
 {
     EXPECT_EQ(MyOA::getaglidx(353.0f), 0);
     EXPECT_EQ(MyOA::getaglidx(7.5f), 1);
@@ -80,7 +80,7 @@ TEST_F(KickPlanner, CellIndicesOfRelativeBallPositions)
     EXPECT_EQ(MyOA::getdisidx(0.385f + 0.7f * 2.5f / 5.0f), 2);
 }
 
-TEST_F(KickPlanner, GridCellsFromTheServerParameters)
+TEST_P(KickPlanner, GridCellsFromTheServerParameters)
 {
     oa->Initvpos("");
     const kpos& near = oa->getkickpos(0, 0);
@@ -94,7 +94,7 @@ TEST_F(KickPlanner, GridCellsFromTheServerParameters)
     EXPECT_TRUE(far.enabled);
 }
 
-TEST_F(KickPlanner, LargestKickEffectByDirectionAndGap)
+TEST_P(KickPlanner, LargestKickEffectByDirectionAndGap)
 {
     float ratio = 0.0f;
     // Straight ahead, touching the body: 2.7.
@@ -114,7 +114,7 @@ TEST_F(KickPlanner, LargestKickEffectByDirectionAndGap)
     EXPECT_TRUE(oa->Canreachpos({0.385f, 0}, {0, 0}, 0.0f, {1.0f, 0}, nullptr));
 }
 
-TEST_F(KickPlanner, SelectionSortMovesTheExchangedEntryBack)
+TEST_P(KickPlanner, SelectionSortMovesTheExchangedEntryBack)
 {
     const std::string path =
         dir.write("w", WeightText([](int from, int to) { return from == 0 && to == 119; }));
@@ -130,7 +130,7 @@ TEST_F(KickPlanner, SelectionSortMovesTheExchangedEntryBack)
     EXPECT_FLOAT_EQ(oa->getkickpos(0, 0).weights[0], 1.0f);
 }
 
-TEST_F(KickPlanner, HighestWeightsFirstAndNumbersBeyondTheTableIgnored)
+TEST_P(KickPlanner, HighestWeightsFirstAndNumbersBeyondTheTableIgnored)
 {
     // Cell 5 prefers the cells in reverse grid order.
     std::string text = WeightText([](int from, int to) { return from == 5 ? to : 0; });
@@ -143,7 +143,7 @@ TEST_F(KickPlanner, HighestWeightsFirstAndNumbersBeyondTheTableIgnored)
     EXPECT_EQ(Successors(*oa, 5), reversed);
 }
 
-TEST_F(KickPlanner, UnusableFilesGiveGridOrderAndOneLogLine)
+TEST_P(KickPlanner, UnusableFilesGiveGridOrderAndOneLogLine)
 {
     auto prefer = [](int from, int to) { return from == to ? 1 : 0; };
     struct Case {
@@ -176,7 +176,7 @@ TEST_F(KickPlanner, UnusableFilesGiveGridOrderAndOneLogLine)
     }
 }
 
-TEST_F(KickPlanner, OneKickSufficesAtTheRoot)
+TEST_P(KickPlanner, OneKickSufficesAtTheRoot)
 {
     oa->Initvpos("");
     oa->SetInitState({0.5f, 0}, {0, 0}, {0, 0}, 0.0f);
@@ -188,7 +188,7 @@ TEST_F(KickPlanner, OneKickSufficesAtTheRoot)
     EXPECT_FALSE(oa->IsTarget());
 }
 
-TEST_F(KickPlanner, WithoutWeightsTheDeepestOpenNodeComesFirst)
+TEST_P(KickPlanner, WithoutWeightsTheDeepestOpenNodeComesFirst)
 {
     oa->Initvpos("");
     // A ball behind the body, a velocity no kick gives.
@@ -203,7 +203,7 @@ TEST_F(KickPlanner, WithoutWeightsTheDeepestOpenNodeComesFirst)
     EXPECT_EQ(oa->Getnextpos(), oa->getkickpos(0, 0).pos);
 }
 
-TEST_F(KickPlanner, PlanAroundTheBodyToAFullSpeedKick)
+TEST_P(KickPlanner, PlanAroundTheBodyToAFullSpeedKick)
 {
     oa->Initvpos("");
     // The ball behind: one kick gives at most 1.35 or so; the plan brings
@@ -220,7 +220,7 @@ TEST_F(KickPlanner, PlanAroundTheBodyToAFullSpeedKick)
     EXPECT_NEAR(k.y, next.y, kEps);
 }
 
-TEST_F(KickPlanner, RootWithoutReachableSuccessorEndsAfterOneStep)
+TEST_P(KickPlanner, RootWithoutReachableSuccessorEndsAfterOneStep)
 {
     oa->Initvpos("");
     for (int r = 0; r < MyOA::kRings; ++r)
@@ -235,11 +235,13 @@ TEST_F(KickPlanner, RootWithoutReachableSuccessorEndsAfterOneStep)
     EXPECT_TRUE(oa->getkickpos(2, 3).enabled);
 }
 
-TEST_F(KickPlanner, SearchWithoutStateFails)
+TEST_P(KickPlanner, SearchWithoutStateFails)
 {
     EXPECT_FALSE(oa->FindOptimalway());
     EXPECT_EQ(oa->Getneedkicks(), 0);
     EXPECT_EQ(oa->Getnextpos(), TVector<float>());
 }
+
+RC_ON_BOTH_SIDES(KickPlanner);
 
 }  // namespace

@@ -26,7 +26,7 @@ constexpr float kEps = 1e-3f;
 
 // I stand at the origin, at rest, a forward of the default type; the ball
 // lies still at my feet; no tactic runs unless a test sets one.
-class LongDribbleTest : public ::testing::Test {
+class LongDribbleTest : public testsupport::SideScene {
 protected:
     LongDribbleTest()
     {
@@ -68,7 +68,7 @@ protected:
 
 // ---- one candidate --------------------------------------------------------------
 
-TEST_F(LongDribbleTest, DirectionIndexFromTheGoalDirection)
+TEST_P(LongDribbleTest, DirectionIndexFromTheGoalDirection)
 {
     const struct {
         TVector<float> ball;
@@ -89,7 +89,7 @@ TEST_F(LongDribbleTest, DirectionIndexFromTheGoalDirection)
     }
 }
 
-TEST_F(LongDribbleTest, AllowedDirectionsOutsideTheShootingZone)
+TEST_P(LongDribbleTest, AllowedDirectionsOutsideTheShootingZone)
 {
     const struct {
         int d;
@@ -116,7 +116,7 @@ TEST_F(LongDribbleTest, AllowedDirectionsOutsideTheShootingZone)
     EXPECT_FALSE(wide.valid);
 }
 
-TEST_F(LongDribbleTest, TurnCyclesBeyondFiveDegrees)
+TEST_P(LongDribbleTest, TurnCyclesBeyondFiveDegrees)
 {
     const struct {
         float facing;
@@ -129,7 +129,7 @@ TEST_F(LongDribbleTest, TurnCyclesBeyondFiveDegrees)
     }
 }
 
-TEST_F(LongDribbleTest, TargetTooNearTheBallIsInvalid)
+TEST_P(LongDribbleTest, TargetTooNearTheBallIsInvalid)
 {
     const TVector<float> target = RunTarget(3);
     BallAt(target - TVector<float>(0.4f, 0));
@@ -143,7 +143,7 @@ TEST_F(LongDribbleTest, TargetTooNearTheBallIsInvalid)
     EXPECT_GT(pt.kick_accel.mod(), 0.0f);
 }
 
-TEST_F(LongDribbleTest, KickBringsTheBallToTheTargetInTime)
+TEST_P(LongDribbleTest, KickBringsTheBallToTheTargetInTime)
 {
     const TVector<float> vb(0.1f, 0.05f);
     BallAt({0.5f, 0}, vb);
@@ -164,7 +164,7 @@ TEST_F(LongDribbleTest, KickBringsTheBallToTheTargetInTime)
     }
 }
 
-TEST_F(LongDribbleTest, RunningOntoARollingBall)
+TEST_P(LongDribbleTest, RunningOntoARollingBall)
 {
     // Rolling along my way: after 4 cycles it lies within two player sizes
     // of the 3-cycle target, where four dashes bring me within reach.
@@ -184,7 +184,7 @@ TEST_F(LongDribbleTest, RunningOntoARollingBall)
     EXPECT_EQ(pt.time, 3);
 }
 
-TEST_F(LongDribbleTest, SecurityByOpponentsNearTheTarget)
+TEST_P(LongDribbleTest, SecurityByOpponentsNearTheTarget)
 {
     // Nobody visible: not reduced.
     LongDribblePoint pt = Make(0, 3);
@@ -204,7 +204,7 @@ TEST_F(LongDribbleTest, SecurityByOpponentsNearTheTarget)
     EXPECT_NEAR(pt.security, dmin / std::sqrt(18.0f), kEps);
 }
 
-TEST_F(LongDribbleTest, GoalBonusOnlyForTheRayAhead)
+TEST_P(LongDribbleTest, GoalBonusOnlyForTheRayAhead)
 {
     // The base offence of a point outside the shooting zone.
     auto base = [](const LongDribblePoint& pt, const TVector<float>& b) {
@@ -250,7 +250,7 @@ TEST_F(LongDribbleTest, GoalBonusOnlyForTheRayAhead)
     }
 }
 
-TEST_F(LongDribbleTest, TacticDirectionTestIsTwoSided)
+TEST_P(LongDribbleTest, TacticDirectionTestIsTwoSided)
 {
     tactic.target_point = {20, 0};
     const struct {
@@ -273,7 +273,7 @@ TEST_F(LongDribbleTest, TacticDirectionTestIsTwoSided)
             << c.target.x << "," << c.target.y;
 }
 
-TEST_F(LongDribbleTest, ShootingZoneOffenceFromTheOpenAngle)
+TEST_P(LongDribbleTest, ShootingZoneOffenceFromTheOpenAngle)
 {
     Me({44.0f, 0});
     BallAt({44.5f, 0});
@@ -300,7 +300,7 @@ TEST_F(LongDribbleTest, ShootingZoneOffenceFromTheOpenAngle)
 
 // ---- the planner ------------------------------------------------------------------
 
-TEST_F(LongDribbleTest, TimeBounds)
+TEST_P(LongDribbleTest, TimeBounds)
 {
     const struct {
         int kind;
@@ -324,7 +324,7 @@ TEST_F(LongDribbleTest, TimeBounds)
     }
 }
 
-TEST_F(LongDribbleTest, ChanceByInterceptionCycles)
+TEST_P(LongDribbleTest, ChanceByInterceptionCycles)
 {
     const struct {
         float c;
@@ -335,7 +335,7 @@ TEST_F(LongDribbleTest, ChanceByInterceptionCycles)
         EXPECT_FLOAT_EQ(LongDribble::ChanceByCycles(c.c, 8), c.chance) << c.c;
 }
 
-TEST_F(LongDribbleTest, OpponentTooFarOrPointInvalid)
+TEST_P(LongDribbleTest, OpponentTooFarOrPointInvalid)
 {
     LongDribble ld;
     LongDribblePoint pt = Make(0, 4);
@@ -349,7 +349,7 @@ TEST_F(LongDribbleTest, OpponentTooFarOrPointInvalid)
     EXPECT_FLOAT_EQ(ld.OppCanGetBall(pt, h), 1.0f);
 }
 
-TEST_F(LongDribbleTest, MovementRowsAndWeights)
+TEST_P(LongDribbleTest, MovementRowsAndWeights)
 {
     const struct {
         int id;
@@ -376,7 +376,7 @@ TEST_F(LongDribbleTest, MovementRowsAndWeights)
             EXPECT_FLOAT_EQ(ld.MovementWeights(w.row)[k], w.w[k]) << w.row << " " << k;
 }
 
-TEST_F(LongDribbleTest, ChoiceByScore)
+TEST_P(LongDribbleTest, ChoiceByScore)
 {
     BallAt({30.0f, 0});
     LongDribble ld;
@@ -412,7 +412,7 @@ TEST_F(LongDribbleTest, ChoiceByScore)
     EXPECT_FLOAT_EQ(best.angle, 70.0f);
 }
 
-TEST_F(LongDribbleTest, DisabledGoalieNearTargetsCutsToAFifth)
+TEST_P(LongDribbleTest, DisabledGoalieNearTargetsCutsToAFifth)
 {
     // Their goalie, unable to act for 20 cycles, 3.5 m ahead of me: no
     // interception chance, but every target within 3 m of it keeps a
@@ -448,7 +448,7 @@ TEST_F(LongDribbleTest, DisabledGoalieNearTargetsCutsToAFifth)
     EXPECT_GT(far, 0);
 }
 
-TEST_F(LongDribbleTest, OpponentWithoutNumberUsesTheFirstRow)
+TEST_P(LongDribbleTest, OpponentWithoutNumberUsesTheFirstRow)
 {
     // Seen without a number near the ball: its id lies beyond the table's
     // rows, and the planner reads row 0 for it.
@@ -462,5 +462,7 @@ TEST_F(LongDribbleTest, OpponentWithoutNumberUsesTheFirstRow)
         EXPECT_GT(best.security, 0.65f);
     EXPECT_EQ(LongDribble::MovementRow(uid), 0);
 }
+
+RC_ON_BOTH_SIDES(LongDribbleTest);
 
 }  // namespace

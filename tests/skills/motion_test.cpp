@@ -40,7 +40,9 @@ float Heading(const Command& c)
 
 }  // namespace
 
-TEST(MotionGoTo, DashesWithinTheThresholdAndTurnsBeyondIt)
+class MotionGoTo : public testsupport::SideScene {};
+
+TEST_P(MotionGoTo, DashesWithinTheThresholdAndTurnsBeyondIt)
 {
     Scenario sc;
     struct Case {
@@ -64,7 +66,7 @@ TEST(MotionGoTo, DashesWithinTheThresholdAndTurnsBeyondIt)
     }
 }
 
-TEST(MotionGoTo, BackwardsTurnsTheBackAndDashesWithNegativePower)
+TEST_P(MotionGoTo, BackwardsTurnsTheBackAndDashesWithNegativePower)
 {
     Scenario sc;
     // The target behind me: facing away from it already, I back up.
@@ -81,7 +83,7 @@ TEST(MotionGoTo, BackwardsTurnsTheBackAndDashesWithNegativePower)
     EXPECT_NEAR(std::fabs(NormalizeAngle(Heading(cmd), -180.0f)), 180.0f, kEps);
 }
 
-TEST(MotionGoTo, NothingToDoOffTheMarginFieldOrAtTheTarget)
+TEST_P(MotionGoTo, NothingToDoOffTheMarginFieldOrAtTheTarget)
 {
     Scenario sc;
     sc.Me({{0, 0}, {0.3f, 0}, 0.0f});
@@ -98,7 +100,9 @@ TEST(MotionGoTo, NothingToDoOffTheMarginFieldOrAtTheTarget)
     EXPECT_TRUE(motion().go_to(next + TVector<float>(0.3f, 0.0f), 1.0f, cmd));
 }
 
-TEST(MotionRun, PowerFromTheSpeedWantedAndTheDrift)
+class MotionRun : public testsupport::SideScene {};
+
+TEST_P(MotionRun, PowerFromTheSpeedWantedAndTheDrift)
 {
     Scenario sc;
     const float rate = Skill::action.Dashrate();
@@ -130,7 +134,9 @@ TEST(MotionRun, PowerFromTheSpeedWantedAndTheDrift)
     EXPECT_FALSE(std::isnan(cmd.GetPower()));
 }
 
-TEST(MotionTurn, ClampedToOneTurnAndFilledAsTheMoment)
+class MotionTurn : public testsupport::SideScene {};
+
+TEST_P(MotionTurn, ClampedToOneTurnAndFilledAsTheMoment)
 {
     Scenario sc;
     // Standing: a turn reaches 180; running at 1.0 only 30.
@@ -165,7 +171,9 @@ TEST(MotionTurn, ClampedToOneTurnAndFilledAsTheMoment)
     EXPECT_NEAR(cmd.GetAngle(), -10.0f / Skill::action.Turnrate(), 0.01f);
 }
 
-TEST(MotionNeck, NeverPastTheNeckAngleOrItsMoment)
+class MotionNeck : public testsupport::SideScene {};
+
+TEST_P(MotionNeck, NeverPastTheNeckAngleOrItsMoment)
 {
     Scenario sc;
     const ServerParam& sp = ServerParam::instance();
@@ -192,7 +200,9 @@ TEST(MotionNeck, NeverPastTheNeckAngleOrItsMoment)
     }
 }
 
-TEST(MotionStay, NoPreferredDirection)
+class MotionStay : public testsupport::SideScene {};
+
+TEST_P(MotionStay, NoPreferredDirection)
 {
     Scenario sc;
     Command cmd;
@@ -201,7 +211,9 @@ TEST(MotionStay, NoPreferredDirection)
     EXPECT_FLOAT_EQ(cmd.GetAngle(), 360.0f);
 }
 
-TEST(MotionCircumambulate, StepsAroundPlayersAndTowardTheBallsSide)
+class MotionCircumambulate : public testsupport::SideScene {};
+
+TEST_P(MotionCircumambulate, StepsAroundPlayersAndTowardTheBallsSide)
 {
     struct Case {
         const char* what;
@@ -247,7 +259,9 @@ TEST(MotionCircumambulate, StepsAroundPlayersAndTowardTheBallsSide)
     EXPECT_EQ(cmd.GetCMDType(), CMD_dash);
 }
 
-TEST(MotionEnrolling, TheEnrollingFormsEnrollTheirCommand)
+class MotionEnrolling : public testsupport::SideScene {};
+
+TEST_P(MotionEnrolling, TheEnrollingFormsEnrollTheirCommand)
 {
     Scenario sc;
     sc.Me({{0, 0}, {}, 0.0f});
@@ -278,3 +292,11 @@ TEST(MotionEnrolling, TheEnrollingFormsEnrollTheirCommand)
         EXPECT_NEAR(best.priority, Mediator::priority_mapping(c.type, 1.0f), kEps) << c.what;
     }
 }
+
+RC_ON_BOTH_SIDES(MotionGoTo);
+RC_ON_BOTH_SIDES(MotionRun);
+RC_ON_BOTH_SIDES(MotionTurn);
+RC_ON_BOTH_SIDES(MotionNeck);
+RC_ON_BOTH_SIDES(MotionStay);
+RC_ON_BOTH_SIDES(MotionCircumambulate);
+RC_ON_BOTH_SIDES(MotionEnrolling);

@@ -21,7 +21,7 @@ using testsupport::SelfState;
 
 constexpr float kTol = 1e-3f;
 
-class ShootTest : public ::testing::Test {
+class ShootTest : public testsupport::SideScene {
 protected:
     void SetUp() override { GT_speed_utils::Initialize(); }
 
@@ -37,7 +37,7 @@ protected:
     Shoot shoot_;
 };
 
-TEST_F(ShootTest, OpenGoalCandidatesAndWidth)
+TEST_P(ShootTest, OpenGoalCandidatesAndWidth)
 {
     struct Case {
         float x;
@@ -58,7 +58,7 @@ TEST_F(ShootTest, OpenGoalCandidatesAndWidth)
     }
 }
 
-TEST_F(ShootTest, OneDirection)
+TEST_P(ShootTest, OneDirection)
 {
     shoot_.Initballpos(V(40, 0));
     ASSERT_TRUE(shoot_.GetShootInfo(0.0f));
@@ -75,7 +75,7 @@ TEST_F(ShootTest, OneDirection)
     EXPECT_NEAR(shoot_.Getprob_post(shoot_.first_angle + 4.0f), 0.25f, kTol);
 }
 
-TEST_F(ShootTest, CandidateListIsBounded)
+TEST_P(ShootTest, CandidateListIsBounded)
 {
     shoot_.Initballpos(V(40, 0));
     for (int i = 0; i < 60; ++i)
@@ -88,7 +88,7 @@ TEST_F(ShootTest, CandidateListIsBounded)
     EXPECT_EQ(shoot_.opponents.Num_datas(), Shoot::kOpponents);
 }
 
-TEST_F(ShootTest, GoalieAndOpponentsCloseDirections)
+TEST_P(ShootTest, GoalieAndOpponentsCloseDirections)
 {
     shoot_.Initballpos(V(40, 0));
     shoot_.GetShootInfo();
@@ -126,7 +126,7 @@ TEST_F(ShootTest, GoalieAndOpponentsCloseDirections)
     EXPECT_FALSE(shoot_.GetShootInfo(0.0f));
 }
 
-TEST_F(ShootTest, SupposedGoalie)
+TEST_P(ShootTest, SupposedGoalie)
 {
     shoot_.Initballpos(V(40, 0));
     // The middle of the goal lies along 0; the ideal point 0.66 of the way.
@@ -139,7 +139,7 @@ TEST_F(ShootTest, SupposedGoalie)
     EXPECT_EQ(shoot_.Supposegoalie(V(50, -1), 2.0f, false), V(50, -3));
 }
 
-TEST_F(ShootTest, SmartShootFromTheWorld)
+TEST_P(ShootTest, SmartShootFromTheWorld)
 {
     // Not kickable: nothing is searched.
     sc_.Ball({{40, 0}, {0, 0}});
@@ -161,7 +161,7 @@ TEST_F(ShootTest, SmartShootFromTheWorld)
     EXPECT_EQ(shoot_.opponents.Num_datas(), 0);
 }
 
-TEST_F(ShootTest, OpponentsInFrontOrder)
+TEST_P(ShootTest, OpponentsInFrontOrder)
 {
     BallAtMyFeet(V(40, 0));
     // Four ahead of the ball, then two more than 5 m behind it.
@@ -187,7 +187,7 @@ TEST_F(ShootTest, OpponentsInFrontOrder)
     EXPECT_EQ(shoot_.opponents.Num_datas(), 3);
 }
 
-TEST_F(ShootTest, GuessedWidth)
+TEST_P(ShootTest, GuessedWidth)
 {
     EXPECT_FLOAT_EQ(shoot_.GuessShoot(V(0, 0), 2), 0.0f);
     const float open = shoot_.GuessShoot(V(40, 0), 2);
@@ -199,5 +199,7 @@ TEST_F(ShootTest, GuessedWidth)
     EXPECT_TRUE(shoot_.goalie_set);
     EXPECT_LT(guarded, open);
 }
+
+RC_ON_BOTH_SIDES(ShootTest);
 
 }  // namespace

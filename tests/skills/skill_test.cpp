@@ -42,7 +42,7 @@ TEST(Skill, TimeShiftShiftsTheCommandSenderOnly)
 
 // I stand at (-40, 0) facing 0 with a still ball kickable 0.385 ahead and
 // full confidence in every direction.
-class Enrolling : public ::testing::Test {
+class Enrolling : public testsupport::SideScene {
 protected:
     Enrolling()
     {
@@ -59,7 +59,7 @@ protected:
     Scenario sc;
 };
 
-TEST_F(Enrolling, EachFormEnrollsItsCommandWithItsTypeAndPriority)
+TEST_P(Enrolling, EachFormEnrollsItsCommandWithItsTypeAndPriority)
 {
     Mediator& m = Agent::mediator;
     struct Case {
@@ -87,7 +87,7 @@ TEST_F(Enrolling, EachFormEnrollsItsCommandWithItsTypeAndPriority)
     }
 }
 
-TEST_F(Enrolling, AFailedClearingEnrollsNothing)
+TEST_P(Enrolling, AFailedClearingEnrollsNothing)
 {
     for (float& c : wm::FieldInfo.dir_conf)
         c = 0.85f;
@@ -95,7 +95,7 @@ TEST_F(Enrolling, AFailedClearingEnrollsNothing)
     EXPECT_EQ(Agent::mediator.NumCommands(), 0);
 }
 
-TEST_F(Enrolling, TheBestCommandGoesOutInTheCommandText)
+TEST_P(Enrolling, TheBestCommandGoesOutInTheCommandText)
 {
     testsupport::ServerLink link;
     ASSERT_TRUE(link.connected());
@@ -107,10 +107,12 @@ TEST_F(Enrolling, TheBestCommandGoesOutInTheCommandText)
     EXPECT_EQ(link.Next(), std::string("(tackle 80.00)") + '\0');
 }
 
+class CommandTexts : public testsupport::SideScene {};
+
 // Each skill's command, carried out, goes out in the command text: me at
 // the origin at rest facing 10 degrees (or as a case places me), my default
 // type, a fresh cycle per case.
-TEST(CommandTexts, EachSkillsCommandGoesOutInItsText)
+TEST_P(CommandTexts, EachSkillsCommandGoesOutInItsText)
 {
     Scenario sc(100);
     testsupport::ServerLink link;
@@ -173,5 +175,9 @@ TEST(CommandTexts, EachSkillsCommandGoesOutInItsText)
         EXPECT_EQ(link.Next(), c.text + '\0') << c.what;
     }
 }
+
+RC_ON_BOTH_SIDES(Enrolling);
+
+RC_ON_BOTH_SIDES(CommandTexts);
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(Stamincontrol, DistanceFactor)
         EXPECT_NEAR(Stamincontrol::attreduce(c.d, c.offensive), c.f, kEps) << c.d;
 }
 
-class ReduceSpeed : public ::testing::Test {
+class ReduceSpeed : public testsupport::SideScene {
 protected:
     // Me at pos with a stamina of 3250 (S = 0.95), the ball at the centre.
     void Place(TVector<float> pos, const char* role)
@@ -54,7 +54,7 @@ protected:
     Stamincontrol control;
 };
 
-TEST_F(ReduceSpeed, DefensivePositions)
+TEST_P(ReduceSpeed, DefensivePositions)
 {
     Place({-10, 0}, "CF");
     EXPECT_NEAR(control.reducespeed({-20, 0}, 1.0f, AT_POSITION_DEFENSE, 1), 0.3f * 0.95f, kEps);
@@ -78,7 +78,7 @@ TEST_F(ReduceSpeed, DefensivePositions)
                 wm::Self.defendness() * std::sqrt(0.95f * 0.95f), kEps);
 }
 
-TEST_F(ReduceSpeed, OffensivePositionsInOneChain)
+TEST_P(ReduceSpeed, OffensivePositionsInOneChain)
 {
     Place({-10, 0}, "LD");
     const float a = 0.2f + 0.8f * wm::Self.attackness();
@@ -98,5 +98,7 @@ TEST_F(ReduceSpeed, OffensivePositionsInOneChain)
     EXPECT_FLOAT_EQ(control.reducespeed({-20, 0}, 0.9f, AT_POSITION_OFFSIDE, 1), 0.9f);
     EXPECT_FLOAT_EQ(control.reducespeed({-20, 0}, 0.9f, AT_OTHER, 1), 0.9f);
 }
+
+RC_ON_BOTH_SIDES(ReduceSpeed);
 
 }  // namespace

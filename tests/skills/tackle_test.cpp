@@ -56,7 +56,7 @@ TEST(TackleFailProb, AreaOfZeroSizeNeverDivides)
 }
 
 // I stand at pos facing body with the ball ahead at offset, seen now.
-class TackleDecision : public ::testing::Test {
+class TackleDecision : public testsupport::SideScene {
 protected:
     void Place(TVector<float> pos, float body, TVector<float> offset, const char* role = "CM")
     {
@@ -70,7 +70,7 @@ protected:
     Tackle t;
 };
 
-TEST_F(TackleDecision, ByRoleAndProbability)
+TEST_P(TackleDecision, ByRoleAndProbability)
 {
     // p = (1.5 / 2.5)^6 = 0.0467: everybody tackles.
     Place({0, 0}, 0.0f, {1.5f, 0}, "CD");
@@ -89,7 +89,7 @@ TEST_F(TackleDecision, ByRoleAndProbability)
     EXPECT_FALSE(t.Tackable());
 }
 
-TEST_F(TackleDecision, BallNotSeenOrTooFar)
+TEST_P(TackleDecision, BallNotSeenOrTooFar)
 {
     sc.Me({{0, 0}});
     sc.Ball({{1.0f, 0}});
@@ -99,7 +99,7 @@ TEST_F(TackleDecision, BallNotSeenOrTooFar)
     EXPECT_FALSE(t.Tackable());
 }
 
-TEST_F(TackleDecision, OwnPenaltyAreaNeedsSupport)
+TEST_P(TackleDecision, OwnPenaltyAreaNeedsSupport)
 {
     const float l = 2.5f * std::pow(0.3f, 1.0f / 6.0f);
     Place({-40, 10}, 0.0f, {l, 0});
@@ -114,7 +114,7 @@ TEST_F(TackleDecision, OwnPenaltyAreaNeedsSupport)
     EXPECT_TRUE(t.Tackable());
 }
 
-TEST_F(TackleDecision, FacingTheOwnGoalMouthNearThePosts)
+TEST_P(TackleDecision, FacingTheOwnGoalMouthNearThePosts)
 {
     Place({-35, 0}, 180.0f, {-1.5f, 0});
     EXPECT_FALSE(t.Tackable());
@@ -126,7 +126,7 @@ TEST_F(TackleDecision, FacingTheOwnGoalMouthNearThePosts)
     EXPECT_TRUE(t.Tackable());
 }
 
-TEST_F(TackleDecision, FrontZoneFacingBackwards)
+TEST_P(TackleDecision, FrontZoneFacingBackwards)
 {
     Place({30, 0}, 180.0f, {-1.5f, 0});
     EXPECT_FALSE(t.Tackable());
@@ -134,7 +134,7 @@ TEST_F(TackleDecision, FrontZoneFacingBackwards)
     EXPECT_TRUE(t.Tackable());
 }
 
-TEST_F(TackleDecision, ForwardsWhenTheOpponentsHaveTheBall)
+TEST_P(TackleDecision, ForwardsWhenTheOpponentsHaveTheBall)
 {
     Place({0, 0}, 0.0f, {2.0f, 0}, "CF");
     // p = 0.8^6 = 0.262.
@@ -149,5 +149,7 @@ TEST_F(TackleDecision, ForwardsWhenTheOpponentsHaveTheBall)
     Place({0, 0}, 0.0f, {2.0f, 0}, "LM");
     EXPECT_FALSE(t.TackableForward());
 }
+
+RC_ON_BOTH_SIDES(TackleDecision);
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <ostream>
 
 #include "clang/context.h"
 #include "decision/agent.h"
@@ -53,6 +55,41 @@ TVector<float> SeenFromMe(const TVector<float>& p, int t)
 
 }  // namespace
 
+char SideLetter(Side s)
+{
+    return s == Side::Right ? 'r' : 'l';
+}
+
+const char* SideName(Side s)
+{
+    return s == Side::Right ? "Right" : "Left";
+}
+
+void PrintTo(Side s, std::ostream* os)
+{
+    *os << SideName(s);
+}
+
+std::string SideParamName(const ::testing::TestParamInfo<Side>& info)
+{
+    return SideName(info.param);
+}
+
+Side TestSide()
+{
+    // The parameter as the test's printed value: a test of a side fixture
+    // written with TEST_F has none and plays on the left.
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const char* param = info != nullptr ? info->value_param() : nullptr;
+    return param != nullptr && std::strcmp(param, SideName(Side::Right)) == 0 ? Side::Right
+                                                                              : Side::Left;
+}
+
+char TestSideLetter()
+{
+    return SideLetter(TestSide());
+}
+
 Sighting Synthesise(const TVector<float>& me, float head, const TVector<float>& object, double q)
 {
     const TVector<float> rel = object - me;
@@ -83,6 +120,8 @@ Scenario::~Scenario()
 
 void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number)
 {
+    if (side == kTestSide)
+        side = TestSideLetter();
     ServerParam::instance().setDefaults();
     for (PlayerType& type : wm::playertypes)
         type = PlayerType();
@@ -130,6 +169,9 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Reconstruct(Skill::action);
 
     Perceptron::sensory.Initialize();
+    // The goals' markers as the init reply sets them for the side.
+    Perceptron::sensory.MyGoalMarker = side == 'r' ? 1 : 0;
+    Perceptron::sensory.TheirGoalMarker = side == 'r' ? 0 : 1;
     wm::InitializeObjs();
 }
 

@@ -13,7 +13,28 @@
 // so does its destruction, which also gives back the own uniform number,
 // the role number and the goalie option found at construction, so no test
 // sees another's state.
+//
+// The side. Every position and angle given to the builder is in the own
+// frame (own goal at negative x, angles from +x), which is what the world
+// model keeps whichever side the team plays on: on the right it turns the
+// fixed markers and the lines by 180 degrees, and the server's sights are
+// relative to the viewer anyway. So a scene built on the right is the left
+// side's scene turned through the centre of the pitch as the server sees it,
+// and play must answer both with the same commands. A scene test runs on
+// both sides through a fixture over the side:
+//
+//     class ShotScene : public testsupport::SideScene { ... Scenario sc; };
+//     TEST_P(ShotScene, ...) { ... }
+//     RC_ON_BOTH_SIDES(ShotScene);     // ShotScene.*/Left and ShotScene.*/Right
+//
+// A Scenario built without a side letter takes the side of the running
+// test (the left one outside such a fixture).
 #pragma once
+
+#include <gtest/gtest.h>
+
+#include <iosfwd>
+#include <string>
 
 #include "foundation/geometry.h"
 #include "serverlink/sensory.h"
@@ -89,11 +110,36 @@ struct Sighting {
 // direction rounded to a whole degree.
 Sighting Synthesise(const TVector<float>& me, float head, const TVector<float>& object, double q);
 
+// The side our team plays on.
+enum class Side { Left, Right };
+
+char SideLetter(Side s);
+const char* SideName(Side s);
+// Left or Right, for the parameter's printed value and the tests' names.
+void PrintTo(Side s, std::ostream* os);
+std::string SideParamName(const ::testing::TestParamInfo<Side>& info);
+
+// The side of the running test: its parameter in a fixture over the side,
+// the left side in any other test (and in a test written with TEST_F on such
+// a fixture).
+Side TestSide();
+// Its letter; what a Scenario built with the side letter kTestSide takes.
+char TestSideLetter();
+constexpr char kTestSide = 0;
+
+// A fixture whose tests run once for each side (RC_ON_BOTH_SIDES).
+class SideScene : public ::testing::TestWithParam<Side> {
+protected:
+    static Side side() { return TestSide(); }
+    static char side_letter() { return TestSideLetter(); }
+};
+
 class Scenario {
 public:
     // Every global as after construction and InitializeObjs, for the given
-    // side and uniform number, at cycle t with play on.
-    explicit Scenario(int t = 100, char side = 'l', int my_number = 3, bool goalie = false);
+    // side (kTestSide: the running test's) and uniform number, at cycle t
+    // with play on.
+    explicit Scenario(int t = 100, char side = kTestSide, int my_number = 3, bool goalie = false);
     ~Scenario();
     Scenario(const Scenario&) = delete;
     Scenario& operator=(const Scenario&) = delete;
@@ -101,7 +147,7 @@ public:
     // Returns every global to its state after construction and
     // InitializeObjs; the server's parameters to their defaults. The role
     // number is the role map's slot of my number unless one is given.
-    static void ResetWorld(char side = 'l', int my_number = 3, bool goalie = false,
+    static void ResetWorld(char side = kTestSide, int my_number = 3, bool goalie = false,
                            int role_number = 0);
 
     int Now() const { return now_; }
@@ -167,3 +213,10 @@ private:
 };
 
 }  // namespace testsupport
+
+// Instantiates a fixture over the side (a testsupport::SideScene) for both
+// sides, the side's name closing each test's name.
+#define RC_ON_BOTH_SIDES(fixture)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        , fixture, ::testing::Values(::testsupport::Side::Left, ::testsupport::Side::Right),       \
+        ::testsupport::SideParamName)
