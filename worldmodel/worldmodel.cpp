@@ -1,6 +1,9 @@
 #include "worldmodel/worldmodel.h"
 
 #include <cctype>
+// The standard streams are made ready before the objects below: the tactic
+// manager's parsers set up their scanners on std::cin during construction.
+#include <iostream>
 #include <vector>
 
 #include "decision/agent.h"
