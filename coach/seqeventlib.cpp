@@ -157,13 +157,14 @@ void BE_rec_pass::Process(CycleIt now)
         Reset();
         return;
     }
+    // A kick starts a new pass; the cycle goes on below, so that a team-mate who
+    // has the ball in this very cycle receives it.
     if (before.kickers.size() == 1) {
         StartPass(before.kickers.front());
         if (!Controls(current, pending->player)) {
             pending->start = now - 1;
             state = 2;
         }
-        return;
     }
 
     switch (state) {

@@ -16,6 +16,7 @@
 #include "foundation/stopwatch.h"
 #include "serverlink/clocktime.h"
 #include "serverlink/netif.h"
+#include "serverlink/options.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
@@ -89,7 +90,6 @@ bool stopped_cleanly = true;
 int InitInstance()
 {
     randomize();
-    Log::InitLog();
     Network::sock = Network::init_connection(ClientParam::host, ClientParam::port);
     if (Network::sock == nullptr) {
         my_error("Wrong Host %s!", ClientParam::host);
@@ -106,6 +106,10 @@ int InitInstance()
         return 0;
     }
     ServerAlive = 1;
+    // The logs are named by the role number, which the init reply has now
+    // given when the options did not; so every player of a team writes its own.
+    NameLogFiles();
+    Log::InitLog();
     Log::logmat.LogAction(0, "%s", Perceptron::MyTeamName);
     Log::logmat.LogAction(0, "%s", StringBuffer::recvbuf);
     for (int i = 0; i < 9; ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
@@ -441,6 +442,17 @@ void Actions::Attentionto(int id)
     send_action();
 }
 
+namespace {
+
+// One more command of a kind sent; the count stops at the top of int.
+void CountUp(int& count)
+{
+    if (count < std::numeric_limits<int>::max())
+        ++count;
+}
+
+}  // namespace
+
 bool Actions::Format(const Command& c, int t)
 {
     char* buf = StringBuffer::cmdbuf;
@@ -449,7 +461,7 @@ bool Actions::Format(const Command& c, int t)
     switch (c.type) {
     case CMD_dash: {
         std::snprintf(buf, size, "(dash %.2f)", c.first);
-        ++sent[K_dash];
+        CountUp(sent[K_dash]);
         RecordDash(c.first);
         const TVector<float> e = DashEffect(t);
         log.LogAction(2, "dasheffect (%.2f %.2f)", e.x, e.y);
@@ -460,7 +472,7 @@ bool Actions::Format(const Command& c, int t)
     }
     case CMD_turn:
         std::snprintf(buf, size, "(turn %.2f)", c.second);
-        ++sent[K_turn];
+        CountUp(sent[K_turn]);
         RecordTurn(c.second);
         log.LogAction(2, "turneffect %.2f", TurnEffect(t));
         if (ClientParam::do_mat)
@@ -468,7 +480,7 @@ bool Actions::Format(const Command& c, int t)
         return true;
     case CMD_kick: {
         std::snprintf(buf, size, "(kick %.2f %.2f)", c.first, c.second);
-        ++sent[K_kick];
+        CountUp(sent[K_kick]);
         RecordKick(c.first, c.second);
         const TVector<float> e = KickEffect(t);
         log.LogAction(2, "kickeffect (%.2f %.2f)", e.x, e.y);
@@ -479,12 +491,12 @@ bool Actions::Format(const Command& c, int t)
     }
     case CMD_say:
         // The text is in the buffer already.
-        ++sent[K_say];
+        CountUp(sent[K_say]);
         log.LogAction(2, "%s", buf);
         return true;
     case CMD_turn_neck:
         std::snprintf(buf, size, "(turn_neck %.2f)", c.second);
-        ++sent[K_neck];
+        CountUp(sent[K_neck]);
         RecordTurnNeck(c.second);
         log.LogAction(2, "turnneckeffect %.2f", TurnNeckEffect(t));
         if (ClientParam::do_mat)
@@ -523,7 +535,7 @@ bool Actions::Format(const Command& c, int t)
     }
     case CMD_tackle:
         std::snprintf(buf, size, "(tackle %.2f)", c.first);
-        ++sent[K_tackle];
+        CountUp(sent[K_tackle]);
         return true;
     default:
         return false;
@@ -606,6 +618,10 @@ void Actions::ActionsInvalidation()
     counted[K_neck] = r.turn_neck_count;
     counted[K_say] = r.say_count;
     counted[K_tackle] = r.tackle_count;
+    // A count below zero is none the server could have made; it counts as none
+    // carried out, so that the sent and counted numbers stay comparable.
+    for (int& n : counted)
+        n = std::max(n, 0);
     for (const KindText& k : kKinds) {
         if (counted[k.kind] >= sent[k.kind])
             continue;

@@ -151,7 +151,19 @@ void GetOptions(int argc, const char* const* argv)
     wm::InitRolemap(FieldParam::FP_rolemap);
 
     Perceptron::MyTeamNameLen = static_cast<int>(std::strlen(Perceptron::MyTeamName));
+    NameLogFiles();
 
+    ClientParam::turnball_radius_threshold = static_cast<float>(server.psize) +
+                                             static_cast<float>(server.bsize) +
+                                             ClientParam::collision_buffer;
+    const float reach = static_cast<float>(server.catch_area_l);
+    const float half_speed = static_cast<float>(server.bspeed_max) / 2.0f;
+    const float square = reach * reach - half_speed * half_speed;
+    ClientParam::safecatch_width = square > 0.0f ? std::sqrt(square) : 0.0f;
+}
+
+void NameLogFiles()
+{
     // base = log_dir, a "/" unless it already ends in one (or in "\"), the team name.
     const std::size_t dir_length = std::strlen(ClientParam::logdir);
     const char last = dir_length > 0 ? ClientParam::logdir[dir_length - 1] : '/';
@@ -168,12 +180,4 @@ void GetOptions(int argc, const char* const* argv)
     }
     SetFileName(ClientParam::logfile, "decision log", "%s_log_%d", base.c_str(), n);
     SetFileName(ClientParam::recfile, "message log", "%s_rec_%d", base.c_str(), n);
-
-    ClientParam::turnball_radius_threshold = static_cast<float>(server.psize) +
-                                             static_cast<float>(server.bsize) +
-                                             ClientParam::collision_buffer;
-    const float reach = static_cast<float>(server.catch_area_l);
-    const float half_speed = static_cast<float>(server.bspeed_max) / 2.0f;
-    const float square = reach * reach - half_speed * half_speed;
-    ClientParam::safecatch_width = square > 0.0f ? std::sqrt(square) : 0.0f;
 }

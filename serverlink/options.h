@@ -9,3 +9,8 @@ extern option_t option_table[];
 
 // Reads the options and the server parameters; called once, first in main.
 void GetOptions(int argc, const char* const* argv);
+
+// Makes the log file names from the log folder, the team name and the role
+// number (ClientParam::Number); GetOptions makes them with the number the
+// options give, the start-up again once the server's init reply told it.
+void NameLogFiles();

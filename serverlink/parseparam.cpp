@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "foundation/smp_func.h"
 #include "serverlink/diagnostic.h"
@@ -68,7 +69,15 @@ void ParseParamV8::Parse_ServerParams(const char* body)
     if (body == nullptr)
         return;
     ServerParam& sp = ServerParam::instance();
+    // Only a half_time the message carries is in seconds; one held from an
+    // earlier message is in cycles already and must not be scaled again.
+    const int held_half_time = sp.half_time;
+    constexpr int kNotCarried = std::numeric_limits<int>::min();
+    sp.half_time = kNotCarried;
     sp.ParseOptions(body);
+    const bool half_time_carried = sp.half_time != kNotCarried;
+    if (!half_time_carried)
+        sp.half_time = held_half_time;
     if (sp.pdecay != 1.0) {
         const float limit = static_cast<float>(sp.dprate) * static_cast<float>(sp.maxp) /
                             (1.0f - static_cast<float>(sp.pdecay));
@@ -76,8 +85,11 @@ void ParseParamV8::Parse_ServerParams(const char* body)
     }
     // half_time comes in seconds; it is kept in cycles. A step of zero or less
     // cannot be a cycle length, and then half_time stays as it came.
-    if (sp.sim_st > 0)
-        sp.half_time = sp.half_time * 1000 / sp.sim_st;
+    if (half_time_carried && sp.sim_st > 0) {
+        const long long cycles = static_cast<long long>(sp.half_time) * 1000 / sp.sim_st;
+        sp.half_time = static_cast<int>(std::clamp<long long>(
+            cycles, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
     sp.kickable_area = sp.kmargin + sp.bsize + sp.psize;
 }
 

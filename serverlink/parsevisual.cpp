@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/smp_func.h"
 #include "serverlink/diagnostic.h"
+#include "serverlink/finite.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "worldmodel/worldmodel.h"
@@ -576,6 +578,12 @@ bool ParseVisualV8::ParseData()
         ++rp;
     if (n == 0)
         return false;
+    for (int i = 0; i < n; ++i) {
+        if (!AllFinite({v[i]})) {
+            my_error("seen object with a number out of range: object dropped");
+            return false;
+        }
+    }
     direction_only = n == 1 ? 1 : 0;
     if (direction_only != static_cast<int>(ViewQuality))
         my_error("View quality %d correct?", direction_only);
@@ -706,6 +714,12 @@ bool ReadNumbers(const char*& p, float* out, int n)
     return true;
 }
 
+// Whether a float read as a whole number fits an int.
+bool IsIntRange(float v)
+{
+    return v > -2147483648.0f && v < 2147483648.0f;
+}
+
 // Past the group's closing parenthesis, or at the end of the text.
 void CloseGroup(const char*& p)
 {
@@ -729,6 +743,10 @@ void ParseVisualV8::Parse_Fullstate(int cycle, const char* text)
     float b[4];
     if (!ReadNumbers(p, b, 4)) {
         my_error("fullstate ball short of numbers");
+        return;
+    }
+    if (!AllFinite({b[0], b[1], b[2], b[3]})) {
+        my_error("fullstate ball with a number out of range: message dropped");
         return;
     }
     const float turn = right ? -1.0f : 1.0f;
@@ -755,13 +773,20 @@ void ParseVisualV8::Parse_Fullstate(int cycle, const char* text)
             my_error("fullstate player short of numbers");
             continue;
         }
-        const int number = static_cast<int>(v[0]);
         if (side != 'l' && side != 'r') {
             my_error("fullstate side %c unknown: player dropped", side);
             continue;
         }
-        if (number < 1 || number > 11 || v[0] != static_cast<float>(number)) {
+        // The number is checked as read, before it becomes an int.
+        if (!(v[0] >= 1.0f && v[0] <= 11.0f) || v[0] != std::floor(v[0])) {
             my_error("fullstate uniform number %.0f off the team: player dropped", v[0]);
+            continue;
+        }
+        const int number = static_cast<int>(v[0]);
+        if (!AllFinite({v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]}) ||
+            !IsIntRange(v[7])) {
+            my_error("fullstate player %c %d with a number out of range: player dropped", side,
+                     number);
             continue;
         }
         Player& pl = wm::GetPlayer(side, number);

@@ -15,6 +15,7 @@
 #include "foundation/smp_func.h"
 #include "foundation/stopwatch.h"
 #include "serverlink/command.h"
+#include "serverlink/finite.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
@@ -186,8 +187,8 @@ void Sensory::Parse(const char* msg)
         wm::situation.UpdateTime(current_cycle == t, t);
         current_cycle = t;
         World::stopwatch.IdentifyCachetime(0, t);
-        Parse_Sense(t, p);
-        latest_sense_time = t;
+        if (Parse_Sense(t, p))
+            latest_sense_time = t;
         break;
     }
     case MK_Hear: {
@@ -258,7 +259,7 @@ bool Sensory::IsDuplicate(MessageKind kind, const char* msg)
     return duplicate;
 }
 
-void Sensory::Parse_Sense(int t, const char* rest)
+bool Sensory::Parse_Sense(int t, const char* rest)
 {
     const char* p = rest;
     VIEWQUALITY quality = ViewQuality;
@@ -303,6 +304,10 @@ void Sensory::Parse_Sense(int t, const char* rest)
     ReadInt(p, "(turn ", turn);
     ReadInt(p, "(say", say);
     ReadInt(p, "(turn_neck", turn_neck);
+    if (!AllFinite({stamina, effort, speed, speed_dir, head})) {
+        my_error("sense_body of cycle %d holds a number out of range: message dropped", t);
+        return false;
+    }
     SetMySensedInfo(width, quality, stamina, effort, speed, speed_dir, head, kick, dash, turn, say,
                     turn_neck, t);
 
@@ -312,8 +317,12 @@ void Sensory::Parse_Sense(int t, const char* rest)
         ReadInt(p, "(movable", r.arm_movable);
         ReadInt(p, "(expires", r.arm_expires);
         if (const char* q = After(p, "(target")) {
-            r.arm_target.x = get_float(&q);
-            r.arm_target.y = get_float(&q);
+            const float x = get_float(&q);
+            const float y = get_float(&q);
+            if (AllFinite({x, y}))
+                r.arm_target = TVector<float>(x, y);
+            else
+                my_error("arm target out of range: dropped");
             p = q;
         }
         ReadInt(p, "(count", r.arm_count);
@@ -328,7 +337,10 @@ void Sensory::Parse_Sense(int t, const char* rest)
             } else {
                 const char side = *q;
                 const int number = get_int(&q);
-                r.focus_target = side == wm::situation.MySide ? number : number + 11;
+                if ((side != 'l' && side != 'r') || number < 1 || number > wm::kTeamSize)
+                    my_error("focus target %c %d off the teams: dropped", side, number);
+                else
+                    r.focus_target = side == wm::situation.MySide ? number : number + wm::kTeamSize;
             }
             p = q;
         }
@@ -339,6 +351,7 @@ void Sensory::Parse_Sense(int t, const char* rest)
         ReadInt(p, "(expires", r.tackle_expires);
         ReadInt(p, "(count", r.tackle_count);
     }
+    return true;
 }
 
 void Sensory::SetMySensedInfo(VIEWWIDTH width, VIEWQUALITY quality, float stamina, float effort,

@@ -84,7 +84,8 @@ public:
     void change_view(VIEWWIDTH width, VIEWQUALITY quality);
     void Make_ViewModeDecision();
     void SetMyNumber(int number);
-    void Parse_Sense(int t, const char* rest);
+    // False when the message is dropped (a number out of range).
+    bool Parse_Sense(int t, const char* rest);
     void SetMySensedInfo(VIEWWIDTH width, VIEWQUALITY quality, float stamina, float effort,
                          float speed, float speed_dir, float head_angle, int kick, int dash,
                          int turn, int say, int turn_neck, int t);

@@ -5,6 +5,7 @@
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
+#include "foundation/cycle.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
 #include "serverlink/perceptron.h"
@@ -402,7 +403,13 @@ void VisualSystem::UpdateMinITcycles()
         it_player = s.BallController;
         it_cycles = 0;
     } else {
-        const int cycles = static_cast<int>(s.MostPromisingCycles);
+        // Whole cycles, bounded so that no estimate can leave the range of int.
+        const float promising = s.MostPromisingCycles;
+        const int cycles =
+            std::isnan(promising)
+                ? kMaxCycle
+                : static_cast<int>(std::clamp(promising, -static_cast<float>(kMaxCycle),
+                                              static_cast<float>(kMaxCycle)));
         if (!wm::ball.Updated_pos() && cycles >= it_cycles && it_player >= 1 && it_player <= 22 &&
             !wm::GetPlayer(it_player).Updated_pos()) {
             --it_cycles;

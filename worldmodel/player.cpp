@@ -624,7 +624,8 @@ bool MySelf::SelfColl(int from, int to) const
 TVector<float> MySelf::SummarizeVelPos(int from, int to) const
 {
     TVector<float> sum;
-    for (int k = from; k < to; ++k)
+    // Only the cycles the velocity history can still hold add anything.
+    for (int k = std::max(from, to - 12); k < to; ++k)
         sum += Undecayed(Vel(k + 1));
     return sum;
 }

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cctype>
+// The standard streams are made ready before the objects below: the tactic
+// manager's parsers set up their scanners on std::cin during construction.
+#include <iostream>
 #include <vector>
 
 #include "decision/agent.h"

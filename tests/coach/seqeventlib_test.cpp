@@ -208,6 +208,31 @@ TEST_F(Recognition, PassesThatDoNotReachATeamMate)
     EXPECT_EQ(MatchInf::matchlog.history[2].kickers.size(), 2u);
 }
 
+// A one-touch pass: left 1 kicks the ball in cycle 2 to left 9, who has it in his kick
+// area in cycle 3 (0.4 m away) and kicks it on in that cycle, across the field.
+std::vector<std::string> OneTouchScene()
+{
+    std::vector<std::string> lines = StartUp('l');
+    Ball ball;
+    for (int t = 1; t <= 8; ++t) {
+        lines.push_back(Sight(t, {ball.Text(), P("A", 1, 0, 0), P("A", 9, 2.9f, 0)}));
+        ball.Step(t == 2 ? 2.0f : 0.0f, t == 3 ? 1.5f : 0.0f);
+    }
+    return lines;
+}
+
+TEST_F(Recognition, APassKickedOnByItsReceiverInTheFirstCycleIsRecorded)
+{
+    Register(false, true);
+    Run(OneTouchScene());
+    ASSERT_EQ(MatchInf::matchlog.history[3].kickers.size(), 1u);
+    EXPECT_EQ(MatchInf::matchlog.history[3].kickers.front(), 8);
+    ASSERT_EQ(manager.PassCount(), 1u);
+    EXPECT_EQ(Describe(*manager.Passes().back()), (Seen{5, 0, 8, 2, 3}));
+    // The receiver's own kick starts a pass of his, which nobody receives.
+    EXPECT_EQ(Events().size(), 1u);
+}
+
 TEST_F(Recognition, TheRightTeamsPassHasTheRightTeamsIds)
 {
     Register(true, true);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -426,4 +427,39 @@ TEST_F(Wire, WhileTheClockStandsStillOnlySaysAndTacklesAreReported)
     for (CMDType k : {CMD_dash, CMD_kick, CMD_turn, CMD_turn_neck, CMD_say, CMD_tackle})
         EXPECT_FALSE(a.Valid(k)) << k;
     wm::situation.ClockStopped = false;
+}
+
+// Counts at the ends of int in the sense_body: the sent counts follow them without an
+// increment or a difference ever leaving int; a count below zero is taken as none.
+TEST_F(Wire, CountsAtTheEndsOfIntNeverOverflow)
+{
+    constexpr int kTop = std::numeric_limits<int>::max();
+    constexpr int kBottom = std::numeric_limits<int>::min();
+    const struct {
+        const char* name;
+        int count;
+        int sent;  // the sent counts after two cycles
+    } cases[] = {{"the top of int", kTop, kTop}, {"the bottom of int", kBottom, 0}};
+    int t = 100;
+    for (const auto& c : cases) {
+        SenseBodyInfo r;
+        r.turn_count = r.dash_count = r.kick_count = r.turn_neck_count = r.say_count =
+            r.tackle_count = c.count;
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            sc.Cycle(++t).SenseBody(r);
+            Diagnostics([&] { a.ActionsInvalidation(); });
+            a.turn(10);
+            a.dash(50);
+            a.kick(50, 0);
+            a.turn_neck(10);
+            a.say("x");
+            a.Tackle(50);
+        }
+        sc.Cycle(++t).SenseBody(r);
+        Diagnostics([&] { a.ActionsInvalidation(); });
+        for (int k = 0; k < Actions::K_kinds; ++k)
+            EXPECT_EQ(a.sent[k], c.sent) << c.name << " kind " << k;
+        while (!Next().empty()) {
+        }
+    }
 }

@@ -1,6 +1,8 @@
 // The real player program against a loopback fake server.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -196,4 +198,33 @@ TEST(PlayerProgram, WithoutASightEachCycleTurnsTheBodyAndThenTheNeck)
         EXPECT_EQ(neck->bytes.find('\0'), neck->bytes.size() - 1);
     }
     run.player->kill_now();
+}
+
+// The three logs are named by the player's role number: the one the options give, or else
+// the one the server's init reply makes known, so eleven players of a team never share a file.
+TEST(PlayerProgram, LogFilesAreNamedByTheRoleNumber)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* number;
+    } cases[] = {
+        {"from the init reply", {}, "3"},
+        {"given on the command line", {"-FNum", "5"}, "5"},
+    };
+    for (const auto& c : cases) {
+        PlayerRun run;
+        std::vector<std::string> options = {"-do_mat", "on", "-do_log",  "on",
+                                            "-do_rec", "on", "-log_dir", run.dir.path()};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        run.start(options);
+        run.handshake();
+        // The logs are open once the clang request has gone.
+        for (const char* kind : {"mat", "log", "rec"}) {
+            const std::string stem = run.dir.file(std::string("T_") + kind + "_");
+            EXPECT_EQ(access((stem + c.number).c_str(), F_OK), 0) << c.name << " " << kind;
+            EXPECT_NE(access((stem + "-1").c_str(), F_OK), 0) << c.name << " " << kind;
+        }
+        run.player->kill_now();
+    }
 }

@@ -255,3 +255,30 @@ TEST(SelfActivity, LimitedToTheRange)
     EXPECT_FLOAT_EQ(wm::Self.attackness(), 0.05f);
     EXPECT_FLOAT_EQ(wm::Self.defendness(), 0.05f);
 }
+
+// The velocities summed for an estimated position come from the history only, however far
+// back the last estimate lies: a cycle number from far away costs no more than the history.
+TEST(SelfMovement, VelocitySumsSpanTheHistoryAtMost)
+{
+    const struct {
+        const char* name;
+        int from;
+        int to;
+        float cycles;  // the velocities summed
+    } cases[] = {
+        {"one cycle", 99, 100, 1},
+        {"three cycles", 97, 100, 3},
+        {"the whole history", 88, 100, 12},
+        {"far back", -1, 100, 12},
+        {"from the top of the cycles", -1, 10000000, 12},
+        {"nothing to sum", 100, 100, 0},
+    };
+    for (const auto& c : cases) {
+        Scenario sc(c.to);
+        sc.Me({{0, 0}, {0.3f, 0}});
+        const MySelf& me = wm::Self;
+        const TVector<float> sum = me.SummarizeVelPos(c.from, c.to);
+        EXPECT_NEAR(sum.x, c.cycles * 0.3f / me.decay, 1e-4) << c.name;
+        EXPECT_FLOAT_EQ(sum.y, 0.0f) << c.name;
+    }
+}

@@ -14,6 +14,7 @@
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
+#include "support/player/resetplay.h"
 #include "worldmodel/particlefilter.h"
 #include "worldmodel/worldmodel.h"
 
@@ -130,6 +131,24 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     ClientParam::goalie = goalie;
     ClientParam::Number = role_number != 0 ? role_number : wm::rolemap.Getinside(my_number);
 
+    ResetPlay(side);
+    wm::formationset.~tFormation();
+    ::new (static_cast<void*>(&wm::formationset)) tFormation(wm::rolemap);
+    wm::playertypelib.Reset();
+    Reconstruct(wm::tacticmanager);
+    Reconstruct(Skill::kick);
+    Reconstruct(Skill::interception);
+    Reconstruct(Agent::ballhandle);
+
+    Perceptron::sensory.Initialize();
+    // The goals' markers as the init reply sets them for the side.
+    Perceptron::sensory.MyGoalMarker = side == 'r' ? 1 : 0;
+    Perceptron::sensory.TheirGoalMarker = side == 'r' ? 0 : 1;
+    wm::InitializeObjs();
+}
+
+void ResetPlay(char side)
+{
     Reconstruct(wm::situation);
     // The clock runs again, and the message log with it.
     Log::recmsg.PauseLog(false);
@@ -147,17 +166,10 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Reconstruct(wm::UnknownMyPlayerList);
     Reconstruct(wm::TeamlessPlayerList);
     Reconstruct(wm::NULLPLAYER);
-    wm::formationset.~tFormation();
-    ::new (static_cast<void*>(&wm::formationset)) tFormation(wm::rolemap);
-    wm::playertypelib.Reset();
-    Reconstruct(wm::tacticmanager);
     // The player variables of the running tactic.
     rcc::clang::clientplayer = rcc::clang::ClientPlayer();
     Reconstruct(wm::formation);
     Reconstruct(wm::oppformation);
-    Reconstruct(Skill::kick);
-    Reconstruct(Skill::interception);
-    Reconstruct(Agent::ballhandle);
     Reconstruct(Agent::setplay);
     Agent::ResetTimeShifts();
     Reconstruct(Agent::mediator);
@@ -167,12 +179,6 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Perceptron::TheirTeamNameLen = 0;
     Perceptron::TheirTeamName[0] = '\0';
     Reconstruct(Skill::action);
-
-    Perceptron::sensory.Initialize();
-    // The goals' markers as the init reply sets them for the side.
-    Perceptron::sensory.MyGoalMarker = side == 'r' ? 1 : 0;
-    Perceptron::sensory.TheirGoalMarker = side == 'r' ? 0 : 1;
-    wm::InitializeObjs();
 }
 
 Scenario& Scenario::Cycle(int t)
