@@ -39,6 +39,19 @@ TEST_P(Membership, GivesTheTablesValue)
     EXPECT_NEAR(f.GetMembership(c.x), c.expected, 1e-5f) << "type " << c.type << " x " << c.x;
 }
 
+// The family's name and the point, e.g. "04_trimf_at_2".
+std::string MembershipName(const ::testing::TestParamInfo<MembershipCase>& info)
+{
+    static const char* const kFamily[] = {"none",    "trimf", "trapmf", "gaussmf", "gauss2mf",
+                                          "gbellmf", "sigmf", "dsigmf", "psigmf",  "zmf",
+                                          "pimf",    "smf",   "lmf",    "cmf"};
+    const int type = info.param.type;
+    std::ostringstream words;
+    words << (type > 0 && type <= math::CMF ? kFamily[type] : "outside") << " at "
+          << (info.param.x < 0 ? "minus " : "") << std::abs(info.param.x);
+    return testsupport::CaseName(info.index, words.str());
+}
+
 const float e_half = std::exp(-0.5f);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,16 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         MembershipCase{math::CMF, {0.25f}, 5, 0.25f},
         // Outside the family.
         MembershipCase{0, {1, 2}, 1, 0}, MembershipCase{14, {1, 2}, 1, 0}),
-    [](const ::testing::TestParamInfo<MembershipCase>& info) {
-        static const char* const kFamily[] = {"none",    "trimf", "trapmf", "gaussmf", "gauss2mf",
-                                              "gbellmf", "sigmf", "dsigmf", "psigmf",  "zmf",
-                                              "pimf",    "smf",   "lmf",    "cmf"};
-        const int type = info.param.type;
-        std::ostringstream words;
-        words << (type > 0 && type <= math::CMF ? kFamily[type] : "outside") << " at "
-              << (info.param.x < 0 ? "minus " : "") << std::abs(info.param.x);
-        return testsupport::CaseName(info.index, words.str());
-    });
+    MembershipName);
 
 TEST(MembershipFunction, WrongParameterCountLeavesTheOutput)
 {
