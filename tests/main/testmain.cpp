@@ -14,24 +14,17 @@
 
 namespace {
 
-class Watchdog : public ::testing::EmptyTestEventListener {
+// The watch runs for the whole life of the process and is never destroyed: a
+// child forked by a test (a death test, say) ends with the parent's copy of
+// it but without its thread, and must not wait for that thread.
+class Watch {
 public:
-    explicit Watchdog(std::chrono::seconds bound) : bound_(bound), thread_([this] { Watch(); }) {}
-
-    ~Watchdog() override
+    explicit Watch(std::chrono::seconds bound) : bound_(bound)
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
+        std::thread([this] { Run(); }).detach();
     }
 
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-    void OnTestStart(const ::testing::TestInfo& info) override
+    void Start(const ::testing::TestInfo& info)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         name_ = std::string(info.test_suite_name()) + "." + info.name();
@@ -40,7 +33,7 @@ public:
         wake_.notify_all();
     }
 
-    void OnTestEnd(const ::testing::TestInfo&) override
+    void End()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         running_ = false;
@@ -48,18 +41,17 @@ public:
     }
 
 private:
-    void Watch()
+    void Run()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!stop_) {
+        for (;;) {
             if (!running_) {
                 wake_.wait(lock);
                 continue;
             }
             const auto deadline = deadline_;
             wake_.wait_until(lock, deadline);
-            if (running_ && !stop_ && deadline == deadline_ &&
-                std::chrono::steady_clock::now() >= deadline) {
+            if (running_ && deadline == deadline_ && std::chrono::steady_clock::now() >= deadline) {
                 std::fprintf(stderr, "\n%s ran longer than %lld s: the test program ends here\n",
                              name_.c_str(), static_cast<long long>(bound_.count()));
                 std::fflush(stderr);
@@ -75,8 +67,16 @@ private:
     std::string name_;
     std::chrono::steady_clock::time_point deadline_;
     bool running_ = false;
-    bool stop_ = false;
-    std::thread thread_;
+};
+
+class Watchdog : public ::testing::EmptyTestEventListener {
+public:
+    explicit Watchdog(Watch& watch) : watch_(watch) {}
+    void OnTestStart(const ::testing::TestInfo& info) override { watch_.Start(info); }
+    void OnTestEnd(const ::testing::TestInfo&) override { watch_.End(); }
+
+private:
+    Watch& watch_;
 };
 
 std::chrono::seconds Bound()
@@ -92,10 +92,8 @@ std::chrono::seconds Bound()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    Watchdog watchdog(Bound());
-    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
-    listeners.Append(&watchdog);
-    const int result = RUN_ALL_TESTS();
-    listeners.Release(&watchdog);
-    return result;
+    static Watch* const watch = new Watch(Bound());
+    // GoogleTest owns the listener; it holds nothing that needs the thread.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog(*watch));
+    return RUN_ALL_TESTS();
 }
