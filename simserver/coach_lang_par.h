@@ -2,6 +2,7 @@
 // has its builder build the message tree.
 #pragma once
 
+#include <ios>
 #include <istream>
 
 #include "simserver/coach_lang_comp.h"
@@ -24,6 +25,10 @@ public:
         Builder& getBuilder() { return M_builder; }
 
     private:
+        // The scanner's base takes the standard streams as its defaults, and a
+        // parser may run during static initialisation (the player's built-in
+        // tactics): this makes sure they are constructed before the scanner.
+        std::ios_base::Init M_streams;
         RudaCLangLexer M_lexer;
         Parser& M_parser;
         Builder& M_builder;

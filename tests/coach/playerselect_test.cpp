@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "simserver/serverparam.h"
 #include "coachtest.h"
 #include "receptiontest.h"
+#include "support/casename.h"
 
 namespace {
 
@@ -35,6 +37,19 @@ TEST_P(Membership, GivesTheTablesValue)
     for (std::size_t i = 0; i < c.params.size(); ++i)
         f.params[i] = c.params[i];
     EXPECT_NEAR(f.GetMembership(c.x), c.expected, 1e-5f) << "type " << c.type << " x " << c.x;
+}
+
+// The family's name and the point, e.g. "04_trimf_at_2".
+std::string MembershipName(const ::testing::TestParamInfo<MembershipCase>& info)
+{
+    static const char* const kFamily[] = {"none",    "trimf", "trapmf", "gaussmf", "gauss2mf",
+                                          "gbellmf", "sigmf", "dsigmf", "psigmf",  "zmf",
+                                          "pimf",    "smf",   "lmf",    "cmf"};
+    const int type = info.param.type;
+    std::ostringstream words;
+    words << (type > 0 && type <= math::CMF ? kFamily[type] : "outside") << " at "
+          << (info.param.x < 0 ? "minus " : "") << std::abs(info.param.x);
+    return testsupport::CaseName(info.index, words.str());
 }
 
 const float e_half = std::exp(-0.5f);
@@ -73,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         MembershipCase{math::PIMF, {0, 2, 3, 5}, 4, 0.5f}, MembershipCase{math::LMF, {1, 3}, 2, 7},
         MembershipCase{math::CMF, {0.25f}, 5, 0.25f},
         // Outside the family.
-        MembershipCase{0, {1, 2}, 1, 0}, MembershipCase{14, {1, 2}, 1, 0}));
+        MembershipCase{0, {1, 2}, 1, 0}, MembershipCase{14, {1, 2}, 1, 0}),
+    MembershipName);
 
 TEST(MembershipFunction, WrongParameterCountLeavesTheOutput)
 {

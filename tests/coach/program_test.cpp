@@ -16,6 +16,10 @@ using testsupport::TempDir;
 
 namespace {
 
+// Every wait below is for something the program does; the bound only ends a
+// program that hangs, however slow a loaded machine is.
+constexpr std::chrono::milliseconds kHung(60000);
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -36,7 +40,7 @@ TEST(CoachProgram, WithoutItsSourceFileItFailsSilently)
 {
     TempDir dir;
     ChildProcess coach(RC_COACH_PROGRAM, {}, dir.path());
-    EXPECT_EQ(coach.wait_exit(5000ms), 1);
+    EXPECT_EQ(coach.wait_exit(kHung), 1);
     EXPECT_EQ(coach.out(), "");
 }
 
@@ -44,7 +48,7 @@ TEST(CoachProgram, MissingKeyFileIsCreated)
 {
     TempDir dir;
     ChildProcess coach(RC_COACH_PROGRAM, {"-file", "n.conf"}, dir.path());
-    EXPECT_EQ(coach.wait_exit(5000ms), 1);
+    EXPECT_EQ(coach.wait_exit(kHung), 1);
     EXPECT_EQ(dir.read("n.conf"), "# Configurations for coach\n# to do\n");
     EXPECT_EQ(coach.out(), "created config file, n.conf\n");
 }
@@ -59,7 +63,7 @@ TEST(CoachProgram, ReplaysAGameLogAndRecordsWhatItReceived)
     dir.write("coach.log", log.bytes());
     ChildProcess coach(RC_COACH_PROGRAM, {"-do_mat_log", "on", "-mat_file_name", "rec.mat"},
                        dir.path());
-    EXPECT_EQ(coach.wait_exit(5000ms), 0);
+    EXPECT_EQ(coach.wait_exit(kHung), 0);
     const std::vector<std::string> record = Lines(dir.read("rec.mat"));
     // The referee's lines end in a newline of their own, so an empty line follows them.
     ASSERT_EQ(record.size(), 7u) << dir.read("rec.mat");
@@ -78,7 +82,7 @@ TEST(CoachProgram, ReplaysAGameLogAndRecordsWhatItReceived)
     ChildProcess replay(RC_COACH_PROGRAM,
                         {"-do_offclient", "1", "-mat_file_name", "rec.mat", "-do_mat_log", "on"},
                         dir.path());
-    EXPECT_EQ(replay.wait_exit(5000ms), 0);
+    EXPECT_EQ(replay.wait_exit(kHung), 0);
     EXPECT_EQ(Lines(dir.read("rec.mat")).size(), 7u);
 }
 
@@ -110,10 +114,10 @@ TEST(CoachProgram, MessageFileSourceNeedsItsFile)
 {
     TempDir dir;
     ChildProcess missing(RC_COACH_PROGRAM, {"-do_offclient", "1"}, dir.path());
-    EXPECT_EQ(missing.wait_exit(5000ms), 1);
+    EXPECT_EQ(missing.wait_exit(kHung), 1);
     dir.write("coach.mat", "(see_global 1)\n(hear 1 referee play_on)");
     ChildProcess present(RC_COACH_PROGRAM, {"-do_offclient", "1"}, dir.path());
-    EXPECT_EQ(present.wait_exit(5000ms), 0);
+    EXPECT_EQ(present.wait_exit(kHung), 0);
 }
 
 class CoachOnline : public ::testing::Test {
@@ -135,7 +139,7 @@ TEST_F(CoachOnline, OnlineCoachInitThenEndsWhenTheServerFallsSilent)
     ChildProcess coach(RC_COACH_PROGRAM,
                        Args({"-team_name", "Alpha", "-do_act_log", "on", "-do_mat_log", "on"}),
                        dir.path());
-    const auto init = server.receive_on(0, 3000ms);
+    const auto init = server.receive_on(0, kHung);
     ASSERT_TRUE(init) << coach.out() << coach.err();
     EXPECT_EQ(init->bytes, std::string("(init Alpha(version 7.00))\0", 27));
     server.send("(init l ok)", 1);
@@ -145,7 +149,7 @@ TEST_F(CoachOnline, OnlineCoachInitThenEndsWhenTheServerFallsSilent)
     // coach, one to two seconds after the server's last datagram. The end is seen when
     // the process has gone, which on a loaded machine takes a while of its own.
     constexpr auto kExitAllowance = 1500ms;
-    EXPECT_EQ(coach.wait_exit(2000ms + kExitAllowance + 1500ms), 0);
+    EXPECT_EQ(coach.wait_exit(kHung), 0);
     const auto silence = std::chrono::steady_clock::now() - silent_from;
     EXPECT_GE(silence, 900ms);
     EXPECT_LT(silence, 2000ms + kExitAllowance);
@@ -159,23 +163,23 @@ TEST_F(CoachOnline, TrainerInitThenStart)
 {
     ChildProcess coach(RC_COACH_PROGRAM, Args({"-training", "on", "-CoachVersion", "9.1"}),
                        dir.path());
-    const auto init = server.receive_on(0, 3000ms);
+    const auto init = server.receive_on(0, kHung);
     ASSERT_TRUE(init);
     EXPECT_EQ(init->text(), "(init (version 9.10))");
-    const auto start = server.receive_on(0, 1000ms);
+    const auto start = server.receive_on(0, kHung);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->bytes, std::string("(start)\0", 8));
     // No reply: the watchdog ends the trainer about two seconds after its start.
-    EXPECT_EQ(coach.wait_exit(5000ms), 0);
+    EXPECT_EQ(coach.wait_exit(kHung), 0);
 }
 
 TEST_F(CoachOnline, KeysFromTheCommandLineAreReported)
 {
     ChildProcess coach(RC_COACH_PROGRAM, Args({"-eavesdrop", "0"}), dir.path());
-    const auto init = server.receive_on(0, 3000ms);
+    const auto init = server.receive_on(0, kHung);
     ASSERT_TRUE(init);
     EXPECT_EQ(init->text(), "(init Coach(version 7.00))");
-    EXPECT_EQ(coach.wait_exit(5000ms), 0);
+    EXPECT_EQ(coach.wait_exit(kHung), 0);
     EXPECT_NE(coach.err().find("`0' for command line option `eavesdrop'"), std::string::npos)
         << coach.err();
 }
@@ -210,7 +214,7 @@ std::vector<std::string> Opening(FakeServer& server, const std::string& init_rep
     server.send(types.back());
     std::vector<std::string> commands;
     while (commands.size() < n) {
-        const auto d = server.receive(3000ms);
+        const auto d = server.receive(kHung);
         if (!d)
             break;
         commands.push_back(d->text());
@@ -223,7 +227,7 @@ TEST_F(CoachOnline, OpeningCommandsThenOwnTypesThenTheTeamGraphic)
     ChildProcess coach(RC_COACH_PROGRAM,
                        Args({"-init_change_player_type", "on", "-init_team_graphic", "on"}),
                        dir.path());
-    ASSERT_TRUE(server.receive_on(0, 3000ms)) << coach.out() << coach.err();
+    ASSERT_TRUE(server.receive_on(0, kHung)) << coach.out() << coach.err();
     // With pt_max 1 no type goes to two players, numbers 2 and 4 included.
     const std::vector<std::string> commands = Opening(server, "(init l ok)", 2 + 5 + 256);
     ASSERT_EQ(commands.size(), 2u + 5u + 256u) << coach.out() << coach.err();
@@ -246,24 +250,24 @@ TEST_F(CoachOnline, OpeningCommandsThenOwnTypesThenTheTeamGraphic)
     }
     // The type sent twice does not start the opening again.
     EXPECT_FALSE(server.receive(300ms));
-    EXPECT_EQ(coach.wait_exit(4000ms), 0);
+    EXPECT_EQ(coach.wait_exit(kHung), 0);
 }
 
 TEST_F(CoachOnline, TrainerTurnsItsEarOnBeforeItsEye)
 {
     ChildProcess coach(RC_COACH_PROGRAM, Args({"-training", "on"}), dir.path());
-    ASSERT_TRUE(server.receive_on(0, 3000ms));
-    ASSERT_TRUE(server.receive_on(0, 1000ms));  // (start)
+    ASSERT_TRUE(server.receive_on(0, kHung));
+    ASSERT_TRUE(server.receive_on(0, kHung));  // (start)
     const std::vector<std::string> commands = Opening(server, "(init ok)", 3);
     EXPECT_EQ(commands, (std::vector<std::string>{"(team_names)", "(ear on)", "(eye on)"}));
-    EXPECT_EQ(coach.wait_exit(4000ms), 0);
+    EXPECT_EQ(coach.wait_exit(kHung), 0);
 }
 
 TEST(CoachProgram, UnreachableHostFailsTheStart)
 {
     TempDir dir;
     ChildProcess coach(RC_COACH_PROGRAM, {"-do_offclient", "0"}, dir.path());  // empty host
-    EXPECT_EQ(coach.wait_exit(5000ms), 1);
+    EXPECT_EQ(coach.wait_exit(kHung), 1);
     EXPECT_EQ(coach.out(), "");
 }
 

@@ -13,6 +13,7 @@
 #include "coachtest.h"
 #include "receptiontest.h"
 #include "simserver/serverparam.h"
+#include "support/casename.h"
 
 namespace {
 
@@ -153,7 +154,13 @@ TEST_P(Period, EveryTenHalvesThePositionsGoOut)
 
 INSTANTIATE_TEST_SUITE_P(HalfTime, Period,
                          ::testing::Values(PeriodCase{300, {1, 3001, 6001}}, PeriodCase{0, {}},
-                                           PeriodCase{-300, {}}));
+                                           PeriodCase{-300, {}}),
+                         [](const ::testing::TestParamInfo<PeriodCase>& info) {
+                             const int h = info.param.half_time;
+                             return testsupport::CaseName(info.index,
+                                                          (h < 0 ? "minus " : "") +
+                                                              std::to_string(h < 0 ? -h : h));
+                         });
 
 TEST_F(OnlineCoach, ModeChangeGivesPositionsOnlyWhenTheLastAreOlderThanTwoCycles)
 {

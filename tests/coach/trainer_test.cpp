@@ -12,6 +12,7 @@
 #include "receptiontest.h"
 #include "simserver/serverparam.h"
 #include "support/fakeserver.h"
+#include "support/casename.h"
 
 namespace {
 
@@ -93,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"b 3x 2", std::nullopt},
         // Other kinds and empty lines.
         LineCase{"", std::nullopt}, LineCase{"   ", std::nullopt}, LineCase{"q 1 2", std::nullopt},
-        LineCase{"pb 0 1 2 3", std::nullopt}, LineCase{"# b 1 2", std::nullopt}));
+        LineCase{"pb 0 1 2 3", std::nullopt}, LineCase{"# b 1 2", std::nullopt}),
+    [](const ::testing::TestParamInfo<LineCase>& info) {
+        return testsupport::CaseName(info.index, info.param.line);
+    });
 
 TEST(StartStateFile, EachLineIsCarriedOutInOrder)
 {

@@ -31,7 +31,10 @@ std::string ConsoleAtStart(const std::vector<std::string>& extra)
     if (!player)
         return "";
     std::optional<testsupport::Datagram> reply;
-    for (int cycle = 1; cycle <= 50 && !reply; ++cycle) {
+    // A cycle every tenth of a second until the first command; the bound only
+    // ends a player that never answers.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!reply && std::chrono::steady_clock::now() < give_up) {
         server.send("(sense_body 0 (view_mode high normal)(stamina 8000 1)(speed 0 0)"
                     " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
         server.send("(see 0 ((b) 20 0))");

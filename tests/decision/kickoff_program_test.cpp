@@ -17,6 +17,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kRoot = RC_SOURCE_DIR;
+constexpr std::chrono::milliseconds kHung = 30000ms;
 
 TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 {
@@ -36,19 +37,24 @@ TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
         server.send("(sense_body 0 (view_mode high normal)(stamina 8000 1)(speed 0 0)"
                     " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
         server.send("(see 0 ((b) 40 0))");
-        const auto until = std::chrono::steady_clock::now() + 40ms;
-        while (std::chrono::steady_clock::now() < until) {
-            auto d = server.receive(5ms);
-            if (d && d->text().rfind("(move", 0) == 0) {
+        // The player decides once a sense_body; its mediation sends the body
+        // command of the cycle before the neck's, so the turn_neck ends the
+        // cycle. The next cycle is sent only then: however slow the machine,
+        // every cycle is one decision. The bound only ends a hung player.
+        for (;;) {
+            const auto d = server.receive(kHung);
+            ASSERT_TRUE(d) << "nothing sent in cycle " << cycle << "\n" << player->out();
+            if (d->text().rfind("(move", 0) == 0) {
                 moved_in.push_back(cycle);
                 moves.push_back(d->text());
             }
+            if (d->text().rfind("(turn_neck", 0) == 0)
+                break;
         }
     }
     player->kill_now();
 
-    // Thirty cycles hold three moves; a loaded machine may merge a few
-    // cycles into one decision, so at least two.
+    // Thirty cycles hold three moves, in cycles 9, 17 and 25.
     ASSERT_GE(moved_in.size(), 2u) << player->out();
     EXPECT_GE(moved_in.front(), 9);
     for (std::size_t k = 1; k < moved_in.size(); ++k)

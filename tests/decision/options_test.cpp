@@ -22,6 +22,7 @@
 #include "simserver/serverparam.h"
 #include "support/fakeserver.h"
 #include "worldmodel/worldmodel.h"
+#include "support/casename.h"
 
 namespace {
 
@@ -228,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"role map from a file",
                    {},
                    "rolemap 2_1_3\n",
-                   {{"inside", "2,1,3,4,5,6,7,8,9,10,11"}}}));
+                   {{"inside", "2,1,3,4,5,6,7,8,9,10,11"}}}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) {
+        return testsupport::CaseName(info.index, info.param.what);
+    });
 
 TEST(GetOptionsTest, OverLongValuesAreReportedAndSkipped)
 {

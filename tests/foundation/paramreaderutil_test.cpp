@@ -8,6 +8,7 @@
 
 #include "foundation/utils.h"
 #include "support/fakeserver.h"
+#include "support/casename.h"
 
 namespace {
 
@@ -102,7 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Words, OnOffCommandLineTest,
                                            OnOffCase{{"-goalie", "off"}, false, 6000},
                                            OnOffCase{{"-goalie", "1"}, false, 6000},
                                            OnOffCase{{"-goalie", "yes"}, false, 6000},
-                                           OnOffCase{{"-goalie", "-port", "7"}, true, 7}));
+                                           OnOffCase{{"-goalie", "-port", "7"}, true, 7}),
+                         [](const ::testing::TestParamInfo<OnOffCase>& info) {
+                             std::string words;
+                             for (const std::string& w : info.param.words)
+                                 words += w + " ";
+                             return testsupport::CaseName(info.index, words);
+                         });
 
 TEST_F(OptionReaderTest, WordsThatNameNoOptionAreSkippedOneByOne)
 {
@@ -194,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FileOnOffCase{"goalie 1", true}, FileOnOffCase{"goalie yes", true},
                       FileOnOffCase{"goalie on", true}, FileOnOffCase{"goalie off", false},
                       FileOnOffCase{"goalie 0", false}, FileOnOffCase{"goalie", false},
-                      FileOnOffCase{"goalie true", false}));
+                      FileOnOffCase{"goalie true", false}),
+    [](const ::testing::TestParamInfo<FileOnOffCase>& info) {
+        return testsupport::CaseName(info.index, info.param.line);
+    });
 
 TEST_F(OptionReaderTest, FileNumbersThatDoNotConvertKeepTheValue)
 {

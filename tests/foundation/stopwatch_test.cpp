@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/clock.h"
+#include "support/casename.h"
 
 namespace {
 
@@ -80,7 +83,11 @@ TEST_P(CorrectionFactorTest, LearnsOnlyFromPlausibleSpacings)
 INSTANTIATE_TEST_SUITE_P(Spacings, CorrectionFactorTest,
                          ::testing::Values(FactorCase{50, 1.0f}, FactorCase{150, 1.0f},
                                            FactorCase{110, 1.01f}, FactorCase{90, 0.99f},
-                                           FactorCase{200, 1.0f}, FactorCase{0, 1.0f}));
+                                           FactorCase{200, 1.0f}, FactorCase{0, 1.0f}),
+                         [](const ::testing::TestParamInfo<FactorCase>& info) {
+                             return testsupport::CaseName(
+                                 info.index, std::to_string(info.param.spacing_ms) + " ms");
+                         });
 
 TEST_F(StopwatchTest, FactorUsesTheServersCycleLength)
 {

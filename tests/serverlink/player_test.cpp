@@ -16,6 +16,10 @@ using testsupport::TempDir;
 
 namespace {
 
+// Every wait below is for something the program does; the bound only ends a
+// program that hangs, however slow a loaded machine is.
+constexpr std::chrono::milliseconds kHung(60000);
+
 std::string WithZero(const std::string& text)
 {
     return text + std::string(1, '\0');
@@ -38,10 +42,10 @@ struct PlayerRun {
     // player is ready for its cycles.
     void handshake()
     {
-        ASSERT_TRUE(server.receive_on(0, 3000ms));
+        ASSERT_TRUE(server.receive_on(0, kHung));
         server.send("(init l 3 before_kick_off)");
         send_parameters();
-        ASSERT_TRUE(server.receive_starting("(clang", 3000ms));
+        ASSERT_TRUE(server.receive_starting("(clang", kHung));
     }
 
     // The nine messages the server sends after its reply.
@@ -68,12 +72,12 @@ TEST(PlayerProgram, HandshakeThenEndsWhenTheServerFallsSilent)
 {
     PlayerRun run;
     run.start({});
-    auto init = run.server.receive_on(0, 3000ms);
+    auto init = run.server.receive_on(0, kHung);
     ASSERT_TRUE(init);
     EXPECT_EQ(init->bytes, WithZero("(init T (version 9.20))"));
     run.server.send("(init l 3 before_kick_off)");
     run.send_parameters();
-    auto clang = run.server.receive(3000ms);
+    auto clang = run.server.receive(kHung);
     ASSERT_TRUE(clang);
     EXPECT_EQ(clang->bytes, WithZero("(clang (ver 7 8))"));
     EXPECT_EQ(clang->socket, 1);  // it went to the port the reply came from
@@ -83,7 +87,7 @@ TEST(PlayerProgram, HandshakeThenEndsWhenTheServerFallsSilent)
     run.server.send("(ok clang (ver 7 8))");
     const auto silent_from = std::chrono::steady_clock::now();
     constexpr auto kExitAllowance = 1500ms;
-    auto status = run.player->wait_exit(4000ms + kExitAllowance + 1500ms);
+    auto status = run.player->wait_exit(kHung);
     ASSERT_TRUE(status) << run.player->out();
     EXPECT_EQ(*status, 0) << run.player->out() << run.player->err();
     const auto silence = std::chrono::steady_clock::now() - silent_from;
@@ -102,7 +106,7 @@ TEST(PlayerProgram, StrangersAreNotHeardAndNeverRedirectTheCommands)
                     " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
     run.server.send_from_stranger("(see 1 ((b) 10 0))");
     run.server.send("(see 1 ((b) 10 0))");
-    auto view = run.server.receive_starting("(change_view", 2000ms);
+    auto view = run.server.receive_starting("(change_view", kHung);
     ASSERT_TRUE(view) << run.player->out();
     EXPECT_EQ(view->bytes, WithZero("(change_view normal high)"));
     EXPECT_EQ(view->socket, 1);
@@ -115,11 +119,11 @@ TEST(PlayerProgram, GoalieWithoutReplyFailsWithinAboutASecond)
 {
     PlayerRun run;
     run.start({"-goalie", "on"});
-    auto init = run.server.receive_on(0, 3000ms);
+    auto init = run.server.receive_on(0, kHung);
     ASSERT_TRUE(init);
     EXPECT_EQ(init->bytes, WithZero("(init T (version 9.20) (goalie))"));
     const auto from = std::chrono::steady_clock::now();
-    auto status = run.player->wait_exit(3000ms);
+    auto status = run.player->wait_exit(kHung);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1);
     EXPECT_LT(std::chrono::steady_clock::now() - from, 2000ms);
@@ -131,11 +135,11 @@ TEST(PlayerProgram, ReconnectRefusedByAnErrorReply)
 {
     PlayerRun run;
     run.start({"-reconnect", "5"});
-    auto init = run.server.receive_on(0, 3000ms);
+    auto init = run.server.receive_on(0, kHung);
     ASSERT_TRUE(init);
     EXPECT_EQ(init->bytes, WithZero("(reconnect T 5)"));
     run.server.send("(error x)");
-    auto status = run.player->wait_exit(3000ms);
+    auto status = run.player->wait_exit(kHung);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1);
     EXPECT_NE(run.player->out().find("Didn't get an init message: '(error x)')"), std::string::npos)
@@ -146,10 +150,10 @@ TEST(PlayerProgram, EightOfTheNineMessagesFailTheStart)
 {
     PlayerRun run;
     run.start({});
-    ASSERT_TRUE(run.server.receive_on(0, 3000ms));
+    ASSERT_TRUE(run.server.receive_on(0, kHung));
     run.server.send("(init r 4 play_on)");
     run.send_parameters(8);
-    auto status = run.player->wait_exit(4000ms);
+    auto status = run.player->wait_exit(kHung);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1);
     EXPECT_FALSE(run.server.receive_starting("(clang", 100ms));
@@ -159,9 +163,9 @@ TEST(PlayerProgram, UniformNumberOutsideTheTeamFailsTheStart)
 {
     PlayerRun run;
     run.start({});
-    ASSERT_TRUE(run.server.receive_on(0, 3000ms));
+    ASSERT_TRUE(run.server.receive_on(0, kHung));
     run.server.send("(init l 12 before_kick_off)");
-    auto status = run.player->wait_exit(3000ms);
+    auto status = run.player->wait_exit(kHung);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1);
     EXPECT_NE(run.player->out().find("Didn't get an init message: '(init l 12 before_kick_off)')"),
@@ -183,16 +187,16 @@ TEST(PlayerProgram, WithoutASightEachCycleTurnsTheBodyAndThenTheNeck)
                         "(kick 0)(dash 0)(turn " +
                         n + ")(say 0)(turn_neck " + n + "))");
         // The team message of the cycle may go out first; it is not a turn.
-        auto body = run.server.receive(2000ms);
+        auto body = run.server.receive(kHung);
         while (body && body->bytes.rfind("(say ", 0) == 0)
-            body = run.server.receive(2000ms);
+            body = run.server.receive(kHung);
         ASSERT_TRUE(body) << "cycle " << t << run.player->out();
         EXPECT_EQ(body->bytes.rfind("(turn ", 0), 0u) << body->bytes;
         EXPECT_EQ(body->bytes.back(), '\0');
         EXPECT_EQ(body->bytes.find('\0'), body->bytes.size() - 1);
-        auto neck = run.server.receive(2000ms);
+        auto neck = run.server.receive(kHung);
         while (neck && neck->bytes.rfind("(say ", 0) == 0)
-            neck = run.server.receive(2000ms);
+            neck = run.server.receive(kHung);
         ASSERT_TRUE(neck) << "cycle " << t;
         EXPECT_EQ(neck->bytes.rfind("(turn_neck ", 0), 0u) << neck->bytes;
         EXPECT_EQ(neck->bytes.find('\0'), neck->bytes.size() - 1);

@@ -6,6 +6,7 @@
 
 #include "simserver/coach_lang_par.tab.hpp"
 #include "simserver/coach_lang_tok.h"
+#include "support/casename.h"
 
 namespace {
 
@@ -173,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"\xc3\xa9", {Err, Err}},
         LexCase{"any center side",
                 {Kw(RUDA_CLANG_ANY), Kw(RUDA_CLANG_CENTER), Kw(RUDA_CLANG_SIDE)}},
-        LexCase{" \t\n ", {}}));
+        LexCase{" \t\n ", {}}),
+    [](const ::testing::TestParamInfo<LexCase>& info) {
+        return testsupport::CaseName(info.index, info.param.text);
+    });
 
 TEST(ClangLexer, ValuedWords)
 {

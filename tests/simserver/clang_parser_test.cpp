@@ -13,6 +13,7 @@
 #include "simserver/coach_lang_par.h"
 #include "simserver/compop.h"
 #include "simserver/serverparam.h"
+#include "support/casename.h"
 
 namespace {
 
@@ -427,7 +428,10 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"(define (definer \"r\" (quad (pt 0 0) (pt 1 1) (pt 2 2) (pt 3 3))))", 0},
         ResultCase{"(define (definer \"r\" (pt 1 2 (pt ball))))", 0},
         ResultCase{"(define (definea \"a\" (seq (wait 3) (cho (shoot) (intercept)))))", 0},
-        ResultCase{"(unsupported_clang)", 0}, ResultCase{"(say (say (freeform \"hi\")))", 1}));
+        ResultCase{"(unsupported_clang)", 0}, ResultCase{"(say (say (freeform \"hi\")))", 1}),
+    [](const ::testing::TestParamInfo<ResultCase>& info) {
+        return testsupport::CaseName(info.index, info.param.text);
+    });
 
 TEST(ClangParser, NamesAreStrippedVariablesAndTacticNamesKeepTheirQuotes)
 {

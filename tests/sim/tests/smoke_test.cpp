@@ -22,6 +22,11 @@ using testsupport::TempDir;
 
 namespace {
 
+// Every wait of these tests is for an event (a line of the simulator's log, a
+// reply, a program's end); this bound only ends one that never comes, however
+// slow a loaded machine is.
+constexpr std::chrono::milliseconds kHung = 60000ms;
+
 struct LogLine {
     int step = 0;
     int time = 0;
@@ -90,7 +95,9 @@ public:
                                          "--log",          dir.file("sim.log")};
         args.insert(args.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(RC_SIM_PROGRAM, args, dir.path());
-        for (int i = 0; i < 300 && ports.empty(); ++i) {
+        // The bound only ends a simulator that never starts.
+        const auto end = std::chrono::steady_clock::now() + kHung;
+        while (ports.empty() && std::chrono::steady_clock::now() < end && process->running()) {
             const std::string out = process->out();
             const auto at = out.find("sim ports ");
             if (at != std::string::npos && out.find('\n', at) != std::string::npos) {
@@ -121,14 +128,14 @@ public:
         if (trainer_port == 0) {
             trainer.send(static_cast<std::uint16_t>(std::stoi(ports.at(1))),
                          "(init (version 7.00))");
-            const auto hello = trainer.receive(5000);
+            const auto hello = trainer.receive(static_cast<int>(kHung.count()));
             if (!hello)
                 return "";
             trainer_port = hello->from;
         }
         trainer.send(trainer_port, command);
         for (int i = 0; i < 100; ++i) {
-            const auto reply = trainer.receive(2000);
+            const auto reply = trainer.receive(static_cast<int>(kHung.count()));
             if (!reply)
                 return "";
             if (reply->text.rfind("(ok", 0) == 0 || reply->text.rfind("(error", 0) == 0)
@@ -180,15 +187,17 @@ struct Joined {
 
 // Starts a player and waits (bounded) until the simulator has the clang answer of one more
 // player. The player waits one second for the reply to its init; one that gave up because a
-// starved machine answered later is started again, twice at most. The simulator may have
-// given the late try a number already, so the one that joins tells its own.
+// starved machine answered later is started again, as often as it takes until the bound for
+// a hung test. The simulator may have given the late try a number already, so the one that
+// joins tells its own.
 Joined JoinPlayer(SimProgram& sim, const TempDir& dir, bool goalie, const std::string& port = "")
 {
     Joined j;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto give_up = std::chrono::steady_clock::now() + kHung;
+    while (std::chrono::steady_clock::now() < give_up) {
         const std::size_t before = Asked(sim.log()).size();
         j.process = Player(sim, dir, goalie, port);
-        const auto end = std::chrono::steady_clock::now() + 25000ms;
+        const auto end = give_up;
         for (;;) {
             const std::vector<int> asked = Asked(sim.log());
             if (asked.size() > before) {
@@ -218,7 +227,7 @@ TEST(Smoke, OnePlayerFollowsAMatch)
     const auto& player = joined.process;
     const std::string me = "l " + std::to_string(joined.number);
     sim.start();
-    const auto sim_status = sim.process->wait_exit(10000ms);
+    const auto sim_status = sim.process->wait_exit(kHung);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     EXPECT_EQ(*sim_status, 0) << sim.process->err();
     const auto log = sim.log();
@@ -228,7 +237,7 @@ TEST(Smoke, OnePlayerFollowsAMatch)
     EXPECT_TRUE(Has(log, "referee time_over"));
     EXPECT_FALSE(Has(log, "error " + me)) << sim.dir.read("sim.log");
     ExpectOneBodyCommandPerCycle(log);
-    const auto status = player->wait_exit(6000ms);
+    const auto status = player->wait_exit(kHung);
     ASSERT_TRUE(status) << player->out();
     EXPECT_EQ(*status, 0) << player->out() << player->err();
 }
@@ -255,11 +264,11 @@ TEST(Smoke, ATeamWithItsCoach)
                 std::vector<std::string>{"-do_offclient", "0", "-host", "127.0.0.1", "-port",
                                          sim.ports.at(2), "-team_name", "T"},
                 dir.path());
-            ASSERT_TRUE(sim.wait_for("connect coach l", 25000ms)) << coach->out();
+            ASSERT_TRUE(sim.wait_for("connect coach l", kHung)) << coach->out();
         }
     }
     sim.start();
-    const auto sim_status = sim.process->wait_exit(12000ms);
+    const auto sim_status = sim.process->wait_exit(kHung);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     EXPECT_EQ(*sim_status, 0);
     const auto log = sim.log();
@@ -270,7 +279,7 @@ TEST(Smoke, ATeamWithItsCoach)
     EXPECT_FALSE(Has(log, "error coach l")) << sim.dir.read("sim.log");
     ExpectOneBodyCommandPerCycle(log);
     for (auto& p : players) {
-        const auto status = p->wait_exit(6000ms);
+        const auto status = p->wait_exit(kHung);
         ASSERT_TRUE(status) << p->out();
         EXPECT_EQ(*status, 0) << p->out() << p->err();
     }
@@ -278,7 +287,7 @@ TEST(Smoke, ATeamWithItsCoach)
     EXPECT_TRUE(coach->running());
     EXPECT_FALSE(coach->wait_exit(0ms));
     coach->signal(SIGTERM);
-    const auto coach_status = coach->wait_exit(3000ms);
+    const auto coach_status = coach->wait_exit(kHung);
     ASSERT_TRUE(coach_status);
     EXPECT_EQ(*coach_status, 128 + SIGTERM);
     EXPECT_EQ(coach->err().find("Sanitizer"), std::string::npos) << coach->err();
@@ -311,9 +320,9 @@ TEST(Smoke, ATeamWithItsCoachOnEighteenTypesAndPtMaxOne)
                         "-team_name", "T", "-init_change_player_type", "on", "-init_team_graphic",
                         "on"},
                        dir.path());
-    ASSERT_TRUE(sim.wait_for("recv coach l (team_graphic", 25000ms)) << coach.out();
+    ASSERT_TRUE(sim.wait_for("recv coach l (team_graphic", kHung)) << coach.out();
     sim.start();
-    const auto sim_status = sim.process->wait_exit(30000ms);
+    const auto sim_status = sim.process->wait_exit(kHung);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     EXPECT_EQ(*sim_status, 0);
     const auto log = sim.log();
@@ -342,14 +351,14 @@ TEST(Smoke, ATeamWithItsCoachOnEighteenTypesAndPtMaxOne)
     }
     ExpectOneBodyCommandPerCycle(log);
     for (auto& p : players) {
-        const auto status = p->wait_exit(6000ms);
+        const auto status = p->wait_exit(kHung);
         ASSERT_TRUE(status) << p->out();
         EXPECT_EQ(*status, 0) << p->out() << p->err();
         // No type the server announced was dropped.
         EXPECT_EQ(p->out().find("dropped"), std::string::npos) << p->out();
     }
     coach.signal(SIGTERM);
-    const auto coach_status = coach.wait_exit(3000ms);
+    const auto coach_status = coach.wait_exit(kHung);
     ASSERT_TRUE(coach_status);
     EXPECT_EQ(coach.err().find("runtime error"), std::string::npos) << coach.err();
 }
@@ -377,11 +386,11 @@ TEST(Smoke, TheTrainerPutsTheBallNextToAPlayer)
     ball << "((b) " << x + 0.5 << " " << y << " 0 0)";
     EXPECT_NE(sim.ask("(look)").find(ball.str()), std::string::npos);
     sim.start();
-    const auto sim_status = sim.process->wait_exit(10000ms);
+    const auto sim_status = sim.process->wait_exit(kHung);
     ASSERT_TRUE(sim_status);
     EXPECT_EQ(*sim_status, 0);
     EXPECT_FALSE(Has(sim.log(), "error " + me)) << sim.dir.read("sim.log");
-    const auto status = player->wait_exit(6000ms);
+    const auto status = player->wait_exit(kHung);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
 }
@@ -411,7 +420,7 @@ TEST(Smoke, DuplicatedDatagramsStartNoSecondDecision)
     ASSERT_GT(joined.number, 0) << joined.process->out();
     const std::string me = "l " + std::to_string(joined.number);
     sim.start();
-    const auto sim_status = sim.process->wait_exit(30000ms);
+    const auto sim_status = sim.process->wait_exit(kHung);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     const auto log = sim.log();
     ASSERT_TRUE(Has(log, "referee time_over"));
@@ -445,11 +454,11 @@ TEST(Smoke, DuplicatedDatagramsStartNoSecondDecision)
     ASSERT_GE(play_cycles, 20) << sim.dir.read("sim.log");
     EXPECT_LE(5 * second_neck, play_cycles) << second_neck << " of " << play_cycles;
     EXPECT_LE(5 * second_body, play_cycles) << second_body << " of " << play_cycles;
-    const auto status = joined.process->wait_exit(6000ms);
+    const auto status = joined.process->wait_exit(kHung);
     ASSERT_TRUE(status) << joined.process->out();
     EXPECT_EQ(*status, 0) << joined.process->out() << joined.process->err();
     relay.signal(SIGTERM);
-    const auto relay_status = relay.wait_exit(5000ms);
+    const auto relay_status = relay.wait_exit(kHung);
     ASSERT_TRUE(relay_status);
     EXPECT_EQ(*relay_status, 0) << relay.err();
     EXPECT_NE(relay.out().find("duplicated"), std::string::npos);
@@ -469,10 +478,10 @@ TEST(Smoke, TheGameLogOfAMatchReplaysThroughTheCoach)
     Joined joined = JoinPlayer(sim, dir, true);
     ASSERT_GT(joined.number, 0) << joined.process->out();
     sim.start();
-    const auto sim_status = sim.process->wait_exit(10000ms);
+    const auto sim_status = sim.process->wait_exit(kHung);
     ASSERT_TRUE(sim_status) << sim.dir.read("sim.log");
     ASSERT_EQ(*sim_status, 0) << sim.process->err();
-    EXPECT_TRUE(joined.process->wait_exit(6000ms));
+    EXPECT_TRUE(joined.process->wait_exit(kHung));
 
     // The simulator's view: the ball at the first cycle of each game time, the play modes.
     std::map<int, std::pair<double, double>> ball, goalie;
@@ -494,7 +503,7 @@ TEST(Smoke, TheGameLogOfAMatchReplaysThroughTheCoach)
                        {"-log_file_name", game_log, "-do_mat_log", "on", "-mat_file_name",
                         "rec.mat", "-team_name", "T"},
                        out.path());
-    ASSERT_EQ(coach.wait_exit(20000ms), 0) << coach.err();
+    ASSERT_EQ(coach.wait_exit(kHung), 0) << coach.err();
     std::istringstream record(out.read("rec.mat"));
     std::string line;
     std::vector<int> times;

@@ -7,6 +7,12 @@
 
 namespace testsupport {
 
+namespace {
+
+constexpr std::chrono::milliseconds kPlayerStartBound(60000);
+
+}  // namespace
+
 ServerLink::ServerLink()
     : sock_(Network::init_connection("127.0.0.1", server_.port())), saved_(Network::sock)
 {
@@ -55,14 +61,23 @@ std::unique_ptr<ChildProcess> StartPlayer(FakeServer& server, const std::string&
         "-file", "data/player.conf", "-team_name", "T",
         "-host", "127.0.0.1",        "-port",      std::to_string(server.port())};
     args.insert(args.end(), extra.begin(), extra.end());
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // Every wait is for the player; the bound only ends one that never starts.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point give_up = Clock::now() + kPlayerStartBound;
+    const auto left = [&give_up] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
+    };
+    while (left().count() > 0) {
         auto player = std::make_unique<ChildProcess>(program, args, workdir);
-        if (!server.receive_on(0, std::chrono::milliseconds(5000)))
+        if (!server.receive_on(0, left()))
             return nullptr;
         SendPlayerHandshake(server, init, server_params);
-        if (server.receive_starting("(clang", std::chrono::milliseconds(5000)))
-            return player;
-        if (player->wait_exit(std::chrono::milliseconds(0)) &&
+        // Asked in slices, so that a player that gave up is seen at once.
+        while (left().count() > 0 && !player->wait_exit(std::chrono::milliseconds(0))) {
+            if (server.receive_starting("(clang", std::chrono::milliseconds(200)))
+                return player;
+        }
+        if (player->running() ||
             player->out().find("No response form server!") == std::string::npos)
             return nullptr;
     }

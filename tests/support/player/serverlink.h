@@ -45,8 +45,8 @@ void SendPlayerHandshake(FakeServer& server, const std::string& init,
 // server (extra options after the standard ones) and answers its start-up
 // with SendPlayerHandshake up to its clang request. The player waits one
 // second for the reply to its init; one that gave up because a starved
-// machine answered later is started again, twice at most. Null when no
-// clang request came.
+// machine answered later is started again, as often as it takes within a
+// minute. Null when no clang request came.
 std::unique_ptr<ChildProcess> StartPlayer(FakeServer& server, const std::string& program,
                                           const std::string& workdir,
                                           const std::vector<std::string>& extra,

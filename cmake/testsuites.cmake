@@ -1,0 +1,33 @@
+# One CTest test per GoogleTest suite: the suite's tests run in one process,
+# which saves the start of a sanitized test program (most of a short test's
+# time) for all but the first. The programs' main bounds every single test
+# (tests/main/testmain.cpp); each suite's results, test by test, are in the
+# output and in an XML file under the build folder's test-results/.
+#
+#   rc_add_test_suites(EXE NAME [RUN_SERIAL] [PER_TEST SUITE...])
+# registers the suites of the test program EXE as NAME:SUITE; the tests of a
+# suite named after PER_TEST (long ones, which had better run in parallel) as
+# NAME:SUITE.TEST each. The suites are read from the program
+# (--gtest_list_tests) when CTest starts and the program is newer than the
+# list read last.
+
+set(RC_TEST_BOUND 240 CACHE STRING "Seconds one test may run before its program is ended")
+set(RC_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/testsuites_ctest.cmake)
+
+function(rc_add_test_suites exe name)
+  cmake_parse_arguments(ARG "RUN_SERIAL" "" "PER_TEST" ${ARGN})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(rc_exe [==[$<TARGET_FILE:${exe}>]==])
+set(rc_name [==[${name}]==])
+set(rc_serial ${ARG_RUN_SERIAL})
+set(rc_per_test [==[${ARG_PER_TEST}]==])
+set(rc_bound ${RC_TEST_BOUND})
+set(rc_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(rc_results [==[${CMAKE_BINARY_DIR}/test-results/${name}]==])
+set(rc_list [==[${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake]==])
+set(rc_settings [==[${include_file}]==])
+include([==[${RC_TEST_SUITES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()

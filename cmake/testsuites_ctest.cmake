@@ -1,0 +1,81 @@
+# Run by CTest (see testsuites.cmake) with rc_exe, rc_name, rc_serial,
+# rc_per_test, rc_bound, rc_workdir, rc_results, rc_list and rc_settings (the
+# file that sets them) set: adds one test
+# per suite, or per test for the suites in rc_per_test.
+
+if(NOT EXISTS "${rc_exe}")
+  # Shown as not run: the program was not built.
+  add_test("${rc_name}:NOT_BUILT" "${rc_exe}")
+  return()
+endif()
+
+# Read again when the program, its settings or this script changed.
+if(NOT EXISTS "${rc_list}" OR "${rc_exe}" IS_NEWER_THAN "${rc_list}"
+   OR "${rc_settings}" IS_NEWER_THAN "${rc_list}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${rc_list}")
+  execute_process(COMMAND "${rc_exe}" --gtest_list_tests
+                  WORKING_DIRECTORY "${rc_workdir}"
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE listing_err
+                  RESULT_VARIABLE listed TIMEOUT 60)
+  if(NOT listed EQUAL 0)
+    message(FATAL_ERROR "${rc_exe} --gtest_list_tests failed (${listed}):\n${listing}${listing_err}")
+  endif()
+  # Suite lines start in the first column ("Suite." and maybe a comment), test
+  # lines are indented.
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites)
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+      if(NOT suite MATCHES "^DISABLED_")
+        list(APPEND suites "${suite}")
+        set(count_${suite} 0)
+      endif()
+    elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
+      if(DEFINED count_${suite})
+        math(EXPR count_${suite} "${count_${suite}} + 1")
+        list(APPEND tests_${suite} "${CMAKE_MATCH_1}")
+      endif()
+    endif()
+  endforeach()
+  set(content "")
+  foreach(suite IN LISTS suites)
+    # A suite of long tests runs one process a test, so that its tests run in
+    # parallel.
+    list(FIND rc_per_test "${suite}" per_test)
+    if(per_test GREATER -1)
+      set(runs)
+      foreach(test IN LISTS tests_${suite})
+        list(APPEND runs "${suite}.${test}")
+      endforeach()
+      set(count 1)
+    else()
+      set(runs "${suite}")
+      set(count ${count_${suite}})
+    endif()
+    foreach(run IN LISTS runs)
+      if(run STREQUAL suite)
+        set(filter "${suite}.*")
+      else()
+        set(filter "${run}")
+      endif()
+      string(REGEX REPLACE "[^A-Za-z0-9_]" "_" file_name "${run}")
+      # Past the bound of every test the run holds (plus a minute for its
+      # start), only a hung program is left to end.
+      math(EXPR timeout "${rc_bound} * ${count} + 60")
+      string(APPEND content
+        "add_test([==[${rc_name}:${run}]==] [==[${rc_exe}]==] [==[--gtest_filter=${filter}]==] "
+        "[==[--gtest_output=xml:${rc_results}/${file_name}.xml]==])\n"
+        "set_tests_properties([==[${rc_name}:${run}]==] PROPERTIES WORKING_DIRECTORY [==[${rc_workdir}]==] "
+        "TIMEOUT ${timeout} ENVIRONMENT RC_TEST_BOUND=${rc_bound}")
+      if(rc_serial)
+        string(APPEND content " RUN_SERIAL TRUE")
+      endif()
+      string(APPEND content ")\n")
+    endforeach()
+  endforeach()
+  file(WRITE "${rc_list}" "${content}")
+endif()
+include("${rc_list}")
