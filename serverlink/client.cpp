@@ -43,8 +43,6 @@ bool ctrl_created = false;
 // the control thread opened its cycle (-1 outside the control loop).
 std::atomic<long> senses_taken{0};
 std::atomic<long> cycle_opened_at{-1};
-// The cycle the control thread opened.
-std::atomic<int> opened_cycle{-1};
 
 int RealWait(Event& e, const timespec* deadline)
 {
@@ -193,7 +191,6 @@ void HandleMessage(const char* msg)
 void OpenControlCycle()
 {
     cycle_opened_at = senses_taken.load();
-    opened_cycle = Perceptron::sensory.CurrentCycle();
 }
 
 bool CycleOvertaken()
@@ -205,16 +202,7 @@ bool CycleOvertaken()
         return true;
     // A starved receive thread has not read it yet.
     const Socket* sock = Network::sock;
-    if (sock != nullptr && sock->NextWaitingStartsWith("(sense_body "))
-        return true;
-    // The server sends a cycle's sense_body at the cycle's start, so a whole
-    // step after it came in the next cycle has begun, whether its sense_body
-    // is here yet or not.
-    const ServerParam& sp = ServerParam::instance();
-    const float step = static_cast<float>(sp.sim_st * std::max(1, sp.slow_down_factor));
-    const int t = opened_cycle.load();
-    const Stopwatch& sw = World::stopwatch;
-    return step > 0.0f && sw.IsDataKnown(0, t) && sw.TimeElapsed(0, t) >= step;
+    return sock != nullptr && sock->NextWaitingStartsWith("(sense_body ");
 }
 
 void CloseControlCycles()

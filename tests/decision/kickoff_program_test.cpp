@@ -34,8 +34,11 @@ TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
     std::vector<int> moved_in;
     std::vector<std::string> moves;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        // The counts are the server's: one turn_neck a cycle so far. So each
+        // cycle's sense_body differs from the last, as the server's does.
         server.send("(sense_body 0 (view_mode high normal)(stamina 8000 1)(speed 0 0)"
-                    " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
+                    " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck " +
+                    std::to_string(cycle - 1) + "))");
         server.send("(see 0 ((b) 40 0))");
         // The player decides once a sense_body; its mediation sends the body
         // command of the cycle before the neck's, so the turn_neck ends the

@@ -515,22 +515,21 @@ TEST_F(Mediation, TheCommandThenTheNeckTowardTheSector)
 // it may wait unread in the socket.
 TEST_F(Mediation, NothingGoesOutOnceTheNextCycleBegan)
 {
-    enum class Next { None, Taken, Waiting, AStepLater };
+    enum class Next { None, Taken, Waiting };
     FakeClock clock;
     ScopedClock use(clock);
     ServerParam::instance().sim_st = 100;
     // None first: the fake server learns the player's port from its dash.
-    for (Next next : {Next::None, Next::Taken, Next::Waiting, Next::AStepLater}) {
+    for (Next next : {Next::None, Next::Taken, Next::Waiting}) {
         m.ResetBuffer();
         // This cycle's sense_body came in now.
         World::stopwatch.Setcachetime();
         World::stopwatch.IdentifyCachetime(0, Perceptron::sensory.CurrentCycle());
         OpenControlCycle();
-        // Not yet a whole step later.
-        clock.AdvanceMs(99);
-        if (next == Next::AStepLater) {
-            clock.AdvanceMs(1);
-        } else if (next == Next::Taken) {
+        // However long the decision took: only the next cycle's sense_body
+        // tells that the cycle is over.
+        clock.AdvanceMs(250);
+        if (next == Next::Taken) {
             World::stopwatch.Setcachetime();
             HandleMessage("(sense_body 101 (view_mode high normal))");
         } else if (next == Next::Waiting) {

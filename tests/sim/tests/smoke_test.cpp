@@ -531,7 +531,10 @@ TEST(Smoke, TheGameLogOfAMatchReplaysThroughTheCoach)
             heard.push_back(mode);
         }
     }
-    ASSERT_EQ(times.size(), 101u);
+    std::string seen;
+    for (int t : times)
+        seen += " " + std::to_string(t);
+    ASSERT_EQ(times.size(), 101u) << "times replayed:" << seen;
     for (int t = 0; t <= 100; ++t)
         EXPECT_EQ(times[static_cast<std::size_t>(t)], t);
     EXPECT_EQ(heard, modes);
