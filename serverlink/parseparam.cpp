@@ -1,6 +1,7 @@
 #include "serverlink/parseparam.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -26,8 +27,13 @@ void ParseParamV7::Parse_PlayerTypes(const char* text)
         return;
     }
     float values[11];
-    for (float& v : values)
+    for (float& v : values) {
         v = get_float(&p);
+        if (!std::isfinite(v)) {
+            my_error("player_type %d with a number out of range: dropped", id);
+            return;
+        }
+    }
     PlayerType& type = wm::playertypes[id];
     type.player_speed_max = values[0];
     type.stamina_inc_max = values[1];

@@ -178,6 +178,31 @@ TEST(HostileNumbers, HalfTimeIsScaledOnceFromTheValueReceived)
     EXPECT_EQ(sp.half_time, std::numeric_limits<int>::max());
 }
 
+TEST(HostileNumbers, PlayerTypeWithANumberTooLongForAFloatIsDropped)
+{
+    Scenario sc(40, 'l', 3);
+    ServerParam::instance().maxp = 100;
+    const std::string kept = "(player_type (id 3)(player_speed_max 1.2)(stamina_inc_max 45)"
+                             "(player_decay 0.4)(inertia_moment 5)(dash_power_rate 0.006)"
+                             "(player_size 0.3)(kickable_margin 0.8)(kick_rand 0.1)"
+                             "(extra_stamina 20)(effort_max 0.9)(effort_min 0.5))";
+    Parse(kept);
+    const PlayerType before = wm::playertypes[3];
+    // Each field in turn too long for a float: the whole type is dropped.
+    for (const char* field : {"player_speed_max 1.2", "player_decay 0.4", "effort_min 0.5"}) {
+        std::string msg = kept;
+        const std::string name = std::string(field).substr(0, std::string(field).find(' '));
+        msg.replace(msg.find(field), std::strlen(field), name + " " + kHuge);
+        const std::string said = Parse(msg);
+        EXPECT_NE(said.find("dropped"), std::string::npos) << field << ": " << said;
+        const PlayerType& t = wm::playertypes[3];
+        EXPECT_EQ(t.player_speed_max, before.player_speed_max) << field;
+        EXPECT_EQ(t.player_decay, before.player_decay) << field;
+        EXPECT_EQ(t.effort_min, before.effort_min) << field;
+        EXPECT_TRUE(std::isfinite(t.kickable_area)) << field;
+    }
+}
+
 TEST(HostileNumbers, InterceptEstimatesBeyondIntBecomeBoundedCycles)
 {
     const float estimates[] = {std::numeric_limits<float>::infinity(),
