@@ -534,6 +534,10 @@ void Match::coach_command(Client& c, const Command& cmd, const std::string& text
         send(c.id, "(ok team_graphic " + std::to_string(*x) + " " + std::to_string(*y) + ")");
     } else if (trainer && n == "start") {
         send(c.id, "(ok start)");
+        // A start that comes before any cycle ended with the teams in would leave the
+        // moment before the kick-off out of the record: record it first.
+        if (options_.on_cycle && world_.mode.mode == Mode::BeforeKickOff)
+            options_.on_cycle(world_);
         referee_.kick_off();
     } else if (trainer && n == "change_mode") {
         if (cmd.args.size() != 1)

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simtest.h"
@@ -332,6 +333,27 @@ TEST(RefereeClock, AutoKickOffHalvesAndTheEnd)
     EXPECT_FALSE(h.match.finished());
     h.cycle(3);
     EXPECT_TRUE(h.match.finished());
+}
+
+// The trainer's start right after a join, before any cycle ended: the moment before
+// the kick-off is still recorded, once, and the record then goes on cycle by cycle.
+TEST(RefereeClock, AStartBeforeTheFirstCycleStillRecordsTimeZero)
+{
+    auto o = Options();
+    std::vector<std::pair<int, sim::Mode>> recorded;
+    o.on_cycle = [&recorded](const sim::World& w) { recorded.emplace_back(w.time, w.mode.mode); };
+    Harness h(o);
+    const int trainer = h.trainer();
+    h.player("A");
+    h.send(trainer, "(start)");
+    h.cycle(2);
+    ASSERT_EQ(recorded.size(), 3u);
+    EXPECT_EQ(recorded[0], std::make_pair(0, sim::Mode::BeforeKickOff));
+    EXPECT_EQ(recorded[1].first, 1);
+    EXPECT_EQ(recorded[2].first, 2);
+    // Once kicked off, a second start records nothing outside the cycles.
+    h.send(trainer, "(start)");
+    EXPECT_EQ(recorded.size(), 3u);
 }
 
 TEST(Robustness, MalformedCommandsGetTheDocumentedReplyAndPlayGoesOn)
