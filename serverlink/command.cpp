@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "foundation/clientparam.h"
@@ -240,10 +241,24 @@ void Actions::PreProcess()
     max_dash_power = std::max(0.0f, std::min(static_cast<float>(sp.maxp), spare - 1.0f));
     min_dash_power =
         -std::max(0.0f, std::min(std::fabs(static_cast<float>(sp.minp)), (spare - 2.0f) / 2.0f));
+    // The late commands carried out in this cycle.
+    if (late_cycle == t) {
+        if (late[K_turn])
+            turn_effect.Setdata(late_effects.turn, t);
+        if (late[K_dash])
+            dash_effect.Setdata(late_effects.dash, t);
+        // A late kick meets the ball where it is now: only its stamina is known.
+        if (late[K_dash] || late[K_kick])
+            used_power.Setdata(late_effects.power, t);
+        if (late[K_neck])
+            neck_effect.Setdata(late_effects.neck, t);
+    }
 }
 
 void Actions::TimeShift()
 {
+    if (late_cycle >= 0)
+        --late_cycle;
     used_power.TimeShift();
     kick_effect.TimeShift();
     dash_effect.TimeShift();
@@ -542,12 +557,49 @@ bool Actions::Format(const Command& c, int t)
     }
 }
 
+namespace {
+
+bool IsBody(CMDType type)
+{
+    switch (type) {
+    case CMD_dash:
+    case CMD_turn:
+    case CMD_kick:
+    case CMD_tackle:
+    case CMD_catch:
+    case CMD_move:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool Actions::TakenByALateCommand(const Command& c) const
+{
+    if (late_cycle != Now())
+        return false;
+    if (IsBody(c.type))
+        return late[K_turn] || late[K_dash] || late[K_kick] || late[K_tackle];
+    if (c.type == CMD_turn_neck)
+        return late[K_neck];
+    if (c.type == CMD_say)
+        return late[K_say];
+    return false;
+}
+
 void Actions::send_action()
 {
     const int t = Now();
     const Command& c = ring[CmdIndex(ring_index)];
     if (!c.valid(t)) {
         my_error("Is this command valid? CMD_type : %d", static_cast<int>(c.type));
+        return;
+    }
+    if (TakenByALateCommand(c)) {
+        Log::rec.LogAction(2, "the late command of the last cycle stands for this one (%d)",
+                           static_cast<int>(c.type));
         return;
     }
     if (!Format(c, t))
@@ -607,9 +659,22 @@ void Actions::ActionsInvalidation()
     };
     for (const KindText& k : kKinds)
         carried_out[k.kind] = Commanded(k.type, last);
+    late_cycle = -1;
+    std::fill(std::begin(late), std::end(late), false);
     Sensory& sensory = Perceptron::sensory;
     if (!sensory.SensedInfKnown(T))
         return;
+    // The commands sent in the last cycle: by kind, and the body commands.
+    int of_kind[K_kinds] = {};
+    int bodies = 0;
+    for (int i = ring_index - 1; i >= ring_index - kRing; --i) {
+        const Command& c = ring[CmdIndex(i)];
+        if (c.type == CMD_none || c.cycle != last)
+            break;
+        bodies += IsBody(c.type);
+        for (const KindText& k : kKinds)
+            of_kind[k.kind] += c.type == k.type;
+    }
     const SenseBodyInfo& r = sensory.GetSenseBodyInfo(T);
     int counted[K_kinds];
     counted[K_turn] = r.turn_count;
@@ -631,6 +696,23 @@ void Actions::ActionsInvalidation()
             Log::rec.LogAction(8, "%d %s", missed, k.logged);
         }
         carried_out[k.kind] = false;
+        // The kind's only command of the last cycle, not refused beside another body
+        // command: it reached the server after the cycle's end.
+        const bool body = k.kind != K_neck && k.kind != K_say;
+        if (!wm::situation.ClockStopped && last < T && missed == 1 && of_kind[k.kind] == 1 &&
+            (!body || bodies == 1)) {
+            late[k.kind] = true;
+            late_cycle = T;
+            if (k.kind == K_turn)
+                late_effects.turn = TurnEffect(last);
+            if (k.kind == K_dash)
+                late_effects.dash = DashEffect(last);
+            if (k.kind == K_dash || k.kind == K_kick)
+                late_effects.power = UsedPower(last);
+            if (k.kind == K_neck)
+                late_effects.neck = TurnNeckEffect(last);
+            Log::rec.LogAction(8, "the %s of the last cycle comes late", k.logged);
+        }
         switch (k.kind) {
         case K_turn:
             turn_effect.Setdata(0.0f, last);
@@ -650,6 +732,10 @@ void Actions::ActionsInvalidation()
             break;
         }
     }
-    for (int k = 0; k < K_kinds; ++k)
+    // A late command is counted at the end of this cycle.
+    for (int k = 0; k < K_kinds; ++k) {
         sent[k] = counted[k];
+        if (late[k])
+            CountUp(sent[k]);
+    }
 }

@@ -97,8 +97,15 @@ public:
     void send_action();
 
     // From the sense_body counters, which commands of the last cycle the
-    // server did not carry out: reported, their effects cleared.
+    // server did not carry out: reported, their effects cleared. With the clock
+    // running, a kind's only command of the last cycle that the server has not
+    // counted reached it late: the server carries it out in this cycle, so it
+    // stands as this cycle's command of its kind (and, a body command, as this
+    // cycle's body command), its effect recorded here.
     void ActionsInvalidation();
+    // Whether a late command of the last cycle stands as this cycle's command
+    // of the kind of c, so that c would be refused by the server.
+    bool TakenByALateCommand(const Command& c) const;
     // Whether one of the last five commands is of that kind, made at t.
     bool Commanded(CMDType type, int t) const;
     // Whether the command of that kind sent in the last cycle was carried
@@ -172,6 +179,16 @@ public:
     int sent[K_kinds] = {};
     int ring_index = 0;
     int last_catch_time = -5;
+    // The cycle in which the late commands of the cycle before are carried out,
+    // by kind, with their effects; -1 when none.
+    int late_cycle = -1;
+    bool late[K_kinds] = {};
+    struct LateEffects {
+        float turn = 0.0f;
+        TVector<float> dash;
+        float power = 0.0f;
+        float neck = 0.0f;
+    } late_effects;
     float max_dash_power = 0.0f;
     float min_dash_power = 0.0f;
 

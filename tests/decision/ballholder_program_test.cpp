@@ -17,7 +17,6 @@ using namespace std::chrono_literals;
 using testsupport::BodyCommands;
 using testsupport::Join;
 using testsupport::OneCycle;
-using testsupport::SenseBody;
 using testsupport::Sight;
 using testsupport::StartsWith;
 
@@ -25,11 +24,14 @@ namespace {
 
 const std::string kRoot = RC_SOURCE_DIR;
 
-TEST(BallHolderProgram, SendsOneBodyCommandOfBallHandlingInTheCycle)
+class BallHolderProgram : public ::testing::TestWithParam<char> {};
+
+TEST_P(BallHolderProgram, SendsOneBodyCommandOfBallHandlingInTheCycle)
 {
+    const char side = GetParam();
     testsupport::FakeServer server;
     const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kRoot, {}, "(init l 3 play_on)",
+        server, RC_PLAYER_PROGRAM, kRoot, {}, std::string("(init ") + side + " 3 play_on)",
         "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
         "(half_time 300)");
     ASSERT_TRUE(player) << "the player did not start";
@@ -41,13 +43,15 @@ TEST(BallHolderProgram, SendsOneBodyCommandOfBallHandlingInTheCycle)
     const TVector<float> me(-10.0f, 0.0f);
     const TVector<float> mate(0.0f, 5.0f);
     const std::vector<testsupport::SeenPlayer> mates = {{"T", 7, mate}};
+    testsupport::ServerCounts counts;
     const std::vector<std::string> before =
-        OneCycle(server, Sight(1, 'l', me, {-7.0f, 0.0f}, mates), SenseBody(1));
+        OneCycle(server, Sight(1, side, me, {-7.0f, 0.0f}, mates), counts.SenseBody(1));
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(StartsWith(before.back(), "(turn_neck ")) << Join(before) << player->out();
 
+    counts.Take(before);
     const std::vector<std::string> sent =
-        OneCycle(server, Sight(2, 'l', me, {-9.5f, 0.0f}, mates), SenseBody(2));
+        OneCycle(server, Sight(2, side, me, {-9.5f, 0.0f}, mates), counts.SenseBody(2));
     ASSERT_FALSE(sent.empty());
     ASSERT_TRUE(StartsWith(sent.back(), "(turn_neck ")) << Join(sent) << player->out();
     const std::vector<std::string> body = BodyCommands(sent);
@@ -60,5 +64,10 @@ TEST(BallHolderProgram, SendsOneBodyCommandOfBallHandlingInTheCycle)
         << body[0];
     player->kill_now();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSides, BallHolderProgram, ::testing::Values('l', 'r'),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                             return std::string(info.param == 'l' ? "Left" : "Right");
+                         });
 
 }  // namespace

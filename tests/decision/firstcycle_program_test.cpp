@@ -21,7 +21,6 @@ using namespace std::chrono_literals;
 using testsupport::BodyCommands;
 using testsupport::Join;
 using testsupport::OneCycle;
-using testsupport::SenseBody;
 using testsupport::Sight;
 using testsupport::StartsWith;
 
@@ -91,12 +90,13 @@ TEST_P(FirstPlayOnCycle, PlaysTheBallAtHisFeet)
     const TVector<float> feet = scene.me + TVector<float>(0.6f, 0.0f);
     const TVector<float> away = scene.me + TVector<float>(2.0f, 0.0f);
     const std::vector<testsupport::SeenPlayer> mates = {{"T", 6, scene.mate}};
+    testsupport::ServerCounts counts;
     int t = 1;
     if (arrival == Arrival::SecondCycle) {
         // A run toward the ball, or a look at it: the decision's body command
         // or its turn_neck, whichever comes first.
         const std::vector<std::string> before =
-            OneCycle(server, Sight(t, side, scene.me, away, mates), SenseBody(t),
+            OneCycle(server, Sight(t, side, scene.me, away, mates), counts.SenseBody(t),
                      [](const std::string& text) {
                          return testsupport::IsBodyCommand(text) || testsupport::IsTurnNeck(text);
                      });
@@ -104,12 +104,13 @@ TEST_P(FirstPlayOnCycle, PlaysTheBallAtHisFeet)
         ASSERT_TRUE(testsupport::IsBodyCommand(before.back()) ||
                     testsupport::IsTurnNeck(before.back()))
             << Join(before) << player->out();
+        counts.Take(before);
         ++t;
     }
     // Up to the cycle's first body command; a turn_neck of the cycle before
     // may come first.
     const std::vector<std::string> sent = OneCycle(server, Sight(t, side, scene.me, feet, mates),
-                                                   SenseBody(t), testsupport::IsBodyCommand);
+                                                   counts.SenseBody(t), testsupport::IsBodyCommand);
     const std::vector<std::string> body = BodyCommands(sent);
     ASSERT_FALSE(body.empty()) << "nothing of the ball\n" << Join(sent) << player->out();
     // The first body command of the cycle is the one the server carries out.

@@ -19,11 +19,14 @@ namespace {
 const std::string kRoot = RC_SOURCE_DIR;
 constexpr std::chrono::milliseconds kHung = 30000ms;
 
-TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
+class KickOffProgram : public ::testing::TestWithParam<char> {};
+
+TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 {
     testsupport::FakeServer server;
     const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kRoot, {}, "(init l 3 before_kick_off)",
+        server, RC_PLAYER_PROGRAM, kRoot, {},
+        std::string("(init ") + GetParam() + " 3 before_kick_off)",
         "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
         "(half_time 300)");
     ASSERT_TRUE(player) << "the player did not start";
@@ -77,5 +80,10 @@ TEST(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
         EXPECT_EQ(m, moves.front());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSides, KickOffProgram, ::testing::Values('l', 'r'),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                             return std::string(info.param == 'l' ? "Left" : "Right");
+                         });
 
 }  // namespace

@@ -405,6 +405,86 @@ TEST_F(Wire, CommandsTheServerDidNotCarryOut)
     EXPECT_EQ(a.sent[Actions::K_turn], 1);
 }
 
+// A cycle's only body command and only turn_neck that the next sense_body has not
+// counted reached the server late: it carries them out in this cycle, so they stand as
+// this cycle's commands of their kinds. The world model takes their effects here, and
+// the player sends no second one of those kinds, which the server would refuse.
+TEST_F(Wire, ALateCommandStandsAsTheNextCyclesCommandOfItsKind)
+{
+    a.dash(50);
+    a.turn_neck(20);
+    a.say("x");
+    ASSERT_EQ(Next(), Z("(dash 50.00)"));
+    ASSERT_EQ(Next(), Z("(turn_neck 20.00)"));
+    ASSERT_EQ(Next(), Z("(say x)"));
+    const TVector<float> dash = a.DashEffect(100);
+    ASSERT_GT(dash.mod(), 0.0f);
+    SenseBodyInfo r;
+    r.say_count = 1;
+    sc.Cycle(101).SenseBody(r);
+    const std::string diag = Diagnostics([&] { a.ActionsInvalidation(); });
+    EXPECT_EQ(diag, "Mine (player 3, time 101): Miss 1 dashes\n"
+                    "Mine (player 3, time 101): Miss 1 turn_necks\n");
+    a.PreProcess();
+    // Not carried out in its own cycle, but in this one.
+    EXPECT_EQ(a.DashEffect(100).mod(), 0.0f);
+    EXPECT_FLOAT_EQ(a.DashEffect(101).x, dash.x);
+    EXPECT_FLOAT_EQ(a.UsedPower(101), 50.0f);
+    EXPECT_FLOAT_EQ(a.TurnNeckEffect(101), 20.0f);
+    // No second body command or turn_neck; a say and an attention go out.
+    a.turn(30);
+    a.kick(50, 0);
+    a.turn_neck(10);
+    a.say("y");
+    a.Attentionto(5);
+    EXPECT_EQ(Next(), Z("(say y)"));
+    EXPECT_EQ(Next(), Z("(attentionto Mine 5)"));
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(a.TurnEffect(101), 0.0f);
+    // Counted at the end of the cycle: nothing is missed then, and the next cycle's
+    // commands go out again.
+    r.dash_count = 1;
+    r.turn_neck_count = 1;
+    r.say_count = 2;
+    sc.Cycle(102).SenseBody(r);
+    EXPECT_EQ(Diagnostics([&] { a.ActionsInvalidation(); }), "");
+    a.PreProcess();
+    a.turn(30);
+    EXPECT_EQ(Next(), Z("(turn 30.00)"));
+}
+
+// A body command refused beside another of the same cycle, a command that is still
+// missing a cycle later, and the commands of a standing clock are not late ones.
+TEST_F(Wire, OnlyALoneCommandOfARunningClockComesLate)
+{
+    const auto next_cycle_sends = [&](int t, const SenseBodyInfo& r) {
+        sc.Cycle(t).SenseBody(r);
+        Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        while (!Next().empty()) {
+        }
+        a.turn(10);
+        return Next() == Z("(turn 10.00)");
+    };
+    // Two body commands: the second was refused, not late.
+    a.dash(50);
+    a.kick(50, 0);
+    SenseBodyInfo r;
+    r.dash_count = 1;
+    EXPECT_TRUE(next_cycle_sends(101, r));
+    // The turn of 101 is missing at 102 (late), and still at 103: then it was lost,
+    // and the turn of 103 goes out.
+    r.turn_count = 0;
+    EXPECT_FALSE(next_cycle_sends(102, r));
+    EXPECT_TRUE(next_cycle_sends(103, r));
+    EXPECT_EQ(a.sent[Actions::K_turn], 1);
+    // While the clock stands still.
+    r.turn_count = 0;
+    wm::situation.ClockStopped = true;
+    EXPECT_TRUE(next_cycle_sends(104, r));
+    wm::situation.ClockStopped = false;
+}
+
 TEST_F(Wire, WhileTheClockStandsStillOnlySaysAndTacklesAreReported)
 {
     a.dash(50);

@@ -101,6 +101,32 @@ std::string SenseBody(int t, int kicks, int dashes, int turns, int says, int nec
     return text;
 }
 
+void ServerCounts::Take(const std::vector<std::string>& cycle)
+{
+    bool body = false, neck = false, say = false;
+    for (const std::string& c : cycle) {
+        if (IsBodyCommand(c)) {
+            if (!body) {
+                kicks_ += StartsWith(c, "(kick ");
+                dashes_ += StartsWith(c, "(dash ");
+                turns_ += StartsWith(c, "(turn ");
+            }
+            body = true;
+        } else if (IsTurnNeck(c)) {
+            necks_ += !neck;
+            neck = true;
+        } else if (StartsWith(c, "(say ")) {
+            says_ += !say;
+            say = true;
+        }
+    }
+}
+
+std::string ServerCounts::SenseBody(int t) const
+{
+    return testsupport::SenseBody(t, kicks_, dashes_, turns_, says_, necks_);
+}
+
 bool IsTurnNeck(const std::string& text)
 {
     return StartsWith(text, "(turn_neck ");

@@ -42,6 +42,19 @@ std::string Sight(int cycle, char side, const TVector<float>& me, const TVector<
 std::string SenseBody(int t, int kicks = 0, int dashes = 0, int turns = 0, int says = 0,
                       int necks = 0);
 
+// The counters a server keeps of one player's commands: of each cycle's
+// commands it carries out the first body command, one turn_neck and one say.
+class ServerCounts {
+public:
+    // The commands the player sent in one cycle, in order.
+    void Take(const std::vector<std::string>& cycle);
+    // The sense_body of cycle t with the counters so far.
+    std::string SenseBody(int t) const;
+
+private:
+    int kicks_ = 0, dashes_ = 0, turns_ = 0, says_ = 0, necks_ = 0;
+};
+
 // Whether the text is a turn_neck, which the mediation sends last in a
 // cycle when it turns the neck at all.
 bool IsTurnNeck(const std::string& text);
