@@ -1,7 +1,12 @@
 # Build speed: the faster linker when the compiler can use it (scripts/setup
 # installs lld), and the test programs' start. (Precompiled headers were tried:
 # under the test flags a source's time goes to instantiating and generating
-# code, and loading the 70-100 MB header cost as much as the parse it saved.)
+# code, and loading the 70-100 MB header cost as much as the parse it saved;
+# one of GoogleTest and the standard headers for the tests did not pay either
+# once their sources were compiled a few to a unit, tests/CMakeLists.txt.) The
+# test preset writes line tables only (-g1): the sanitizers' reports still name
+# function, file and line, and the full debug information cost a fifth of a
+# source's compile time.
 
 include(CheckLinkerFlag)
 

@@ -27,7 +27,7 @@ namespace {
 constexpr int PlayOn = 3;
 
 // The history layer with the cycle of the last play-mode change set by the test.
-class History : public CAnalyze {
+class HistoryFormationlearn : public CAnalyze {
 public:
     void SetModeChange(int cycle) { lastmodechange = cycle; }
 };
@@ -130,7 +130,7 @@ public:
         return learn;
     }
 
-    History history;
+    HistoryFormationlearn history;
     std::atomic<int> passes{0};
 };
 

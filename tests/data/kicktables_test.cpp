@@ -18,7 +18,7 @@ namespace {
 
 using V = TVector<float>;
 
-const std::string kRoot = RC_SOURCE_DIR;
+const std::string kKicktablesRoot = RC_SOURCE_DIR;
 
 // A table's numbers as the planner reads them: how many whitespace-separated
 // words there are and how many of them are finite decimals.
@@ -85,7 +85,8 @@ TEST(KickTables, EachHoldsItsFiniteNumbersAndPlansAtLeastAsOftenAsGridOrder)
     sc.Me({{0, 0}});
     wm::Self.ChangeType(0);
     for (int table = 0; table < 4; ++table) {
-        const std::string path = kRoot + "/data/kick_oa_" + static_cast<char>('a' + table);
+        const std::string path =
+            kKicktablesRoot + "/data/kick_oa_" + static_cast<char>('a' + table);
         SCOPED_TRACE(path);
         const Count count = CountNumbers(path);
         EXPECT_EQ(count.words, MyOA::kNumbers);

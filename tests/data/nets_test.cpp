@@ -33,9 +33,9 @@ namespace {
 
 using V = TVector<float>;
 
-const std::string kRoot = RC_SOURCE_DIR;
+const std::string kNetsRoot = RC_SOURCE_DIR;
 
-std::string ReadFile(const std::string& path)
+std::string ReadFileNets(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -67,7 +67,7 @@ protected:
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
         cwd_ = cwd;
-        ASSERT_EQ(chdir(kRoot.c_str()), 0);
+        ASSERT_EQ(chdir(kNetsRoot.c_str()), 0);
 
         OurParamReader reader;
         for (const option_t* row = option_table; row->name[0] != '\0'; ++row)
@@ -192,7 +192,7 @@ TEST_F(ShippedNets, EveryNetRestoresInItsCallersShapeWithFiniteOutputs)
     for (const NetRow& row : rows) {
         SCOPED_TRACE(row.file);
         EXPECT_STREQ(row.option, row.file);
-        EXPECT_LE(ReadFile(row.file).size(), 2011u);
+        EXPECT_LE(ReadFileNets(row.file).size(), 2011u);
         ASSERT_TRUE(row.net->Restore(row.file));
         // Its weights fit this shape only.
         BPN other;

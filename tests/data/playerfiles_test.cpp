@@ -29,9 +29,9 @@ namespace {
 
 using V = TVector<float>;
 
-const std::string kRoot = RC_SOURCE_DIR;
+const std::string kPlayerfilesRoot = RC_SOURCE_DIR;
 
-std::string ReadFile(const std::string& path)
+std::string ReadFilePlayerfiles(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -54,9 +54,11 @@ protected:
         for (const option_t* row = option_table; row->name[0] != '\0'; ++row) {
             reader.AddItem(*row);
         }
-        reader.GetOptions((kRoot + "/data/player.conf").c_str());
-        wm::playertypelib.SetPlayerTypes((kRoot + "/" + ClientParam::playertype_file).c_str());
-        wm::formationset.SetFormation((kRoot + "/" + ClientParam::formation_file).c_str());
+        reader.GetOptions((kPlayerfilesRoot + "/data/player.conf").c_str());
+        wm::playertypelib.SetPlayerTypes(
+            (kPlayerfilesRoot + "/" + ClientParam::playertype_file).c_str());
+        wm::formationset.SetFormation(
+            (kPlayerfilesRoot + "/" + ClientParam::formation_file).c_str());
         log_lines_ = log.Lines();
     }
 
@@ -95,7 +97,7 @@ private:
 // and the goalie's number.
 TEST_F(ShippedData, EveryOptionLineIsReadWholeAndKnown)
 {
-    std::istringstream conf(ReadFile(kRoot + "/data/player.conf"));
+    std::istringstream conf(ReadFilePlayerfiles(kPlayerfilesRoot + "/data/player.conf"));
     std::string line;
     std::vector<std::string> names;
     while (std::getline(conf, line)) {

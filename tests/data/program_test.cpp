@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kRoot = RC_SOURCE_DIR;
+const std::string kProgramRoot = RC_SOURCE_DIR;
 
 // The console of a player started on data/player.conf (and extra options),
 // read once its threads run: the files are read between the clang request
@@ -25,7 +25,7 @@ std::string ConsoleAtStart(const std::vector<std::string>& extra)
 {
     testsupport::FakeServer server;
     const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kRoot, extra, "(init l 2 before_kick_off)",
+        server, RC_PLAYER_PROGRAM, kProgramRoot, extra, "(init l 2 before_kick_off)",
         "(simulator_step 100)(send_step 150)(sense_body_step 100)");
     EXPECT_TRUE(player) << "the player did not start";
     if (!player)

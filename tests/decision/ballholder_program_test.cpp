@@ -22,7 +22,7 @@ using testsupport::StartsWith;
 
 namespace {
 
-const std::string kRoot = RC_SOURCE_DIR;
+const std::string kBallholderProgramRoot = RC_SOURCE_DIR;
 
 class BallHolderProgram : public ::testing::TestWithParam<char> {};
 
@@ -31,7 +31,8 @@ TEST_P(BallHolderProgram, SendsOneBodyCommandOfBallHandlingInTheCycle)
     const char side = GetParam();
     testsupport::FakeServer server;
     const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kRoot, {}, std::string("(init ") + side + " 3 play_on)",
+        server, RC_PLAYER_PROGRAM, kBallholderProgramRoot, {},
+        std::string("(init ") + side + " 3 play_on)",
         "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
         "(half_time 300)");
     ASSERT_TRUE(player) << "the player did not start";

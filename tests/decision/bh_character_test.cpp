@@ -12,7 +12,7 @@ namespace {
 
 using testsupport::Scenario;
 
-constexpr float kEps = 1e-4f;
+constexpr float kBhCharacterEps = 1e-4f;
 
 TEST(Rings, OpennessWeightByDistance)
 {
@@ -21,7 +21,7 @@ TEST(Rings, OpennessWeightByDistance)
     };
     for (const Case c : {Case{0.0f, 1.0f}, Case{1.0f, 1.0f}, Case{4.0f, 0.7f}, Case{6.0f, 0.5f},
                          Case{9.0f, 0.3f}, Case{13.5f, 0.0f}, Case{30.0f, 0.0f}})
-        EXPECT_NEAR(Openextend::Getweight(c.d), c.w, kEps) << c.d;
+        EXPECT_NEAR(Openextend::Getweight(c.d), c.w, kBhCharacterEps) << c.d;
 }
 
 TEST(Rings, ObstructionReachDependsOnDirection)
@@ -36,9 +36,9 @@ TEST(Rings, ObstructionReachDependsOnDirection)
     EXPECT_GT(Offense_obstruct::Getweight(14.0f, 0.0f), 0.1f);
     EXPECT_FLOAT_EQ(Offense_obstruct::Getweight(15.1f, 0.0f), 0.0f);
     // On the point: full weight; the cubic's middle node at a fifth of the reach.
-    EXPECT_NEAR(Offense_obstruct::Getweight(0.0f, 0.0f), 1.0f, kEps);
-    EXPECT_NEAR(Offense_obstruct::Getweight(3.0f, 0.0f), 0.1f + 0.9f * 0.9f, kEps);
-    EXPECT_NEAR(Offense_obstruct::Getweight(12.0f, 360.0f), 0.1f + 0.9f * 0.1f, kEps);
+    EXPECT_NEAR(Offense_obstruct::Getweight(0.0f, 0.0f), 1.0f, kBhCharacterEps);
+    EXPECT_NEAR(Offense_obstruct::Getweight(3.0f, 0.0f), 0.1f + 0.9f * 0.9f, kBhCharacterEps);
+    EXPECT_NEAR(Offense_obstruct::Getweight(12.0f, 360.0f), 0.1f + 0.9f * 0.1f, kBhCharacterEps);
 }
 
 TEST(Rings, GenscaleAtItsNodesAndSymmetric)
@@ -48,7 +48,7 @@ TEST(Rings, GenscaleAtItsNodesAndSymmetric)
     };
     for (const Case c : {Case{0.0f, 0.5f}, Case{0.17f * 180.0f, 0.4f}, Case{90.0f, 0.15f},
                          Case{180.0f, 0.05f}, Case{-90.0f, 0.15f}, Case{360.0f, 0.5f}})
-        EXPECT_NEAR(Offense_obstruct::Getgenscale(c.x), c.g, kEps) << c.x;
+        EXPECT_NEAR(Offense_obstruct::Getgenscale(c.x), c.g, kBhCharacterEps) << c.x;
 }
 
 TEST(Rings, AngleRanges)
@@ -59,8 +59,8 @@ TEST(Rings, AngleRanges)
     for (const Case c :
          {Case{0.0f, 150.0f}, Case{0.99f, 150.0f}, Case{1.0f, 150.0f}, Case{3.0f, 120.0f},
           Case{5.0f, 90.0f}, Case{5.01f, 90.0f}, Case{20.0f, 90.0f}}) {
-        EXPECT_NEAR(Offense_obstruct::GetAngleRange(c.d), c.range, kEps) << c.d;
-        EXPECT_NEAR(Openextend::GetAngleRange(c.d), c.range, kEps) << c.d;
+        EXPECT_NEAR(Offense_obstruct::GetAngleRange(c.d), c.range, kBhCharacterEps) << c.d;
+        EXPECT_NEAR(Openextend::GetAngleRange(c.d), c.range, kBhCharacterEps) << c.d;
     }
 }
 
@@ -100,21 +100,21 @@ TEST_P(Character, OneOpponentFillsHisArc)
     testsupport::DecisionLog log(testsupport::DecisionLog::Channels::All);
 
     // Openness: weight 0.8 over an arc of 120 degrees.
-    EXPECT_NEAR(ch.Cal_OpenD_Around({0, 0}), 0.8f * 120.0f / 360.0f, kEps);
+    EXPECT_NEAR(ch.Cal_OpenD_Around({0, 0}), 0.8f * 120.0f / 360.0f, kBhCharacterEps);
     EXPECT_EQ(log.Count("14 A90, D3.0, 0.80"), 1);
-    EXPECT_NEAR(ch.Cal_OpenD_Aroundme(), 0.8f * 120.0f / 360.0f, kEps);
+    EXPECT_NEAR(ch.Cal_OpenD_Aroundme(), 0.8f * 120.0f / 360.0f, kBhCharacterEps);
     EXPECT_EQ(log.Count("14 A90, D3.0, 0.80"), 1);
     EXPECT_FALSE(log.Contains("15 A"));
 
     // Obstruction: the arc 30 .. 150 has its middle at 90, scaled by G(90).
     const float w = Offense_obstruct::Getweight(3.0f, 90.0f);
-    EXPECT_NEAR(ch.Cal_DefD_Around({0, 0}), w * 0.15f / 3.0f, kEps);
-    EXPECT_NEAR(ch.Cal_DefD_Aroundme(), w * 0.15f / 3.0f, kEps);
+    EXPECT_NEAR(ch.Cal_DefD_Around({0, 0}), w * 0.15f / 3.0f, kBhCharacterEps);
+    EXPECT_NEAR(ch.Cal_DefD_Aroundme(), w * 0.15f / 3.0f, kBhCharacterEps);
 
     // The goal's direction shifts the scale by half of it: with the goal at
     // 180 the arc's middle is 0 off.
     wm::ball.their_goal_angle = 180.0f;
-    EXPECT_NEAR(ch.Cal_DefD_Around({0, 0}), w * 0.5f / 3.0f, kEps);
+    EXPECT_NEAR(ch.Cal_DefD_Around({0, 0}), w * 0.5f / 3.0f, kBhCharacterEps);
 }
 
 TEST_P(Character, RingsAreRebuiltOnEveryCall)
@@ -167,11 +167,11 @@ TEST_P(Relativity, BestOfSixDirectionsRatesOne)
     Centre({0, 0});
     EXPECT_FLOAT_EQ(ch.Get_Relative_Offensive_Sensitivity(TVector<float>(0, 0)), 0.5f);
     EXPECT_FLOAT_EQ(ch.Get_Relative_Defensive_Sensitivity(TVector<float>(0, 0)), 0.5f);
-    EXPECT_NEAR(ch.Get_Relative_Offensive_Sensitivity(0.0f), 1.0f, kEps);
-    EXPECT_NEAR(ch.Get_Relative_Defensive_Sensitivity(0.0f), 1.0f, kEps);
+    EXPECT_NEAR(ch.Get_Relative_Offensive_Sensitivity(0.0f), 1.0f, kBhCharacterEps);
+    EXPECT_NEAR(ch.Get_Relative_Defensive_Sensitivity(0.0f), 1.0f, kBhCharacterEps);
     // Backwards: as much below 0.5 as forward lies above it.
-    EXPECT_NEAR(ch.Get_Relative_Offensive_Sensitivity(180.0f), 0.0f, kEps);
-    EXPECT_NEAR(ch.Get_Relative_Defensive_Sensitivity(180.0f), 0.0f, kEps);
+    EXPECT_NEAR(ch.Get_Relative_Offensive_Sensitivity(180.0f), 0.0f, kBhCharacterEps);
+    EXPECT_NEAR(ch.Get_Relative_Defensive_Sensitivity(180.0f), 0.0f, kBhCharacterEps);
 }
 
 TEST_P(Relativity, PlusNinetyIsNotTried)
@@ -181,9 +181,9 @@ TEST_P(Relativity, PlusNinetyIsNotTried)
     ASSERT_TRUE(wm::FieldInfo.RestoreOffensiveNet(
         dir.write("off", testsupport::LinearNetText({{0.0, 1.0}})).c_str()));
     Centre({0, 5});
-    EXPECT_NEAR(ch.Get_Relative_Offensive_Sensitivity(60.0f), 1.0f, kEps);
+    EXPECT_NEAR(ch.Get_Relative_Offensive_Sensitivity(60.0f), 1.0f, kBhCharacterEps);
     EXPECT_NEAR(ch.Get_Relative_Offensive_Sensitivity(90.0f), 0.5f + 0.5f * 10.0f / 8.660254f,
-                kEps);
+                kBhCharacterEps);
 }
 
 RC_ON_BOTH_SIDES(Character);

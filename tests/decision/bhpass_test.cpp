@@ -29,7 +29,7 @@ using testsupport::PlayerState;
 using testsupport::Scenario;
 using V = TVector<float>;
 
-constexpr float kEps = 1e-4f;
+constexpr float kBhpassEps = 1e-4f;
 
 // Filters that count their calls.
 int keep_calls = 0;
@@ -127,10 +127,10 @@ TEST_P(PassModule, ALowOffensiveValueIsPrunedBeforeItsWayIsComputed)
         c.way = -7.0f;
         pass.best_priority = k.best;
         EXPECT_EQ(pass.Characterize(c), k.kept) << k.best;
-        EXPECT_NEAR(c.offensive, 0.3f, kEps);
+        EXPECT_NEAR(c.offensive, 0.3f, kBhpassEps);
         if (k.kept) {
             // Nobody near: the way is wide open, times 0.6 for a back.
-            EXPECT_NEAR(c.way, 0.6f, kEps);
+            EXPECT_NEAR(c.way, 0.6f, kBhpassEps);
         } else {
             EXPECT_FLOAT_EQ(c.way, -7.0f);
             EXPECT_FLOAT_EQ(c.priority, -1.0f);
@@ -159,7 +159,7 @@ TEST_P(PassModule, ForwardSpaceAheadOfTheReceiver)
         Ready();
         PassInfo c = Candidate(5, k.point);
         EXPECT_TRUE(pass.Characterize(c)) << k.what;
-        EXPECT_NEAR(c.forward_space, k.want, kEps) << k.what;
+        EXPECT_NEAR(c.forward_space, k.want, kBhpassEps) << k.what;
         EXPECT_FLOAT_EQ(c.security, 1.0f) << k.what;
     }
 }
@@ -193,7 +193,7 @@ TEST_P(PassModule, TheRunningTacticScalesTheOffensiveValue)
         action.target_region = k.region;
         PassInfo c = Candidate(5, {10, 0});
         EXPECT_TRUE(pass.Characterize(c));
-        EXPECT_NEAR(c.offensive, k.want, kEps) << k.kind << " " << k.target;
+        EXPECT_NEAR(c.offensive, k.want, kBhpassEps) << k.kind << " " << k.target;
     }
 }
 
@@ -221,7 +221,7 @@ TEST_P(PassModule, PriorityFromSecurityOffensiveValueAndWay)
         c.offensive = k.offensive;
         c.way = k.way;
         EXPECT_TRUE(pass.NNResolution(c));
-        EXPECT_NEAR(c.priority, k.want, kEps) << k.what;
+        EXPECT_NEAR(c.priority, k.want, kBhpassEps) << k.what;
     }
 }
 
@@ -351,16 +351,16 @@ TEST_P(PassModule, PlayerPropertiesAreCachedForTheCycleOnly)
     // Openness: weight 0.5 at 6 over a quarter circle.
     PlayerProperty p = pass.GetPlayerProperty(5);
     EXPECT_TRUE(p.collected);
-    EXPECT_NEAR(p.openness, 0.125f, kEps);
+    EXPECT_NEAR(p.openness, 0.125f, kBhpassEps);
     EXPECT_FLOAT_EQ(p.opp_distance, 3.0f);
     EXPECT_EQ(p.opponent, 14);
 
     Opponent(14, {10, 2});
     wm::FieldInfo.SetArounds();
-    EXPECT_NEAR(pass.GetPlayerProperty(5).openness, 0.125f, kEps);
+    EXPECT_NEAR(pass.GetPlayerProperty(5).openness, 0.125f, kBhpassEps);
     pass.ResetAround();
     p = pass.GetPlayerProperty(5);
-    EXPECT_NEAR(p.openness, 0.9f * 135.0f / 360.0f, kEps);
+    EXPECT_NEAR(p.openness, 0.9f * 135.0f / 360.0f, kBhpassEps);
     EXPECT_FLOAT_EQ(p.opp_distance, 2.0f);
 
     // Ids beyond the cache's 45 records are computed each time.
@@ -547,8 +547,8 @@ TEST_P(PassSubmit, RunHandleFindsTheFreeMateThroughTheCycleFilters)
     // degrees of the openness ring at full weight.
     EXPECT_TRUE(Agent::bhcharacter.Center() == wm::Self.pos);
     const float want = bhrate::DangerLevel(150.0f / 360.0f, Agent::bhcharacter.Cal_DefD_Aroundme());
-    EXPECT_NEAR(bh->danger_level, want, kEps);
-    EXPECT_NEAR(Agent::bhcharacter.danger_level, want, kEps);
+    EXPECT_NEAR(bh->danger_level, want, kBhpassEps);
+    EXPECT_NEAR(Agent::bhcharacter.danger_level, want, kBhpassEps);
 
     // The cycle's filters come from the evaluation schemes at every run.
     bh->pass.eva_pass.schemes.AddGoing(FilterScheme(&Reject, 0.5f));

@@ -28,7 +28,7 @@ using testsupport::SelfState;
 using V = TVector<float>;
 using namespace std::chrono_literals;
 
-constexpr float kEps = 1e-4f;
+constexpr float kDfPositioningEps = 1e-4f;
 
 // A pairing made by hand, as the decision would have added it.
 DF_Arrangement Pairing(int defender, int opponent, float priority, int kind)
@@ -80,7 +80,7 @@ TEST_P(Search, TakesTheBestSumNotTheBestFirst)
     df.AddDF_Arrangement(Formation(3, 0.7f));
     df.AddDF_Arrangement(Formation(2, 0.5f));
     ASSERT_TRUE(df.Do_arranging());
-    EXPECT_NEAR(df.BestTotal(), 1.6f, kEps);
+    EXPECT_NEAR(df.BestTotal(), 1.6f, kDfPositioningEps);
     EXPECT_EQ(BestSet(df), (std::set<std::string>{"2-15", "3--11"}));
     EXPECT_TRUE(log.Contains("2-15 with 0.90 0"));
     DF_Arrangement* mine = df.GetAssignment();
@@ -97,7 +97,7 @@ TEST_P(Search, ExclusionRules)
     df.AddDF_Arrangement(Formation(2, 0.6f));
     df.AddDF_Arrangement(Formation(3, 0.5f));
     ASSERT_TRUE(df.Do_arranging());
-    EXPECT_NEAR(df.BestTotal(), 1.1f, kEps);
+    EXPECT_NEAR(df.BestTotal(), 1.1f, kDfPositioningEps);
 
     // Two marks of one opponent never do, however much they would sum to.
     df.ResetBuffer();
@@ -106,7 +106,7 @@ TEST_P(Search, ExclusionRules)
     df.AddDF_Arrangement(Formation(2, 0.41f));
     df.AddDF_Arrangement(Formation(3, 0.42f));
     ASSERT_TRUE(df.Do_arranging());
-    EXPECT_NEAR(df.BestTotal(), 0.9f + 0.42f, kEps);
+    EXPECT_NEAR(df.BestTotal(), 0.9f + 0.42f, kDfPositioningEps);
     EXPECT_EQ(BestSet(df), (std::set<std::string>{"2-15", "3--11"}));
 }
 
@@ -115,14 +115,14 @@ TEST_P(Search, FirstBlockCountsMore)
     df.AddDF_Arrangement(Formation(3, 0.5f));
     df.AddDF_Arrangement(Pairing(2, 15, 0.8f, DF_Arrangement::Block));
     ASSERT_TRUE(df.Do_arranging());
-    EXPECT_NEAR(df.Arrangement(0).priority, 0.88f, kEps);
-    EXPECT_NEAR(df.BestTotal(), 1.38f, kEps);
+    EXPECT_NEAR(df.Arrangement(0).priority, 0.88f, kDfPositioningEps);
+    EXPECT_NEAR(df.BestTotal(), 1.38f, kDfPositioningEps);
     // Only the first place: a block further down keeps its priority.
     df.ResetBuffer();
     df.AddDF_Arrangement(Formation(3, 0.9f));
     df.AddDF_Arrangement(Pairing(2, 15, 0.8f, DF_Arrangement::Block));
     ASSERT_TRUE(df.Do_arranging());
-    EXPECT_NEAR(df.BestTotal(), 1.7f, kEps);
+    EXPECT_NEAR(df.BestTotal(), 1.7f, kDfPositioningEps);
 }
 
 TEST_P(Search, NothingWorthAnythingIsNoSolution)
@@ -290,14 +290,15 @@ TEST_P(Pairings, TacticsAddATenth)
     ASSERT_TRUE(df.MakeDefenseDecision());
     // 15 is now the next controller: a block, with the tenth on top.
     EXPECT_EQ(Find(3, 15)->kind, DF_Arrangement::Block);
-    EXPECT_NEAR(Find(3, 15)->priority, 0.5f + 0.1f, kEps);
-    EXPECT_NEAR(Find(3, 16)->priority, 1.0f, kEps);
+    EXPECT_NEAR(Find(3, 15)->priority, 0.5f + 0.1f, kDfPositioningEps);
+    EXPECT_NEAR(Find(3, 16)->priority, 1.0f, kDfPositioningEps);
 
     tTacticAction go;
     go.kind = TA_Position;
     wm::tacticmanager.current_action = &go;
     ASSERT_TRUE(df.MakeDefenseDecision());
-    EXPECT_NEAR(Find(3, DF_Arrangement::kFormationOpponent)->priority, own + 0.1f, kEps);
+    EXPECT_NEAR(Find(3, DF_Arrangement::kFormationOpponent)->priority, own + 0.1f,
+                kDfPositioningEps);
     wm::tacticmanager.current_action = wm::tacticmanager.DefaultAction();
 }
 
@@ -367,7 +368,7 @@ TEST(BlockGeometry, EqualSpeedsMeetWhereTheFormulaSays)
     // A defender behind the opponent never gets there: the midpoint.
     V none;
     EXPECT_FALSE(DF_Arrangement::getsubpoint(G, Q, {-10, 0}, 1.25f, reach, none));
-    EXPECT_NEAR(none.x, -41.25f, kEps);
+    EXPECT_NEAR(none.x, -41.25f, kDfPositioningEps);
 }
 
 class BlockScene : public Pairings {};
@@ -380,8 +381,8 @@ TEST_P(BlockScene, WithinReachTakesTheBasicPoint)
     // Team-mate 4's pairing: no turning-free corrections.
     DF_Arrangement a;
     EXPECT_TRUE(a.getblockpoint(4, {-20, 0}, {-21.5f, 0.5f}, 0, 1.0f, 0.8f, {}, out));
-    EXPECT_NEAR(out.x, -21.0f, kEps);
-    EXPECT_NEAR(out.y, 0.0f, kEps);
+    EXPECT_NEAR(out.x, -21.0f, kDfPositioningEps);
+    EXPECT_NEAR(out.y, 0.0f, kDfPositioningEps);
 }
 
 TEST_P(BlockScene, AnUnreachableBlockKeepsTheMidpointAndLosesPriority)
@@ -396,7 +397,7 @@ TEST_P(BlockScene, AnUnreachableBlockKeepsTheMidpointAndLosesPriority)
     EXPECT_EQ(a.kind, DF_Arrangement::Block);
     EXPECT_NEAR(a.position.x, (-21.0f - 52.5f) / 2, 1e-3);
     EXPECT_NEAR(a.priority, 1.0f - std::sqrt(0.05f) / 4, 1e-4);
-    EXPECT_NEAR(a.block_priority, a.priority, kEps);
+    EXPECT_NEAR(a.block_priority, a.priority, kDfPositioningEps);
     // Below 0.85 of threat nothing is taken off.
     wm::GetPlayer(15).defsensitivity.Setdata(0.8f, sc.Now());
     EXPECT_NEAR(DF_Arrangement(4, 15, &df.nets).priority, 1.0f, 1e-4);
@@ -450,8 +451,10 @@ TEST_P(Pairings, ABacksFormationPointMovesInward)
         float back_y;
     };
     for (const Case c : {Case{10, 8.5f}, Case{2, 1}, Case{-2, -1}, Case{-10, -8.5f}, Case{0, 0}}) {
-        EXPECT_NEAR(DF_Arrangement::adjusted_defensivepoint({-30, c.y}, 4).y, c.back_y, kEps);
-        EXPECT_NEAR(DF_Arrangement::adjusted_defensivepoint({-30, c.y}, 5).y, c.y, kEps);
+        EXPECT_NEAR(DF_Arrangement::adjusted_defensivepoint({-30, c.y}, 4).y, c.back_y,
+                    kDfPositioningEps);
+        EXPECT_NEAR(DF_Arrangement::adjusted_defensivepoint({-30, c.y}, 5).y, c.y,
+                    kDfPositioningEps);
     }
 }
 

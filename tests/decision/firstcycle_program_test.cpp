@@ -26,7 +26,7 @@ using testsupport::StartsWith;
 
 namespace {
 
-const std::string kRoot = RC_SOURCE_DIR;
+const std::string kFirstcycleProgramRoot = RC_SOURCE_DIR;
 
 enum class Play { Shot, DribbleKick, Catch };
 
@@ -81,7 +81,7 @@ TEST_P(FirstPlayOnCycle, PlaysTheBallAtHisFeet)
     const std::string init =
         std::string("(init ") + side + " " + std::to_string(scene.number) + " play_on)";
     const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kRoot, extra, init,
+        server, RC_PLAYER_PROGRAM, kFirstcycleProgramRoot, extra, init,
         "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
         "(half_time 300)");
     ASSERT_TRUE(player) << "the player did not start";

@@ -29,7 +29,7 @@ using testsupport::DecisionLog;
 using testsupport::Scenario;
 using V = TVector<float>;
 
-constexpr float kEps = 1e-3f;
+constexpr float kGoalieEps = 1e-3f;
 
 // A fresh goalie as a cycle of his finds it: the safe-catch line built.
 Goalie FreshGoalie()
@@ -84,7 +84,7 @@ TEST_P(GoalieScene, BallExactlyAtTheCareLimitsIsFarAndTheGoalieWalksHome)
     ASSERT_EQ(Agent::mediator.NumCommands(), 1);
     const PrioredCommand best = Best();
     EXPECT_EQ(best.GetActionType(), AT_POSITION_DEFENSE);
-    EXPECT_NEAR(best.priority, Mediator::priority_mapping(AT_POSITION_DEFENSE, 5.0f), kEps);
+    EXPECT_NEAR(best.priority, Mediator::priority_mapping(AT_POSITION_DEFENSE, 5.0f), kGoalieEps);
     // A step nearer on either count and the ball concerns him.
     sc.Ball({{-12.6f, 18.0f}});
     EXPECT_TRUE(goalie.Ifcare());
@@ -103,7 +103,7 @@ TEST_P(GoalieScene, DawdleWalksToTheGuardPointAtTheSlowSpeed)
     Agent::motion.run(ClientParam::setplay_speed, want);
     const PrioredCommand best = Best();
     ASSERT_EQ(best.GetCMDType(), CMD_dash);
-    EXPECT_NEAR(best.first, want.first, kEps);
+    EXPECT_NEAR(best.first, want.first, kGoalieEps);
 }
 
 TEST_P(GoalieScene, CatchableBallIsCaughtAtOnceInTheCatchText)
@@ -262,7 +262,7 @@ TEST_P(GoalieScene, PositioningRunDoesNotOvershootItsTarget)
     Agent::motion.run((1.0f - wm::Self.player_decay) * 1.5f, want);
     const PrioredCommand best = Best();
     ASSERT_EQ(best.GetCMDType(), CMD_dash);
-    EXPECT_NEAR(best.first, want.first, kEps);
+    EXPECT_NEAR(best.first, want.first, kGoalieEps);
 }
 
 // ---- facing --------------------------------------------------------------
@@ -332,7 +332,7 @@ TEST_P(GoalieScene, StillBallAheadGivesOneCandidate)
     ASSERT_TRUE(goalie.GetInterceptionInfo(wm::ball.pos, wm::ball.vel, wm::Self.pos, wm::Self.vel,
                                            wm::Self.bodyfacing));
     ASSERT_EQ(goalie.pit_count, 1);
-    EXPECT_NEAR(goalie.pit[0].cy, 3.0f / wm::Self.player_speed_max, kEps);
+    EXPECT_NEAR(goalie.pit[0].cy, 3.0f / wm::Self.player_speed_max, kGoalieEps);
     EXPECT_EQ(goalie.pit[0].wt, 0.0f);
 }
 
@@ -469,7 +469,7 @@ bool Has(const std::vector<std::string>& lines, const std::string& text)
     return testsupport::CountLines(lines, text) > 0;
 }
 
-PassiveITInfo Candidate(float cy, V at, float wt = 0.0f, float sp = 1.0f)
+PassiveITInfo CandidateGoalie(float cy, V at, float wt = 0.0f, float sp = 1.0f)
 {
     PassiveITInfo p;
     p.cy = cy;
@@ -524,7 +524,7 @@ TEST_P(GoalieScene, RollingBallGivesCandidatesAlongItsPathAndIsIntercepted)
     const std::vector<std::string> lines = log.Lines();
     ASSERT_GT(goalie.pit_count, 0);
     for (int i = 0; i < goalie.pit_count; ++i) {
-        EXPECT_NEAR(goalie.pit[i].at.y, 0.0f, kEps) << i;
+        EXPECT_NEAR(goalie.pit[i].at.y, 0.0f, kGoalieEps) << i;
         EXPECT_LE(goalie.pit[i].at.x, -40.0f) << i;
         if (i > 0) {
             EXPECT_GE(goalie.pit[i].cy, goalie.pit[i - 1].cy) << i;
@@ -575,7 +575,8 @@ TEST_P(GoalieScene, CandidatesAreDroppedByTheSidesCycles)
         // later than tc - 2, is run to at once.
         {"opponent controls",
          true,
-         {Candidate(2.0f, in), Candidate(2.5f, in), Candidate(2.8f, out), Candidate(3.5f, in)},
+         {CandidateGoalie(2.0f, in), CandidateGoalie(2.5f, in), CandidateGoalie(2.8f, out),
+          CandidateGoalie(3.5f, in)},
          2,
          "My cycle 2.0"},
         // No opponent seen (tc 1000), a team-mate first to the free ball in
@@ -583,7 +584,8 @@ TEST_P(GoalieScene, CandidatesAreDroppedByTheSidesCycles)
         // area goes from the end.
         {"ball free, a team-mate first to it",
          false,
-         {Candidate(1.0f, in, 1.0f), Candidate(5.0f, out, 2.0f), Candidate(6.0f, out, 3.0f)},
+         {CandidateGoalie(1.0f, in, 1.0f), CandidateGoalie(5.0f, out, 2.0f),
+          CandidateGoalie(6.0f, out, 3.0f)},
          1,
          "best 0 My cycle  1.0"},
     };
@@ -630,17 +632,18 @@ TEST_P(GoalieScene, BestCandidateHasTimeToSpareAndRunsForwards)
         const char* log;
     } cases[] = {
         {"the first with time to spare, forwards",
-         {Candidate(1.0f, in, 0.0f), Candidate(2.0f, in, 1.0f, -1.0f), Candidate(3.0f, in, 2.0f)},
+         {CandidateGoalie(1.0f, in, 0.0f), CandidateGoalie(2.0f, in, 1.0f, -1.0f),
+          CandidateGoalie(3.0f, in, 2.0f)},
          "best 2 My cycle  3.0"},
         {"only backwards with time to spare",
-         {Candidate(1.0f, in, 0.0f), Candidate(2.0f, in, 1.0f, -1.0f)},
+         {CandidateGoalie(1.0f, in, 0.0f), CandidateGoalie(2.0f, in, 1.0f, -1.0f)},
          "best 1 My cycle  2.0"},
         {"none with time to spare: the first",
-         {Candidate(1.0f, in, 0.0f), Candidate(2.0f, in, 0.5f)},
+         {CandidateGoalie(1.0f, in, 0.0f), CandidateGoalie(2.0f, in, 0.5f)},
          "best 0 My cycle  1.0"},
         // Behind the safe-catch line does not count.
         {"spare only behind the safe-catch line",
-         {Candidate(1.0f, in, 0.0f), Candidate(2.0f, {-51.5f, 0}, 2.0f)},
+         {CandidateGoalie(1.0f, in, 0.0f), CandidateGoalie(2.0f, {-51.5f, 0}, 2.0f)},
          "best 0 My cycle  1.0"},
     };
     for (const Case& c : cases) {
@@ -698,7 +701,7 @@ TEST_P(GoalieScene, DefendPointAndRay)
         EXPECT_FLOAT_EQ(goalie.defend_point.x, std::max(c.ball.x, -52.5f)) << c.what;
         EXPECT_FLOAT_EQ(goalie.defend[0].threat.x, goalie.defend_point.x) << c.what;
         if (c.ball.x > -52.5f) {
-            EXPECT_NEAR(NormalizeAngle(goalie.defend_ray.Dir() - c.ray, -180.0f), 0.0f, kEps);
+            EXPECT_NEAR(NormalizeAngle(goalie.defend_ray.Dir() - c.ray, -180.0f), 0.0f, kGoalieEps);
         }
     }
 }
@@ -857,13 +860,13 @@ TEST_P(GoalieScene, MainGuardOfThePassDefence)
         EXPECT_EQ(Has(lines, "narrow ang new tol"), c.narrow) << c.what;
         EXPECT_TRUE(Has(lines, "Basic Def at")) << c.what;
         const V guard = goalie.defend[0].guard;
-        EXPECT_LE(std::fabs(guard.y), ClampWidth() + kEps) << c.what;
+        EXPECT_LE(std::fabs(guard.y), ClampWidth() + kGoalieEps) << c.what;
         EXPECT_GE(guard.x, -52.5f) << c.what;
         if (c.narrow) {
-            EXPECT_LE(guard.dist(goalie.near_post), 6.5f + kEps) << c.what;
+            EXPECT_LE(guard.dist(goalie.near_post), 6.5f + kGoalieEps) << c.what;
         }
         if (c.y != 0.0f) {
-            EXPECT_NEAR(guard.y, c.y, kEps) << c.what;
+            EXPECT_NEAR(guard.y, c.y, kGoalieEps) << c.what;
             EXPECT_NEAR(guard.x, -48.0f, 0.01f) << c.what;
         }
         EXPECT_EQ(goalie.defend_count, 1) << c.what;

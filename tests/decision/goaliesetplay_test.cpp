@@ -23,7 +23,7 @@ using testsupport::DecisionLog;
 using testsupport::Scenario;
 using V = TVector<float>;
 
-constexpr float kEps = 1e-4f;
+constexpr float kGoaliesetplayEps = 1e-4f;
 constexpr int kOurFreeKick = 10;
 constexpr int kOurGoalKick = 8;
 constexpr int kPlayOn = 17;
@@ -104,7 +104,7 @@ TEST(GoalieSetPlayControl, RingValueByMatesAndOpponents)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mates << " mates, " << c.opponents << " opponents");
-        EXPECT_NEAR(GoalieSetPlay::GetControl(c.mates, c.opponents), c.value, kEps);
+        EXPECT_NEAR(GoalieSetPlay::GetControl(c.mates, c.opponents), c.value, kGoaliesetplayEps);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_P(GoalieFreeKick, SpotValueWeighsTheThreeRingsInFrontOfIt)
             scene.Player(n++, {m});
         scene.Ball({{-49.5f, 20.0f}});
         wm::FieldInfo.SetArounds();
-        EXPECT_NEAR(gsp.CalcPoint(p), c.value, kEps);
+        EXPECT_NEAR(gsp.CalcPoint(p), c.value, kGoaliesetplayEps);
     }
 }
 
@@ -150,7 +150,7 @@ TEST_P(GoalieFreeKick, SpotInTheGoalAreaIsWorthNothing)
     Ready();
     EXPECT_EQ(gsp.CalcPoint({-50.0f, 0.0f}), 0.0f);
     EXPECT_EQ(gsp.CalcPoint({-48.0f, 8.0f}), 0.0f);
-    EXPECT_NEAR(gsp.CalcPoint({-46.0f, 0.0f}), 1.0f, kEps);
+    EXPECT_NEAR(gsp.CalcPoint({-46.0f, 0.0f}), 1.0f, kGoaliesetplayEps);
 }
 
 // ---- moving with the ball ------------------------------------------------
@@ -321,7 +321,7 @@ TEST_P(GoalieFreeKick, KickOutPassesAndTheGoalieDoesNotCatchHisOwnKick)
     const PrioredCommand best = Best();
     EXPECT_EQ(best.GetActionType(), AT_PASS);
     EXPECT_EQ(best.GetCMDType(), CMD_kick);
-    EXPECT_NEAR(best.priority, Mediator::priority_mapping(AT_PASS, 1.0f), kEps);
+    EXPECT_NEAR(best.priority, Mediator::priority_mapping(AT_PASS, 1.0f), kGoaliesetplayEps);
     EXPECT_EQ(Agent::mediator.pass_out.time, 100);
     EXPECT_TRUE(Agent::goalie.no_catch);
     EXPECT_TRUE(wm::situation.IsSetPlayState(3));
@@ -372,11 +372,11 @@ std::vector<Range> ForbiddenRanges(int now, const CS_ModuleSwitch** switches)
         if (s == nullptr)
             continue;
         if (const CS_Pass_Task* t = s->PassTask()) {
-            EXPECT_NEAR(s->priority, 0.99f, kEps);
+            EXPECT_NEAR(s->priority, 0.99f, kGoaliesetplayEps);
             ranges.push_back({t->from, t->to});
         }
         if (switches != nullptr && s->Switches() != nullptr) {
-            EXPECT_NEAR(s->priority, 1.0f, kEps);
+            EXPECT_NEAR(s->priority, 1.0f, kGoaliesetplayEps);
             *switches = s->Switches();
         }
     }

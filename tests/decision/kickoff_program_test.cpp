@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kRoot = RC_SOURCE_DIR;
+const std::string kKickoffProgramRoot = RC_SOURCE_DIR;
 constexpr std::chrono::milliseconds kHung = 30000ms;
 
 class KickOffProgram : public ::testing::TestWithParam<char> {};
@@ -25,7 +25,7 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 {
     testsupport::FakeServer server;
     const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kRoot, {},
+        server, RC_PLAYER_PROGRAM, kKickoffProgramRoot, {},
         std::string("(init ") + GetParam() + " 3 before_kick_off)",
         "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
         "(half_time 300)");

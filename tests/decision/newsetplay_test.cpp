@@ -28,7 +28,7 @@ using testsupport::Scenario;
 using testsupport::SelfState;
 using V = TVector<float>;
 
-constexpr float kEps = 1e-3f;
+constexpr float kNewsetplayEps = 1e-3f;
 
 class SetPlay : public testsupport::PlayerScene {
 protected:
@@ -119,14 +119,14 @@ TEST_P(SetPlay, WeightsOfTeamMates)
     const int drop = ServerParam::instance().drop_time;
     // Unknown last position: 1 - 2e / drop_ball_time.
     sp.CheckHeadingAndStamina();
-    EXPECT_NEAR(sp.weight[8], 1.0f - 2.0f * 50 / drop, kEps);
+    EXPECT_NEAR(sp.weight[8], 1.0f - 2.0f * 50 / drop, kNewsetplayEps);
     EXPECT_EQ(sp.last_pos[8], V(10, 10));
     // Walking straight at the ball at set-play speed: 1; standing: 0.5.
     sp.last_pos[8] = V(10.0f - ClientParam::setplay_speed, 10);
     sp.CheckHeadingAndStamina();
-    EXPECT_NEAR(sp.weight[8], 1.0f, kEps);
+    EXPECT_NEAR(sp.weight[8], 1.0f, kNewsetplayEps);
     sp.CheckHeadingAndStamina();
-    EXPECT_NEAR(sp.weight[8], 0.5f, kEps);
+    EXPECT_NEAR(sp.weight[8], 0.5f, kNewsetplayEps);
     // A drop_ball_time of 0 never drops: no decay, no division.
     ServerParam::instance().drop_time = 0;
     sp.last_pos[8] = V(105, 68);
@@ -171,7 +171,7 @@ TEST_P(SetPlay, SteeringOfTheKick)
     EXPECT_TRUE(at_start.shoot_enabled);
     ASSERT_TRUE(at_start.window);
     const float a = std::fabs((V(52.5f, 0) - V(20, 10)).Angle());
-    EXPECT_NEAR(at_start.span, a + 15.0f, kEps);
+    EXPECT_NEAR(at_start.span, a + 15.0f, kNewsetplayEps);
     // The window widens toward all directions as time runs out.
     const int limit = 3 * ServerParam::instance().drop_time / 4;
     Ready({20, 10}, 100 - limit / 2, 10);

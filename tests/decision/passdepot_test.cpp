@@ -21,7 +21,7 @@ namespace {
 
 using testsupport::Scenario;
 
-constexpr float kEps = 1e-4f;
+constexpr float kPassdepotEps = 1e-4f;
 
 using passscene::Facing;
 
@@ -94,7 +94,7 @@ TEST_P(Candidates, SecurityIsTheOwnShareOfTheWindow)
                          Case{0.2f, 0.5f, 0.7f},   // cut at 0: 0 .. 0.7 over 2w
                          Case{3.0f, 0.5f, 0.0f},   // beyond every area
                          Case{1.0f, 0.0f, 0.0f}})  // no window
-        EXPECT_NEAR(depot.GetSecurity(r, c.s, c.w), c.share, kEps) << c.s << " " << c.w;
+        EXPECT_NEAR(depot.GetSecurity(r, c.s, c.w), c.share, kPassdepotEps) << c.s << " " << c.w;
 }
 
 TEST_P(Candidates, StoresDropWhatDoesNotFit)
@@ -137,7 +137,7 @@ TEST_P(Candidates, WindowBelowTheBoundGivesNone)
     EXPECT_EQ(some.passinfos.Num_datas(), depot.NumPassInfos());
     for (const PassInfo& c : Of(2)) {
         EXPECT_GE(c.speed, 2.2f);
-        EXPECT_LE(c.speed, 2.6f + kEps);
+        EXPECT_LE(c.speed, 2.6f + kPassdepotEps);
         EXPECT_FLOAT_EQ(c.least_speed, 2.2f);
     }
     // Once computed, a route is left alone.
@@ -160,7 +160,7 @@ TEST_P(Candidates, NarrowWindowTriesItsMiddle)
     depot.CalPassInfos(r);
     ASSERT_EQ(depot.NumPassInfos(), 1);
     const PassInfo& c = depot.GetPassInfo(0);
-    EXPECT_NEAR(c.speed, 1.225f, kEps);
+    EXPECT_NEAR(c.speed, 1.225f, kPassdepotEps);
     EXPECT_FLOAT_EQ(c.least_speed, 1.2f);
     EXPECT_FLOAT_EQ(c.greatest_speed, 1.25f);
     EXPECT_EQ(c.receiver, 2);
@@ -196,7 +196,7 @@ TEST_P(Candidates, NoRunAheadBackwards)
     EXPECT_GT(forward.size(), backward.size());
     // Backwards only the speed steps: 0.6, 1.0, ... from my area's peak 0.5.
     for (std::size_t i = 0; i < backward.size(); ++i)
-        EXPECT_NEAR(backward[i].speed, 0.6f + 0.4f * i, kEps) << i;
+        EXPECT_NEAR(backward[i].speed, 0.6f + 0.4f * i, kPassdepotEps) << i;
 }
 
 TEST_P(Candidates, OwnGoalieGetsNoneButTakesHisSpeeds)
@@ -233,7 +233,7 @@ TEST_P(Candidates, OwnGoalieGetsNoneButTakesHisSpeeds)
     // lies within half a step of its top.
     ASSERT_FALSE(behind.empty());
     for (const PassInfo& c : behind)
-        EXPECT_GE(c.speed, c.greatest_speed - 0.2f - kEps);
+        EXPECT_GE(c.speed, c.greatest_speed - 0.2f - kPassdepotEps);
 }
 
 TEST_P(Candidates, WithoutNeighboursBothSecurityTermsAreHalf)
@@ -256,7 +256,7 @@ TEST_P(Candidates, WithoutNeighboursBothSecurityTermsAreHalf)
         const float d = c.receive_point.dist(depot.BallPos());
         const float f1 = std::min({1.0f, c.speed / 0.4f, d / 3.2f});
         const float f2 = std::min({1.0f, (a.peak_speed - c.speed) / 0.5f, (ed - d) / 4.0f});
-        EXPECT_NEAR(c.security_composite, (0.5f + 0.5f + f1 + 2 * f2) / 5, kEps) << i;
+        EXPECT_NEAR(c.security_composite, (0.5f + 0.5f + f1 + 2 * f2) / 5, kPassdepotEps) << i;
     }
 }
 
@@ -276,7 +276,7 @@ TEST_P(Candidates, NeighbourRoutesEnterTheSecurity)
         const PassInfo& c = depot.GetPassInfo(i);
         EXPECT_EQ(c.receiver, 2);
         EXPECT_GE(c.security_composite, 0.0f);
-        EXPECT_LE(c.security_composite, 1.0f + kEps);
+        EXPECT_LE(c.security_composite, 1.0f + kPassdepotEps);
     }
 }
 

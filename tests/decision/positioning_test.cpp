@@ -28,7 +28,7 @@ using testsupport::Scenario;
 using testsupport::SelfState;
 using V = TVector<float>;
 
-constexpr float kEps = 1e-3f;
+constexpr float kPositioningEps = 1e-3f;
 
 class PositioningTest : public testsupport::PlayerScene {
 protected:
@@ -182,12 +182,12 @@ TEST_P(Zones, TheirKickInAndGoalKick)
 {
     V t(0, 15);  // 5 m from the ball at (0, 10), on the bearing 90 from it
     ASSERT_TRUE(Adjust(5, {-20, 15}, {0, 10}, t));
-    EXPECT_NEAR(t.x, 0.0f, kEps);
-    EXPECT_NEAR(t.y, 10.0f + 9.65f, kEps);
+    EXPECT_NEAR(t.x, 0.0f, kPositioningEps);
+    EXPECT_NEAR(t.y, 10.0f + 9.65f, kPositioningEps);
     V g(40, 5);
     ASSERT_TRUE(Adjust(9, {-20, 0}, {47, 5}, g));
-    EXPECT_NEAR(g.x, 35.0f, kEps);
-    EXPECT_NEAR(g.y, 5.0f, kEps);
+    EXPECT_NEAR(g.x, 35.0f, kPositioningEps);
+    EXPECT_NEAR(g.y, 5.0f, kPositioningEps);
     // Outside the zone nothing moves.
     V far(-30, 0);
     ASSERT_TRUE(Adjust(5, {-20, 15}, {0, 10}, far));
@@ -201,14 +201,14 @@ TEST_P(Zones, FreeKicksAndCorners)
         // Not between me and the target: along the target's bearing.
         V t(-3, 4);
         ASSERT_TRUE(Adjust(mode, {-20, 4}, ball, t)) << mode;
-        EXPECT_NEAR(t.x, -3.0f / 5 * 9.65f, kEps) << mode;
-        EXPECT_NEAR(t.y, 4.0f / 5 * 9.65f, kEps) << mode;
+        EXPECT_NEAR(t.x, -3.0f / 5 * 9.65f, kPositioningEps) << mode;
+        EXPECT_NEAR(t.y, 4.0f / 5 * 9.65f, kPositioningEps) << mode;
         // Between, 3 below the line: along the bearing of the foot of the
         // perpendicular; after our offside no further than ball.x - 1.
         V b(5, 3);
         ASSERT_TRUE(Adjust(mode, {-10, 3}, ball, b)) << mode;
-        EXPECT_NEAR(b.x, mode == 16 ? -1.0f : 0.0f, kEps) << mode;
-        EXPECT_NEAR(b.y, 9.65f, kEps) << mode;
+        EXPECT_NEAR(b.x, mode == 16 ? -1.0f : 0.0f, kPositioningEps) << mode;
+        EXPECT_NEAR(b.y, 9.65f, kPositioningEps) << mode;
     }
     // After our offside every target stays behind ball.x - 1.
     V ahead(4, 0);
@@ -323,7 +323,8 @@ TEST_P(PositioningTest, DefenseSpeeds)
         {arrangement(DF_Arrangement::Press, 0.5f, 3, 15, {}), 1.0f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(p.GetDefenseSpeed(c.a), c.speed, kEps) << c.a.kind << " " << c.a.priority;
+        EXPECT_NEAR(p.GetDefenseSpeed(c.a), c.speed, kPositioningEps)
+            << c.a.kind << " " << c.a.priority;
 }
 
 TEST_P(PositioningTest, CloseBlockConditions)
@@ -356,7 +357,7 @@ TEST_P(PositioningTest, CloseBlockConditions)
         a.position = V(-45, 0);
         p.CloseBlock(a);
         if (c.close) {
-            EXPECT_NEAR(a.position.dist(c.me), 0.7f, kEps);
+            EXPECT_NEAR(a.position.dist(c.me), 0.7f, kPositioningEps);
             EXPECT_GT(a.position.x, c.me.x);
         } else {
             EXPECT_EQ(a.position, V(-45, 0)) << c.opponent.x;

@@ -22,7 +22,7 @@ using testsupport::Scenario;
 using testsupport::SelfState;
 using V = TVector<float>;
 
-constexpr float kEps = 1e-3f;
+constexpr float kPositionschemeEps = 1e-3f;
 
 class Schemes : public testsupport::PlayerScene {
 protected:
@@ -72,8 +72,8 @@ TEST_P(Schemes, ForwardListOffersItselfTowardTheMiddle)
     for (const auto& [ball, target] : {std::pair{V(45, 5), V(44, -5)}, {V(45, -5), V(44, 5)}}) {
         Ready(ball);
         scheme->ponder(scheme.get());
-        EXPECT_NEAR(scheme->target.x, target.x, kEps);
-        EXPECT_NEAR(scheme->target.y, target.y, kEps);
+        EXPECT_NEAR(scheme->target.x, target.x, kPositionschemeEps);
+        EXPECT_NEAR(scheme->target.y, target.y, kPositionschemeEps);
     }
 }
 
@@ -120,8 +120,8 @@ TEST_P(Schemes, FlankAssistPonder)
     Ready({10, 0});
     wm::FieldInfo.offside_line.Setdata(25, sc.Now());
     scheme->ponder(scheme.get());
-    EXPECT_NEAR(scheme->target.x, 24.0f, kEps);
-    EXPECT_NEAR(scheme->target.y, -15.0f, kEps);
+    EXPECT_NEAR(scheme->target.x, 24.0f, kPositionschemeEps);
+    EXPECT_NEAR(scheme->target.y, -15.0f, kPositionschemeEps);
     // Facing: the direction to the ball turned away by 115, toward 0.
     const float a = (V(10, 0) - V(24, -15)).Angle();
     EXPECT_NEAR(scheme->facing, std::max(a - 115.0f, 0.0f), 1e-2);

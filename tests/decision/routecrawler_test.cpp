@@ -17,7 +17,7 @@ namespace {
 
 using testsupport::Scenario;
 
-constexpr float kEps = 1e-3f;
+constexpr float kRoutecrawlerEps = 1e-3f;
 
 using passscene::Facing;
 
@@ -86,7 +86,7 @@ TEST_P(RouteSearch, AloneEveryRouteIsMineToThePitchEdge)
         const PassRoute& r = crawler.Route(NormalizeAngle(c.angle, -180.0f));
         ASSERT_EQ(r.entries.Num_datas(), 1) << c.angle;
         EXPECT_EQ(r.entries.Data(0).index, 0);
-        EXPECT_NEAR(r.entries.Data(0).end, c.edge, kEps) << c.angle;
+        EXPECT_NEAR(r.entries.Data(0).end, c.edge, kRoutecrawlerEps) << c.angle;
         ASSERT_EQ(r.areas.Num_datas(), 1);
         EXPECT_TRUE(r.areas.Data(0).IsMyside());
         EXPECT_EQ(r.areas.Data(0).id, 3);
@@ -104,10 +104,12 @@ TEST_P(RouteSearch, MyExtraCycleFromThePlainFacingDifference)
     // although the directions are 1.5 apart.
     ASSERT_TRUE(crawler.ConsiderExplore(-179.5f, 5.0f));
     const T_ContrlSpeedArea& back = crawler.Route(-179.5f).areas.Data(0);
-    EXPECT_NEAR(back.cycles, (crawler.Route(-179.5f).entries.Data(0).end - 0.7f) / psm + 1, kEps);
+    EXPECT_NEAR(back.cycles, (crawler.Route(-179.5f).entries.Data(0).end - 0.7f) / psm + 1,
+                kRoutecrawlerEps);
     ASSERT_TRUE(crawler.ConsiderExplore(177.0f, 2.0f));
     const PassRoute& near = crawler.Route(177.0f);
-    EXPECT_NEAR(near.areas.Data(0).cycles, (near.entries.Data(0).end - 0.7f) / psm, kEps);
+    EXPECT_NEAR(near.areas.Data(0).cycles, (near.entries.Data(0).end - 0.7f) / psm,
+                kRoutecrawlerEps);
 }
 
 TEST_P(RouteSearch, DirectionOrderAroundATeamMate)
@@ -121,7 +123,7 @@ TEST_P(RouteSearch, DirectionOrderAroundATeamMate)
     const std::vector<float> by_node = crawler.AnglesByNode();
     ASSERT_EQ(by_node.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR(by_node[i], expected[i], kEps) << i;
+        EXPECT_NEAR(by_node[i], expected[i], kRoutecrawlerEps) << i;
     const std::vector<float> queue = crawler.AnglesDescending();
     for (std::size_t i = 1; i < queue.size(); ++i)
         EXPECT_GT(queue[i - 1], queue[i]);
@@ -241,7 +243,7 @@ TEST_P(RouteSearch, Deliminator)
                          Case{1, 3, 0}, Case{3, 1, 0}, Case{0, 6, 125.1f}, Case{6, 0, 0}}) {
         const float d = crawler.getdeliminator(c.a, c.b);
         EXPECT_FALSE(std::isnan(d));
-        EXPECT_NEAR(d, c.d, kEps) << c.a << "," << c.b;
+        EXPECT_NEAR(d, c.d, kRoutecrawlerEps) << c.a << "," << c.b;
     }
 }
 
@@ -276,9 +278,9 @@ TEST_P(RouteSearch, OpponentOnTheWayEndsTheRoute)
     ASSERT_TRUE(crawler.ConsiderExplore(0.0f, 5.0f));
     const PassRoute& r = crawler.Route(0.0f);
     ASSERT_EQ(r.entries.Num_datas(), 3);
-    EXPECT_NEAR(r.entries.Data(0).end, 5.0f, kEps);
-    EXPECT_NEAR(r.entries.Data(1).end, 15.0f, kEps);
-    EXPECT_NEAR(r.entries.Data(2).end, 52.2f, kEps);
+    EXPECT_NEAR(r.entries.Data(0).end, 5.0f, kRoutecrawlerEps);
+    EXPECT_NEAR(r.entries.Data(1).end, 15.0f, kRoutecrawlerEps);
+    EXPECT_NEAR(r.entries.Data(2).end, 52.2f, kRoutecrawlerEps);
     ASSERT_EQ(r.areas.Num_datas(), 2);
     EXPECT_FALSE(r.areas.Data(1).IsMyside());
     EXPECT_EQ(r.areas.Data(1).id, 14);
@@ -313,7 +315,7 @@ TEST_P(RouteSearch, ControlListFollowsPlayerIndex)
     const PassRoute& r = crawler.Route(0.0f);
     ASSERT_EQ(r.entries.Num_datas(), 2);
     EXPECT_EQ(r.entries.Data(1).index, 2);
-    EXPECT_NEAR(r.entries.Data(0).end, (81.0f + 0.25f) / 18.0f, kEps);
+    EXPECT_NEAR(r.entries.Data(0).end, (81.0f + 0.25f) / 18.0f, kRoutecrawlerEps);
 }
 
 TEST_P(RouteSearch, Neighbours)

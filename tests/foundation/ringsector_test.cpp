@@ -7,9 +7,9 @@
 
 namespace {
 
-using Vector = TVector<float>;
+using VectorRingsector = TVector<float>;
 
-constexpr float kEps = 1e-3f;
+constexpr float kRingsectorEps = 1e-3f;
 
 struct Interval {
     float centre, half;
@@ -19,8 +19,8 @@ void ExpectIntervals(const RingSector& s, const std::vector<Interval>& expected)
 {
     ASSERT_EQ(s.angles.Num_datas(), static_cast<int>(expected.size()));
     for (int i = 0; i < s.angles.Num_datas(); ++i) {
-        EXPECT_NEAR(s.angles.Data(i).value, expected[i].centre, kEps) << "interval " << i;
-        EXPECT_NEAR(s.angles.Data(i).delta, expected[i].half, kEps) << "interval " << i;
+        EXPECT_NEAR(s.angles.Data(i).value, expected[i].centre, kRingsectorEps) << "interval " << i;
+        EXPECT_NEAR(s.angles.Data(i).delta, expected[i].half, kRingsectorEps) << "interval " << i;
     }
 }
 
@@ -39,7 +39,7 @@ TEST(RingSectorTest, NewSectorIsInvalidAndEmpty)
     EXPECT_FALSE(s.IsWithin(0.0f));
     EXPECT_FALSE(s.Isthrough(0.0f, 10.0f));
     EXPECT_EQ(s.Dist(0.0f, 10.0f), 1000.0f);
-    EXPECT_EQ(s.GetCenterPos(), Vector(0.0f, 0.0f));
+    EXPECT_EQ(s.GetCenterPos(), VectorRingsector(0.0f, 0.0f));
     EXPECT_EQ(s.Getmax_x(), 0.0f);
     EXPECT_EQ(s.Getmin_x(), 0.0f);
 }
@@ -65,8 +65,8 @@ TEST(RingSectorTest, WithinAndThroughAtTheHalfWidth)
         EXPECT_EQ(s.IsWithin(c.a, c.r), c.within) << c.a << " " << c.r;
         EXPECT_EQ(s.Isthrough(c.a, c.r), c.through) << c.a << " " << c.r;
     }
-    EXPECT_TRUE(s.Isthrough(Vector(11.0f, 0.0f)));
-    EXPECT_FALSE(s.Isthrough(Vector(0.0f, 11.0f)));
+    EXPECT_TRUE(s.Isthrough(VectorRingsector(11.0f, 0.0f)));
+    EXPECT_FALSE(s.Isthrough(VectorRingsector(0.0f, 11.0f)));
     RingSector off = s;
     off.ForceInValid();
     EXPECT_FALSE(off.IsWithin(0.0f));
@@ -90,7 +90,7 @@ TEST(RingSectorTest, DistanceToTheRegion)
     for (const Case& c : cases) {
         EXPECT_NEAR(s.Dist(c.a, c.r), c.dist, 2e-3f) << c.a << " " << c.r;
     }
-    EXPECT_NEAR(s.Dist(Vector(15.0f, 0.0f)), 3.0f, kEps);
+    EXPECT_NEAR(s.Dist(VectorRingsector(15.0f, 0.0f)), 3.0f, kRingsectorEps);
 }
 
 TEST(RingSectorTest, ExtentAlongX)
@@ -114,12 +114,12 @@ TEST(RingSectorTest, ExtentAlongX)
 TEST(RingSectorTest, CentreAndShiftedObserver)
 {
     RingSector s = Sector(10.0f, 2.0f, 90.0f, 20.0f);
-    const Vector c = s.GetCenterPos();
-    EXPECT_NEAR(c.x, 0.0f, kEps);
-    EXPECT_NEAR(c.y, 10.0f, kEps);
-    s.ShiftCenter(Vector(0.0f, 5.0f));
-    EXPECT_NEAR(s.radius.value, 5.0f, kEps);
-    EXPECT_NEAR(s.angles.Data(0).value, 90.0f, kEps);
+    const VectorRingsector c = s.GetCenterPos();
+    EXPECT_NEAR(c.x, 0.0f, kRingsectorEps);
+    EXPECT_NEAR(c.y, 10.0f, kRingsectorEps);
+    s.ShiftCenter(VectorRingsector(0.0f, 5.0f));
+    EXPECT_NEAR(s.radius.value, 5.0f, kRingsectorEps);
+    EXPECT_NEAR(s.angles.Data(0).value, 90.0f, kRingsectorEps);
     EXPECT_EQ(s.radius.delta, 2.0f);
     EXPECT_EQ(s.angles.Data(0).delta, 20.0f);
 }
@@ -155,7 +155,8 @@ TEST(RingSectorTest, DiffuseWidensWithoutReachingBehindTheObserver)
         s.Diffuse(c.cycles, c.speed);
         EXPECT_NEAR(s.radius.delta, c.delta, 1e-6f);
         EXPECT_LE(s.radius.delta, s.radius.value);
-        EXPECT_NEAR(s.angles.Data(0).delta, 10.0f + Rad2Deg(c.cycles * c.speed / c.r), kEps);
+        EXPECT_NEAR(s.angles.Data(0).delta, 10.0f + Rad2Deg(c.cycles * c.speed / c.r),
+                    kRingsectorEps);
     }
     RingSector off;
     off.Diffuse(5.0f, 1.0f);
@@ -295,8 +296,8 @@ TEST(RingSectorTest, CreateAngleSectorRunsCounterClockwise)
     };
     for (const Case& c : cases) {
         const NoiseData n = RingSector::CreateAngleSector(c.from, c.to);
-        EXPECT_NEAR(n.value, c.centre, kEps) << c.from << " " << c.to;
-        EXPECT_NEAR(n.delta, c.half, kEps) << c.from << " " << c.to;
+        EXPECT_NEAR(n.value, c.centre, kRingsectorEps) << c.from << " " << c.to;
+        EXPECT_NEAR(n.delta, c.half, kRingsectorEps) << c.from << " " << c.to;
     }
 }
 

@@ -234,14 +234,14 @@ TEST(Filters, Table)
 // ---- random -------------------------------------------------------------
 
 int g_next_draw = 0;
-int FixedDraw()
+int FixedDrawSmpFunc()
 {
     return g_next_draw;
 }
 
 class RandomTest : public ::testing::Test {
 protected:
-    void SetUp() override { previous_ = SetUniformSource(&FixedDraw); }
+    void SetUp() override { previous_ = SetUniformSource(&FixedDrawSmpFunc); }
     void TearDown() override { SetUniformSource(previous_); }
     UniformSource previous_ = nullptr;
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Sector {
+struct SectorWeightedring {
     float angle;
     float weight;
 };
@@ -16,9 +16,9 @@ struct Sector {
 // The sectors from -180 on, without the end marker.  An arc that starts on
 // a boundary leaves a sector of no width there (Findunit never answers it and
 // it weighs nothing); it is left out.
-std::vector<Sector> Sectors(const WeightedRing& ring)
+std::vector<SectorWeightedring> Sectors(const WeightedRing& ring)
 {
-    std::vector<Sector> out;
+    std::vector<SectorWeightedring> out;
     for (const SectorDelimiter* d = ring.First(); d != nullptr && d->next != nullptr; d = d->next) {
         if (d->nextangle() > d->angle)
             out.push_back({d->angle, d->weight});
@@ -34,7 +34,7 @@ int Delimiters(const WeightedRing& ring)
     return n;
 }
 
-void ExpectSectors(const WeightedRing& ring, const std::vector<Sector>& expected)
+void ExpectSectors(const WeightedRing& ring, const std::vector<SectorWeightedring>& expected)
 {
     const auto got = Sectors(ring);
     ASSERT_EQ(got.size(), expected.size());

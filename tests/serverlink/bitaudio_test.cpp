@@ -54,7 +54,7 @@ Item PlayerItem(int id)
     return [id](CBitAuditory& c, CParseBit& b) { return c.SayPlayer(b, id); };
 }
 
-PlayerState At(const TVector<float>& p, float radius)
+PlayerState AtBitaudio(const TVector<float>& p, float radius)
 {
     PlayerState s(p);
     s.active_radius = radius;
@@ -89,9 +89,9 @@ TEST(PlayersCodec, ItemsOfTheSpeakersWorldComeBackIntoTheHearersRecords)
             ball.active_radius = 0.5f;
             speaker.Ball(ball);
             wm::situation.BallController = 7;
-            speaker.Player(c.plain, At({-20, 8}, 2.0f));
-            speaker.Player(c.extended, At({30, 15}, 0.0f));
-            speaker.Player(3, At({-5, 5}, 0.0f));
+            speaker.Player(c.plain, AtBitaudio({-20, 8}, 2.0f));
+            speaker.Player(c.extended, AtBitaudio({30, 15}, 0.0f));
+            speaker.Player(3, AtBitaudio({-5, 5}, 0.0f));
             text = Say(0, {BallItem(), PlayerItem(c.plain), PlayerItem(c.extended), PlayerItem(3),
                            CtrlItem()});
         }
@@ -101,9 +101,9 @@ TEST(PlayersCodec, ItemsOfTheSpeakersWorldComeBackIntoTheHearersRecords)
         testsupport::ObjectState ball({11, -2});
         ball.active_radius = 2.0f;
         hearer.Ball(ball);
-        hearer.Player(c.plain, At({-19, 8}, 1.0f));
-        hearer.Player(c.extended, At({29, 14}, 1.0f));
-        hearer.Player(7, At({12, -1}, 1.0f));
+        hearer.Player(c.plain, AtBitaudio({-19, 8}, 1.0f));
+        hearer.Player(c.extended, AtBitaudio({29, 14}, 1.0f));
+        hearer.Player(7, AtBitaudio({12, -1}, 1.0f));
         Perceptron::auditorysystem.ProcessMsg(text.c_str(), 7, c.cycle + 1);
 
         EXPECT_EQ(Perceptron::auditorysystem.HeardItems(), c.items);
@@ -167,7 +167,7 @@ TEST(PlayersCodec, WhatIsKnownTooBadlyIsNotSaid)
     EXPECT_EQ(bits, 34u);
 
     DecisionLog log;
-    sc.Player(4, At({-20, 8}, 15.5f));
+    sc.Player(4, AtBitaudio({-20, 8}, 15.5f));
     EXPECT_FALSE(speaker.SayPlayer(stream, 4));
     EXPECT_EQ(log.Count("fail to say 4, conf1.00, pos(-20.00, 8.00), delta15.5"), 1);
     EXPECT_FALSE(speaker.SayPlayer(stream, 0));
@@ -181,7 +181,7 @@ TEST(PlayersCodec, UnknownPlayersAreRebuiltFromTheFormationInPlayOn)
     std::string said[4];
     {
         Scenario speaker(100, 'l', 7);
-        speaker.Player(15, At({20, 5}, 0.0f));
+        speaker.Player(15, AtBitaudio({20, 5}, 0.0f));
         for (int range = 0; range < 4; ++range) {
             const int x_bits = range == 0 ? 5 : 6;
             const int y_bits = range == 3 ? 6 : 5;

@@ -179,7 +179,7 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::SelfState;
 
-std::string Z(const std::string& text)
+std::string ZCommand(const std::string& text)
 {
     return text + std::string(1, '\0');
 }
@@ -257,7 +257,7 @@ TEST_F(Wire, EveryCommandLimitedWithTwoDecimals)
     };
     for (const Case& c : cases) {
         c.send();
-        EXPECT_EQ(Next(), Z(c.text)) << c.text;
+        EXPECT_EQ(Next(), ZCommand(c.text)) << c.text;
     }
     // The counts of what was sent.
     EXPECT_EQ(a.sent[Actions::K_kick], 3);
@@ -275,10 +275,10 @@ TEST_F(Wire, DashWithinWhatTheStaminaAllows)
     sc.Me(me);
     a.PreProcess();
     a.dash(100);
-    EXPECT_EQ(Next(), Z("(dash 40.00)"));
+    EXPECT_EQ(Next(), ZCommand("(dash 40.00)"));
     EXPECT_FLOAT_EQ(a.UsedPower(100), 40.0f);
     a.dash(-100);
-    EXPECT_EQ(Next(), Z("(dash -19.50)"));
+    EXPECT_EQ(Next(), ZCommand("(dash -19.50)"));
     EXPECT_FLOAT_EQ(a.UsedPower(100), 39.0f);
 }
 
@@ -296,14 +296,14 @@ TEST_F(Wire, AttentionToTheTargetInForceOrAnUnknownNameSendsNothing)
     EXPECT_TRUE(log.Contains("attentionto 15: the opponents' name is not known"));
     EXPECT_EQ(a.RingIndex(), 0);
     a.Attentionto(0);
-    EXPECT_EQ(Next(), Z("(attentionto off)"));
+    EXPECT_EQ(Next(), ZCommand("(attentionto off)"));
 }
 
 TEST_F(Wire, InvalidCommandsAndTheFieldPlayersCatch)
 {
     // Before kick-off a catch is not made: its slot empty, nothing sent.
     a.move(-10, 0);
-    ASSERT_EQ(Next(), Z("(move -10.00 0.00)"));
+    ASSERT_EQ(Next(), ZCommand("(move -10.00 0.00)"));
     for (int i = 0; i < Actions::kRing - 1; ++i)
         a.say("x");
     for (int i = 0; i < Actions::kRing - 1; ++i)
@@ -337,7 +337,7 @@ TEST_F(Wire, InvalidCommandsAndTheFieldPlayersCatch)
     ClientParam::goalie = false;
     diag = Diagnostics([&] { a.seize(45); });
     EXPECT_EQ(diag, "Mine (player 3, time 101): Only goalies can catch\n");
-    EXPECT_EQ(Next(), Z("(catch 45.00)"));
+    EXPECT_EQ(Next(), ZCommand("(catch 45.00)"));
     // Kinds never sent leave the ring as it is.
     a.ring[a.RingIndex()].stay(30);
     a.send_action();
@@ -349,7 +349,7 @@ TEST_F(Wire, RingOfFiftyAndTheLastFiveCommands)
 {
     for (int i = 0; i < Actions::kRing + 1; ++i) {
         a.turn(static_cast<float>(i));
-        EXPECT_EQ(Next(), Z("(turn " + std::to_string(i) + ".00)")) << i;
+        EXPECT_EQ(Next(), ZCommand("(turn " + std::to_string(i) + ".00)")) << i;
     }
     EXPECT_EQ(a.RingIndex(), 1);
     EXPECT_FLOAT_EQ(a.Slot(0).GetAngle(), 50.0f);
@@ -414,9 +414,9 @@ TEST_F(Wire, ALateCommandStandsAsTheNextCyclesCommandOfItsKind)
     a.dash(50);
     a.turn_neck(20);
     a.say("x");
-    ASSERT_EQ(Next(), Z("(dash 50.00)"));
-    ASSERT_EQ(Next(), Z("(turn_neck 20.00)"));
-    ASSERT_EQ(Next(), Z("(say x)"));
+    ASSERT_EQ(Next(), ZCommand("(dash 50.00)"));
+    ASSERT_EQ(Next(), ZCommand("(turn_neck 20.00)"));
+    ASSERT_EQ(Next(), ZCommand("(say x)"));
     const TVector<float> dash = a.DashEffect(100);
     ASSERT_GT(dash.mod(), 0.0f);
     SenseBodyInfo r;
@@ -437,8 +437,8 @@ TEST_F(Wire, ALateCommandStandsAsTheNextCyclesCommandOfItsKind)
     a.turn_neck(10);
     a.say("y");
     a.Attentionto(5);
-    EXPECT_EQ(Next(), Z("(say y)"));
-    EXPECT_EQ(Next(), Z("(attentionto Mine 5)"));
+    EXPECT_EQ(Next(), ZCommand("(say y)"));
+    EXPECT_EQ(Next(), ZCommand("(attentionto Mine 5)"));
     EXPECT_EQ(Next(), "");
     EXPECT_EQ(a.TurnEffect(101), 0.0f);
     // Counted at the end of the cycle: nothing is missed then, and the next cycle's
@@ -450,7 +450,7 @@ TEST_F(Wire, ALateCommandStandsAsTheNextCyclesCommandOfItsKind)
     EXPECT_EQ(Diagnostics([&] { a.ActionsInvalidation(); }), "");
     a.PreProcess();
     a.turn(30);
-    EXPECT_EQ(Next(), Z("(turn 30.00)"));
+    EXPECT_EQ(Next(), ZCommand("(turn 30.00)"));
 }
 
 // A body command refused beside another of the same cycle, a command that is still
@@ -464,7 +464,7 @@ TEST_F(Wire, OnlyALoneCommandOfARunningClockComesLate)
         while (!Next().empty()) {
         }
         a.turn(10);
-        return Next() == Z("(turn 10.00)");
+        return Next() == ZCommand("(turn 10.00)");
     };
     // Two body commands: the second was refused, not late.
     a.dash(50);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kNow = 100;
 
-Sensory& S()
+Sensory& SIdentify()
 {
     return Perceptron::sensory;
 }
@@ -86,8 +86,8 @@ TEST_F(Identify, NearestOpponentByChebyshevDistanceBelowTheBound)
     for (const Case& c : cases) {
         Scenario fresh(kNow);
         sc.Player(15, Tracked({10, 0}));
-        VisualUnkPlayer& s = Sighting(S().unk_opps, TVector<float>(10, 0) + c.offset);
-        S().IdentifyUnkPlayers(kNow);
+        VisualUnkPlayer& s = Sighting(SIdentify().unk_opps, TVector<float>(10, 0) + c.offset);
+        SIdentify().IdentifyUnkPlayers(kNow);
         const Player& opp = wm::TheirTeam[3];
         EXPECT_EQ(s.recognised, c.matched) << c.offset.x << "," << c.offset.y;
         EXPECT_EQ(opp.IsSeen(kNow), c.matched);
@@ -104,8 +104,8 @@ TEST_F(Identify, TheNearestOfSeveralAndTheFirstOfEquals)
     sc.Player(13, Tracked({5, 0}));
     sc.Player(14, Tracked({-5, 0}));
     sc.Player(15, Tracked({3, 0}));
-    Sighting(S().unk_opps, {0, 0});
-    S().IdentifyUnkPlayers(kNow);
+    Sighting(SIdentify().unk_opps, {0, 0});
+    SIdentify().IdentifyUnkPlayers(kNow);
     EXPECT_FALSE(wm::TheirTeam[1].IsSeen(kNow));
     EXPECT_FALSE(wm::TheirTeam[2].IsSeen(kNow));
     EXPECT_TRUE(wm::TheirTeam[3].IsSeen(kNow));
@@ -113,8 +113,8 @@ TEST_F(Identify, TheNearestOfSeveralAndTheFirstOfEquals)
     Scenario fresh(kNow);
     sc.Player(13, Tracked({5, 0}));
     sc.Player(14, Tracked({-5, 0}));
-    Sighting(S().unk_opps, {0, 0});
-    S().IdentifyUnkPlayers(kNow);
+    Sighting(SIdentify().unk_opps, {0, 0});
+    SIdentify().IdentifyUnkPlayers(kNow);
     EXPECT_TRUE(wm::TheirTeam[1].IsSeen(kNow));
     EXPECT_FALSE(wm::TheirTeam[2].IsSeen(kNow));
 }
@@ -126,8 +126,8 @@ TEST_F(Identify, ARefusingNumberedPlayerKeepsTheListedOneUntried)
     sc.Player(15, Tracked({4, 0}, 0.0f));
     const int listed = Listed(sc, wm::UnknownTheirPlayerList, {-5, 0});
     ASSERT_EQ(listed, 45);
-    VisualUnkPlayer& s = Sighting(S().unk_opps, {0, 0}, 1.0f);
-    S().IdentifyUnkPlayers(kNow);
+    VisualUnkPlayer& s = Sighting(SIdentify().unk_opps, {0, 0}, 1.0f);
+    SIdentify().IdentifyUnkPlayers(kNow);
     EXPECT_FALSE(s.recognised);
     EXPECT_FALSE(wm::GetPlayer(listed).IsSeen(kNow));
     EXPECT_EQ(wm::UnknownTheirPlayerList.NumUnknownPlayers(), 2);
@@ -135,8 +135,8 @@ TEST_F(Identify, ARefusingNumberedPlayerKeepsTheListedOneUntried)
     // Without the numbered one the listed one takes it.
     Scenario fresh(kNow);
     const int again = Listed(sc, wm::UnknownTheirPlayerList, {-5, 0});
-    VisualUnkPlayer& t = Sighting(S().unk_opps, {0, 0}, 1.0f);
-    S().IdentifyUnkPlayers(kNow);
+    VisualUnkPlayer& t = Sighting(SIdentify().unk_opps, {0, 0}, 1.0f);
+    SIdentify().IdentifyUnkPlayers(kNow);
     EXPECT_TRUE(t.recognised);
     EXPECT_TRUE(wm::GetPlayer(again).IsSeen(kNow));
     EXPECT_EQ(wm::UnknownTheirPlayerList.NumUnknownPlayers(), 1);
@@ -156,8 +156,8 @@ TEST_F(Identify, ConfidenceAndTheGoalieException)
         p.goalie = c.goalie;
         sc.Player(12, p);
         wm::TheirTeam[0].is_goalie = c.goalie;
-        VisualUnkPlayer& s = Sighting(S().unk_opps, {12, 0});
-        S().IdentifyUnkPlayers(kNow);
+        VisualUnkPlayer& s = Sighting(SIdentify().unk_opps, {12, 0});
+        SIdentify().IdentifyUnkPlayers(kNow);
         EXPECT_EQ(s.recognised, c.matched) << c.conf << " " << c.goalie;
     }
     // Team-mates know no goalie exception.
@@ -165,8 +165,8 @@ TEST_F(Identify, ConfidenceAndTheGoalieException)
     mate.goalie = true;
     sc.Player(1, mate);
     wm::MyTeam[0].is_goalie = true;
-    VisualUnkPlayer& s = Sighting(S().unk_mates, {12, 0});
-    S().IdentifyUnkPlayers(kNow);
+    VisualUnkPlayer& s = Sighting(SIdentify().unk_mates, {12, 0});
+    SIdentify().IdentifyUnkPlayers(kNow);
     EXPECT_FALSE(s.recognised);
     EXPECT_EQ(wm::UnknownMyPlayerList.NumUnknownPlayers(), 1);
 }
@@ -177,8 +177,8 @@ TEST_F(Identify, MyOwnNumberIsNeverACandidate)
     sc.Player(2, Tracked({12, 0}));
     wm::MyTeam[2].pos = TVector<float>(10, 0);
     wm::MyTeam[2].pos_conf = 1.0f;
-    VisualUnkPlayer& s = Sighting(S().unk_mates, {10, 0});
-    S().IdentifyUnkPlayers(kNow);
+    VisualUnkPlayer& s = Sighting(SIdentify().unk_mates, {10, 0});
+    SIdentify().IdentifyUnkPlayers(kNow);
     EXPECT_TRUE(s.recognised);
     EXPECT_TRUE(wm::MyTeam[1].IsSeen(kNow));
     EXPECT_FALSE(wm::MyTeam[2].IsSeen(kNow));
@@ -191,8 +191,8 @@ TEST_F(Identify, TeamlessSightingsNearAndFar)
     // Beyond the visible distance: nothing changes.
     sc.Me(SelfState({0, 0}));
     sc.Player(14, Tracked({2, 0}));
-    VisualUnkPlayer& far = Sighting(S().unk_teamless, {2, 0}, visible + 0.1f);
-    S().IdentifyUnkPlayers(kNow);
+    VisualUnkPlayer& far = Sighting(SIdentify().unk_teamless, {2, 0}, visible + 0.1f);
+    SIdentify().IdentifyUnkPlayers(kNow);
     EXPECT_FALSE(far.recognised);
     EXPECT_FALSE(wm::TheirTeam[2].IsSeen(kNow));
     EXPECT_EQ(wm::TeamlessPlayerList.NumUnknownPlayers(), 0);
@@ -201,9 +201,9 @@ TEST_F(Identify, TeamlessSightingsNearAndFar)
     Scenario fresh(kNow);
     sc.Me(SelfState({0, 0}));
     sc.Player(14, Tracked({2, 0}));
-    VisualUnkPlayer& near = Sighting(S().unk_teamless, {2.5f, 0}, visible);
+    VisualUnkPlayer& near = Sighting(SIdentify().unk_teamless, {2.5f, 0}, visible);
     near.arm_tackle_known = false;
-    S().IdentifyUnkPlayers(kNow);
+    SIdentify().IdentifyUnkPlayers(kNow);
     EXPECT_TRUE(near.recognised);
     EXPECT_TRUE(wm::TheirTeam[2].IsSeen(kNow));
     EXPECT_FALSE(wm::TheirTeam[2].arm_history.IsDataKnown(kNow));
@@ -212,9 +212,9 @@ TEST_F(Identify, TeamlessSightingsNearAndFar)
     Scenario third(kNow);
     sc.Me(SelfState({0, 0}));
     const int listed = Listed(sc, wm::UnknownMyPlayerList, {2, 0});
-    Sighting(S().unk_teamless, {2, 1}, 2.0f);
-    Sighting(S().unk_teamless, {-30, 20}, 2.0f);
-    S().IdentifyUnkPlayers(kNow);
+    Sighting(SIdentify().unk_teamless, {2, 1}, 2.0f);
+    Sighting(SIdentify().unk_teamless, {-30, 20}, 2.0f);
+    SIdentify().IdentifyUnkPlayers(kNow);
     EXPECT_TRUE(wm::GetPlayer(listed).IsSeen(kNow));
     EXPECT_EQ(wm::TeamlessPlayerList.NumUnknownPlayers(), 1);
     EXPECT_EQ(wm::TeamlessPlayerList.NumPlayers(), 1);
@@ -234,8 +234,8 @@ TEST_F(Identify, TheirGoalieAmongTheTeamlessInTheirPenaltyArea)
         sc.Me(SelfState({c.sighting.x - 2.0f, 0}));
         sc.Player(12, Tracked({52, 0}, 20.0f, 0.1f));
         wm::FieldInfo.their_goalie = 1;
-        Sighting(S().unk_teamless, c.sighting, 2.0f);
-        S().IdentifyUnkPlayers(kNow);
+        Sighting(SIdentify().unk_teamless, c.sighting, 2.0f);
+        SIdentify().IdentifyUnkPlayers(kNow);
         EXPECT_EQ(wm::TheirTeam[0].IsSeen(kNow), c.matched) << c.sighting.x;
         // The sighting is listed first, and the goalie may still take it.
         EXPECT_EQ(wm::TeamlessPlayerList.NumUnknownPlayers(), 1);

@@ -55,7 +55,7 @@ Command Stay(float dir)
     return c;
 }
 
-std::string Z(const std::string& text)
+std::string ZMediator(const std::string& text)
 {
     return text + std::string(1, '\0');
 }
@@ -489,23 +489,23 @@ TEST_F(Mediation, TheCommandThenTheNeckTowardTheSector)
 {
     m.enroll(Dash(50), AT_OTHER, 1.0f);
     Mediate({{1.0f, 60.0f}});
-    EXPECT_EQ(Next(), Z("(dash 50.00)"));
+    EXPECT_EQ(Next(), ZMediator("(dash 50.00)"));
     // The head 30 left of the body turns to 60: 30 more.
-    EXPECT_EQ(Next(), Z("(turn_neck 30.00)"));
+    EXPECT_EQ(Next(), ZMediator("(turn_neck 30.00)"));
     EXPECT_EQ(Next(), "");
 
     // A turn: the neck is turned for the body after it.
     m.ResetBuffer();
     m.enroll(Turn(20), AT_OTHER, 1.0f);
     Mediate({{1.0f, 60.0f}});
-    EXPECT_EQ(Next(), Z("(turn 20.00)"));
-    EXPECT_EQ(Next(), Z("(turn_neck 10.00)"));
+    EXPECT_EQ(Next(), ZMediator("(turn 20.00)"));
+    EXPECT_EQ(Next(), ZMediator("(turn_neck 10.00)"));
 
     // No sector: the command alone.
     m.ResetBuffer();
     m.enroll(Dash(40), AT_OTHER, 1.0f);
     Mediate({});
-    EXPECT_EQ(Next(), Z("(dash 40.00)"));
+    EXPECT_EQ(Next(), ZMediator("(dash 40.00)"));
     EXPECT_EQ(Next(), "");
 }
 
@@ -544,8 +544,8 @@ TEST_F(Mediation, NothingGoesOutOnceTheNextCycleBegan)
         if (next != Next::None) {
             EXPECT_EQ(this->Next(), "");
         } else {
-            EXPECT_EQ(this->Next(), Z("(dash 50.00)"));
-            EXPECT_EQ(this->Next(), Z("(turn_neck 30.00)"));
+            EXPECT_EQ(this->Next(), ZMediator("(dash 50.00)"));
+            EXPECT_EQ(this->Next(), ZMediator("(turn_neck 30.00)"));
         }
         CloseControlCycles();
         EXPECT_FALSE(CycleOvertaken());
@@ -564,9 +564,9 @@ TEST_F(Mediation, WithoutACommandTheBodyTurnsAndTheNeckFollows)
         if (with_stay)
             m.enroll(Stay(360), AT_OTHER, 1.0f);
         Mediate({{1.0f, 60.0f}});
-        EXPECT_EQ(Next(), Z("(turn 60.00)")) << with_stay;
+        EXPECT_EQ(Next(), ZMediator("(turn 60.00)")) << with_stay;
         // The body at 60 looks at 60: the head 30 back.
-        EXPECT_EQ(Next(), Z("(turn_neck -30.00)")) << with_stay;
+        EXPECT_EQ(Next(), ZMediator("(turn_neck -30.00)")) << with_stay;
         EXPECT_EQ(Next(), "");
     }
 }
@@ -588,10 +588,10 @@ TEST_F(Mediation, AStayTurnsTheBodyWithinItsReachOfTheLook)
         m.ResetBuffer();
         m.enroll(Stay(c.stay), AT_OTHER, 1.0f);
         Mediate({{1.0f, c.look}});
-        EXPECT_EQ(Next(), Z(Fmt("(turn %.2f)", c.turn))) << c.stay;
+        EXPECT_EQ(Next(), ZMediator(Fmt("(turn %.2f)", c.turn))) << c.stay;
         float neck = NormalizeAngle(c.look - c.turn, -180.0f);
         pose_limitation(neck, -90.0f, 90.0f);
-        EXPECT_EQ(Next(), Z(Fmt("(turn_neck %.2f)", neck - 30.0f))) << c.stay;
+        EXPECT_EQ(Next(), ZMediator(Fmt("(turn_neck %.2f)", neck - 30.0f))) << c.stay;
     }
 }
 
@@ -605,8 +605,8 @@ TEST_F(Mediation, ASmartStayWithNoReachableBodyDirectionTurnsAsFarAsItCan)
     m.enroll(Stay(0), AT_OTHER, 1.0f);
     Mediate({{1.0f, 150.0f}});
     // 150 at the neck limit of 90 wants the body at 60; the turn reaches 30.
-    EXPECT_EQ(Next(), Z(Fmt("(turn %.2f)", turn / Skill::action.Turnrate())));
-    EXPECT_EQ(Next(), Z("(turn_neck 90.00)"));
+    EXPECT_EQ(Next(), ZMediator(Fmt("(turn %.2f)", turn / Skill::action.Turnrate())));
+    EXPECT_EQ(Next(), ZMediator("(turn_neck 90.00)"));
     EXPECT_TRUE(log.Contains("smart stay(dbdfc0, v150, bdfy30)"));
 }
 

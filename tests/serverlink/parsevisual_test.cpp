@@ -21,18 +21,18 @@ using testsupport::SelfState;
 
 namespace {
 
-Sensory& S()
+Sensory& SParsevisual()
 {
     return Perceptron::sensory;
 }
 
 // The message in a heap buffer of exactly its size, so that a read past its
 // end shows under the address sanitizer.
-void Parse(const std::string& msg)
+void ParseParsevisual(const std::string& msg)
 {
     std::unique_ptr<char[]> buf(new char[msg.size() + 1]);
     std::memcpy(buf.get(), msg.c_str(), msg.size() + 1);
-    S().Parse(buf.get());
+    SParsevisual().Parse(buf.get());
 }
 
 class SeeText : public ::testing::Test {
@@ -74,54 +74,56 @@ TEST_F(SeeText, EveryFlagGoalAndLineByItsName)
     int cycle = 20;
     for (const Name& m : markers) {
         ++cycle;
-        const std::string diag = Diagnostics(
-            [&] { Parse("(see " + std::to_string(cycle) + " ((" + m.text + ") 12.5 -7))"); });
+        const std::string diag = Diagnostics([&] {
+            ParseParsevisual("(see " + std::to_string(cycle) + " ((" + m.text + ") 12.5 -7))");
+        });
         EXPECT_EQ(diag, "") << m.text;
-        ASSERT_EQ(S().NumMarkersSeen(cycle), 1) << m.text;
-        EXPECT_EQ(S().MarkerSeen(0, cycle), m.number) << m.text;
-        EXPECT_EQ(S().GetClosestMarker(cycle), m.number) << m.text;
+        ASSERT_EQ(SParsevisual().NumMarkersSeen(cycle), 1) << m.text;
+        EXPECT_EQ(SParsevisual().MarkerSeen(0, cycle), m.number) << m.text;
+        EXPECT_EQ(SParsevisual().GetClosestMarker(cycle), m.number) << m.text;
         EXPECT_FLOAT_EQ(wm::PitchInfo.markers[m.number].seen_distance(cycle), 12.5f) << m.text;
         EXPECT_FLOAT_EQ(wm::PitchInfo.markers[m.number].seen_rel_angle(cycle), -7.0f) << m.text;
     }
     const Name lines[] = {{"l l", 0}, {"l r", 1}, {"l t", 2}, {"l b", 3}};
     for (const Name& l : lines) {
         ++cycle;
-        Parse("(see " + std::to_string(cycle) + " ((" + l.text + ") 30 40))");
-        ASSERT_EQ(S().NumLinesSeen(cycle), 1) << l.text;
-        EXPECT_EQ(S().LineSeen(0, cycle), l.number) << l.text;
+        ParseParsevisual("(see " + std::to_string(cycle) + " ((" + l.text + ") 30 40))");
+        ASSERT_EQ(SParsevisual().NumLinesSeen(cycle), 1) << l.text;
+        EXPECT_EQ(SParsevisual().LineSeen(0, cycle), l.number) << l.text;
         EXPECT_FLOAT_EQ(wm::PitchInfo.lines[l.number].seen_rel_angle(cycle), 40.0f) << l.text;
-        EXPECT_EQ(S().NumMarkersSeen(cycle), 0);
+        EXPECT_EQ(SParsevisual().NumMarkersSeen(cycle), 0);
     }
 }
 
 TEST_F(SeeText, OnlyTheLastLineAndTheFirstOfEqualNearestMarkers)
 {
-    Parse("(see 12 ((f c) 10 0) ((f c t) 10 5) ((f l t) 20 1) ((l r) 30 40) ((l t) 20 -3))");
-    EXPECT_EQ(S().NumLinesSeen(12), 1);
-    EXPECT_EQ(S().LineSeen(0, 12), 2);
+    ParseParsevisual(
+        "(see 12 ((f c) 10 0) ((f c t) 10 5) ((f l t) 20 1) ((l r) 30 40) ((l t) 20 -3))");
+    EXPECT_EQ(SParsevisual().NumLinesSeen(12), 1);
+    EXPECT_EQ(SParsevisual().LineSeen(0, 12), 2);
     EXPECT_FALSE(wm::PitchInfo.lines[1].IsSeen(12));
-    EXPECT_EQ(S().NumMarkersSeen(12), 3);
-    EXPECT_EQ(S().GetClosestMarker(12), 2);
+    EXPECT_EQ(SParsevisual().NumMarkersSeen(12), 3);
+    EXPECT_EQ(SParsevisual().GetClosestMarker(12), 2);
 }
 
 TEST_F(SeeText, AnEmptySightIsStillASight)
 {
-    Parse("(see 12)");
-    EXPECT_TRUE(S().SightReceived(12));
-    EXPECT_EQ(S().NumMarkersSeen(12), 0);
-    EXPECT_EQ(S().NumLinesSeen(12), 0);
-    EXPECT_EQ(S().GetClosestMarker(12), 55);
+    ParseParsevisual("(see 12)");
+    EXPECT_TRUE(SParsevisual().SightReceived(12));
+    EXPECT_EQ(SParsevisual().NumMarkersSeen(12), 0);
+    EXPECT_EQ(SParsevisual().NumLinesSeen(12), 0);
+    EXPECT_EQ(SParsevisual().GetClosestMarker(12), 55);
 }
 
 TEST_F(SeeText, GoalAndFlagWithoutTheirNames)
 {
     // At x 0 the goal is theirs, below it my own.
     sc.Me(SelfState({0, 5}));
-    Parse("(see 12 ((G) 50 0))");
-    EXPECT_EQ(S().MarkerSeen(0, 12), S().TheirGoalMarker);
+    ParseParsevisual("(see 12 ((G) 50 0))");
+    EXPECT_EQ(SParsevisual().MarkerSeen(0, 12), SParsevisual().TheirGoalMarker);
     sc.Me(SelfState({-0.5f, 5}));
-    Parse("(see 13 ((G) 50 0))");
-    EXPECT_EQ(S().MarkerSeen(0, 13), S().MyGoalMarker);
+    ParseParsevisual("(see 13 ((G) 50 0))");
+    EXPECT_EQ(SParsevisual().MarkerSeen(0, 13), SParsevisual().MyGoalMarker);
 
     // The flag is the previous sight's nearest marker (f c at the centre)
     // when I stand at most 1.0 from it.
@@ -132,20 +134,20 @@ TEST_F(SeeText, GoalAndFlagWithoutTheirNames)
     int cycle = 20;
     for (const Case& c : cases) {
         sc.Me(SelfState({c.x, 0}));
-        Parse("(see " + std::to_string(++cycle) + " ((f c) 5 0) ((f c t) 30 0))");
-        const std::string diag =
-            Diagnostics([&] { Parse("(see " + std::to_string(++cycle) + " ((F) 3 0))"); });
+        ParseParsevisual("(see " + std::to_string(++cycle) + " ((f c) 5 0) ((f c t) 30 0))");
+        const std::string diag = Diagnostics(
+            [&] { ParseParsevisual("(see " + std::to_string(++cycle) + " ((F) 3 0))"); });
         EXPECT_EQ(diag, "");
-        ASSERT_EQ(S().NumMarkersSeen(cycle), c.count) << c.x;
+        ASSERT_EQ(SParsevisual().NumMarkersSeen(cycle), c.count) << c.x;
         if (c.count == 1) {
-            EXPECT_EQ(S().MarkerSeen(0, cycle), 2);
+            EXPECT_EQ(SParsevisual().MarkerSeen(0, cycle), 2);
         }
     }
 }
 
 TEST_F(SeeText, AnOpponentGoalieWithEveryValue)
 {
-    Parse("(see 12 ((p \"Opp\" 7 goalie) 20 30 1 2 40 50 t))");
+    ParseParsevisual("(see 12 ((p \"Opp\" 7 goalie) 20 30 1 2 40 50 t))");
     const Player& opp = wm::TheirTeam[6];
     EXPECT_FLOAT_EQ(opp.seen_distance(12), 20.0f);
     EXPECT_FLOAT_EQ(opp.seen_rel_angle(12), 30.0f);
@@ -161,13 +163,13 @@ TEST_F(SeeText, AnOpponentGoalieWithEveryValue)
     EXPECT_STREQ(Perceptron::TheirTeamName, "Opp");
     EXPECT_EQ(Perceptron::TheirTeamNameLen.load(), 3);
 
-    Parse("(see 13 ((p \"Opp\" 7) 21 30 1 2 40 50))");
+    ParseParsevisual("(see 13 ((p \"Opp\" 7) 21 30 1 2 40 50))");
     EXPECT_FALSE(opp.is_goalie);
     EXPECT_FALSE(opp.tackle_flag_history.Data(13));
     EXPECT_EQ(wm::FieldInfo.their_goalie, 7);
 
     // My own goalie is recognised the same way.
-    Parse("(see 14 ((p \"Mine\" 1 goalie) 5 3 0 0 0 0))");
+    ParseParsevisual("(see 14 ((p \"Mine\" 1 goalie) 5 3 0 0 0 0))");
     EXPECT_TRUE(wm::MyTeam[0].is_goalie);
     EXPECT_EQ(wm::FieldInfo.my_goalie, 1);
     EXPECT_EQ(Perceptron::TheirTeamNameLen.load(), 3);
@@ -199,7 +201,7 @@ TEST_F(SeeText, PointingAndTackleByTheCountOfNumbers)
     int cycle = 20;
     for (const Case& c : cases) {
         ++cycle;
-        Parse("(see " + std::to_string(cycle) + " ((p \"Opp\" 4) " + c.values + "))");
+        ParseParsevisual("(see " + std::to_string(cycle) + " ((p \"Opp\" 4) " + c.values + "))");
         const Player& opp = wm::TheirTeam[3];
         ASSERT_TRUE(opp.IsSeen(cycle)) << c.values;
         EXPECT_FLOAT_EQ(opp.seen_rel_angle(cycle), 30.0f) << c.values;
@@ -213,10 +215,10 @@ TEST_F(SeeText, PointingAndTackleByTheCountOfNumbers)
 
 TEST_F(SeeText, PlayersWithoutANumberOrATeam)
 {
-    Parse("(see 12 ((p \"Opp\") 30 10 45 t) ((p \"Mine\") 25 -10) ((p) 30 5) ((P) 40 6) "
-          "((p \"Opp\") 10) ((p) 12))");
-    ASSERT_TRUE(S().unk_opps.IsDataKnown(12));
-    const VisualUnkPlayers& opps = S().unk_opps.Data(12);
+    ParseParsevisual("(see 12 ((p \"Opp\") 30 10 45 t) ((p \"Mine\") 25 -10) ((p) 30 5) ((P) 40 6) "
+                     "((p \"Opp\") 10) ((p) 12))");
+    ASSERT_TRUE(SParsevisual().unk_opps.IsDataKnown(12));
+    const VisualUnkPlayers& opps = SParsevisual().unk_opps.Data(12);
     ASSERT_EQ(opps.Num_datas(), 1);
     EXPECT_FLOAT_EQ(opps.Data(0).seen_distance(), 30.0f);
     EXPECT_FLOAT_EQ(opps.Data(0).seen_rel_angle(), 10.0f);
@@ -224,9 +226,9 @@ TEST_F(SeeText, PlayersWithoutANumberOrATeam)
     EXPECT_TRUE(opps.Data(0).tackling);
     EXPECT_TRUE(opps.Data(0).arm_tackle_known);
     EXPECT_EQ(opps.Data(0).cycle, 12);
-    ASSERT_EQ(S().unk_mates.Data(12).Num_datas(), 1);
-    EXPECT_FLOAT_EQ(S().unk_mates.Data(12).Data(0).seen_distance(), 25.0f);
-    const VisualUnkPlayers& teamless = S().unk_teamless.Data(12);
+    ASSERT_EQ(SParsevisual().unk_mates.Data(12).Num_datas(), 1);
+    EXPECT_FLOAT_EQ(SParsevisual().unk_mates.Data(12).Data(0).seen_distance(), 25.0f);
+    const VisualUnkPlayers& teamless = SParsevisual().unk_teamless.Data(12);
     ASSERT_EQ(teamless.Num_datas(), 2);
     EXPECT_FALSE(teamless.Data(0).arm_tackle_known);
     EXPECT_FLOAT_EQ(teamless.Data(1).seen_distance(), 40.0f);
@@ -235,25 +237,25 @@ TEST_F(SeeText, PlayersWithoutANumberOrATeam)
     std::string many = "(see 13";
     for (int i = 0; i < 12; ++i)
         many += " ((p \"Opp\") 30 " + std::to_string(i) + ")";
-    Parse(many + ")");
-    EXPECT_EQ(S().unk_opps.Data(13).Num_datas(), 11);
-    EXPECT_EQ(S().unk_opps.Data(13).Data(10).seen_rel_angle(), 10.0f);
-    Parse("(see 14 ((b) 3 4))");
-    EXPECT_EQ(S().unk_opps.Data(14).Num_datas(), 0);
-    EXPECT_EQ(S().unk_teamless.Data(14).Num_datas(), 0);
+    ParseParsevisual(many + ")");
+    EXPECT_EQ(SParsevisual().unk_opps.Data(13).Num_datas(), 11);
+    EXPECT_EQ(SParsevisual().unk_opps.Data(13).Data(10).seen_rel_angle(), 10.0f);
+    ParseParsevisual("(see 14 ((b) 3 4))");
+    EXPECT_EQ(SParsevisual().unk_opps.Data(14).Num_datas(), 0);
+    EXPECT_EQ(SParsevisual().unk_teamless.Data(14).Num_datas(), 0);
 }
 
 TEST_F(SeeText, TheBallInItsThreeForms)
 {
-    Parse("(see 12 ((b) 10 20 0.5 -1))");
+    ParseParsevisual("(see 12 ((b) 10 20 0.5 -1))");
     EXPECT_FLOAT_EQ(wm::ball.seen_distance(12), 10.0f);
     EXPECT_TRUE(wm::ball.IsSeenMoving(12));
     EXPECT_FLOAT_EQ(wm::ball.seen_distCh(12), 0.5f);
     EXPECT_FLOAT_EQ(wm::ball.seen_dirCh(12), -1.0f);
-    Parse("(see 13 ((B) 3 4))");
+    ParseParsevisual("(see 13 ((B) 3 4))");
     EXPECT_FLOAT_EQ(wm::ball.seen_distance(13), 3.0f);
     EXPECT_FALSE(wm::ball.IsSeenMoving(13));
-    Parse("(see 14 ((b) -25))");
+    ParseParsevisual("(see 14 ((b) -25))");
     EXPECT_TRUE(wm::ball.IsSeen(14));
     EXPECT_FLOAT_EQ(wm::ball.seen_rel_angle(14), -25.0f);
 }
@@ -300,16 +302,17 @@ TEST_F(SeeText, EveryDiagnostic)
     int cycle = 20;
     for (const Case& c : cases) {
         const std::string see = "(see " + std::to_string(++cycle) + " " + c.objects + ")";
-        const std::string diag = Diagnostics([&] { Parse(see); });
+        const std::string diag = Diagnostics([&] { ParseParsevisual(see); });
         EXPECT_EQ(diag, std::string("Mine (player 3, time 12): ") + c.message + "\n") << see;
         // A name that fits no table records nothing.
         if (std::strstr(c.message, "?") != nullptr && c.message[0] != 'V') {
-            EXPECT_EQ(S().NumMarkersSeen(cycle) + S().NumLinesSeen(cycle), 0) << see;
+            EXPECT_EQ(SParsevisual().NumMarkersSeen(cycle) + SParsevisual().NumLinesSeen(cycle), 0)
+                << see;
         }
     }
     // The kind of an unknown object does not carry over from the one before.
-    Parse("(see 60 ((f c) 10 0) ((q) 10 0))");
-    EXPECT_EQ(S().NumMarkersSeen(60), 1);
+    ParseParsevisual("(see 60 ((f c) 10 0) ((q) 10 0))");
+    EXPECT_EQ(SParsevisual().NumMarkersSeen(60), 1);
 }
 
 TEST_F(SeeText, HostileTextsStayInsideTheirBuffers)
@@ -346,13 +349,13 @@ TEST_F(SeeText, HostileTextsStayInsideTheirBuffers)
     };
     for (const std::string& msg : cases) {
         Scenario fresh(12);
-        Diagnostics([&] { Parse(msg); });
+        Diagnostics([&] { ParseParsevisual(msg); });
         // Only a recorded player of a well-formed name teaches the name.
         if (msg.find("\"Opp\" 3)") == std::string::npos) {
             EXPECT_EQ(Perceptron::TheirTeamNameLen.load(), 0) << msg;
             EXPECT_STREQ(Perceptron::TheirTeamName, "") << msg;
         }
-        EXPECT_LE(S().NumMarkersSeen(13), 56);
+        EXPECT_LE(SParsevisual().NumMarkersSeen(13), 56);
         // Numbers off the team drop the player.
         if (msg.find("\"Opp\" 0)") != std::string::npos ||
             msg.find("\"Opp\" 1") != std::string::npos ||
@@ -361,30 +364,31 @@ TEST_F(SeeText, HostileTextsStayInsideTheirBuffers)
                 EXPECT_FALSE(opp.IsSeen(12)) << msg;
         }
     }
-    Diagnostics([&] { Parse(flags300); });
-    EXPECT_EQ(S().NumMarkersSeen(13), 56);
+    Diagnostics([&] { ParseParsevisual(flags300); });
+    EXPECT_EQ(SParsevisual().NumMarkersSeen(13), 56);
 
     // Unnamed flags beyond the capacity too, and more lines than a sight holds.
     sc.Me(SelfState({0, 0}));
-    Parse("(see 14 ((f c) 3 0))");
+    ParseParsevisual("(see 14 ((f c) 3 0))");
     std::string unnamed = "(see 15";
     for (int i = 0; i < 300; ++i)
         unnamed += " ((F) 10 0)";
-    Parse(unnamed + ")");
-    EXPECT_EQ(S().NumMarkersSeen(15), 56);
+    ParseParsevisual(unnamed + ")");
+    EXPECT_EQ(SParsevisual().NumMarkersSeen(15), 56);
     for (int l = 0; l < 10; ++l)
-        S().SeeLine(l % 4, 10.0f, 0.0f, 15);
-    EXPECT_EQ(S().NumLinesSeen(15), 5);
+        SParsevisual().SeeLine(l % 4, 10.0f, 0.0f, 15);
+    EXPECT_EQ(SParsevisual().NumLinesSeen(15), 5);
 }
 
 TEST_F(SeeText, FullstateOnTheRightSide)
 {
     Scenario right(12, 'r', 3);
-    Parse("(see 12 ((p \"Opp\") 30 10))");
-    ASSERT_EQ(S().unk_opps.Data(12).Num_datas(), 1);
-    Parse("(fullstate 12 (ball 1 2 0.5 0.25) (l 3 10 -5 1 2 30 10 7000 0.9 0.8) "
-          "(r 4 -3 4 0 0 -170 0 8000 1 1) (x 5 0 0 0 0 0 0 0 0 0) (l 12 0 0 0 0 0 0 0 0 0) "
-          "(l 6 1 2))");
+    ParseParsevisual("(see 12 ((p \"Opp\") 30 10))");
+    ASSERT_EQ(SParsevisual().unk_opps.Data(12).Num_datas(), 1);
+    ParseParsevisual(
+        "(fullstate 12 (ball 1 2 0.5 0.25) (l 3 10 -5 1 2 30 10 7000 0.9 0.8) "
+        "(r 4 -3 4 0 0 -170 0 8000 1 1) (x 5 0 0 0 0 0 0 0 0 0) (l 12 0 0 0 0 0 0 0 0 0) "
+        "(l 6 1 2))");
     const Player& opp = wm::TheirTeam[2];
     ASSERT_TRUE(opp.fs_pos.IsDataKnown(12));
     EXPECT_FLOAT_EQ(opp.fs_pos.Data(12).x, -10.0f);
@@ -402,31 +406,32 @@ TEST_F(SeeText, FullstateOnTheRightSide)
     EXPECT_FLOAT_EQ(wm::ball.fs_vel.Data(12).y, -0.25f);
     EXPECT_FALSE(wm::TheirTeam[5].fs_pos.IsDataKnown(12));
     // The lists of the see stay as they were.
-    EXPECT_EQ(S().unk_opps.Data(12).Num_datas(), 1);
+    EXPECT_EQ(SParsevisual().unk_opps.Data(12).Num_datas(), 1);
 
-    Parse("(fullstate 13 (pmode play_on))");
-    EXPECT_TRUE(S().SightReceived(13));
+    ParseParsevisual("(fullstate 13 (pmode play_on))");
+    EXPECT_TRUE(SParsevisual().SightReceived(13));
     EXPECT_FALSE(wm::ball.fs_pos.IsDataKnown(13));
     EXPECT_FALSE(opp.fs_pos.IsDataKnown(13));
 }
 
 TEST_F(SeeText, TimeShiftMovesEveryPerSightTable)
 {
-    Parse("(see 12 ((f c) 10 0) ((p \"Opp\") 30 10) ((p \"Mine\") 20 0) ((p) 2 0) ((l t) 5 5))");
-    S().folded_sights.Add(12);
-    S().LastUnkProcessedCycle = 12;
-    S().TimeShift();
-    EXPECT_EQ(S().GetClosestMarker(11), 2);
-    EXPECT_EQ(S().NumMarkersSeen(11), 1);
-    EXPECT_EQ(S().MarkerSeen(0, 11), 2);
-    EXPECT_EQ(S().NumLinesSeen(11), 1);
-    EXPECT_EQ(S().LineSeen(0, 11), 2);
-    EXPECT_TRUE(S().SightReceived(11));
-    EXPECT_FALSE(S().SightReceived(12));
-    EXPECT_EQ(S().unk_opps.Data(11).Num_datas(), 1);
-    EXPECT_EQ(S().unk_opps.Data(11).Data(0).cycle, 11);
-    EXPECT_EQ(S().unk_mates.Data(11).Data(0).cycle, 11);
-    EXPECT_EQ(S().unk_teamless.Data(11).Data(0).cycle, 11);
-    EXPECT_EQ(S().folded_sights.Data(0), 11);
-    EXPECT_EQ(S().LastUnkProcessedCycle, 11);
+    ParseParsevisual(
+        "(see 12 ((f c) 10 0) ((p \"Opp\") 30 10) ((p \"Mine\") 20 0) ((p) 2 0) ((l t) 5 5))");
+    SParsevisual().folded_sights.Add(12);
+    SParsevisual().LastUnkProcessedCycle = 12;
+    SParsevisual().TimeShift();
+    EXPECT_EQ(SParsevisual().GetClosestMarker(11), 2);
+    EXPECT_EQ(SParsevisual().NumMarkersSeen(11), 1);
+    EXPECT_EQ(SParsevisual().MarkerSeen(0, 11), 2);
+    EXPECT_EQ(SParsevisual().NumLinesSeen(11), 1);
+    EXPECT_EQ(SParsevisual().LineSeen(0, 11), 2);
+    EXPECT_TRUE(SParsevisual().SightReceived(11));
+    EXPECT_FALSE(SParsevisual().SightReceived(12));
+    EXPECT_EQ(SParsevisual().unk_opps.Data(11).Num_datas(), 1);
+    EXPECT_EQ(SParsevisual().unk_opps.Data(11).Data(0).cycle, 11);
+    EXPECT_EQ(SParsevisual().unk_mates.Data(11).Data(0).cycle, 11);
+    EXPECT_EQ(SParsevisual().unk_teamless.Data(11).Data(0).cycle, 11);
+    EXPECT_EQ(SParsevisual().folded_sights.Data(0), 11);
+    EXPECT_EQ(SParsevisual().LastUnkProcessedCycle, 11);
 }

@@ -406,7 +406,7 @@ protected:
     Sensory s_;
 };
 
-std::string Z(const char* text)
+std::string ZSensory(const char* text)
 {
     return std::string(text) + std::string(1, '\0');
 }
@@ -425,21 +425,21 @@ TEST_F(ViewChange, WhenANarrowOrNormalViewIsAskedFor)
         std::string sent;
     } cases[] = {
         // 75 + 30 - 2 = 103 >= 100: narrow fits before the next sense_body.
-        {VW_Narrow, VQ_High, "normal", 30, Z("(change_view narrow high)")},
-        {VW_Narrow, VQ_High, "wide", 30, Z("(change_view narrow high)")},
+        {VW_Narrow, VQ_High, "normal", 30, ZSensory("(change_view narrow high)")},
+        {VW_Narrow, VQ_High, "wide", 30, ZSensory("(change_view narrow high)")},
         {VW_Narrow, VQ_High, "narrow", 30, ""},
         // 75 + 20 - 2 = 93 < 100: back to normal from narrow or wide.
-        {VW_Narrow, VQ_High, "narrow", 20, Z("(change_view normal high)")},
-        {VW_Narrow, VQ_High, "wide", 20, Z("(change_view normal high)")},
+        {VW_Narrow, VQ_High, "narrow", 20, ZSensory("(change_view normal high)")},
+        {VW_Narrow, VQ_High, "wide", 20, ZSensory("(change_view normal high)")},
         {VW_Narrow, VQ_High, "normal", 20, ""},
         // 75 + 27 - 2 = 100: the bound itself fits.
-        {VW_Narrow, VQ_High, "normal", 27, Z("(change_view narrow high)")},
-        {VW_Normal, VQ_High, "wide", 10, Z("(change_view normal high)")},
-        {VW_Normal, VQ_High, "narrow", 10, Z("(change_view normal high)")},
+        {VW_Narrow, VQ_High, "normal", 27, ZSensory("(change_view narrow high)")},
+        {VW_Normal, VQ_High, "wide", 10, ZSensory("(change_view normal high)")},
+        {VW_Normal, VQ_High, "narrow", 10, ZSensory("(change_view normal high)")},
         {VW_Normal, VQ_High, "normal", 10, ""},
         // A difference in quality alone sends nothing.
         {VW_Normal, VQ_Low, "normal", 10, ""},
-        {VW_Wide, VQ_High, "normal", 10, Z("(change_view wide high)")},
+        {VW_Wide, VQ_High, "normal", 10, ZSensory("(change_view wide high)")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SeeAfter(c.desired, c.quality, c.in_force, c.elapsed), c.sent)

@@ -18,7 +18,7 @@ using testsupport::SaySize;
 namespace {
 
 // One result of decoding as the hooks received it.
-struct Heard {
+struct HeardTeamcodec {
     std::string what;  // "ball", "vel", "player", "pass", "controller"
     int id;
     TVector<float> value;
@@ -29,7 +29,7 @@ struct Heard {
 // A codec whose picture of the world is set by the test and whose hooks record.
 class Recorder : public TeamCodec {
 public:
-    std::vector<Heard> heard;
+    std::vector<HeardTeamcodec> heard;
     std::map<int, std::pair<TVector<float>, float>> estimates;  // id 0: the ball
     std::map<int, TVector<float>> formation;
     bool play_on = false;
@@ -41,7 +41,7 @@ public:
     std::string Trace() const
     {
         std::string trace;
-        for (const Heard& h : heard) {
+        for (const HeardTeamcodec& h : heard) {
             trace += (trace.empty() ? "" : " ") + h.what;
             if (h.what == "controller" || h.what == "player")
                 trace += std::to_string(h.id);
@@ -49,10 +49,10 @@ public:
         return trace;
     }
 
-    std::vector<Heard> Of(const std::string& what) const
+    std::vector<HeardTeamcodec> Of(const std::string& what) const
     {
-        std::vector<Heard> found;
-        for (const Heard& h : heard) {
+        std::vector<HeardTeamcodec> found;
+        for (const HeardTeamcodec& h : heard) {
             if (h.what == what)
                 found.push_back(h);
         }
@@ -98,8 +98,8 @@ private:
 using Writer = std::function<bool(TeamCodec&, CParseBit&)>;
 
 // The say text of one message of the given range type, side and player widths.
-std::string Say(int range, bool side, const std::vector<Writer>& items, int x_bits = 5,
-                int y_bits = 5)
+std::string SayTeamcodec(int range, bool side, const std::vector<Writer>& items, int x_bits = 5,
+                         int y_bits = 5)
 {
     Recorder speaker;
     speaker.SetSaySide(side);
@@ -107,12 +107,12 @@ std::string Say(int range, bool side, const std::vector<Writer>& items, int x_bi
     return testsupport::ComposeSay<TeamCodec>(speaker, range, items);
 }
 
-Writer Player(int id, TVector<float> pos, float delta)
+Writer PlayerWriter(int id, TVector<float> pos, float delta)
 {
     return [=](TeamCodec& c, CParseBit& b) { return c.SayPlayerItem(b, id, pos, delta); };
 }
 
-Writer Ball(TVector<float> pos, float delta, int delay, TVector<float> vel, int controller)
+Writer BallWriter(TVector<float> pos, float delta, int delay, TVector<float> vel, int controller)
 {
     return [=](TeamCodec& c, CParseBit& b) {
         return c.SayBallItem(b, pos, delta, delay, vel, controller);
@@ -132,7 +132,7 @@ std::vector<int> SixBitValues(const std::string& text)
     return values;
 }
 
-void ExpectWithin(const Heard& h, const TVector<float>& truth, const char* what)
+void ExpectWithin(const HeardTeamcodec& h, const TVector<float>& truth, const char* what)
 {
     EXPECT_LE(h.value.dist(truth), h.delta) << what << " at " << h.value.x << " " << h.value.y;
 }
@@ -145,7 +145,7 @@ protected:
 TEST_F(TeamCodecTest, APlayerItemInSixBitCharacters)
 {
     // Range 0, tag 5, accuracy 0, x 20 (field 24), y 0 (field 0).
-    const std::string text = Say(0, true, {Player(5, {20, 0}, 0.0f)});
+    const std::string text = SayTeamcodec(0, true, {PlayerWriter(5, {20, 0}, 0.0f)});
     EXPECT_EQ(SixBitValues(text), (std::vector<int>{20, 32, 1}));
 }
 
@@ -161,7 +161,7 @@ TEST_F(TeamCodecTest, BallPassAndControlItemsComeBackWithinTheirErrors)
 
     Recorder hearer;
     hearer.estimates[0] = {{18, -5}, 3.0f};
-    hearer.ProcessMsg(Say(0, true, {Ball(at, 1.0f, 2, vel, 7)}).c_str(), 7, 41);
+    hearer.ProcessMsg(SayTeamcodec(0, true, {BallWriter(at, 1.0f, 2, vel, 7)}).c_str(), 7, 41);
     EXPECT_EQ(hearer.HeardItems(), "ball ");
     ASSERT_EQ(hearer.Trace(), "ball vel controller7");
     EXPECT_EQ(hearer.heard[0].time, 40);
@@ -172,10 +172,11 @@ TEST_F(TeamCodecTest, BallPassAndControlItemsComeBackWithinTheirErrors)
 
     Recorder pass;
     pass.estimates[0] = {{22, -9}, 15.0f};
-    pass.ProcessMsg(
-        Say(0, true, {[&](TeamCodec& c, CParseBit& b) { return c.SayPassItem(b, at, vel); }})
-            .c_str(),
-        7, 41);
+    pass.ProcessMsg(SayTeamcodec(0, true, {[&](TeamCodec& c, CParseBit& b) {
+                                     return c.SayPassItem(b, at, vel);
+                                 }})
+                        .c_str(),
+                    7, 41);
     EXPECT_EQ(pass.HeardItems(), "pass ");
     ASSERT_EQ(pass.Trace(), "pass controller0 ball vel");
     EXPECT_EQ(pass.heard[0].time, 40);
@@ -187,7 +188,7 @@ TEST_F(TeamCodecTest, BallPassAndControlItemsComeBackWithinTheirErrors)
     Recorder ctrl;
     ctrl.estimates[7] = {{11, 2}, 2.0f};
     ctrl.kickable = 1.085f;
-    ctrl.ProcessMsg(Say(0, true, {Ctrl({10, 3})}).c_str(), 7, 41);
+    ctrl.ProcessMsg(SayTeamcodec(0, true, {Ctrl({10, 3})}).c_str(), 7, 41);
     EXPECT_EQ(ctrl.HeardItems(), "ctrl ");
     ASSERT_EQ(ctrl.Trace(), "pass controller7 player7 ball vel");
     ExpectWithin(ctrl.heard[2], {10, 3}, "ctrl");
@@ -197,7 +198,7 @@ TEST_F(TeamCodecTest, BallPassAndControlItemsComeBackWithinTheirErrors)
 
     // A speaker the hearer does not know: only the pass and the controller.
     Recorder unknown;
-    unknown.ProcessMsg(Say(0, true, {Ctrl({10, 3})}).c_str(), 7, 41);
+    unknown.ProcessMsg(SayTeamcodec(0, true, {Ctrl({10, 3})}).c_str(), 7, 41);
     EXPECT_EQ(unknown.Trace(), "pass controller7");
 }
 
@@ -227,7 +228,7 @@ TEST_F(TeamCodecTest, PlayersComeBackAtBothParitiesPlainAndExtended)
         for (float delta : {0.4f, 5.0f}) {
             const bool side = AudioDatamap::SideSpeak(7, c.heard_cycle - 1);
             const std::string text =
-                Say(c.range, side, {Player(c.id, at, delta)}, c.x_bits, c.y_bits);
+                SayTeamcodec(c.range, side, {PlayerWriter(c.id, at, delta)}, c.x_bits, c.y_bits);
             Recorder hearer;
             hearer.estimates[c.id] = {{-29.0f, 15.5f}, 4.0f};
             hearer.ProcessMsg(text.c_str(), 7, c.heard_cycle);
@@ -249,12 +250,12 @@ TEST_F(TeamCodecTest, WhatCannotBeSaidWritesNothing)
         const char* what;
         Writer writer;
     } cases[] = {
-        {"ball seen four cycles ago", Ball(at, 0.0f, 4, {}, 0)},
-        {"ball with a negative delay", Ball(at, 0.0f, -1, {}, 0)},
-        {"ball at accuracy 4", Ball(at, 15.5f, 0, {}, 0)},
-        {"player at accuracy 4", Player(3, at, 15.5f)},
-        {"no player", Player(0, at, 0.0f)},
-        {"player without a number", Player(23, at, 0.0f)},
+        {"ball seen four cycles ago", BallWriter(at, 0.0f, 4, {}, 0)},
+        {"ball with a negative delay", BallWriter(at, 0.0f, -1, {}, 0)},
+        {"ball at accuracy 4", BallWriter(at, 15.5f, 0, {}, 0)},
+        {"player at accuracy 4", PlayerWriter(3, at, 15.5f)},
+        {"no player", PlayerWriter(0, at, 0.0f)},
+        {"player without a number", PlayerWriter(23, at, 0.0f)},
     };
     for (const auto& c : cases) {
         Recorder speaker;
@@ -266,7 +267,7 @@ TEST_F(TeamCodecTest, WhatCannotBeSaidWritesNothing)
     // Accuracy 3 is still said; the ball keeps its whole error of 19.
     Recorder hearer;
     hearer.estimates[0] = {{0, 0}, 10.0f};
-    hearer.ProcessMsg(Say(0, true, {Ball({3, 4}, 15.0f, 3, {}, 25)}).c_str(), 2, 11);
+    hearer.ProcessMsg(SayTeamcodec(0, true, {BallWriter({3, 4}, 15.0f, 3, {}, 25)}).c_str(), 2, 11);
     ASSERT_EQ(hearer.Of("ball").size(), 1u);
     EXPECT_FLOAT_EQ(hearer.Of("ball")[0].delta, 19.0f);
     EXPECT_EQ(hearer.Of("controller")[0].id, 0);  // 25 names nobody
@@ -300,15 +301,17 @@ TEST_F(TeamCodecTest, AnExtendedItemAfterTheBallUsesTheRangeWidths)
     const TVector<float> opp(40.0f, -25.0f);
     const TVector<float> mate(-40.0f, 25.0f);
     const std::string text =
-        Say(3, true, {Ball({1, 2}, 0.0f, 0, {}, 0), Player(20, opp, 0.0f), Player(3, mate, 0.0f)},
-            6, 6);
+        SayTeamcodec(3, true,
+                     {BallWriter({1, 2}, 0.0f, 0, {}, 0), PlayerWriter(20, opp, 0.0f),
+                      PlayerWriter(3, mate, 0.0f)},
+                     6, 6);
     Recorder hearer;
     hearer.estimates[0] = {{0, 0}, 1.0f};
     hearer.estimates[20] = {{20.0f, -5.0f}, 1.0f};
     hearer.estimates[3] = {{-20.0f, 5.0f}, 1.0f};
     hearer.ProcessMsg(text.c_str(), 7, 8);
     EXPECT_EQ(hearer.HeardItems(), "ball extend 3 ");
-    const std::vector<Heard> players = hearer.Of("player");
+    const std::vector<HeardTeamcodec> players = hearer.Of("player");
     ASSERT_EQ(players.size(), 2u);
     EXPECT_EQ(players[0].id, 20);
     ExpectWithin(players[0], opp, "opponent");
@@ -322,18 +325,19 @@ TEST_F(TeamCodecTest, AnExtendedItemOfNoPlayerIsSkippedInStep)
     for (int range : {0, 3}) {
         for (unsigned number : {0u, 12u, 15u}) {
             const int x_bits = range == 3 ? 6 : 5;
-            const std::string text = Say(range, true,
-                                         {[&](TeamCodec&, CParseBit& b) {
-                                              return b.AddValue(15, 4) && b.AddValue(number, 4) &&
-                                                     b.AddValue(0, 2) && b.AddValue(63, x_bits) &&
-                                                     b.AddValue(63, x_bits);
-                                          },
-                                          Ctrl({10, 3})});
+            const std::string text =
+                SayTeamcodec(range, true,
+                             {[&](TeamCodec&, CParseBit& b) {
+                                  return b.AddValue(15, 4) && b.AddValue(number, 4) &&
+                                         b.AddValue(0, 2) && b.AddValue(63, x_bits) &&
+                                         b.AddValue(63, x_bits);
+                              },
+                              Ctrl({10, 3})});
             Recorder hearer;
             hearer.estimates[9] = {{10, 3}, 0.0f};
             hearer.ProcessMsg(text.c_str(), 9, 10);
             EXPECT_EQ(hearer.HeardItems(), "extend ctrl ") << range << " " << number;
-            const std::vector<Heard> players = hearer.Of("player");
+            const std::vector<HeardTeamcodec> players = hearer.Of("player");
             ASSERT_EQ(players.size(), 1u);
             EXPECT_EQ(players[0].id, 9);
             ExpectWithin(players[0], {10, 3}, "speaker");
@@ -343,10 +347,11 @@ TEST_F(TeamCodecTest, AnExtendedItemOfNoPlayerIsSkippedInStep)
 
 TEST_F(TeamCodecTest, AnItemRunningPastTheEndIsDroppedWhole)
 {
-    const std::string whole =
-        Say(0, true, {Ctrl({10, 3}), Ball({1, 2}, 0.0f, 0, {}, 0)});  // 2 + 14 + 34 bits
+    const std::string whole = SayTeamcodec(
+        0, true, {Ctrl({10, 3}), BallWriter({1, 2}, 0.0f, 0, {}, 0)});  // 2 + 14 + 34 bits
     ASSERT_EQ(whole.size(), 9u);
-    const std::string players = Say(0, true, {Ctrl({10, 3}), Player(4, {1, 2}, 0.0f)});
+    const std::string players =
+        SayTeamcodec(0, true, {Ctrl({10, 3}), PlayerWriter(4, {1, 2}, 0.0f)});
     ASSERT_EQ(players.size(), 6u);  // 2 + 14 + 16 bits
     const struct {
         std::string text;
@@ -371,7 +376,8 @@ TEST_F(TeamCodecTest, AnItemRunningPastTheEndIsDroppedWhole)
     // Tag 0 ends the message; so do fewer than four bits.
     Recorder hearer;
     hearer.ProcessMsg(
-        Say(0, true, {[](TeamCodec&, CParseBit& b) { return b.AddValue(0, 4); }, Ctrl({10, 3})})
+        SayTeamcodec(0, true,
+                     {[](TeamCodec&, CParseBit& b) { return b.AddValue(0, 4); }, Ctrl({10, 3})})
             .c_str(),
         7, 8);
     EXPECT_EQ(hearer.HeardItems(), "");
@@ -406,7 +412,8 @@ TEST_F(TeamCodecTest, PlayersWithoutAnEstimateUseTheFormationInPlayOn)
     for (const auto& c : cases) {
         const int x_bits = c.range == 0 ? 5 : 6;
         const int y_bits = c.range == 3 ? 6 : 5;
-        const std::string text = Say(c.range, false, {Player(15, at, 0.0f)}, x_bits, y_bits);
+        const std::string text =
+            SayTeamcodec(c.range, false, {PlayerWriter(15, at, 0.0f)}, x_bits, y_bits);
         Recorder hearer;
         hearer.log = &log;
         hearer.play_on = c.play_on;
@@ -421,7 +428,7 @@ TEST_F(TeamCodecTest, PlayersWithoutAnEstimateUseTheFormationInPlayOn)
         EXPECT_EQ(hearer.Stats().heard_theirplayers, 1) << what;
         EXPECT_EQ(hearer.Stats().t_fix_theirplayers, c.fixed ? 1 : 0) << what;
         EXPECT_EQ(hearer.Stats().abort_theirplayers, c.heard ? 0 : 1) << what;
-        const std::vector<Heard> players = hearer.Of("player");
+        const std::vector<HeardTeamcodec> players = hearer.Of("player");
         ASSERT_EQ(players.size(), c.heard ? 1u : 0u) << what;
         if (!c.heard)
             continue;
@@ -459,10 +466,10 @@ TEST_F(TeamCodecTest, BallItemsNeedAGoodEnoughEstimate)
         {false, 0.0f, true, false, false}, {true, 1.0f, false, true, false},
         {true, 1.0f, true, true, true},
     };
-    const std::string ball = Say(0, true, {Ball({1, 2}, 0.0f, 0, {}, 3)});
-    const std::string pass = Say(0, true, {[](TeamCodec& c, CParseBit& b) {
-                                     return c.SayPassItem(b, {1, 2}, {1, 1});
-                                 }});
+    const std::string ball = SayTeamcodec(0, true, {BallWriter({1, 2}, 0.0f, 0, {}, 3)});
+    const std::string pass = SayTeamcodec(0, true, {[](TeamCodec& c, CParseBit& b) {
+                                              return c.SayPassItem(b, {1, 2}, {1, 1});
+                                          }});
     for (const auto& c : cases) {
         Recorder hearer;
         if (c.estimate)

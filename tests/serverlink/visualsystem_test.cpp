@@ -32,7 +32,7 @@ using testsupport::Scenario;
 
 namespace {
 
-constexpr float kEps = 1e-3f;
+constexpr float kVisualsystemEps = 1e-3f;
 
 struct Look {
     float priority;
@@ -54,7 +54,7 @@ bool HasRequest(float dir, float priority)
 {
     for (const Look& l : Requests())
         if (std::fabs(NormalizeAngle(l.dir - dir, -180.0f)) < 0.01f &&
-            std::fabs(l.priority - priority) < kEps)
+            std::fabs(l.priority - priority) < kVisualsystemEps)
             return true;
     return false;
 }
@@ -275,7 +275,7 @@ TEST_F(Visual, ThePathCheckStopsAtTheFirstPoorlyKnownEdge)
     ASSERT_EQ(first_out, 3);
     EXPECT_EQ(vs.DirValidateball(10), 3);
     EXPECT_TRUE(vs.extend_wanted);
-    EXPECT_NEAR(vs.extend_dir, edge - 10.0f, kEps);
+    EXPECT_NEAR(vs.extend_dir, edge - 10.0f, kVisualsystemEps);
     // The look toward it, unless the next sight covers it.
     m.ResetBuffer();
     m.SetViewRange();
@@ -424,19 +424,19 @@ TEST_F(Visual, ATeamMateJustSeenWeighsATenthOfItsConcern)
     older.seen = false;
     older.last_seen = sc.Now() - 6;
     sc.Player(6, older);
-    EXPECT_NEAR(vs.GetOffTmtConcern(wm::MyTeam[4]), 0.6f, kEps);
-    EXPECT_NEAR(vs.LookTeammatePriority(wm::MyTeam[4]), 0.06f, kEps);
-    EXPECT_NEAR(vs.LookTeammatePriority(wm::MyTeam[5]), 0.6f, kEps);
+    EXPECT_NEAR(vs.GetOffTmtConcern(wm::MyTeam[4]), 0.6f, kVisualsystemEps);
+    EXPECT_NEAR(vs.LookTeammatePriority(wm::MyTeam[4]), 0.06f, kVisualsystemEps);
+    EXPECT_NEAR(vs.LookTeammatePriority(wm::MyTeam[5]), 0.6f, kVisualsystemEps);
     // Beyond the passable distance: nothing.
     sc.Player(7, PlayerState({41, 0}));
     EXPECT_EQ(vs.LookTeammatePriority(wm::MyTeam[6]), 0.0f);
     // A forward with a high sensitivity matters fully.
     wm::MyTeam[5].SetRole(6, "CF");
     wm::MyTeam[5].offsensitivity.Setdata(0.9f, sc.Now());
-    EXPECT_NEAR(vs.GetOffTmtConcern(wm::MyTeam[5]), 1.0f, kEps);
+    EXPECT_NEAR(vs.GetOffTmtConcern(wm::MyTeam[5]), 1.0f, kVisualsystemEps);
     // Opponents: a hundredth when just seen.
     sc.Player(15, PlayerState({10, 5}));
-    EXPECT_NEAR(vs.LookOppPriority(wm::TheirTeam[3]), 0.006f, kEps);
+    EXPECT_NEAR(vs.LookOppPriority(wm::TheirTeam[3]), 0.006f, kVisualsystemEps);
 }
 
 TEST_F(Visual, AWeightOfZeroTurnsTheLooksOff)
@@ -669,7 +669,7 @@ TEST_F(VisualOfTheDecision, TheDefensiveConcernIsTheMarkingNetsPriority)
     sc.Ball({{-20, 0}});
     Player& opp = wm::TheirTeam[4];
     opp.defsensitivity.Setdata(0.8f, sc.Now());
-    EXPECT_NEAR(vs.GetDefOppConcern(opp), -0.125f, kEps);
+    EXPECT_NEAR(vs.GetDefOppConcern(opp), -0.125f, kVisualsystemEps);
     // Each input in its place: threat, distance to my defensive point, and
     // distance to me, the latter two scaled as the assignment scales them.
     RestoreMark(testsupport::LinearNetText({{0.5, 0.25, 0.125}}, {0.1}));

@@ -24,7 +24,7 @@ RuleIDList ids(std::initializer_list<const char*> names)
     return list;
 }
 
-Dir* holdFor(int unum)
+Dir* holdForClang2Rule(int unum)
 {
     std::list<Action*> acts{new ActHold()};
     return new DirComm(true, true, unums({unum}), acts);
@@ -97,7 +97,8 @@ TEST(RuleMsg, TextsAndReadableForm)
 
 TEST(Rule, TextsAndReadableForms)
 {
-    SimpleRule simple(std::make_unique<CondBool>(true), {holdFor(2), holdFor(3)});
+    SimpleRule simple(std::make_unique<CondBool>(true),
+                      {holdForClang2Rule(2), holdForClang2Rule(3)});
     EXPECT_EQ(text(simple), "((true) (do our {2} (hold)) (do our {3} (hold)))");
     EXPECT_EQ(pretty(simple, "H"), "HSimple Rule:\n"
                                    "H if: true\n"
@@ -106,11 +107,12 @@ TEST(Rule, TextsAndReadableForms)
                                    "H -our team {3} DO: \n"
                                    "H - hold\n");
 
-    SimpleRule nocond(nullptr, {holdFor(2)});
+    SimpleRule nocond(nullptr, {holdForClang2Rule(2)});
     EXPECT_EQ(text(nocond), "((null) (do our {2} (hold)))");
     EXPECT_EQ(pretty(nocond, ""), "Simple Rule:\n if:(null)\n -our team {2} DO: \n - hold\n");
 
-    std::list<Rule*> inner{new SimpleRule(std::make_unique<CondBool>(false), {holdFor(2)})};
+    std::list<Rule*> inner{
+        new SimpleRule(std::make_unique<CondBool>(false), {holdForClang2Rule(2)})};
     NestedRule nested(std::make_unique<CondBool>(true), inner);
     EXPECT_EQ(text(nested), "((true) ((false) (do our {2} (hold))))");
     EXPECT_EQ(pretty(nested, ""), "Nested Rule:\n"
@@ -131,8 +133,9 @@ TEST(Rule, TextsAndReadableForms)
 
 TEST(Rule, DeepCopyOfANestedRuleOutlivesTheOriginal)
 {
-    std::list<Rule*> inner{new SimpleRule(std::make_unique<CondBool>(false), {holdFor(2)}),
-                           new IDListRule(ids({"a", "b"}))};
+    std::list<Rule*> inner{
+        new SimpleRule(std::make_unique<CondBool>(false), {holdForClang2Rule(2)}),
+        new IDListRule(ids({"a", "b"}))};
     auto original = std::make_unique<NestedRule>(
         std::make_unique<CondNot>(std::make_unique<CondBool>(true)), inner);
     const std::string expected = text(*original);

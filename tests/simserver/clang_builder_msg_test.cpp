@@ -42,7 +42,7 @@ Recording operator+(Recording a, const Recording& b)
 }
 
 // (do our {n} (hold))
-Recording holdFor(int n)
+Recording holdForClangBuilderMsg(int n)
 {
     return {[n](Builder& b) { b.buildUNum(unum(n)); }, [](Builder& b) { b.buildUNumSet(); },
             [](Builder& b) { b.buildActHold(); }, [](Builder& b) { b.buildDirComm(true, true); }};
@@ -128,7 +128,8 @@ struct MessageCase {
 
 std::vector<MessageCase> messageCases()
 {
-    const Recording rule_token = Recording{[](Builder& b) { b.buildCondTrue(); }} + holdFor(2) +
+    const Recording rule_token = Recording{[](Builder& b) { b.buildCondTrue(); }} +
+                                 holdForClangBuilderMsg(2) +
                                  Recording{[](Builder& b) { b.buildTokenRule(20); }};
     return {
         {"unsupported", {[](Builder& b) { b.buildUnsuppMsg(); }}, "(unsupported_clang)"},
@@ -159,12 +160,12 @@ std::vector<MessageCase> messageCases()
          "(define (definea \"O\" (htype 93)) (definea \"O\" (htype 114))"
          " (definea \"I\" (htype 12)))"},
         {"define of a directive, a region and a rule",
-         holdFor(3) +
+         holdForClangBuilderMsg(3) +
              Recording{[](Builder& b) { b.buildDefineDir("d"); },
                        [](Builder& b) { b.buildRegNamed("r0"); },
                        [](Builder& b) { b.buildDefineReg("r"); },
                        [](Builder& b) { b.buildCondTime(100, CompOp::less()); }} +
-             holdFor(2) +
+             holdForClangBuilderMsg(2) +
              Recording{[](Builder& b) { b.buildSimpleRule(); },
                        [](Builder& b) { b.buildDefineDirectiveRule("d1"); },
                        [](Builder& b) { b.buildDefineMsg(); }},

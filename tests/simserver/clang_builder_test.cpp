@@ -23,7 +23,7 @@ using ruda::util::ArithOp;
 using ruda::util::CompOp;
 
 template <class Node>
-std::string text(const Node& node)
+std::string textClangBuilder(const Node& node)
 {
     std::ostringstream out;
     node.print(out);
@@ -35,7 +35,7 @@ std::unique_ptr<Point> pt(double x, double y)
     return std::make_unique<PointSimple>(x, y);
 }
 
-UNum unum(int n)
+UNum unumClangBuilder(int n)
 {
     return UNum(static_cast<UNum::unum_t>(n));
 }
@@ -43,12 +43,12 @@ UNum unum(int n)
 // A builder whose finished inner parts the tests can take off the stack.
 class ProbeBuilder : public MsgBuilder {
 public:
-    // The wire text of the top node of base kind X, which is taken off.
+    // The wire textClangBuilder of the top node of base kind X, which is taken off.
     template <class X>
     std::string takeText()
     {
         std::unique_ptr<X> node = checkAndGetPtrItem<X>();
-        return node ? text(*node) : "(null)";
+        return node ? textClangBuilder(*node) : "(null)";
     }
 
     template <class T>
@@ -66,7 +66,7 @@ public:
     void clear() { emptyStack(); }
 };
 
-// The text of the builder error that op raises, or "" when it raises none.
+// The textClangBuilder of the builder error that op raises, or "" when it raises none.
 std::string errorOf(const std::function<void()>& op)
 {
     try {
@@ -226,7 +226,7 @@ TEST(MsgBuilderStackTest, LaterMessageReplacesTheEarlierOne)
     builder.buildActivateAllRules(true);
     builder.buildRuleMsg();
     ASSERT_NE(first, builder.getMsg());
-    EXPECT_EQ("(rule (on all))", text(*builder.getMsg()));
+    EXPECT_EQ("(rule (on all))", textClangBuilder(*builder.getMsg()));
 }
 
 TEST(MsgBuilderStackTest, TokenRuleNeedsDirectivesOverACondition)
@@ -273,7 +273,7 @@ TEST(MsgBuilderStackTest, EmptyingTheStackDestroysEveryNodeKind)
     builder.buildSimpleRule();
     builder.buildCondTrue();
     builder.buildDefineCond("c");
-    builder.buildUNum(unum(3));
+    builder.buildUNum(unumClangBuilder(3));
     builder.buildRuleID("r");
     builder.clear();
     EXPECT_FALSE(builder.topIs<Action*>());
@@ -313,9 +313,9 @@ TEST(MsgBuilderStackTest, ListTakesEveryMemberOfItsKindOnTop)
 TEST(MsgBuilderOrderTest, UNumSetHoldsTheReverseOfTextOrder)
 {
     ProbeBuilder builder;
-    builder.buildUNum(unum(2));
-    builder.buildUNum(unum(3));
-    builder.buildUNum(unum(4));
+    builder.buildUNum(unumClangBuilder(2));
+    builder.buildUNum(unumClangBuilder(3));
+    builder.buildUNum(unumClangBuilder(4));
     builder.buildUNumSet();
     std::vector<int> got;
     for (const UNum& n : builder.takeValue<UNumSet>()) {
@@ -347,28 +347,28 @@ TEST(MsgBuilderOrderTest, OperandsKeepTextOrder)
     builder.buildCNumSimple(1);
     builder.buildCNumSimple(2);
     builder.buildCNumArith(ArithOp::minus());
-    EXPECT_EQ(text(CNumArith(std::make_unique<CNumSimple>(1), ArithOp::minus(),
-                             std::make_unique<CNumSimple>(2))),
+    EXPECT_EQ(textClangBuilder(CNumArith(std::make_unique<CNumSimple>(1), ArithOp::minus(),
+                                         std::make_unique<CNumSimple>(2))),
               builder.takeText<CNum>());
 
     builder.buildCNumSimple(1);
     builder.buildCNumSimple(2);
     builder.buildCondCNum(CompOp::less());
-    EXPECT_EQ(text(CondCNum(std::make_unique<CNumSimple>(1), CompOp::less(),
-                            std::make_unique<CNumSimple>(2))),
+    EXPECT_EQ(textClangBuilder(CondCNum(std::make_unique<CNumSimple>(1), CompOp::less(),
+                                        std::make_unique<CNumSimple>(2))),
               builder.takeText<Cond>());
 
     builder.buildPointSimple(1, 2);
     builder.buildPointBall();
     builder.buildPointArith(ArithOp::div());
-    EXPECT_EQ(text(PointArith(pt(1, 2), std::make_unique<PointBall>(), ArithOp::div())),
+    EXPECT_EQ(textClangBuilder(PointArith(pt(1, 2), std::make_unique<PointBall>(), ArithOp::div())),
               builder.takeText<Point>());
 
     builder.buildPointfOrigin(3);
     builder.buildPointfBall(false, 4);
     builder.buildPointPointf();
-    EXPECT_EQ(text(PointPointf(std::make_unique<PointfOrigin>(3),
-                               std::make_unique<PointfBall>(false, 4))),
+    EXPECT_EQ(textClangBuilder(PointPointf(std::make_unique<PointfOrigin>(3),
+                                           std::make_unique<PointfBall>(false, 4))),
               builder.takeText<Point>());
 }
 
@@ -379,24 +379,24 @@ TEST(MsgBuilderOrderTest, RegionsKeepTheirPointsInTextOrder)
         builder.buildPointSimple(i, -i);
     }
     builder.buildRegQuad();
-    EXPECT_EQ(text(RegQuad(pt(1, -1), pt(2, -2), pt(3, -3), pt(4, -4))),
+    EXPECT_EQ(textClangBuilder(RegQuad(pt(1, -1), pt(2, -2), pt(3, -3), pt(4, -4))),
               builder.takeText<Region>());
 
     for (int i = 1; i <= 3; ++i) {
         builder.buildPointSimple(i, 0);
     }
     builder.buildRegTri();
-    EXPECT_EQ(text(RegTri(pt(1, 0), pt(2, 0), pt(3, 0))), builder.takeText<Region>());
+    EXPECT_EQ(textClangBuilder(RegTri(pt(1, 0), pt(2, 0), pt(3, 0))), builder.takeText<Region>());
 
     builder.buildPointSimple(0, 0);
     builder.buildPointSimple(10, 5);
     builder.buildRegRec();
-    EXPECT_EQ(text(RegRec(pt(0, 0), pt(10, 5))), builder.takeText<Region>());
+    EXPECT_EQ(textClangBuilder(RegRec(pt(0, 0), pt(10, 5))), builder.takeText<Region>());
 
     builder.buildPointSimple(0, 0);
     builder.buildPointSimple(10, 5);
     builder.buildRegLine(2.5);
-    EXPECT_EQ(text(RegLine(pt(0, 0), pt(10, 5), 2.5)), builder.takeText<Region>());
+    EXPECT_EQ(textClangBuilder(RegLine(pt(0, 0), pt(10, 5), 2.5)), builder.takeText<Region>());
 
     // Only two points under a triangle.
     builder.buildPointSimple(0, 0);
@@ -420,7 +420,7 @@ TEST(MsgBuilderOrderTest, ListsKeepTextOrder)
     seq->push_back(std::make_unique<ActShoot>());
     seq->push_back(std::make_unique<ActHold>());
     seq->push_back(std::make_unique<ActIntercept>());
-    EXPECT_EQ(text(*seq), builder.takeText<Action>());
+    EXPECT_EQ(textClangBuilder(*seq), builder.takeText<Action>());
 
     builder.buildRegNull();
     builder.buildRegNamed("a");
@@ -428,13 +428,13 @@ TEST(MsgBuilderOrderTest, ListsKeepTextOrder)
     RegUnion reg;
     reg.push_back(std::make_unique<RegNull>());
     reg.push_back(std::make_unique<RegNamed>("a"));
-    EXPECT_EQ(text(reg), builder.takeText<Region>());
+    EXPECT_EQ(textClangBuilder(reg), builder.takeText<Region>());
 }
 
 TEST(MsgBuilderOrderTest, DirectiveHoldsItsActionsInTextOrder)
 {
     ProbeBuilder builder;
-    builder.buildUNum(unum(2));
+    builder.buildUNum(unumClangBuilder(2));
     builder.buildUNumSet();
     builder.buildRegNamed("a");
     builder.buildActPos();
@@ -464,7 +464,8 @@ TEST(MsgBuilderOrderTest, BallToRegionNeedsTokensOverItsRegion)
     BallMove moves;
     moves.addToken(Pass);
     moves.addToken(Score);
-    EXPECT_EQ(text(ActBallToReg(std::make_unique<RegNull>(), moves)), builder.takeText<Action>());
+    EXPECT_EQ(textClangBuilder(ActBallToReg(std::make_unique<RegNull>(), moves)),
+              builder.takeText<Action>());
 
     builder.buildRegNull();
     EXPECT_EQ(WRONG_ITEM, errorOf([&] { builder.buildActBallToReg(); }));
@@ -473,7 +474,7 @@ TEST(MsgBuilderOrderTest, BallToRegionNeedsTokensOverItsRegion)
 TEST(MsgBuilderOrderTest, ActionsTakeTheKindTheyNeed)
 {
     ProbeBuilder builder;
-    builder.buildUNum(unum(5));
+    builder.buildUNum(unumClangBuilder(5));
     builder.buildUNumSet();
     EXPECT_EQ(WRONG_ITEM, errorOf([&] { builder.buildActPos(); }));
     // The set stays for an action that takes it.
@@ -494,22 +495,24 @@ TEST(MsgBuilderOrderTest, PlayerConditionsTakeTheirPartsTopFirst)
     builder.buildCondPlayerIsinTypeSet();
     PTypeSet types;
     types.add(PType(pt_GK));
-    EXPECT_EQ(text(CondPlayerIsinTypeSet(types, Player(Player::u1))), builder.takeText<Cond>());
+    EXPECT_EQ(textClangBuilder(CondPlayerIsinTypeSet(types, Player(Player::u1))),
+              builder.takeText<Cond>());
 
-    builder.buildUNum(unum(0));
+    builder.buildUNum(unumClangBuilder(0));
     builder.buildUNumSet();
     builder.buildRegNull();
     builder.buildCondPlayerPos(false, 1, 11);
     UNumSet all;
-    all.add(unum(0));
-    EXPECT_EQ(text(CondPlayerPos(false, all, 1, 11, std::make_unique<RegNull>())),
+    all.add(unumClangBuilder(0));
+    EXPECT_EQ(textClangBuilder(CondPlayerPos(false, all, 1, 11, std::make_unique<RegNull>())),
               builder.takeText<Cond>());
 
     builder.buildPlayer(Player(Player::u2));
     builder.buildRegNamed("r");
     builder.buildCondPlayerInRegion();
-    EXPECT_EQ(text(CondPlayerInRegion(std::make_unique<RegNamed>("r"), Player(Player::u2))),
-              builder.takeText<Cond>());
+    EXPECT_EQ(
+        textClangBuilder(CondPlayerInRegion(std::make_unique<RegNamed>("r"), Player(Player::u2))),
+        builder.takeText<Cond>());
 }
 
 // --- rules ---------------------------------------------------------------
@@ -527,7 +530,7 @@ TEST(MsgBuilderRuleTest, ActivationsTakeAnIdentifierOrAList)
     builder.buildRuleIDListALL();
     builder.buildActivateRules(true);
     builder.buildRuleMsg();
-    EXPECT_EQ("(rule (on r1)(off (r2 r3))(off all)(on all))", text(*builder.getMsg()));
+    EXPECT_EQ("(rule (on r1)(off (r2 r3))(off all)(on all))", textClangBuilder(*builder.getMsg()));
 
     MsgBuilder bad;
     bad.buildCondTrue();
@@ -538,11 +541,11 @@ TEST(MsgBuilderRuleTest, RulesTakeTheirConditionUnderTheirMembers)
 {
     ProbeBuilder builder;
     builder.buildCondTrue();
-    builder.buildUNum(unum(2));
+    builder.buildUNum(unumClangBuilder(2));
     builder.buildUNumSet();
     builder.buildActHold();
     builder.buildDirComm(true, true);
-    builder.buildUNum(unum(3));
+    builder.buildUNum(unumClangBuilder(3));
     builder.buildUNumSet();
     builder.buildActHold();
     builder.buildDirComm(true, true);
@@ -551,7 +554,7 @@ TEST(MsgBuilderRuleTest, RulesTakeTheirConditionUnderTheirMembers)
 
     builder.buildCondTrue();
     builder.buildCondFalse();
-    builder.buildUNum(unum(2));
+    builder.buildUNum(unumClangBuilder(2));
     builder.buildUNumSet();
     builder.buildActHold();
     builder.buildDirComm(true, true);

@@ -24,7 +24,7 @@ void expectTexts(const std::vector<TextCase>& cases)
     }
 }
 
-UNumSet setOf(const std::vector<UNum>& entries)
+UNumSet setOfClangPlayer(const std::vector<UNum>& entries)
 {
     UNumSet s;
     for (const auto& e : entries) {
@@ -54,16 +54,16 @@ TEST(ClangPlayerRefs, UniformNumbers)
 TEST(ClangPlayerRefs, UniformNumberSets)
 {
     expectTexts({
-        {wireOf(setOf({UNum::u3, UNum::u3, UNum::u5})), "{3 3 5}"},
-        {wireOf(setOf({UNum::u7, std::string("X")})), "{7 X}"},
-        {wireOf(setOf({UNum::uAll})), "{0}"},
+        {wireOf(setOfClangPlayer({UNum::u3, UNum::u3, UNum::u5})), "{3 3 5}"},
+        {wireOf(setOfClangPlayer({UNum::u7, std::string("X")})), "{7 X}"},
+        {wireOf(setOfClangPlayer({UNum::uAll})), "{0}"},
         {wireOf(UNumSet()), "{}"},
     });
-    UNumSet s = setOf({UNum::u1, UNum::u2});
+    UNumSet s = setOfClangPlayer({UNum::u1, UNum::u2});
     s.clear();
     EXPECT_EQ(wireOf(s), "{}");
     // Iteration keeps insertion order.
-    s = setOf({UNum::u9, UNum::u4});
+    s = setOfClangPlayer({UNum::u9, UNum::u4});
     std::vector<UNum::unum_t> order;
     for (const auto& u : s) {
         order.push_back(u.getUNum());
@@ -172,7 +172,7 @@ TEST(ClangPlayerRefs, BallMoveMembership)
 TEST(ClangPlayerRefs, HeldByValueInTuples)
 {
     using Item = ruda::util::Tuple10<UNum, UNumSet, Player, PTypeSet, BallMove>;
-    Item item(setOf({UNum::u1, std::string("Y")}));
+    Item item(setOfClangPlayer({UNum::u1, std::string("Y")}));
     Item copy(item);
     item.get<UNumSet>().add(UNum::u2);
     EXPECT_EQ(wireOf(copy.get<UNumSet>()), "{1 Y}");

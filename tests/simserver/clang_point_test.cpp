@@ -15,7 +15,7 @@ namespace {
 using namespace ruda::clang;
 using ruda::util::ArithOp;
 
-std::unique_ptr<Point> pt(double x, double y)
+std::unique_ptr<Point> ptClangPoint(double x, double y)
 {
     return std::make_unique<PointSimple>(x, y);
 }
@@ -30,7 +30,8 @@ std::unique_ptr<Point> rel(double x, double y, std::unique_ptr<Point> origin)
     return std::make_unique<PointRel>(x, y, std::move(origin));
 }
 
-std::unique_ptr<Point> arith(std::unique_ptr<Point> a, const ArithOp& op, std::unique_ptr<Point> b)
+std::unique_ptr<Point> arithClangPoint(std::unique_ptr<Point> a, const ArithOp& op,
+                                       std::unique_ptr<Point> b)
 {
     return std::make_unique<PointArith>(std::move(a), std::move(b), op);
 }
@@ -41,7 +42,7 @@ std::unique_ptr<Point> assembled(std::unique_ptr<Pointf> x, std::unique_ptr<Poin
 }
 
 // Which kind the extractor finds, as the position in the family order.
-int kindOf(const Point& p)
+int kindOfClangPoint(const Point& p)
 {
     Point::ConstTypeExtractor ext;
     p.accept(ext);
@@ -73,12 +74,13 @@ const std::vector<PointCase>& pointCases()
 {
     static const std::vector<PointCase> cases = {
         {"ball", ball, 2, "(pt ball)", "> ", "> Point-Ball\n"},
-        {"simple", [] { return pt(10, -20.5); }, 0, "(pt 10 -20.5)", "", "Point(10, -20.5)\n"},
-        {"large and small", [] { return pt(1e6, 0.1); }, 0, "(pt 1e+06 0.1)", "H",
+        {"simple", [] { return ptClangPoint(10, -20.5); }, 0, "(pt 10 -20.5)", "",
+         "Point(10, -20.5)\n"},
+        {"large and small", [] { return ptClangPoint(1e6, 0.1); }, 0, "(pt 1e+06 0.1)", "H",
          "HPoint(1e+06, 0.1)\n"},
-        {"tiny and exact", [] { return pt(1e-7, 52.5); }, 0, "(pt 1e-07 52.5)", "",
+        {"tiny and exact", [] { return ptClangPoint(1e-7, 52.5); }, 0, "(pt 1e-07 52.5)", "",
          "Point(1e-07, 52.5)\n"},
-        {"seven digits", [] { return pt(1234567, -3); }, 0, "(pt 1.23457e+06 -3)", "",
+        {"seven digits", [] { return ptClangPoint(1234567, -3); }, 0, "(pt 1.23457e+06 -3)", "",
          "Point(1.23457e+06, -3)\n"},
         {"relative", [] { return rel(2, 0, ball()); }, 1, "(pt 2 0 (pt ball))", "",
          "Point-Relative(2, 0  Point-Ball\n)\n"},
@@ -91,14 +93,18 @@ const std::vector<PointCase>& pointCases()
          "(pt opp 11)", "H", "HPoint-Player(opponent 11)\n"},
         {"variable", [] { return std::make_unique<PointPlayer>(true, UNum(std::string("X"))); }, 3,
          "(pt our X)", "", "Point-Player(our team X)\n"},
-        {"arith", [] { return arith(pt(1, 2), ArithOp::plus(), ball()); }, 4,
+        {"arith", [] { return arithClangPoint(ptClangPoint(1, 2), ArithOp::plus(), ball()); }, 4,
          "((pt 1 2) + (pt ball))", "", "Point-Arith\n Point(1, 2)\n Point-Ball\n operation: +\n"},
         {"nested arith",
-         [] { return arith(pt(1, 2), ArithOp::minus(), arith(pt(3, 4), ArithOp::div(), ball())); },
+         [] {
+             return arithClangPoint(ptClangPoint(1, 2), ArithOp::minus(),
+                                    arithClangPoint(ptClangPoint(3, 4), ArithOp::div(), ball()));
+         },
          4, "((pt 1 2) - ((pt 3 4) / (pt ball)))", "H",
          "HPoint-Arith\nH Point(1, 2)\nH Point-Arith\nH  Point(3, 4)\nH  Point-Ball\n"
          "H  operation: /\nH operation: -\n"},
-        {"arith with a missing operand", [] { return arith(nullptr, ArithOp::mult(), ball()); }, 4,
+        {"arith with a missing operand",
+         [] { return arithClangPoint(nullptr, ArithOp::mult(), ball()); }, 4,
          "((null) * (pt ball))", "H", "HPoint-Arith\nH (null)\nH Point-Ball\nH operation: *\n"},
         {"assembled",
          [] {
@@ -125,7 +131,7 @@ TEST(ClangPoint, WireAndPrettyForms)
         const auto p = c.make();
         EXPECT_EQ(wireOf(*p), c.wire) << c.name;
         EXPECT_EQ(prettyOf(*p, c.header), c.pretty) << c.name;
-        EXPECT_EQ(kindOf(*p), c.kind) << c.name;
+        EXPECT_EQ(kindOfClangPoint(*p), c.kind) << c.name;
     }
 }
 
@@ -139,7 +145,7 @@ TEST(ClangPoint, DeepCopyOutlivesTheSource)
         }
         EXPECT_EQ(wireOf(*copy), c.wire) << c.name;
         EXPECT_EQ(prettyOf(*copy, c.header), c.pretty) << c.name;
-        EXPECT_EQ(kindOf(*copy), c.kind) << c.name;
+        EXPECT_EQ(kindOfClangPoint(*copy), c.kind) << c.name;
     }
 }
 
@@ -171,10 +177,10 @@ TEST(ClangPoint, OneCoordinateParts)
 
 TEST(ClangPoint, Readers)
 {
-    const PointArith a(pt(1, 2), ball(), ArithOp::plus());
+    const PointArith a(ptClangPoint(1, 2), ball(), ArithOp::plus());
     EXPECT_EQ(a.getOp(), &ArithOp::plus());
-    EXPECT_EQ(kindOf(*a.getPoint(0)), 0);
-    EXPECT_EQ(kindOf(*a.getPoint(1)), 2);
+    EXPECT_EQ(kindOfClangPoint(*a.getPoint(0)), 0);
+    EXPECT_EQ(kindOfClangPoint(*a.getPoint(1)), 2);
     EXPECT_EQ(a.getPoint(2), nullptr);
     EXPECT_EQ(a.getPoint(-1), nullptr);
 

@@ -31,7 +31,7 @@ using testsupport::ObjectState;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 
-constexpr float kEps = 1e-3f;
+constexpr float kDribbleEps = 1e-3f;
 
 // How many of the lines contain text.
 int CountIn(const std::vector<std::string>& lines, const std::string& text)
@@ -89,7 +89,7 @@ TEST_P(DribbleTest, DribbleRadiusByBallAngle)
         float radius;
     } cases[] = {{0, 0.9f}, {90, 0.6f}, {-90, 0.6f}, {45, 0.8485f}, {180, 0.9f}};
     for (const auto& c : cases)
-        EXPECT_NEAR(dribble.GetDribbleRadius(c.angle), c.radius, kEps) << c.angle;
+        EXPECT_NEAR(dribble.GetDribbleRadius(c.angle), c.radius, kDribbleEps) << c.angle;
 }
 
 TEST_P(DribbleTest, TryInterceptCountsCyclesUntilTheBallIsNearTheLine)
@@ -158,7 +158,7 @@ TEST_P(DribbleTest, KickAdjustDirectExactlyWithinTheKickRange)
     // ball's path; the one nearer my direction (both within 15 degrees of it).
     BallAt({0.5f, 0}, {0.2f - kmax - 0.02f, 0});
     dribble.KickAdjust(0.0f, 0.0f, 1.0f, account, cmd);
-    EXPECT_NEAR(account.ballpos.mod(), ClientParam::desired_kickarea, kEps);
+    EXPECT_NEAR(account.ballpos.mod(), ClientParam::desired_kickarea, kDribbleEps);
     EXPECT_NEAR((account.ballpos - (wm::ball.pos + wm::ball.vel)).mod(), kmax, 2e-3f);
 }
 
@@ -204,7 +204,7 @@ TEST_P(DribbleTest, TwoStepTurnsWhenTheBallStaysInReach)
     ASSERT_TRUE(dribble.TwoStepDribble(0.0f, 11.1f, 1.0f, account, cmd));
     EXPECT_TRUE(log.Contains("Turn"));
     EXPECT_EQ(cmd.GetCMDType(), CMD_turn);
-    EXPECT_NEAR(cmd.GetAngle(), -90.0f, kEps);
+    EXPECT_NEAR(cmd.GetAngle(), -90.0f, kDribbleEps);
     EXPECT_EQ(account.cmd.GetCMDType(), CMD_turn);
     ExpectNear(account.ballpos, {0.5f, 0});
     ExpectNear(account.target, {0.5f, 0});
@@ -280,7 +280,7 @@ TEST_P(DribbleTest, WeightByDistance)
         float w;
     } cases[] = {{0, 1.0f}, {1, 0.98f}, {3, 0.76f}, {5, 0.3f}, {6, 0.0f}, {-20, 0.0f}};
     for (const auto& c : cases)
-        EXPECT_NEAR(Dribble::DRWeightByDistance(c.d), c.w, kEps) << c.d;
+        EXPECT_NEAR(Dribble::DRWeightByDistance(c.d), c.w, kDribbleEps) << c.d;
 }
 
 TEST_P(DribbleTest, AvoidEnemyAngle)
@@ -354,7 +354,7 @@ TEST_P(DribbleTest, CoveredCandidateRemovesTheWiderOnesOnItsSide)
         wm::Self.ChangeType(0);
         BallAt({1.5f, c.y}, {}, false);
         wm::FieldInfo.SetArounds();
-        EXPECT_NEAR(dribble.GetBallAngle(0.0f, true), c.without, kEps) << c.covered;
+        EXPECT_NEAR(dribble.GetBallAngle(0.0f, true), c.without, kDribbleEps) << c.covered;
 
         // The opponent beyond the candidate, just within its reach of it
         // and out of reach of the others.
@@ -370,7 +370,7 @@ TEST_P(DribbleTest, CoveredCandidateRemovesTheWiderOnesOnItsSide)
             ASSERT_EQ(dribble.Covered(Candidate(dribble, {0, c.y}, k), 12, 0, s), k == c.covered)
                 << c.covered << " " << k;
         }
-        EXPECT_NEAR(dribble.GetBallAngle(0.0f, true), c.with, kEps) << c.covered;
+        EXPECT_NEAR(dribble.GetBallAngle(0.0f, true), c.with, kDribbleEps) << c.covered;
     }
 }
 
@@ -426,8 +426,8 @@ TEST_P(DribbleTest, AvoidEnemyKicksAwayFromTheOpponent)
     // On one of the two rings around me, out of the band where the
     // opponent's reach costs (its kickable area + 0.2 + its error 0.18).
     const float r = after.mod();
-    EXPECT_TRUE(std::fabs(r - ClientParam::desired_kickarea) < kEps ||
-                std::fabs(r - (wm::Self.kickable_area - 0.2f)) < kEps)
+    EXPECT_TRUE(std::fabs(r - ClientParam::desired_kickarea) < kDribbleEps ||
+                std::fabs(r - (wm::Self.kickable_area - 0.2f)) < kDribbleEps)
         << r;
     EXPECT_GT(after.dist({1.8f, 0}), 1.085f + 0.2f + 0.18f);
 }

@@ -15,7 +15,7 @@
 namespace {
 
 using V = TVector<float>;
-constexpr float kTol = 1e-3f;
+constexpr float kInterceptUtilTol = 1e-3f;
 
 class MotionModel : public ::testing::Test {
 protected:
@@ -54,20 +54,20 @@ TEST_F(MotionModel, OneDashStep)
 {
     V pp, bp(1, 0), pv, bv(1, 0);
     it_.simulate_one_dash_step(pp, bp, pv, bv, 0.0f, 100.0f);
-    EXPECT_NEAR(pp.x, 0.6f, kTol);
-    EXPECT_NEAR(pv.x, 0.24f, kTol);
-    EXPECT_NEAR(bp.x, 2.0f, kTol);
-    EXPECT_NEAR(bv.x, 0.94f, kTol);
+    EXPECT_NEAR(pp.x, 0.6f, kInterceptUtilTol);
+    EXPECT_NEAR(pv.x, 0.24f, kInterceptUtilTol);
+    EXPECT_NEAR(bp.x, 2.0f, kInterceptUtilTol);
+    EXPECT_NEAR(bv.x, 0.94f, kInterceptUtilTol);
     it_.simulate_one_dash_step(pp, bp, pv, bv, 0.0f, 100.0f);
-    EXPECT_NEAR(pp.x, 1.44f, kTol);
-    EXPECT_NEAR(pv.x, 0.336f, kTol);
-    EXPECT_NEAR(pp.y, 0.0f, kTol);
+    EXPECT_NEAR(pp.x, 1.44f, kInterceptUtilTol);
+    EXPECT_NEAR(pv.x, 0.336f, kInterceptUtilTol);
+    EXPECT_NEAR(pp.y, 0.0f, kInterceptUtilTol);
     // The speed limit holds, along the dash direction.
     it_.dash_rate = 0.02f;
     V p2, b2, v2, w2;
     it_.simulate_one_dash_step(p2, b2, v2, w2, 90.0f, 100.0f);
-    EXPECT_NEAR(p2.y, 1.2f, kTol);
-    EXPECT_NEAR(p2.x, 0.0f, kTol);
+    EXPECT_NEAR(p2.y, 1.2f, kInterceptUtilTol);
+    EXPECT_NEAR(p2.x, 0.0f, kInterceptUtilTol);
 }
 
 TEST_F(MotionModel, OneCycleIntercept)
@@ -99,7 +99,7 @@ TEST_F(MotionModel, OneCycleIntercept)
     }
     float power = 0.0f;
     ASSERT_TRUE(it_.OneCycleIntercept(V(), V(0.5f, 0.3f), V(), V(), 0.0f, power, true));
-    EXPECT_NEAR(it_.min_dist, 0.3f, kTol);
+    EXPECT_NEAR(it_.min_dist, 0.3f, kInterceptUtilTol);
     // The same ball seen along another dash direction.
     ASSERT_TRUE(
         it_.OneCycleIntercept(V(), V(0.5f, 0.3f).Rotate(90.0f), V(), V(), 90.0f, power, false));
@@ -202,14 +202,14 @@ TEST_F(MotionModel, TurnAndDashFallback)
         w *= 0.94f;
     }
     const float last_aim = ((b + w) - (p + v)).Angle();
-    EXPECT_NEAR(info.angle, last_aim, kTol);
+    EXPECT_NEAR(info.angle, last_aim, kInterceptUtilTol);
     EXPECT_GE(AngleDifference(info.angle, bv.Angle()), 40.0f);
     EXPECT_GT(it_.min_dist, 0.8f);
     // Near opponents take that solution at once.
     it_.opponents_far = false;
     InterceptionInfo safe;
     EXPECT_EQ(it_.TurnDashIntercept(4, V(), bp, pv, bv, 0.0f, safe, false), r);
-    EXPECT_NEAR(safe.angle, last_aim, kTol);
+    EXPECT_NEAR(safe.angle, last_aim, kInterceptUtilTol);
 }
 
 TEST_F(MotionModel, InfiniteCycles)
@@ -234,7 +234,7 @@ TEST_F(MotionModel, FarBallEstimates)
     it_.getinterceptioninfo(V(5.0f, 0), V(), V(), V(), plain);
     EXPECT_FLOAT_EQ(plain.cycles, 5.0f);
     EXPECT_EQ(plain.point, V(5.0f, 0));
-    EXPECT_NEAR(plain.angle, 0.0f, kTol);
+    EXPECT_NEAR(plain.angle, 0.0f, kInterceptUtilTol);
     EXPECT_FLOAT_EQ(plain.power, 1.2f);
     EXPECT_TRUE(plain.turn_first);
     EXPECT_FALSE(plain.close_ball);
@@ -268,8 +268,8 @@ TEST_F(MotionModel, RunAlongTheBodyLine)
     Ray across(V(10.0f, 10.0f), V(0, -1.0f));
     ASSERT_EQ(it_.interception_test(across, me, 1.0f, 0.0f, balldist, info), 1);
     EXPECT_FLOAT_EQ(info.cycles, 9.0f);
-    EXPECT_NEAR(info.point.x, 10.0f, kTol);
-    EXPECT_NEAR(info.point.y, 0.0f, kTol);
+    EXPECT_NEAR(info.point.x, 10.0f, kInterceptUtilTol);
+    EXPECT_NEAR(info.point.y, 0.0f, kInterceptUtilTol);
     EXPECT_FALSE(info.close_ball);
 
     Ray far_off(V(10.0f, 30.0f), V(0, -1.0f));

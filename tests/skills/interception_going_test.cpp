@@ -28,7 +28,7 @@ using testsupport::PlayerState;
 using testsupport::Scenario;
 using testsupport::SelfState;
 
-constexpr float kTol = 1e-3f;
+constexpr float kInterceptionGoingTol = 1e-3f;
 
 Interception& IT()
 {
@@ -84,7 +84,7 @@ TEST_P(Going, GoesAndEnrollsTheFirstCommand)
     EXPECT_TRUE(IT().SmartInterception());
     const PrioredCommand best = Best();
     EXPECT_EQ(best.GetActionType(), AT_INTERCEPTION);
-    EXPECT_NEAR(best.priority, 1.2f, kTol);
+    EXPECT_NEAR(best.priority, 1.2f, kInterceptionGoingTol);
     Command expected;
     IT().intercept(wm::Self.interception, expected);
     EXPECT_EQ(best.GetCMDType(), expected.GetCMDType());
@@ -274,7 +274,7 @@ TEST_F(OwnPlan, TurnMore)
     EXPECT_FLOAT_EQ(info.cycles, 6.0f);
     EXPECT_EQ(info.point, IT().ball_pos[7]);
     EXPECT_TRUE(info.turn_first);
-    EXPECT_NEAR(info.angle, info.point.Angle(), kTol);
+    EXPECT_NEAR(info.angle, info.point.Angle(), kInterceptionGoingTol);
 
     // With the opponents close no cycle is added.
     Model(5.0f);
@@ -339,17 +339,17 @@ TEST_F(OwnPlan, BallAtRest)
     };
     for (const Case c : {Case{0.0f, 0.1f}, Case{0.05f, 0.1f}, Case{0.1f, 0.1f}}) {
         IT().prepare_intercept_info(V(10, 0), V(c.speed, 0), V(0, 0), V(0, 0), 0.0f);
-        EXPECT_NEAR(IT().reach_dist, c.reach, kTol) << c.speed;
+        EXPECT_NEAR(IT().reach_dist, c.reach, kInterceptionGoingTol) << c.speed;
     }
     // A rolling ball: its roll until 0.1, plus 0.1.
     IT().prepare_intercept_info(V(10, 0), V(1.0f, 0), V(0, 0), V(0, 0), 0.0f);
     EXPECT_NEAR(IT().reach_dist, (1.0f - 0.1f) / 0.06f + 0.1f, 0.01f);
-    EXPECT_NEAR(IT().edge_dist, 50.5f - 10.0f, kTol);
+    EXPECT_NEAR(IT().edge_dist, 50.5f - 10.0f, kInterceptionGoingTol);
     // Without decay it rolls to the edge.
     ServerParam::instance().bdecay = 1.0;
     GT_speed_utils::Initialize();
     IT().prepare_intercept_info(V(10, 0), V(1.0f, 0), V(0, 0), V(0, 0), 0.0f);
-    EXPECT_NEAR(IT().reach_dist, IT().edge_dist, kTol);
+    EXPECT_NEAR(IT().reach_dist, IT().edge_dist, kInterceptionGoingTol);
     IT().prepare_intercept_info(V(10, 0), V(0.05f, 0), V(0, 0), V(0, 0), 0.0f);
     EXPECT_TRUE(std::isfinite(IT().reach_dist));
     ServerParam::instance().setDefaults();

@@ -26,14 +26,14 @@ using testsupport::PlayerState;
 using testsupport::Scenario;
 using testsupport::SelfState;
 
-constexpr float kTol = 1e-3f;
+constexpr float kInterceptionTol = 1e-3f;
 
-bool Has(const std::vector<std::string>& lines, const std::string& text)
+bool HasInterception(const std::vector<std::string>& lines, const std::string& text)
 {
     return testsupport::CountLines(lines, text) > 0;
 }
 
-Interception& IT()
+Interception& ITInterception()
 {
     return Skill::interception;
 }
@@ -42,7 +42,7 @@ Interception& IT()
 void LoadControlNet(const testsupport::TempDir& dir)
 {
     const std::string path = dir.write("CBweight", testsupport::LinearNetText({{1.0, 1.5}}, {0.2}));
-    ASSERT_TRUE(IT().CB.Restore(path.c_str()));
+    ASSERT_TRUE(ITInterception().CB.Restore(path.c_str()));
 }
 
 class InterceptionTest : public testsupport::SideScene {
@@ -56,56 +56,61 @@ protected:
 TEST_P(InterceptionTest, TrackedPlayersMotionModel)
 {
     Player& mate = wm::MyTeam[4];
-    IT().SetITPlayer(&mate);
-    EXPECT_NEAR(IT().dash_rate, mate.dash_power_rate * mate.effort_max, kTol);
-    EXPECT_NEAR(IT().kickable_area, 1.085f, kTol);
-    EXPECT_NEAR(IT().reliable_area, 1.0f, kTol);
-    EXPECT_NEAR(IT().max_dash_effect, 100.0f * IT().dash_rate * mate.effort_max, kTol);
-    EXPECT_FLOAT_EQ(IT().max_dash_power, 100.0f);
-    EXPECT_FLOAT_EQ(IT().speed_max, mate.player_speed_max);
-    EXPECT_NEAR(IT().collision_radius, 0.455f, kTol);
+    ITInterception().SetITPlayer(&mate);
+    EXPECT_NEAR(ITInterception().dash_rate, mate.dash_power_rate * mate.effort_max,
+                kInterceptionTol);
+    EXPECT_NEAR(ITInterception().kickable_area, 1.085f, kInterceptionTol);
+    EXPECT_NEAR(ITInterception().reliable_area, 1.0f, kInterceptionTol);
+    EXPECT_NEAR(ITInterception().max_dash_effect,
+                100.0f * ITInterception().dash_rate * mate.effort_max, kInterceptionTol);
+    EXPECT_FLOAT_EQ(ITInterception().max_dash_power, 100.0f);
+    EXPECT_FLOAT_EQ(ITInterception().speed_max, mate.player_speed_max);
+    EXPECT_NEAR(ITInterception().collision_radius, 0.455f, kInterceptionTol);
 
     // A bigger type: its reach truncated to a tenth, its collision radius.
     mate.player_size = 0.4f;
     mate.kickable_margin = 0.86f;
     mate.effort_max = 0.8f;
-    IT().SetITPlayer(&mate);
-    EXPECT_NEAR(IT().kickable_area, 1.345f, kTol);
-    EXPECT_NEAR(IT().reliable_area, 1.3f, kTol);
-    EXPECT_NEAR(IT().max_dash_effect, 100.0f * mate.dash_power_rate * 0.8f * 0.8f, kTol);
-    EXPECT_NEAR(IT().collision_radius, 0.555f, kTol);
+    ITInterception().SetITPlayer(&mate);
+    EXPECT_NEAR(ITInterception().kickable_area, 1.345f, kInterceptionTol);
+    EXPECT_NEAR(ITInterception().reliable_area, 1.3f, kInterceptionTol);
+    EXPECT_NEAR(ITInterception().max_dash_effect, 100.0f * mate.dash_power_rate * 0.8f * 0.8f,
+                kInterceptionTol);
+    EXPECT_NEAR(ITInterception().collision_radius, 0.555f, kInterceptionTol);
 
     // A goalie reaches as far as it catches.
     Player& keeper = wm::TheirTeam[0];
     keeper.is_goalie = true;
-    IT().SetITPlayer(&keeper);
-    EXPECT_FLOAT_EQ(IT().kickable_area, 2.0f);
-    EXPECT_FLOAT_EQ(IT().reliable_area, 2.0f);
+    ITInterception().SetITPlayer(&keeper);
+    EXPECT_FLOAT_EQ(ITInterception().kickable_area, 2.0f);
+    EXPECT_FLOAT_EQ(ITInterception().reliable_area, 2.0f);
 
-    const float before = IT().dash_rate;
-    IT().SetITPlayer(nullptr);
-    EXPECT_FLOAT_EQ(IT().dash_rate, before);
+    const float before = ITInterception().dash_rate;
+    ITInterception().SetITPlayer(nullptr);
+    EXPECT_FLOAT_EQ(ITInterception().dash_rate, before);
 }
 
 TEST_P(InterceptionTest, OwnMotionModel)
 {
     sc_.Me(SelfState({0, 0}, {0, 0}, 0.0f));
     wm::Self.player_size = 0.35f;
-    IT().SetSelfIT();
-    EXPECT_FLOAT_EQ(IT().dash_rate, Skill::action.Dashrate());
-    EXPECT_FLOAT_EQ(IT().max_dash_effect, Skill::action.Max_DashEffect());
-    EXPECT_NEAR(IT().kickable_area, 0.085f + 0.35f + wm::Self.kickable_margin, kTol);
-    EXPECT_NEAR(IT().reliable_area, 0.92f * IT().kickable_area, kTol);
-    EXPECT_NEAR(IT().collision_radius, 0.35f + 0.085f + 0.07f, kTol);
-    EXPECT_FLOAT_EQ(IT().speed_max, wm::Self.player_speed_max);
+    ITInterception().SetSelfIT();
+    EXPECT_FLOAT_EQ(ITInterception().dash_rate, Skill::action.Dashrate());
+    EXPECT_FLOAT_EQ(ITInterception().max_dash_effect, Skill::action.Max_DashEffect());
+    EXPECT_NEAR(ITInterception().kickable_area, 0.085f + 0.35f + wm::Self.kickable_margin,
+                kInterceptionTol);
+    EXPECT_NEAR(ITInterception().reliable_area, 0.92f * ITInterception().kickable_area,
+                kInterceptionTol);
+    EXPECT_NEAR(ITInterception().collision_radius, 0.35f + 0.085f + 0.07f, kInterceptionTol);
+    EXPECT_FLOAT_EQ(ITInterception().speed_max, wm::Self.player_speed_max);
 }
 
 TEST_P(InterceptionTest, ControlProbability)
 {
     // Without a net both finite sides share the ball, said once in the log.
     testsupport::DecisionLog log;
-    EXPECT_FLOAT_EQ(IT().calculatecontrol(3.0f, 3.0f), 0.5f);
-    EXPECT_FLOAT_EQ(IT().calculatecontrol(3.0f, 8.0f), 0.5f);
+    EXPECT_FLOAT_EQ(ITInterception().calculatecontrol(3.0f, 3.0f), 0.5f);
+    EXPECT_FLOAT_EQ(ITInterception().calculatecontrol(3.0f, 8.0f), 0.5f);
     EXPECT_EQ(log.Count("CB net not loaded"), 1);
 
     LoadControlNet(dir_);
@@ -122,7 +127,8 @@ TEST_P(InterceptionTest, ControlProbability)
         {0.5f, 0.5f, 0.5f},                 // net(0, 0.05) = 0.275 is raised to 0.5
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(IT().calculatecontrol(c.my, c.their), c.p, kTol) << c.my << " " << c.their;
+        EXPECT_NEAR(ITInterception().calculatecontrol(c.my, c.their), c.p, kInterceptionTol)
+            << c.my << " " << c.their;
 
     // A close-ball plan against an opponent counts it 2 cycles slower, a
     // back's against one below 2.5 cycles 1.
@@ -131,15 +137,18 @@ TEST_P(InterceptionTest, ControlProbability)
     mine.close_ball = true;
     InterceptionInfo other;
     other.cycles = 3.0f;
-    EXPECT_NEAR(IT().calculatecontrol(mine, other, false), IT().calculatecontrol(3.0f, 5.0f), kTol);
-    EXPECT_NEAR(IT().calculatecontrol(mine, other, true), 0.65f, kTol);
+    EXPECT_NEAR(ITInterception().calculatecontrol(mine, other, false),
+                ITInterception().calculatecontrol(3.0f, 5.0f), kInterceptionTol);
+    EXPECT_NEAR(ITInterception().calculatecontrol(mine, other, true), 0.65f, kInterceptionTol);
     wm::Self.SetRole(2, "DL");
     other.cycles = 2.0f;
-    EXPECT_NEAR(IT().calculatecontrol(mine, other, false), IT().calculatecontrol(3.0f, 3.0f), kTol);
+    EXPECT_NEAR(ITInterception().calculatecontrol(mine, other, false),
+                ITInterception().calculatecontrol(3.0f, 3.0f), kInterceptionTol);
     other.cycles = 3.0f;
-    EXPECT_NEAR(IT().calculatecontrol(mine, other, false), IT().calculatecontrol(3.0f, 5.0f), kTol);
+    EXPECT_NEAR(ITInterception().calculatecontrol(mine, other, false),
+                ITInterception().calculatecontrol(3.0f, 5.0f), kInterceptionTol);
     mine.close_ball = false;
-    EXPECT_NEAR(IT().calculatecontrol(mine, other, false), 0.65f, kTol);
+    EXPECT_NEAR(ITInterception().calculatecontrol(mine, other, false), 0.65f, kInterceptionTol);
 }
 
 // The next controller from the heads of the lists, with the interception
@@ -155,16 +164,16 @@ protected:
     }
     void Lists(int mate, int opponent)
     {
-        IT().num_my_ctrl = mate > 0 ? 1 : 0;
-        IT().my_ctrl_list[0] = mate;
-        IT().num_their_ctrl = opponent > 0 ? 1 : 0;
-        IT().their_ctrl_list[0] = opponent;
+        ITInterception().num_my_ctrl = mate > 0 ? 1 : 0;
+        ITInterception().my_ctrl_list[0] = mate;
+        ITInterception().num_their_ctrl = opponent > 0 ? 1 : 0;
+        ITInterception().their_ctrl_list[0] = opponent;
     }
     void Cycles(float our, float their, float self)
     {
-        IT().our_min_cycles = our;
-        IT().their_min_cycles = their;
-        IT().self_cycles = self;
+        ITInterception().our_min_cycles = our;
+        ITInterception().their_min_cycles = their;
+        ITInterception().self_cycles = self;
         wm::Self.interception.cycles = self;
     }
     const Situation& sit() const { return wm::situation; }
@@ -175,7 +184,7 @@ TEST_P(Controller, NobodyVisibleAndTheBallOutOfReach)
     Lists(0, 0);
     Record(wm::Self, V(0, 0), V(30, 0), 1000.0f);
     Cycles(1000.0f, 1000.0f, 1000.0f);
-    IT().ChooseController();
+    ITInterception().ChooseController();
     EXPECT_EQ(sit().MostPromisingController, Agent::MyNumber);
     EXPECT_FLOAT_EQ(sit().MostPromisingCycles, 1000.0f);
     EXPECT_EQ(sit().MostPromisingPoint, V(30, 0));
@@ -210,7 +219,7 @@ TEST_P(Controller, TiesAndDistances)
         Record(opp, V(0, 10), V(0, 10 + c.opp_dist), c.their);
         Record(wm::Self, V(0, -10), V(c.self_dist, -10), c.self);
         Cycles(c.our, c.their, c.self);
-        IT().ChooseController();
+        ITInterception().ChooseController();
         const int expected = c.expected == 0 ? Agent::MyNumber : c.expected;
         EXPECT_EQ(sit().MostPromisingController, expected) << c.what;
         const Player& chosen = wm::GetPlayer(expected);
@@ -226,13 +235,13 @@ TEST_P(Controller, FallbacksOfEmptyLists)
     Record(wm::TheirTeam[0], V(5, 5), V(6, 5), 3.0f);
     Record(wm::Self, V(0, 0), V(1, 0), 1001.0f);
     Cycles(1001.0f, 1000.0f, 1001.0f);
-    IT().ChooseController();
+    ITInterception().ChooseController();
     EXPECT_EQ(sit().MostPromisingController, 12);
     // A number below 12 at the head becomes an opponent id.
     Lists(0, 3);
-    IT().num_their_ctrl = 1;
+    ITInterception().num_their_ctrl = 1;
     Cycles(1001.0f, 2.0f, 1001.0f);
-    IT().ChooseController();
+    ITInterception().ChooseController();
     EXPECT_EQ(sit().MostPromisingController, 14);
 }
 
@@ -250,28 +259,30 @@ TEST_P(InterceptionTest, EverybodysCyclesSortedAndTheController)
     sc_.Sight(true, sc_.Now());
     wm::FieldInfo.SetArounds();
     testsupport::DecisionLog log(testsupport::DecisionLog::Channels::All);
-    IT().SetInterceptionInfo(true);
+    ITInterception().SetInterceptionInfo(true);
 
-    ASSERT_EQ(IT().num_my_ctrl, 3);
-    ASSERT_EQ(IT().num_their_ctrl, 2);
-    EXPECT_EQ(IT().my_ctrl_list[0], 8);
-    EXPECT_EQ(IT().their_ctrl_list[0], 15);
-    for (int i = 0; i + 1 < IT().num_my_ctrl; ++i)
-        EXPECT_LE(wm::GetPlayer(IT().my_ctrl_list[i]).interception.cycles,
-                  wm::GetPlayer(IT().my_ctrl_list[i + 1]).interception.cycles);
+    ASSERT_EQ(ITInterception().num_my_ctrl, 3);
+    ASSERT_EQ(ITInterception().num_their_ctrl, 2);
+    EXPECT_EQ(ITInterception().my_ctrl_list[0], 8);
+    EXPECT_EQ(ITInterception().their_ctrl_list[0], 15);
+    for (int i = 0; i + 1 < ITInterception().num_my_ctrl; ++i)
+        EXPECT_LE(wm::GetPlayer(ITInterception().my_ctrl_list[i]).interception.cycles,
+                  wm::GetPlayer(ITInterception().my_ctrl_list[i + 1]).interception.cycles);
     const float mate8 = wm::MyTeam[7].interception.cycles;
     const float opp15 = wm::TheirTeam[3].interception.cycles;
     EXPECT_LT(mate8, opp15);
-    EXPECT_FLOAT_EQ(IT().their_min_cycles, opp15);
-    EXPECT_FLOAT_EQ(IT().our_min_cycles, std::min(mate8, IT().self_cycles));
+    EXPECT_FLOAT_EQ(ITInterception().their_min_cycles, opp15);
+    EXPECT_FLOAT_EQ(ITInterception().our_min_cycles, std::min(mate8, ITInterception().self_cycles));
     EXPECT_EQ(wm::situation.MostPromisingController, 8);
     EXPECT_FLOAT_EQ(wm::situation.MostPromisingCycles, mate8);
     EXPECT_NEAR(wm::situation.BallProbability,
-                IT().calculatecontrol(IT().our_min_cycles, IT().their_min_cycles), kTol);
+                ITInterception().calculatecontrol(ITInterception().our_min_cycles,
+                                                  ITInterception().their_min_cycles),
+                kInterceptionTol);
     EXPECT_GT(wm::situation.BallProbability, 0.5f);
     const std::vector<std::string> first = log.Lines();
-    EXPECT_TRUE(Has(first, "(r)8,(6.0, -1.0)"));
-    EXPECT_TRUE(Has(first, "min_it_cycles, their"));
+    EXPECT_TRUE(HasInterception(first, "(r)8,(6.0, -1.0)"));
+    EXPECT_TRUE(HasInterception(first, "min_it_cycles, their"));
 
     // The next cycle, not fresh: a player not seen again counts down, one
     // seen now is estimated again.
@@ -280,11 +291,11 @@ TEST_P(InterceptionTest, EverybodysCyclesSortedAndTheController)
     sc_.Player(15, PlayerState({20, 6}));
     wm::MyTeam[7].updated_pos = false;
     wm::FieldInfo.SetArounds();
-    IT().SetInterceptionInfo(false);
+    ITInterception().SetInterceptionInfo(false);
     EXPECT_FLOAT_EQ(wm::MyTeam[7].interception.cycles, std::max(mate8 - 1.0f, 0.0f));
     const std::vector<std::string> second = log.Lines();
-    EXPECT_TRUE(Has(second, "(e)8,"));
-    EXPECT_TRUE(Has(second, "(n)15,"));
+    EXPECT_TRUE(HasInterception(second, "(e)8,"));
+    EXPECT_TRUE(HasInterception(second, "(n)15,"));
 }
 
 TEST_P(InterceptionTest, NoOpponentVisible)
@@ -294,9 +305,9 @@ TEST_P(InterceptionTest, NoOpponentVisible)
     sc_.Player(8, PlayerState({6, -1}));
     sc_.Sight(true, sc_.Now());
     wm::FieldInfo.SetArounds();
-    IT().SetInterceptionInfo(true);
-    EXPECT_FLOAT_EQ(IT().their_min_cycles, 1000.0f);
-    EXPECT_LT(IT().our_min_cycles, 1000.0f);
+    ITInterception().SetInterceptionInfo(true);
+    EXPECT_FLOAT_EQ(ITInterception().their_min_cycles, 1000.0f);
+    EXPECT_LT(ITInterception().our_min_cycles, 1000.0f);
     EXPECT_FLOAT_EQ(wm::situation.BallProbability, 1.0f);
     EXPECT_EQ(wm::FieldInfo.TheirPlayerNum_CtrlOfBall(0), -1);
     EXPECT_EQ(wm::FieldInfo.MyPlayerNum_CtrlOfBall(0), 8);

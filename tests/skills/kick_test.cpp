@@ -24,7 +24,7 @@ using testsupport::ObjectState;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 
-constexpr float kEps = 1e-3f;
+constexpr float kKickEps = 1e-3f;
 
 // The kick rate of the default type for a ball at distance dist, dir
 // degrees off the body: 0.027 x (1 - 0.25 |dir| / 180 - 0.25 gap / 0.7).
@@ -65,26 +65,26 @@ protected:
 
 TEST_P(KickSkill, TurnRadiiFollowMyType)
 {
-    EXPECT_NEAR(ClientParam::turnball_radius, 0.805f, kEps);
-    EXPECT_NEAR(ClientParam::turnball_radius_threshold, 0.4f, kEps);
+    EXPECT_NEAR(ClientParam::turnball_radius, 0.805f, kKickEps);
+    EXPECT_NEAR(ClientParam::turnball_radius_threshold, 0.4f, kKickEps);
 }
 
 TEST_P(KickSkill, SmartkickOnAStillBall)
 {
     BallAt({0.385f, 0});
-    EXPECT_NEAR(kick.smartkick(2.0f, 0.0f, cmd, KK_EXACT_SPEED), 2.0f, kEps);
+    EXPECT_NEAR(kick.smartkick(2.0f, 0.0f, cmd, KK_EXACT_SPEED), 2.0f, kKickEps);
     EXPECT_EQ(cmd.GetCMDType(), CMD_kick);
-    EXPECT_NEAR(cmd.GetPower(), 74.074f, kEps);
-    EXPECT_NEAR(cmd.GetAngle(), 0.0f, kEps);
+    EXPECT_NEAR(cmd.GetPower(), 74.074f, kKickEps);
+    EXPECT_NEAR(cmd.GetAngle(), 0.0f, kKickEps);
     // More than full power: full power in the same direction.
-    EXPECT_NEAR(kick.smartkick(3.0f, 0.0f, cmd, KK_MAX_SPEED), 2.7f, kEps);
+    EXPECT_NEAR(kick.smartkick(3.0f, 0.0f, cmd, KK_MAX_SPEED), 2.7f, kKickEps);
     EXPECT_FLOAT_EQ(cmd.GetPower(), 100.0f);
-    EXPECT_NEAR(cmd.GetAngle(), 0.0f, kEps);
+    EXPECT_NEAR(cmd.GetAngle(), 0.0f, kKickEps);
     // The direction is relative to the body.
     sc.Me({{0, 0}, {}, 90.0f});
     BallAt({0, 0.385f});
     kick.smartkick(1.0f, -90.0f, cmd, KK_EXACT_SPEED);
-    EXPECT_NEAR(std::fabs(cmd.GetAngle()), 180.0f, kEps);
+    EXPECT_NEAR(std::fabs(cmd.GetAngle()), 180.0f, kKickEps);
     // Out of reach: nothing.
     BallAt({0.385f, 0}, {}, false);
     cmd.dash(50);
@@ -104,17 +104,17 @@ TEST_P(KickSkill, SmartkickOnAMovingBallBeyondFullPower)
         float speed;
     } cases[] = {{KK_MAX_SPEED, 1.5f + half}, {KK_EXACT_SPEED, 1.5f - half}};
     for (const Case& c : cases) {
-        EXPECT_NEAR(kick.smartkick(2.5f, 0.0f, cmd, c.mode), c.speed, kEps) << c.mode;
+        EXPECT_NEAR(kick.smartkick(2.5f, 0.0f, cmd, c.mode), c.speed, kKickEps) << c.mode;
         EXPECT_NEAR(cmd.GetPower(), 100.0f, 0.01f) << c.mode;
         const TVector<float> after = BallAfter(cmd);
-        EXPECT_NEAR(after.y, 0.0f, kEps) << c.mode;
-        EXPECT_NEAR(after.x, 0.5f + c.speed, kEps) << c.mode;
+        EXPECT_NEAR(after.y, 0.0f, kKickEps) << c.mode;
+        EXPECT_NEAR(after.x, 0.5f + c.speed, kKickEps) << c.mode;
     }
     // Moving too fast across the ray: stopped as far as it goes.
     BallAt({0.5f, 0}, {0, 2.8f});
     kick.smartkick(2.5f, 0.0f, cmd, KK_EXACT_SPEED);
     EXPECT_FLOAT_EQ(cmd.GetPower(), 100.0f);
-    EXPECT_NEAR(cmd.GetAngle(), -90.0f, kEps);
+    EXPECT_NEAR(cmd.GetAngle(), -90.0f, kKickEps);
 }
 
 TEST_P(KickSkill, LargestTurnAngleByTheBallsAngle)
@@ -125,7 +125,7 @@ TEST_P(KickSkill, LargestTurnAngleByTheBallsAngle)
     } cases[] = {{0, 0},          {5, 2.8648f},     {95, 69.9009f}, {-95, 69.9009f},
                  {180, 83.0789f}, {-180, 83.0789f}, {360, 0},       {170, 83.0789f}};
     for (const Case& c : cases)
-        EXPECT_NEAR(kick.getmaxincangle(c.a), c.x, kEps) << c.a;
+        EXPECT_NEAR(kick.getmaxincangle(c.a), c.x, kKickEps) << c.a;
     EXPECT_FLOAT_EQ(kick.getspeedinc(60.0f, 0.0f), 0.0f);
     // A turn toward the kick direction gains speed.
     EXPECT_GT(kick.getspeedinc(90.0f, 60.0f), 0.0f);
@@ -141,8 +141,8 @@ TEST_P(KickSkill, StopballSettlesTheBallNearTheBody)
     BallAt({0.7f, 0}, {0.5f, 0});
     ASSERT_TRUE(kick.stopball(cmd));
     ASSERT_EQ(cmd.GetCMDType(), CMD_kick);
-    EXPECT_NEAR(std::fabs(cmd.GetAngle()), 180.0f, kEps);
-    EXPECT_NEAR(BallAfter(cmd).x, 0.7f, kEps);
+    EXPECT_NEAR(std::fabs(cmd.GetAngle()), 180.0f, kKickEps);
+    EXPECT_NEAR(BallAfter(cmd).x, 0.7f, kKickEps);
     // Out of reach: false, the command untouched.
     BallAt({0.7f, 0}, {}, false);
     cmd.dash(30);
@@ -155,25 +155,25 @@ TEST_P(KickSkill, TurnBall)
     // Too near the body: pushed away at 0.1 in its own direction.
     BallAt({0.35f, 0});
     EXPECT_EQ(kick.turn_ball(90.0f, cmd, 0.805f, KK_EXACT_SPEED), 3);
-    EXPECT_NEAR(cmd.GetPower() * Rate(0.35f), 0.1f, kEps);
-    EXPECT_NEAR(cmd.GetAngle(), 0.0f, kEps);
+    EXPECT_NEAR(cmd.GetPower() * Rate(0.35f), 0.1f, kKickEps);
+    EXPECT_NEAR(cmd.GetAngle(), 0.0f, kKickEps);
     // Turned by 90 degrees to halfway between its distance and the radius.
     BallAt({0.6f, 0});
     EXPECT_EQ(kick.turn_ball(90.0f, cmd, 0.805f, KK_MAX_SPEED), 4);
     TVector<float> after = BallAfter(cmd);
-    EXPECT_NEAR(after.x, 0.0f, kEps);
-    EXPECT_NEAR(after.y, (0.6f + 0.805f) / 2.0f, kEps);
+    EXPECT_NEAR(after.x, 0.0f, kKickEps);
+    EXPECT_NEAR(after.y, (0.6f + 0.805f) / 2.0f, kKickEps);
     // Clockwise by the same angle.
     EXPECT_EQ(kick.turn_ball(TD_Clockwise, 90.0f, cmd, 0.805f, KK_EXACT_SPEED), 4);
     after = BallAfter(cmd);
-    EXPECT_NEAR(after.y, -(0.6f + 0.805f) / 2.0f, kEps);
+    EXPECT_NEAR(after.y, -(0.6f + 0.805f) / 2.0f, kKickEps);
     // My drift is made good: the ball ends at the same place relative to me.
     sc.Me({{0, 0}, {0.3f, 0}});
     BallAt({0.6f, 0});
     kick.turn_ball(90.0f, cmd, 0.805f, KK_EXACT_SPEED);
     after = BallAfter(cmd) - wm::Self.vel;
-    EXPECT_NEAR(after.x, 0.0f, kEps);
-    EXPECT_NEAR(after.y, 0.7025f, kEps);
+    EXPECT_NEAR(after.x, 0.0f, kKickEps);
+    EXPECT_NEAR(after.y, 0.7025f, kKickEps);
     // Out of reach: the command untouched.
     BallAt({0.6f, 0}, {}, false);
     cmd.dash(20);
@@ -195,7 +195,7 @@ TEST_P(KickSkill, TurnBallPastTheBodyTakesTheTangentOfItsSide)
     for (const Case& c : cases) {
         EXPECT_EQ(kick.turn_ball(c.angle, cmd, 0.1f, KK_EXACT_SPEED), 4) << c.angle;
         EXPECT_NEAR(cmd.GetAngle(), c.dir, 0.01f) << c.angle;
-        EXPECT_NEAR(cmd.GetPower() * Rate(0.6f), speed, kEps) << c.angle;
+        EXPECT_NEAR(cmd.GetPower() * Rate(0.6f), speed, kKickEps) << c.angle;
         EXPECT_TRUE(std::isfinite(cmd.GetPower()));
     }
 }
@@ -205,7 +205,7 @@ TEST_P(KickSkill, Wisekick)
     // One kick gives the speed: made at once.
     BallAt({0.5f, 0});
     EXPECT_EQ(kick.wisekick(1.0f, 0.0f, cmd, KK_EXACT_SPEED), 4);
-    EXPECT_NEAR(BallAfter(cmd).x, 1.5f, kEps);
+    EXPECT_NEAR(BallAfter(cmd).x, 1.5f, kKickEps);
     // Back toward me: the kick would hit my body, the ball is turned by 30.
     DecisionLog log(DecisionLog::Channels::All);
     EXPECT_EQ(kick.wisekick(0.3f, 180.0f, cmd, KK_EXACT_SPEED), 5);
@@ -250,7 +250,7 @@ TEST_F(OaKick, OneKickSufficesLeavesTheObstaclesAlone)
     sc.Player(14, PlayerState({1.5f, 0}));
     wm::FieldInfo.SetArounds();
     EXPECT_EQ(kick.oakick(1.0f, 0.0f, cmd, KK_EXACT_SPEED), 4);
-    EXPECT_NEAR(BallAfter(cmd).x, 1.5f, kEps);
+    EXPECT_NEAR(BallAfter(cmd).x, 1.5f, kKickEps);
     EXPECT_EQ(kick.Oainf().cycle, 0);
     EXPECT_EQ(kick.Oainf().count, 0);
     // At the least speed asked, as hard as it goes.
@@ -282,7 +282,7 @@ TEST_F(OaKick, ObstaclesAndBordersDisableCells)
     DecisionLog log(DecisionLog::Channels::All);
     kick.SetOainf();
     ASSERT_EQ(kick.Oainf().count, 1);
-    EXPECT_NEAR(kick.Oainf().radius[0], 1.5f, kEps);
+    EXPECT_NEAR(kick.Oainf().radius[0], 1.5f, kKickEps);
     EXPECT_FALSE(kick.Oainf().border);
     EXPECT_TRUE(log.Contains("oa limited pos(1.5, 0.0), radius 1.5"));
     kick.Oa_limitpos(0.0f);
@@ -306,7 +306,7 @@ TEST_F(OaKick, BordersDisableCellsBeyondTheLine)
     kick.SetOainf();
     EXPECT_TRUE(kick.Oainf().border);
     EXPECT_EQ(kick.Oainf().count, 0);
-    EXPECT_NEAR(kick.Oainf().right, 0.2f, kEps);
+    EXPECT_NEAR(kick.Oainf().right, 0.2f, kKickEps);
     EXPECT_TRUE(log.Contains("oa limited line(-34.0, 34.0, -104.8, 0.2)"));
     kick.Oa_limitpos(0.0f);
     EXPECT_FALSE(kick.planner(2).getkickpos(4, 0).enabled);
@@ -346,7 +346,7 @@ TEST_F(OaKick, FailedPlanFallsBackToWisekick)
     const int r = kick.oakick(2.5f, 0.0f, cmd, KK_EXACT_SPEED);
     EXPECT_TRUE(log.Contains("oa find fail"));
     EXPECT_EQ(kick.Oainf().count, 3);
-    EXPECT_NEAR(kick.Oainf().radius[0], 2.9f, kEps);
+    EXPECT_NEAR(kick.Oainf().radius[0], 2.9f, kKickEps);
     EXPECT_GE(r, 4);
     EXPECT_EQ(cmd.GetCMDType(), CMD_kick);
 }

@@ -17,7 +17,7 @@ using testsupport::DecisionLog;
 using testsupport::Scenario;
 using testsupport::TempDir;
 
-constexpr float kEps = 1e-3f;
+constexpr float kKickplannerEps = 1e-3f;
 
 // A weight file: two leading numbers, then the 120 x 120 weights, with
 // weight(from, to) from the function given.
@@ -84,11 +84,11 @@ TEST_P(KickPlanner, GridCellsFromTheServerParameters)
 {
     oa->Initvpos("");
     const kpos& near = oa->getkickpos(0, 0);
-    EXPECT_NEAR(near.pos.x, 0.455f, kEps);
-    EXPECT_NEAR(near.pos.y, 0.0f, kEps);
+    EXPECT_NEAR(near.pos.x, 0.455f, kKickplannerEps);
+    EXPECT_NEAR(near.pos.y, 0.0f, kKickplannerEps);
     const kpos& far = oa->getkickpos(4, 6);
-    EXPECT_NEAR(far.pos.x, 0.0f, kEps);
-    EXPECT_NEAR(far.pos.y, 1.015f, kEps);
+    EXPECT_NEAR(far.pos.x, 0.0f, kKickplannerEps);
+    EXPECT_NEAR(far.pos.y, 1.015f, kKickplannerEps);
     EXPECT_EQ(far.ring, 4);
     EXPECT_EQ(far.dir, 6);
     EXPECT_TRUE(far.enabled);
@@ -99,11 +99,11 @@ TEST_P(KickPlanner, LargestKickEffectByDirectionAndGap)
     float ratio = 0.0f;
     // Straight ahead, touching the body: 2.7.
     EXPECT_TRUE(oa->Canreachvel({0.385f, 0}, {0, 0}, 0.0f, {2.7f, 0}, &ratio));
-    EXPECT_NEAR(ratio, 1.0f, kEps);
+    EXPECT_NEAR(ratio, 1.0f, kKickplannerEps);
     EXPECT_FALSE(oa->Canreachvel({0.385f, 0}, {0, 0}, 0.0f, {2.71f, 0}, nullptr));
     // Behind at the ring's edge: 1.35.
     EXPECT_TRUE(oa->Canreachvel({-1.0849f, 0}, {0, 0}, 0.0f, {0, 1.35f}, &ratio));
-    EXPECT_NEAR(ratio, 1.0f, kEps);
+    EXPECT_NEAR(ratio, 1.0f, kKickplannerEps);
     EXPECT_FALSE(oa->Canreachvel({-1.0849f, 0}, {0, 0}, 0.0f, {0, 1.36f}, nullptr));
     // The needed acceleration counts the ball's own velocity.
     EXPECT_TRUE(oa->Canreachvel({0.385f, 0}, {1.0f, 0}, 0.0f, {3.7f, 0}, &ratio));
@@ -216,8 +216,8 @@ TEST_P(KickPlanner, PlanAroundTheBodyToAFullSpeedKick)
     // The first kick takes the ball from where it lies to the next cell.
     const TVector<float> k = oa->Getfirstkick();
     const TVector<float> next = oa->Getnextpos();
-    EXPECT_NEAR(k.x, next.x + 0.6f, kEps);
-    EXPECT_NEAR(k.y, next.y, kEps);
+    EXPECT_NEAR(k.x, next.x + 0.6f, kKickplannerEps);
+    EXPECT_NEAR(k.y, next.y, kKickplannerEps);
 }
 
 TEST_P(KickPlanner, RootWithoutReachableSuccessorEndsAfterOneStep)

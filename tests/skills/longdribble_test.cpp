@@ -22,7 +22,7 @@ using testsupport::ObjectState;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 
-constexpr float kEps = 1e-3f;
+constexpr float kLongdribbleEps = 1e-3f;
 
 // I stand at the origin, at rest, a forward of the default type; the ball
 // lies still at my feet; no tactic runs unless a test sets one.
@@ -85,7 +85,7 @@ TEST_P(LongDribbleTest, DirectionIndexFromTheGoalDirection)
     };
     for (const auto& c : cases) {
         BallAt(c.ball);
-        EXPECT_NEAR(Make(c.d, 5).angle, c.angle, kEps) << c.d;
+        EXPECT_NEAR(Make(c.d, 5).angle, c.angle, kLongdribbleEps) << c.d;
     }
 }
 
@@ -201,7 +201,7 @@ TEST_P(LongDribbleTest, SecurityByOpponentsNearTheTarget)
     wm::FieldInfo.SetArounds();
     pt = Make(0, 3);
     const float dmin = pt.target.dist({3, 3});
-    EXPECT_NEAR(pt.security, dmin / std::sqrt(18.0f), kEps);
+    EXPECT_NEAR(pt.security, dmin / std::sqrt(18.0f), kLongdribbleEps);
 }
 
 TEST_P(LongDribbleTest, GoalBonusOnlyForTheRayAhead)
@@ -246,7 +246,7 @@ TEST_P(LongDribbleTest, GoalBonusOnlyForTheRayAhead)
         }
         if (tactic.kind == TA_Dribble)
             expect *= 1.2f;
-        EXPECT_NEAR(pt.offence, expect, kEps) << c.d;
+        EXPECT_NEAR(pt.offence, expect, kLongdribbleEps) << c.d;
     }
 }
 
@@ -287,7 +287,7 @@ TEST_P(LongDribbleTest, ShootingZoneOffenceFromTheOpenAngle)
         const float g = (p1 + p2) / 2.0f;
         return std::max(std::fabs(p1 - g), std::fabs(p2 - g));
     };
-    EXPECT_NEAR(pt.offence, open(pt.target) / open(wm::ball.pos), kEps);
+    EXPECT_NEAR(pt.offence, open(pt.target) / open(wm::ball.pos), kLongdribbleEps);
     // On the goal line beside the goal both posts lie in one direction:
     // the open angle of the ball is 0 and the offence 0, not a division.
     Me({51.0f, 14.0f}, -90.0f);
@@ -441,7 +441,7 @@ TEST_P(LongDribbleTest, DisabledGoalieNearTargetsCutsToAFifth)
             const float alone = Make(d, t).security;
             const bool cut = pt.target.dist(goalie.pos) < 3.0f;
             (cut ? near : far) += 1;
-            EXPECT_NEAR(pt.security, alone * (cut ? 0.2f : 1.0f), kEps) << d << " " << t;
+            EXPECT_NEAR(pt.security, alone * (cut ? 0.2f : 1.0f), kLongdribbleEps) << d << " " << t;
         }
     }
     EXPECT_GT(near, 0);

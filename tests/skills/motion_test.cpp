@@ -21,7 +21,7 @@ using testsupport::Scenario;
 
 namespace {
 
-constexpr float kEps = 1e-3f;
+constexpr float kMotionEps = 1e-3f;
 
 const Behaviors& motion()
 {
@@ -61,7 +61,7 @@ TEST_P(MotionGoTo, DashesWithinTheThresholdAndTurnsBeyondIt)
         EXPECT_EQ(cmd.GetCMDType(), c.expected) << c.dist << " " << c.body;
         if (c.expected == CMD_turn) {
             // The turn's effect points the body at the target.
-            EXPECT_NEAR(cmd.GetAngle() * Skill::action.Turnrate(), -c.body, kEps);
+            EXPECT_NEAR(cmd.GetAngle() * Skill::action.Turnrate(), -c.body, kMotionEps);
         }
     }
 }
@@ -80,7 +80,7 @@ TEST_P(MotionGoTo, BackwardsTurnsTheBackAndDashesWithNegativePower)
     sc.Me({{0, 0}, {}, 0.0f});
     ASSERT_TRUE(motion().go_to({10, 0}, -0.5f, cmd));
     EXPECT_EQ(cmd.GetCMDType(), CMD_turn);
-    EXPECT_NEAR(std::fabs(NormalizeAngle(Heading(cmd), -180.0f)), 180.0f, kEps);
+    EXPECT_NEAR(std::fabs(NormalizeAngle(Heading(cmd), -180.0f)), 180.0f, kMotionEps);
 }
 
 TEST_P(MotionGoTo, NothingToDoOffTheMarginFieldOrAtTheTarget)
@@ -166,7 +166,7 @@ TEST_P(MotionTurn, ClampedToOneTurnAndFilledAsTheMoment)
     // A relative turn beyond the moment range is cut to it.
     sc.Me({{0, 0}, {1.0f, 0}, 0.0f});
     motion().smartturn(60.0f, cmd);
-    EXPECT_NEAR(cmd.GetAngle(), 180.0f, kEps);
+    EXPECT_NEAR(cmd.GetAngle(), 180.0f, kMotionEps);
     motion().smartturn(-10.0f, cmd);
     EXPECT_NEAR(cmd.GetAngle(), -10.0f / Skill::action.Turnrate(), 0.01f);
 }
@@ -188,12 +188,12 @@ TEST_P(MotionNeck, NeverPastTheNeckAngleOrItsMoment)
                 EXPECT_GE(moment, sp.minnm);
                 EXPECT_LE(moment, sp.maxnm);
                 const float neck = head + moment;
-                EXPECT_GE(neck, sp.minn - kEps);
-                EXPECT_LE(neck, sp.maxn + kEps);
+                EXPECT_GE(neck, sp.minn - kMotionEps);
+                EXPECT_LE(neck, sp.maxn + kMotionEps);
                 // Within reach, the head ends up at dir.
                 const float wanted = NormalizeAngle(dir - body, -180.0f);
                 if (std::fabs(wanted) <= 90.0f) {
-                    EXPECT_NEAR(neck, wanted, kEps);
+                    EXPECT_NEAR(neck, wanted, kMotionEps);
                 }
             }
         }
@@ -289,7 +289,7 @@ TEST_P(MotionEnrolling, TheEnrollingFormsEnrollTheirCommand)
         m.Getbestaction(best);
         EXPECT_EQ(best.GetCMDType(), c.cmd) << c.what;
         EXPECT_EQ(best.actiontype, c.type) << c.what;
-        EXPECT_NEAR(best.priority, Mediator::priority_mapping(c.type, 1.0f), kEps) << c.what;
+        EXPECT_NEAR(best.priority, Mediator::priority_mapping(c.type, 1.0f), kMotionEps) << c.what;
     }
 }
 

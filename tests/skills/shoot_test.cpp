@@ -19,7 +19,7 @@ using testsupport::PlayerState;
 using testsupport::Scenario;
 using testsupport::SelfState;
 
-constexpr float kTol = 1e-3f;
+constexpr float kShootTol = 1e-3f;
 
 class ShootTest : public testsupport::SideScene {
 protected:
@@ -52,7 +52,7 @@ TEST_P(ShootTest, OpenGoalCandidatesAndWidth)
         EXPECT_NEAR(shoot_.GetShootWidth(), c.width, 0.01f) << c.x;
         // Directions run from the right post to the left one.
         EXPECT_NEAR(shoot_.GetShootInfoAt(0).ShootAngle(), (V(52.5f, -7.01f) - V(c.x, 0)).Angle(),
-                    kTol);
+                    kShootTol);
         EXPECT_LT(shoot_.GetShootInfoAt(shoot_.Num_ShootInfos() - 1).ShootAngle(),
                   (V(52.5f, 7.01f) - V(c.x, 0)).Angle());
     }
@@ -63,7 +63,7 @@ TEST_P(ShootTest, OneDirection)
     shoot_.Initballpos(V(40, 0));
     ASSERT_TRUE(shoot_.GetShootInfo(0.0f));
     const ShootInfo& s = shoot_.GetShootInfoAt(0);
-    EXPECT_NEAR(s.MinShootSpeed(), 0.75f, kTol);
+    EXPECT_NEAR(s.MinShootSpeed(), 0.75f, kShootTol);
     EXPECT_FLOAT_EQ(s.ShootAngle(), 0.0f);
     EXPECT_FLOAT_EQ(s.post_factor, 0.0f);
     EXPECT_FLOAT_EQ(s.goalie_factor, 0.0f);
@@ -71,8 +71,8 @@ TEST_P(ShootTest, OneDirection)
     EXPECT_FALSE(shoot_.GetShootInfo(180.0f));
     EXPECT_EQ(shoot_.Num_ShootInfos(), 1);
     // At a post the post factor is a half, 4 degrees off a quarter.
-    EXPECT_NEAR(shoot_.Getprob_post(shoot_.first_angle), 0.5f, kTol);
-    EXPECT_NEAR(shoot_.Getprob_post(shoot_.first_angle + 4.0f), 0.25f, kTol);
+    EXPECT_NEAR(shoot_.Getprob_post(shoot_.first_angle), 0.5f, kShootTol);
+    EXPECT_NEAR(shoot_.Getprob_post(shoot_.first_angle + 4.0f), 0.25f, kShootTol);
 }
 
 TEST_P(ShootTest, CandidateListIsBounded)
@@ -105,7 +105,7 @@ TEST_P(ShootTest, GoalieAndOpponentsCloseDirections)
     for (int i = 0; i < shoot_.Num_ShootInfos(); ++i) {
         const ShootInfo& s = shoot_.GetShootInfoAt(i);
         EXPECT_GT(AngleDifference(s.ShootAngle(), toward), 10.0f) << s.ShootAngle();
-        EXPECT_GE(s.MinShootSpeed(), 0.75f - kTol);
+        EXPECT_GE(s.MinShootSpeed(), 0.75f - kShootTol);
     }
     // Its supposed position, moved toward the middle of the goal, blocks
     // directions near it and marks them.
@@ -113,7 +113,7 @@ TEST_P(ShootTest, GoalieAndOpponentsCloseDirections)
     shoot_.Setgoaliepos(V(11.0f, -5.0f));
     shoot_.Setgoalieradius(2.0f);
     ASSERT_EQ(shoot_.supposed.Num_datas(), 1);
-    EXPECT_NEAR(shoot_.supposed.Data(0).dist(V(11.0f, -5.0f)), 2.0f, kTol);
+    EXPECT_NEAR(shoot_.supposed.Data(0).dist(V(11.0f, -5.0f)), 2.0f, kShootTol);
     shoot_.GetShootInfo();
     bool marked = false;
     for (int i = 0; i < shoot_.Num_ShootInfos(); ++i)
@@ -130,9 +130,9 @@ TEST_P(ShootTest, SupposedGoalie)
 {
     shoot_.Initballpos(V(40, 0));
     // The middle of the goal lies along 0; the ideal point 0.66 of the way.
-    EXPECT_NEAR(shoot_.Supposegoalie(V(48, 0), 20.0f, true).dist(V(48.25f, 0)), 0.0f, kTol);
+    EXPECT_NEAR(shoot_.Supposegoalie(V(48, 0), 20.0f, true).dist(V(48.25f, 0)), 0.0f, kShootTol);
     const V moved = shoot_.Supposegoalie(V(50, 4), 1.0f, true);
-    EXPECT_NEAR(moved.dist(V(50, 4)), 1.0f, kTol);
+    EXPECT_NEAR(moved.dist(V(50, 4)), 1.0f, kShootTol);
     EXPECT_LT(moved.dist(V(48.25f, 0)), V(50, 4).dist(V(48.25f, 0)));
     // Without moving toward it: the side farther off the middle.
     EXPECT_EQ(shoot_.Supposegoalie(V(50, 1), 2.0f, false), V(50, 3));
@@ -157,7 +157,7 @@ TEST_P(ShootTest, SmartShootFromTheWorld)
     EXPECT_TRUE(shoot_.SmartShoot());
     ASSERT_TRUE(shoot_.goalie_set);
     ASSERT_EQ(shoot_.supposed.Num_datas(), 1);
-    EXPECT_NEAR((shoot_.supposed.Data(0) + V(40, 0)).dist(V(50, -4)), 3.0f, kTol);
+    EXPECT_NEAR((shoot_.supposed.Data(0) + V(40, 0)).dist(V(50, -4)), 3.0f, kShootTol);
     EXPECT_EQ(shoot_.opponents.Num_datas(), 0);
 }
 

@@ -15,7 +15,7 @@ using testsupport::DecisionLog;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 
-constexpr float kEps = 1e-3f;
+constexpr float kTackleEps = 1e-3f;
 
 TEST(TackleFailProb, ByBallPositionFacingZero)
 {
@@ -30,12 +30,12 @@ TEST(TackleFailProb, ByBallPositionFacingZero)
         {{1, 0.625f}, 0.019721f}, {{3, 0}, 1.0f},          {{0, 0}, 0.0f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(t.Tacklefailprob(c.ball, {0, 0}, 0.0f), c.p, kEps)
+        EXPECT_NEAR(t.Tacklefailprob(c.ball, {0, 0}, 0.0f), c.p, kTackleEps)
             << c.ball.x << "," << c.ball.y;
     // Turned: the same ball relative to the body.
-    EXPECT_NEAR(t.Tacklefailprob({0, 1.25f}, {0, 0}, 90.0f), 0.015625f, kEps);
-    EXPECT_NEAR(t.Tacklefailprob({10, 11.25f}, {10, 10}, 90.0f), 0.015625f, kEps);
-    EXPECT_NEAR(t.Tacklefailprob({-31, 20.625f}, {-30, 20}, 180.0f), 0.019721f, kEps);
+    EXPECT_NEAR(t.Tacklefailprob({0, 1.25f}, {0, 0}, 90.0f), 0.015625f, kTackleEps);
+    EXPECT_NEAR(t.Tacklefailprob({10, 11.25f}, {10, 10}, 90.0f), 0.015625f, kTackleEps);
+    EXPECT_NEAR(t.Tacklefailprob({-31, 20.625f}, {-30, 20}, 180.0f), 0.019721f, kTackleEps);
 }
 
 TEST(TackleFailProb, AreaOfZeroSizeNeverDivides)
@@ -78,7 +78,7 @@ TEST_P(TackleDecision, ByRoleAndProbability)
     // p = 0.3 (l = 2.5 x 0.3^(1/6)): a back does not, another player does.
     const float l = 2.5f * std::pow(0.3f, 1.0f / 6.0f);
     Place({0, 0}, 0.0f, {l, 0}, "CD");
-    EXPECT_NEAR(t.Tacklefailprob(), 0.3f, kEps);
+    EXPECT_NEAR(t.Tacklefailprob(), 0.3f, kTackleEps);
     EXPECT_FALSE(t.Tackable());
     Place({0, 0}, 0.0f, {l, 0}, "CM");
     DecisionLog log(DecisionLog::Channels::All);

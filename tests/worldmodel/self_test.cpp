@@ -17,7 +17,7 @@ using testsupport::SelfState;
 
 namespace {
 
-const TVector<float> kTruth(-10, 5);
+const TVector<float> kSelfTruth(-10, 5);
 
 // Cycle 99 with me as given, then the clock at 100.
 Scenario& AtCycle100(Scenario& sc, const SelfState& me)
@@ -47,9 +47,9 @@ SelfState Me(TVector<float> pos, float body = 0.0f, float head_angle = 0.0f)
 TEST(SelfFacing, OneMarkerLeavesItToTheEstimate)
 {
     Scenario sc(99);
-    AtCycle100(sc, Me(kTruth, 20.0f));
+    AtCycle100(sc, Me(kSelfTruth, 20.0f));
     sc.TurnEffect(10.0f, 99);
-    NewSee(sc).SeeMarkerFrom(2, kTruth, 20.0f);
+    NewSee(sc).SeeMarkerFrom(2, kSelfTruth, 20.0f);
     wm::Self.update_seen_facing(100);
     // Dead reckoning: the body of 99 turned by the turn of 99.
     EXPECT_NEAR(wm::Self.Bodyfacing(100), 30.0f, 1e-4);
@@ -61,8 +61,8 @@ TEST(SelfFacing, OneMarkerLeavesItToTheEstimate)
 TEST(SelfFacing, TwoMarkersAndALine)
 {
     Scenario sc(99);
-    AtCycle100(sc, Me(kTruth, 20.0f, 10.0f));
-    NewSee(sc).SeeMarkerFrom(2, kTruth, 30.0f).SeeMarkerFrom(13, kTruth, 30.0f);
+    AtCycle100(sc, Me(kSelfTruth, 20.0f, 10.0f));
+    NewSee(sc).SeeMarkerFrom(2, kSelfTruth, 30.0f).SeeMarkerFrom(13, kSelfTruth, 30.0f);
     wm::Self.update_seen_facing(100);
     EXPECT_NEAR(wm::Self.Headfacing(100), 30.0f, 1.0f);
     EXPECT_FLOAT_EQ(wm::Self.HeadfacingErr(100), 2.0f);
@@ -101,7 +101,7 @@ TEST(SelfFacing, LineTakenTheOtherWayRoundOutsideTheInnerPitch)
 TEST(SelfFacing, ErrorGrowsWithTheSizeOfATurn)
 {
     Scenario sc(99);
-    AtCycle100(sc, Me(kTruth, 0.0f));
+    AtCycle100(sc, Me(kSelfTruth, 0.0f));
     wm::Self.bodyfacing_err.Setdata(1.5f, 99);
     wm::Self.latest_facing_from_sight = 99;
     sc.TurnEffect(-30.0f, 99);
@@ -114,7 +114,7 @@ TEST(SelfFacing, ErrorGrowsWithTheSizeOfATurn)
 TEST(SelfBody, SenseBodyFieldsLandAtTheirCycle)
 {
     Scenario sc(99);
-    AtCycle100(sc, Me(kTruth));
+    AtCycle100(sc, Me(kSelfTruth));
     SenseBodyInfo s;
     s.stamina = 3000.0f;
     s.effort = 0.9f;
@@ -162,7 +162,7 @@ TEST(SelfBody, StaminaAndEffortEstimatedWithoutASenseBody)
     };
     for (const Case& c : cases) {
         Scenario sc(99);
-        SelfState me = Me(kTruth);
+        SelfState me = Me(kSelfTruth);
         me.stamina = c.stamina + 100.0f;
         me.effort = c.effort;
         AtCycle100(sc, me);
@@ -176,7 +176,7 @@ TEST(SelfBody, StaminaAndEffortEstimatedWithoutASenseBody)
 TEST(SelfMovement, SensedStopAgainstAPredictedDashIsACollision)
 {
     Scenario sc(99);
-    SelfState me = Me(kTruth);
+    SelfState me = Me(kSelfTruth);
     me.vel = TVector<float>(0.3f, 0);
     AtCycle100(sc, me);
     sc.DashEffect({0.6f, 0}, 99);
@@ -192,7 +192,7 @@ TEST(SelfMovement, SensedStopAgainstAPredictedDashIsACollision)
 
     // The same sensed stop without a dash: nothing was predicted.
     Scenario calm(99);
-    AtCycle100(calm, Me(kTruth));
+    AtCycle100(calm, Me(kSelfTruth));
     calm.SenseBody(s);
     wm::Self.update(100);
     EXPECT_FALSE(wm::Self.SelfColl(100, 100));
@@ -206,15 +206,15 @@ TEST(SelfMovement, JumpsOfTheLocalisedPosition)
     } cases[] = {{5.0f, true}, {3.0f, false}};
     for (const Case& c : cases) {
         Scenario sc(99);
-        AtCycle100(sc, Me(kTruth - TVector<float>(c.off, 0)));
+        AtCycle100(sc, Me(kSelfTruth - TVector<float>(c.off, 0)));
         NewSee(sc);
         for (MarkerType m : {2, 13, 5, 6})
-            sc.SeeMarkerFrom(m, kTruth, 0.0f);
+            sc.SeeMarkerFrom(m, kSelfTruth, 0.0f);
         DecisionLog log(DecisionLog::Channels::All);
         std::srand(5);
         MySelf& me = wm::Self;
         me.update_seen_pos(100);
-        EXPECT_LT((me.Pos(100) - kTruth).mod(), 0.5f);
+        EXPECT_LT((me.Pos(100) - kSelfTruth).mod(), 0.5f);
         EXPECT_EQ(log.Contains("I'm moved"), c.moved) << c.off;
         EXPECT_EQ(me.IsMoved(100, 100), c.moved);
         if (c.moved) {

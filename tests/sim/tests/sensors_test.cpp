@@ -12,11 +12,11 @@ using sim::Vec;
 
 namespace {
 
-struct Scene {
+struct SceneSensors {
     sim::World world;
     sim::Random random{11};
 
-    Scene()
+    SceneSensors()
     {
         world.params.noise = false;
         world.teams[0].name = "A";
@@ -52,15 +52,15 @@ TEST(Quantization, RoundsTheLogarithmAndTheResult)
 
 TEST(See, DistancesOfPlayersAndFlags)
 {
-    Scene s;
+    SceneSensors s;
     s.world.ball.pos = {500, 500};
     s.add(sim::Side::Right, 2, {25.3, 0}, 180);
     EXPECT_TRUE(s.sees(" 24.5 0)")) << s.see();
-    Scene far;
+    SceneSensors far;
     far.world.ball.pos = {500, 500};
     far.add(sim::Side::Right, 2, {47.2, 0}, 180);
     EXPECT_TRUE(far.sees(" 49.4 0)")) << far.see();
-    Scene flag;
+    SceneSensors flag;
     flag.me().pos = {-47.2, 0};
     EXPECT_TRUE(flag.sees("((f c) 47 0)")) << flag.see();
 }
@@ -72,7 +72,7 @@ TEST(See, DirectionsAreRoundedIntegers)
         const char* text;
     } cases[] = {{12.6, "((b) 10 13 "}, {-12.4, "((b) 10 -12 "}, {0.4, "((b) 10 0 "}};
     for (const auto& c : cases) {
-        Scene s;
+        SceneSensors s;
         s.world.ball.pos = Vec::Polar(10, c.deg);
         EXPECT_TRUE(s.sees(c.text)) << c.deg << " " << s.see();
     }
@@ -96,7 +96,7 @@ TEST(See, ConeEdgesByWidth)
         {1, -46, 10, ""},
     };
     for (const auto& c : cases) {
-        Scene s;
+        SceneSensors s;
         s.me().width = c.width;
         s.world.ball.pos = Vec::Polar(c.dist, c.deg);
         const std::string text = s.see();
@@ -109,7 +109,7 @@ TEST(See, ConeEdgesByWidth)
 
 TEST(See, HeadFacingTurnsTheCone)
 {
-    Scene s;
+    SceneSensors s;
     s.me().body = 30;
     s.me().neck = 40;
     s.world.ball.pos = Vec::Polar(10, 100);
@@ -118,7 +118,7 @@ TEST(See, HeadFacingTurnsTheCone)
 
 TEST(See, LowQualityGivesDirectionsOnly)
 {
-    Scene s;
+    SceneSensors s;
     s.me().high = false;
     s.world.ball.pos = Vec::Polar(10, 20);
     s.add(sim::Side::Right, 3, Vec::Polar(5, -10), 0);
@@ -136,7 +136,7 @@ TEST(See, IdentitiesByDistance)
     } cases[] = {{19, true, false, false}, {41, false, true, false}, {61, false, true, true}};
     for (const auto& c : cases) {
         for (int i = 0; i < 50; ++i) {
-            Scene s;
+            SceneSensors s;
             s.random = sim::Random(static_cast<std::uint64_t>(i));
             s.world.ball.pos = {500, 500};
             s.me().pos = {-30, 0};
@@ -157,7 +157,7 @@ TEST(See, IdentitiesByDistance)
 
 TEST(See, NearPlayersCarryChangesAndFacings)
 {
-    Scene s;
+    SceneSensors s;
     s.world.ball.pos = {500, 500};
     sim::Player& o = s.add(sim::Side::Left, 5, {10, 0}, 90);
     o.neck = 30;
@@ -176,7 +176,7 @@ TEST(See, LinesComeLastWithDistanceAndDirection)
                  {-90, "((l t) 34.1 90))"},
                  {180, "((l l) 52.5 90))"}};
     for (const auto& c : cases) {
-        Scene s;
+        SceneSensors s;
         s.me().body = c.body;
         const std::string text = s.see();
         const std::string tail = c.last;
