@@ -1,7 +1,7 @@
 # Run by CTest (see testsuites.cmake) with rc_exe, rc_name, rc_serial,
-# rc_per_test, rc_bound, rc_workdir, rc_results, rc_list and rc_settings (the
+# rc_per_test, rc_bound, rc_group, rc_workdir, rc_results, rc_list and rc_settings (the
 # file that sets them) set: adds one test
-# per suite, or per test for the suites in rc_per_test.
+# per rc_group suites, or per test for the suites in rc_per_test.
 
 if(NOT EXISTS "${rc_exe}")
   # Shown as not run: the program was not built.
@@ -40,42 +40,66 @@ if(NOT EXISTS "${rc_list}" OR "${rc_exe}" IS_NEWER_THAN "${rc_list}"
       endif()
     endif()
   endforeach()
+  if(NOT rc_group GREATER 0)
+    set(rc_group 1)
+  endif()
+  # The runs, each a CTest test: a filter, its tests' count and a name.
   set(content "")
+  set(run_index 0)
+  macro(rc_add_run run filter count file_name)
+    # Past the bound of every test the run holds (plus a minute for its
+    # start), only a hung program is left to end.
+    math(EXPR timeout "${rc_bound} * ${count} + 60")
+    string(APPEND content
+      "add_test([==[${rc_name}:${run}]==] [==[${rc_exe}]==] [==[--gtest_filter=${filter}]==] "
+      "[==[--gtest_output=xml:${rc_results}/${file_name}.xml]==])\n"
+      "set_tests_properties([==[${rc_name}:${run}]==] PROPERTIES WORKING_DIRECTORY [==[${rc_workdir}]==] "
+      "TIMEOUT ${timeout} ENVIRONMENT RC_TEST_BOUND=${rc_bound}")
+    if(rc_serial)
+      string(APPEND content " RUN_SERIAL TRUE")
+    endif()
+    string(APPEND content ")\n")
+  endmacro()
+  # The suites gathered for the next group.
+  set(group_names)
+  set(group_filter)
+  set(group_count 0)
+  macro(rc_flush_group)
+    if(group_names)
+      list(JOIN group_names "+" group_run)
+      list(JOIN group_filter ":" group_filters)
+      list(GET group_names 0 first)
+      list(LENGTH group_names group_size)
+      string(REGEX REPLACE "[^A-Za-z0-9_]" "_" file_name "${first}")
+      if(group_size GREATER 1)
+        string(APPEND file_name "_and_more")
+      endif()
+      rc_add_run("${group_run}" "${group_filters}" ${group_count} "${file_name}")
+      set(group_names)
+      set(group_filter)
+      set(group_count 0)
+    endif()
+  endmacro()
   foreach(suite IN LISTS suites)
     # A suite of long tests runs one process a test, so that its tests run in
     # parallel.
     list(FIND rc_per_test "${suite}" per_test)
     if(per_test GREATER -1)
-      set(runs)
       foreach(test IN LISTS tests_${suite})
-        list(APPEND runs "${suite}.${test}")
+        string(REGEX REPLACE "[^A-Za-z0-9_]" "_" file_name "${suite}.${test}")
+        rc_add_run("${suite}.${test}" "${suite}.${test}" 1 "${file_name}")
       endforeach()
-      set(count 1)
-    else()
-      set(runs "${suite}")
-      set(count ${count_${suite}})
+      continue()
     endif()
-    foreach(run IN LISTS runs)
-      if(run STREQUAL suite)
-        set(filter "${suite}.*")
-      else()
-        set(filter "${run}")
-      endif()
-      string(REGEX REPLACE "[^A-Za-z0-9_]" "_" file_name "${run}")
-      # Past the bound of every test the run holds (plus a minute for its
-      # start), only a hung program is left to end.
-      math(EXPR timeout "${rc_bound} * ${count} + 60")
-      string(APPEND content
-        "add_test([==[${rc_name}:${run}]==] [==[${rc_exe}]==] [==[--gtest_filter=${filter}]==] "
-        "[==[--gtest_output=xml:${rc_results}/${file_name}.xml]==])\n"
-        "set_tests_properties([==[${rc_name}:${run}]==] PROPERTIES WORKING_DIRECTORY [==[${rc_workdir}]==] "
-        "TIMEOUT ${timeout} ENVIRONMENT RC_TEST_BOUND=${rc_bound}")
-      if(rc_serial)
-        string(APPEND content " RUN_SERIAL TRUE")
-      endif()
-      string(APPEND content ")\n")
-    endforeach()
+    list(APPEND group_names "${suite}")
+    list(APPEND group_filter "${suite}.*")
+    math(EXPR group_count "${group_count} + ${count_${suite}}")
+    list(LENGTH group_names group_size)
+    if(NOT group_size LESS rc_group)
+      rc_flush_group()
+    endif()
   endforeach()
+  rc_flush_group()
   file(WRITE "${rc_list}" "${content}")
 endif()
 include("${rc_list}")
