@@ -535,9 +535,13 @@ void Match::coach_command(Client& c, const Command& cmd, const std::string& text
     } else if (trainer && n == "start") {
         send(c.id, "(ok start)");
         // A start that comes before any cycle ended with the teams in would leave the
-        // moment before the kick-off out of the record: record it first.
-        if (options_.on_cycle && world_.mode.mode == Mode::BeforeKickOff)
-            options_.on_cycle(world_);
+        // moment before the kick-off out of the log and the record: write it first.
+        if (world_.mode.mode == Mode::BeforeKickOff) {
+            if (options_.log_positions > 0)
+                log_.positions(world_);
+            if (options_.on_cycle)
+                options_.on_cycle(world_);
+        }
         referee_.kick_off();
     } else if (trainer && n == "change_mode") {
         if (cmd.args.size() != 1)

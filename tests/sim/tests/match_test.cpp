@@ -342,10 +342,15 @@ TEST(RefereeClock, AStartBeforeTheFirstCycleStillRecordsTimeZero)
     auto o = Options();
     std::vector<std::pair<int, sim::Mode>> recorded;
     o.on_cycle = [&recorded](const sim::World& w) { recorded.emplace_back(w.time, w.mode.mode); };
+    std::ostringstream log;
+    o.log = &log;
+    o.log_positions = 1;
     Harness h(o);
     const int trainer = h.trainer();
     h.player("A");
     h.send(trainer, "(start)");
+    // The positions of time 0 are in the log as well.
+    EXPECT_NE(log.str().find(" 0 pos b "), std::string::npos) << log.str();
     h.cycle(2);
     ASSERT_EQ(recorded.size(), 3u);
     EXPECT_EQ(recorded[0], std::make_pair(0, sim::Mode::BeforeKickOff));
