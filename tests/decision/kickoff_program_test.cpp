@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/fakeserver.h"
+#include "support/player/programcycle.h"
 #include "support/player/serverlink.h"
 
 using namespace std::chrono_literals;
@@ -36,13 +37,13 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
     constexpr int kCycles = 30;
     std::vector<int> moved_in;
     std::vector<std::string> moves;
+    // The counts are the server's, so each cycle's sense_body differs from the
+    // last, as the server's does.
+    testsupport::ServerCounts counts;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
-        // The counts are the server's: one turn_neck a cycle so far. So each
-        // cycle's sense_body differs from the last, as the server's does.
-        server.send("(sense_body 0 (view_mode high normal)(stamina 8000 1)(speed 0 0)"
-                    " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck " +
-                    std::to_string(cycle - 1) + "))");
+        server.send(counts.SenseBody(0));
         server.send("(see 0 ((b) 40 0))");
+        std::vector<std::string> sent;
         // The player decides once a sense_body; its mediation sends the body
         // command of the cycle before the neck's, so the turn_neck ends the
         // cycle. The next cycle is sent only then: however slow the machine,
@@ -50,6 +51,7 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
         for (;;) {
             const auto d = server.receive(kHung);
             ASSERT_TRUE(d) << "nothing sent in cycle " << cycle << "\n" << player->out();
+            sent.push_back(d->text());
             if (d->text().rfind("(move", 0) == 0) {
                 moved_in.push_back(cycle);
                 moves.push_back(d->text());
@@ -57,6 +59,7 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
             if (d->text().rfind("(turn_neck", 0) == 0)
                 break;
         }
+        counts.Take(sent);
     }
     player->kill_now();
 

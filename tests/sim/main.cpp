@@ -9,6 +9,7 @@
 
 #include "core/match.h"
 #include "gamelog/gamelogrecorder.h"
+#include "programword.h"
 #include "front/clock.h"
 #include "front/udpfront.h"
 
@@ -24,16 +25,6 @@ void Usage()
                "Ports 0 take free ones; the ports in use are printed as\n"
                "\"sim ports PLAYER TRAINER COACH\".\n",
                stderr);
-}
-
-bool ToInt(const char* text, long lo, long hi, long* out)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < lo || v > hi)
-        return false;
-    *out = v;
-    return true;
 }
 
 }  // namespace
@@ -55,7 +46,7 @@ int main(int argc, char** argv)
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         long n = 0;
         auto number = [&](long lo, long hi) {
-            if (v == nullptr || !ToInt(v, lo, hi, &n)) {
+            if (v == nullptr || !sim::ToLong(v, lo, hi, &n)) {
                 std::fprintf(stderr, "sim: bad value for %s\n", a.c_str());
                 std::exit(2);
             }

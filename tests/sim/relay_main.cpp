@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "programword.h"
 #include "relay/udprelay.h"
 
 namespace {
@@ -26,16 +27,6 @@ void Usage()
                "the counts when it ends. It ends on a signal, or after MS of silence\n"
                "once traffic began (default 3000; 0: never).\n",
                stderr);
-}
-
-bool ToLong(const char* text, long lo, long hi, long* out)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < lo || v > hi)
-        return false;
-    *out = v;
-    return true;
 }
 
 bool ToShare(const char* text, double* out)
@@ -59,13 +50,13 @@ int main(int argc, char** argv)
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         long n = 0;
         bool ok = v != nullptr;
-        if (a == "--to" && ok && (ok = ToLong(v, 1, 65535, &n)))
+        if (a == "--to" && ok && (ok = sim::ToLong(v, 1, 65535, &n)))
             options.server_port = static_cast<std::uint16_t>(n);
-        else if (a == "--port" && ok && (ok = ToLong(v, 0, 65535, &n)))
+        else if (a == "--port" && ok && (ok = sim::ToLong(v, 0, 65535, &n)))
             options.port = static_cast<std::uint16_t>(n);
-        else if (a == "--seed" && ok && (ok = ToLong(v, 0, 4294967295L, &n)))
+        else if (a == "--seed" && ok && (ok = sim::ToLong(v, 0, 4294967295L, &n)))
             options.seed = static_cast<std::uint32_t>(n);
-        else if (a == "--idle-exit" && ok && (ok = ToLong(v, 0, 3600000, &n)))
+        else if (a == "--idle-exit" && ok && (ok = sim::ToLong(v, 0, 3600000, &n)))
             idle = n;
         else if (a == "--loss" && ok)
             ok = ToShare(v, &options.loss);
