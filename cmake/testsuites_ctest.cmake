@@ -1,4 +1,4 @@
-# Run by CTest (see testsuites.cmake) with rc_exe, rc_name, rc_serial,
+# Run by CTest (see testsuites.cmake) with rc_exe, rc_name,
 # rc_per_test, rc_bound, rc_group, rc_workdir, rc_results, rc_list and rc_settings (the
 # file that sets them) set: adds one test
 # per rc_group suites, or per test for the suites in rc_per_test.
@@ -46,7 +46,7 @@ if(NOT EXISTS "${rc_list}" OR "${rc_exe}" IS_NEWER_THAN "${rc_list}"
   # The runs, each a CTest test: a filter, its tests' count and a name.
   set(content "")
   set(run_index 0)
-  macro(rc_add_run run filter count file_name)
+  macro(rc_add_run run filter count file_name cost)
     # Past the bound of every test the run holds (plus a minute for its
     # start), only a hung program is left to end.
     math(EXPR timeout "${rc_bound} * ${count} + 60")
@@ -55,8 +55,8 @@ if(NOT EXISTS "${rc_list}" OR "${rc_exe}" IS_NEWER_THAN "${rc_list}"
       "[==[--gtest_output=xml:${rc_results}/${file_name}.xml]==])\n"
       "set_tests_properties([==[${rc_name}:${run}]==] PROPERTIES WORKING_DIRECTORY [==[${rc_workdir}]==] "
       "TIMEOUT ${timeout} ENVIRONMENT RC_TEST_BOUND=${rc_bound}")
-    if(rc_serial)
-      string(APPEND content " RUN_SERIAL TRUE")
+    if(${cost} GREATER 0)
+      string(APPEND content " COST ${cost}")
     endif()
     string(APPEND content ")\n")
   endmacro()
@@ -74,7 +74,7 @@ if(NOT EXISTS "${rc_list}" OR "${rc_exe}" IS_NEWER_THAN "${rc_list}"
       if(group_size GREATER 1)
         string(APPEND file_name "_and_more")
       endif()
-      rc_add_run("${group_run}" "${group_filters}" ${group_count} "${file_name}")
+      rc_add_run("${group_run}" "${group_filters}" ${group_count} "${file_name}" 0)
       set(group_names)
       set(group_filter)
       set(group_count 0)
@@ -82,12 +82,12 @@ if(NOT EXISTS "${rc_list}" OR "${rc_exe}" IS_NEWER_THAN "${rc_list}"
   endmacro()
   foreach(suite IN LISTS suites)
     # A suite of long tests runs one process a test, so that its tests run in
-    # parallel.
+    # parallel, and they start first.
     list(FIND rc_per_test "${suite}" per_test)
     if(per_test GREATER -1)
       foreach(test IN LISTS tests_${suite})
         string(REGEX REPLACE "[^A-Za-z0-9_]" "_" file_name "${suite}.${test}")
-        rc_add_run("${suite}.${test}" "${suite}.${test}" 1 "${file_name}")
+        rc_add_run("${suite}.${test}" "${suite}.${test}" 1 "${file_name}" 100)
       endforeach()
       continue()
     endif()
