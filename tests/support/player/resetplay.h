@@ -5,7 +5,18 @@
 // with it; the player's fuzz target starts every input with it.
 #pragma once
 
+#include <new>
+
 namespace testsupport {
+
+// Destroys a global and constructs it afresh in its place, so that it holds
+// exactly what construction before main gave it.
+template <class T>
+void Reconstruct(T& object)
+{
+    object.~T();
+    ::new (static_cast<void*>(&object)) T();
+}
 
 void ResetPlay(char side);
 

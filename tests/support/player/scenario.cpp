@@ -22,15 +22,6 @@ namespace testsupport {
 
 namespace {
 
-// Destroys a global and constructs it afresh in its place, so that it holds
-// exactly what construction before main gave it.
-template <class T>
-void Reconstruct(T& object)
-{
-    object.~T();
-    ::new (static_cast<void*>(&object)) T();
-}
-
 float Norm(float a)
 {
     return NormalizeAngle(a, -180.0f);
@@ -145,40 +136,6 @@ void Scenario::ResetWorld(char side, int my_number, bool goalie, int role_number
     Perceptron::sensory.MyGoalMarker = side == 'r' ? 1 : 0;
     Perceptron::sensory.TheirGoalMarker = side == 'r' ? 0 : 1;
     wm::InitializeObjs();
-}
-
-void ResetPlay(char side)
-{
-    Reconstruct(wm::situation);
-    // The clock runs again, and the message log with it.
-    Log::recmsg.PauseLog(false);
-    wm::situation.MySide = side;
-    wm::situation.TheirSide = side == 'r' ? 'l' : 'r';
-    Reconstruct(wm::FieldInfo);
-    Reconstruct(wm::PitchInfo);
-    Reconstruct(wm::ball);
-    for (int i = 0; i < wm::kTeamSize; ++i) {
-        Reconstruct(wm::MyTeam[i]);
-        Reconstruct(wm::TheirTeam[i]);
-    }
-    Reconstruct(wm::Self);
-    Reconstruct(wm::UnknownTheirPlayerList);
-    Reconstruct(wm::UnknownMyPlayerList);
-    Reconstruct(wm::TeamlessPlayerList);
-    Reconstruct(wm::NULLPLAYER);
-    // The player variables of the running tactic.
-    rcc::clang::clientplayer = rcc::clang::ClientPlayer();
-    Reconstruct(wm::formation);
-    Reconstruct(wm::oppformation);
-    Reconstruct(Agent::setplay);
-    Agent::ResetTimeShifts();
-    Reconstruct(Agent::mediator);
-    Reconstruct(Perceptron::visualsystem);
-    Reconstruct(Perceptron::sensory);
-    Reconstruct(Perceptron::auditorysystem);
-    Perceptron::TheirTeamNameLen = 0;
-    Perceptron::TheirTeamName[0] = '\0';
-    Reconstruct(Skill::action);
 }
 
 Scenario& Scenario::Cycle(int t)
