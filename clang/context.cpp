@@ -34,7 +34,7 @@ namespace {
 
 namespace cl = ruda::clang;
 
-constexpr int kTacticChannel = 38;
+constexpr int kContextTacticChannel = 38;
 
 // Lets the node tell its kind to the family's type extractor and calls f
 // with the node as the first of the kinds listed that it is; the neutral
@@ -172,7 +172,7 @@ std::unique_ptr<tTacticAction> RegionAction(int kind, const cl::Region* region, 
 void ClientPlayer::SetVar(int var, int unum)
 {
     if (var < 0 || var >= kVariables) {
-        Log::rec.LogAction(kTacticChannel, "player variable %d has no slot", var);
+        Log::rec.LogAction(kContextTacticChannel, "player variable %d has no slot", var);
         return;
     }
     slots_[var] = unum;

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kTacticChannel = 38;
-constexpr int kPlayOn = 17;
+constexpr int kTacticStageChannel = 38;
+constexpr int kTacticPlayOn = 17;
 // Uniform numbers that a tactic of two or more variables binds.
 constexpr int kFirstPartner = 2;
 constexpr int kLastPartner = 11;
@@ -231,8 +231,8 @@ bool tTactic::ReadStages()
 
 void tTactic::LogStart() const
 {
-    Log::rec.LogAction(kTacticChannel, "%s", name.c_str());
-    Log::rec.LogAction(kTacticChannel, "Set Stage 1");
+    Log::rec.LogAction(kTacticStageChannel, "%s", name.c_str());
+    Log::rec.LogAction(kTacticStageChannel, "Set Stage 1");
 }
 
 bool tTactic::TryBinding()
@@ -282,7 +282,7 @@ bool tTactic::CheckStart()
                 stage_cycles = 0;
                 LogStart();
                 for (int v = 1; v <= pnum; ++v)
-                    Log::rec.LogAction(kTacticChannel, "Pvar%d: No.%d", v, pvar_unum[v]);
+                    Log::rec.LogAction(kTacticStageChannel, "Pvar%d: No.%d", v, pvar_unum[v]);
                 return true;
             }
         }
@@ -306,11 +306,11 @@ bool tTactic::ContinueRun()
         stage_cycles = 0;
     }
     if (Holds(succ_cond)) {
-        Log::rec.LogAction(kTacticChannel, "SUCC");
+        Log::rec.LogAction(kTacticStageChannel, "SUCC");
         return false;
     }
     if (Holds(fail_cond)) {
-        Log::rec.LogAction(kTacticChannel, "FAIL");
+        Log::rec.LogAction(kTacticStageChannel, "FAIL");
         return false;
     }
     if (Holds(else_cond))
@@ -351,7 +351,7 @@ const char* tTacticManager::BuiltinText(int k)
 
 int tTacticManager::Run()
 {
-    if (wm::situation.PlayMode != kPlayOn) {
+    if (wm::situation.PlayMode != kTacticPlayOn) {
         running_index = 0;
         current_action = default_action.get();
         return 0;
@@ -360,7 +360,7 @@ int tTacticManager::Run()
         tTactic& t = *tactics[running_index];
         if (t.ContinueRun()) {
             current_action = t.action.get();
-            Log::rec.LogAction(kTacticChannel, "Continue Action");
+            Log::rec.LogAction(kTacticStageChannel, "Continue Action");
             return 1;
         }
         t.running = false;
@@ -374,7 +374,7 @@ int tTacticManager::Run()
         if (t.running) {
             running_index = k;
             current_action = t.action.get();
-            Log::rec.LogAction(kTacticChannel, "New Action");
+            Log::rec.LogAction(kTacticStageChannel, "New Action");
             return 1;
         }
     }

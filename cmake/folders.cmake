@@ -2,6 +2,22 @@
 # becomes a target as soon as something is built in it, and new files join
 # their target without editing this file.
 
+# The test build compiles a library's sources a few to a unit (a unity build,
+# RC_LIB_UNITY_BATCH sources each; 0, the default of the other presets, compiles
+# every source alone). The file-local names of one library's sources therefore
+# differ from each other, and a build with -DRC_LIB_UNITY_BATCH=1000 shows every
+# clash at once. A program links a whole unit once it needs one of its symbols:
+# a source that must stay out of that (a static object whose construction has
+# effects, a definition another library also has) sets
+# SKIP_UNITY_BUILD_INCLUSION on itself with the reason.
+set(RC_LIB_UNITY_BATCH 0 CACHE STRING "Library sources compiled in one unit (0: each alone)")
+function(rc_library_unity target)
+  if(RC_LIB_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${RC_LIB_UNITY_BATCH})
+  endif()
+endfunction()
+
 # Adds to OUT the names of the given targets that exist.
 function(rc_existing_targets out)
   set(result)
@@ -34,6 +50,7 @@ function(rc_folder_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  rc_library_unity(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   if(RC_GENERATED_INCLUDE_DIRS)
     target_include_directories(${name} PUBLIC ${RC_GENERATED_INCLUDE_DIRS})
@@ -54,6 +71,7 @@ function(rc_file_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  rc_library_unity(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   rc_existing_targets(deps ${ARG_DEPENDS})
   target_link_libraries(${name} PUBLIC ${deps} Threads::Threads)

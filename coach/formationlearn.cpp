@@ -19,7 +19,7 @@ namespace rcc {
 namespace {
 
 // The server's number of play on.
-constexpr int PlayOn = 3;
+constexpr int LearnPlayOn = 3;
 
 // A cell of a ball coordinate: (v / length + 0.5) x cells, truncated and clamped.
 int Cell(float v, double length, int cells)
@@ -204,7 +204,7 @@ bool FormationLearn::Isfilterout(Cycle cycle) const
     if (!MatchInf::matchlog.IsValidInfo(cycle))
         return true;
     const MatchInf::CycleInf& inf = *cycle;
-    return inf.playmode != PlayOn ||
+    return inf.playmode != LearnPlayOn ||
            static_cast<long long>(inf.cycle) - analyze.LastModeChange() < ModeSettle;
 }
 

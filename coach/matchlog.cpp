@@ -16,7 +16,7 @@ std::string m_pTeamNameR;
 namespace {
 
 // The server's default player, for a type that has no entry.
-player_type DefaultType()
+player_type MatchLogDefaultType()
 {
     const ServerParam& sp = ServerParam::instance();
     player_type t;
@@ -41,7 +41,7 @@ player_type Player::GetType() const
     if (type >= 0 && static_cast<std::size_t>(type) < playertypes.size()) {
         return playertypes[static_cast<std::size_t>(type)];
     }
-    return DefaultType();
+    return MatchLogDefaultType();
 }
 
 float Player::Getkickarea() const

@@ -224,7 +224,7 @@ bool Ratio(float a, float b, float& out)
 
 // The default type: type 0 as the server announced it, or the server's default player
 // before any type is known.
-MatchInf::player_type DefaultType()
+MatchInf::player_type SelectDefaultType()
 {
     return MatchInf::Player().GetType();
 }
@@ -274,11 +274,12 @@ float HtypeEvaluator::Getfactor(int factor, const MatchInf::player_type& pt)
     float ratio = 0.0f;
     switch (factor) {
     case TopSpeed:
-        return Ratio(MatchInf::Getmaxspeed(pt), MatchInf::Getmaxspeed(DefaultType()), ratio)
+        return Ratio(MatchInf::Getmaxspeed(pt), MatchInf::Getmaxspeed(SelectDefaultType()), ratio)
                    ? ratio - 1.0f
                    : 0.0f;
     case Spurt:
-        return Ratio(MatchInf::Getspurtdis(pt, 3), MatchInf::Getspurtdis(DefaultType(), 3), ratio)
+        return Ratio(MatchInf::Getspurtdis(pt, 3), MatchInf::Getspurtdis(SelectDefaultType(), 3),
+                     ratio)
                    ? ratio - 1.0f
                    : 0.0f;
     case StaminaAtFullSpeed:
@@ -287,7 +288,7 @@ float HtypeEvaluator::Getfactor(int factor, const MatchInf::player_type& pt)
                    ? 1.0f - ratio
                    : 0.0f;
     case KickArea:
-        return Ratio(MatchInf::Getkickarea(pt), MatchInf::Getkickarea(DefaultType()), ratio)
+        return Ratio(MatchInf::Getkickarea(pt), MatchInf::Getkickarea(SelectDefaultType()), ratio)
                    ? ratio - 1.0f
                    : 0.0f;
     case KickPrecision:

@@ -16,7 +16,7 @@
 namespace {
 
 // The server's number of play on.
-constexpr int PlayOn = 3;
+constexpr int SendPlayOn = 3;
 
 }  // namespace
 
@@ -137,7 +137,7 @@ void CSendCommand::SendMsg()
 bool CSendCommand::Can_sayclang() const
 {
     const MatchInf::CycleInf& now = WorldModel::CurrentCycle();
-    if (now.playmode != PlayOn || clanginf.count == 0)
+    if (now.playmode != SendPlayOn || clanginf.count == 0)
         return true;
     // Cycle numbers come from the server: their difference is taken without overflow.
     return static_cast<long long>(now.cycle) - clanginf.cycle >
@@ -147,7 +147,7 @@ bool CSendCommand::Can_sayclang() const
 bool CSendCommand::Can_sayfreeform() const
 {
     return freeforminf.count < ServerParam::instance().say_cnt_max &&
-           WorldModel::CurrentCycle().playmode != PlayOn;
+           WorldModel::CurrentCycle().playmode != SendPlayOn;
 }
 
 void CSendCommand::SendMsg(const char* format, ...)

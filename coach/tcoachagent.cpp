@@ -19,8 +19,8 @@ namespace {
 
 constexpr int Players = 11;
 // Play on: the coach's team-relative number and the server's.
-constexpr int PlayOn = 16;
-constexpr int ServerPlayOn = 3;
+constexpr int AgentPlayOn = 16;
+constexpr int AgentServerPlayOn = 3;
 
 // Moves announceable changes from pending into the message, the lowest index first,
 // while it holds fewer than limit definitions; a change that cannot be coded is dropped
@@ -189,7 +189,7 @@ bool TCoachAgent::Can_sayhtype() const
 {
     if (!Is_htypeallfound())
         return false;
-    return WorldModel::Field.playmode != PlayOn || Can_sayclang();
+    return WorldModel::Field.playmode != AgentPlayOn || Can_sayclang();
 }
 
 void TCoachAgent::DoNewCircleDecision()
@@ -216,7 +216,7 @@ void TCoachAgent::DoNewCircleDecision()
 
     if (formationlearn.IsMsgReady() && Can_sayclang() &&
         (formationlearn.Getsaymsyinf().count == 0 ||
-         WorldModel::CurrentCycle().playmode != ServerPlayOn)) {
+         WorldModel::CurrentCycle().playmode != AgentServerPlayOn)) {
         Say(formationlearn.Msg());
         formationlearn.Said();
     }

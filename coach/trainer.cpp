@@ -14,7 +14,7 @@
 namespace {
 
 // The server's number of play on.
-constexpr int ServerPlayOn = 3;
+constexpr int TrainerServerPlayOn = 3;
 
 // The whole item as a finite number.
 bool ReadNumber(const std::string& item, double& value)
@@ -137,7 +137,7 @@ void CTrainer::DoTraining()
             episode = 1;
         }
         Recover();
-        ChangeMode(ServerPlayOn);
+        ChangeMode(TrainerServerPlayOn);
         step = 0;
     } else {
         ++step;
@@ -159,7 +159,7 @@ void CTrainer::SetStartState()
 
 bool CTrainer::IsFinish() const
 {
-    return IsControlBall(0, 0) || PlayMode() != ServerPlayOn;
+    return IsControlBall(0, 0) || PlayMode() != TrainerServerPlayOn;
 }
 
 bool CTrainer::IsControlBall(int team, int index) const

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kPlayOn = 17;
+constexpr int kSchemeLibPlayOn = 17;
 
 std::unique_ptr<EvaluateScheme> StandingScheme(Scheme::Predicate active, PassFilter filter)
 {
@@ -109,7 +109,7 @@ bool BH_SetPlay_ForbidKick::ForbidPass(PassInfo* c)
     const float danger = wm::FieldInfo.GetDefensiveSensitivity(p);
     if (wm::situation.GoalieKick && danger > 0.85f)
         return false;
-    if (wm::situation.PlayMode == kPlayOn)
+    if (wm::situation.PlayMode == kSchemeLibPlayOn)
         return true;
     // A drop_ball_time of 0 means the referee never drops the ball: the
     // limit stays at its first step.

@@ -19,7 +19,7 @@ float AngleDif(float a, float b)
 
 namespace {
 
-int Now()
+int BhModuleNow()
 {
     return wm::situation.CurrentTime;
 }
@@ -38,10 +38,10 @@ void BHpass::Execute(const void* task)
 {
     if (!enable)
         return;
-    if (prepared.time != Now() || !prepared.data) {
+    if (prepared.time != BhModuleNow() || !prepared.data) {
         SetSituation_Default();
         ++preparations;
-        prepared.Setdata(true, Now());
+        prepared.Setdata(true, BhModuleNow());
     }
     if (task == nullptr) {
         Run_Default();
@@ -63,7 +63,7 @@ void BHpass::ResetAround()
     BHmodule::ResetAround();
     chosen = -1;
     best_priority = -1.0f;
-    ResetCycle(Now());
+    ResetCycle(BhModuleNow());
     for (PlayerProperty& p : properties)
         p = PlayerProperty();
 }

@@ -13,8 +13,8 @@ namespace {
 
 using V = TVector<float>;
 
-constexpr float kGoalLineX = -52.5f;
-constexpr float kPostY = 7.01f;
+constexpr float kDefenseGoalLineX = -52.5f;
+constexpr float kDefensePostY = 7.01f;
 
 V Unit(V v)
 {
@@ -27,7 +27,7 @@ const tTacticAction* CurrentTactic()
     return wm::tacticmanager.current_action;
 }
 
-int TacticKind()
+int DefenseTacticKind()
 {
     const tTacticAction* a = CurrentTactic();
     return a ? a->kind : TA_None;
@@ -235,7 +235,7 @@ bool DF_Arrangement::getmarkposition(int defender_, int opponent_, TVector<float
     Player& opp = wm::TheirPlayer(opponent_);
     const MySelf& self = wm::Self;
     V P = opp.pos;
-    const V G(kGoalLineX, B.y > 0.0f ? kPostY : -kPostY);
+    const V G(kDefenseGoalLineX, B.y > 0.0f ? kDefensePostY : -kDefensePostY);
     float r = opp.ActiveRadius(wm::situation.CurrentTime) + opp.player_speed_max;
     pose_limitation(r, 0.0f, 5.0f);
 
@@ -266,7 +266,7 @@ bool DF_Arrangement::getmarkposition(int defender_, int opponent_, TVector<float
     }
 
     const V u = Unit(B - P) * k;
-    const V v = Unit(V(kGoalLineX, 0.0f) - P) * (1.0f - k);
+    const V v = Unit(V(kDefenseGoalLineX, 0.0f) - P) * (1.0f - k);
     out = Unit(u * 0.5f + v * 0.5f) * ClientParam::mark_dist;
 
     if (IsMe(defender_)) {
@@ -323,14 +323,14 @@ bool DF_Arrangement::getblockpoint(int defender_, TVector<float> S, TVector<floa
                                    float vd, float vo, TVector<float> Vel, TVector<float>& out)
 {
     const float reach = std::max(vd * t, ClientParam::block_margin);
-    const float a = S.dist(V(kGoalLineX, -kPostY));
-    const float b = S.dist(V(kGoalLineX, kPostY));
-    V G(kGoalLineX, (a / (a + b) - 0.5f) * 2.0f * kPostY);
+    const float a = S.dist(V(kDefenseGoalLineX, -kDefensePostY));
+    const float b = S.dist(V(kDefenseGoalLineX, kDefensePostY));
+    V G(kDefenseGoalLineX, (a / (a + b) - 0.5f) * 2.0f * kDefensePostY);
     const float vdir = Vel.Angle();
     const bool at_goal =
         t <= 3.0f && G.dist(S) > 15.0f && Vel.mod() > 0.4f && (vdir < -150.0f || vdir > 150.0f);
     if (at_goal)
-        G = S + Vel * ((kGoalLineX - S.x) / Vel.x);
+        G = S + Vel * ((kDefenseGoalLineX - S.x) / Vel.x);
     const V Q = S + Unit(G - S) * ClientParam::block_margin;
     if (D.dist(Q) <= reach || vo < 0.01f) {
         out = Q;
@@ -459,7 +459,7 @@ bool DF_positioning::MakeDefenseDecision()
     Situation& sit = wm::situation;
     const bool their_setplay = sit.GameState == 2;
     const tTacticAction* tactic = CurrentTactic();
-    const int tactic_kind = TacticKind();
+    const int tactic_kind = DefenseTacticKind();
     const int me = Agent::MyNumber;
 
     for (int i = 0; i < field.Num_TheirVisiblePlayers(); ++i) {

@@ -25,22 +25,22 @@ namespace {
 
 using V = TVector<float>;
 
-const ServerParam& SP()
+const ServerParam& GoalieParam()
 {
     return ServerParam::instance();
 }
 
-float F(double v)
+float GoalieFloat(double v)
 {
     return static_cast<float>(v);
 }
 
-int Now()
+int GoalieNow()
 {
     return wm::situation.CurrentTime;
 }
 
-constexpr float kGoalLineX = -52.5f;
+constexpr float kGoalieGoalLineX = -52.5f;
 const V kLowerPost(-52.5f, -7.01f);
 const V kUpperPost(-52.5f, 7.01f);
 const V kGoalCentre(-52.5f, 0.0f);
@@ -52,11 +52,11 @@ bool InPenaltyArea(const V& p)
 
 float Decay()
 {
-    return F(SP().bdecay);
+    return GoalieFloat(GoalieParam().bdecay);
 }
 
 // A decay of 1 (or more) lets the ball roll on for ever.
-bool NoDecay()
+bool GoalieNoDecay()
 {
     return Decay() >= 1.0f;
 }
@@ -65,8 +65,8 @@ bool NoDecay()
 
 float Goalie::SafeCatchWidth()
 {
-    const float cal = F(SP().catch_area_l);
-    const float half = F(SP().bspeed_max) / 2.0f;
+    const float cal = GoalieFloat(GoalieParam().catch_area_l);
+    const float half = GoalieFloat(GoalieParam().bspeed_max) / 2.0f;
     const float sq = cal * cal - half * half;
     return sq > 0.0f ? std::sqrt(sq) : 0.0f;
 }
@@ -78,7 +78,7 @@ float Goalie::ballrollingtime(float v, float s)
     if (v < 0.15f)
         return 1000.0f;
     const float d = Decay();
-    if (NoDecay())
+    if (GoalieNoDecay())
         return s / v;
     if (s > v / (1.0f - d))
         return 1000.0f;
@@ -93,7 +93,7 @@ float Goalie::ballspeedrequired(float s, float n)
     if (n <= 0.0f)
         return s;
     const float d = Decay();
-    if (NoDecay())
+    if (GoalieNoDecay())
         return s / n;
     return (1.0f - d) * s / (1.0f - std::pow(d, n));
 }
@@ -120,13 +120,13 @@ void Goalie::AddPITinfo(const PassiveITInfo& info)
 
 void Goalie::RebuildSafeCatchLine()
 {
-    safe_catch_line = Line(1.0f, 0.0f, -(ClientParam::safecatch_width + kGoalLineX));
+    safe_catch_line = Line(1.0f, 0.0f, -(ClientParam::safecatch_width + kGoalieGoalLineX));
 }
 
 bool Goalie::KeepNoCatch() const
 {
     const Ball& b = wm::ball;
-    if (b.distance > F(SP().catch_area_l))
+    if (b.distance > GoalieFloat(GoalieParam().catch_area_l))
         return false;
     const Player& opp = wm::FieldInfo.TheirPlayer_Close2Ball(0);
     if (opp.IsValidObject() && opp.pos.dist(b.pos) < 7.0f)
@@ -192,7 +192,7 @@ int Goalie::GoalieDefense()
 
 bool Goalie::Ifcare() const
 {
-    return wm::ball.pos.x < 40.0f + kGoalLineX || wm::ball.distance < 30.0f;
+    return wm::ball.pos.x < 40.0f + kGoalieGoalLineX || wm::ball.distance < 30.0f;
 }
 
 void Goalie::Dawdle()
@@ -207,7 +207,8 @@ void Goalie::Catchball() const
 
 void Goalie::Kickaway() const
 {
-    Skill::kick.smartkick(F(SP().bspeed_max), Skill::clearball.GetClearAngle(), KK_MAX_SPEED);
+    Skill::kick.smartkick(GoalieFloat(GoalieParam().bspeed_max), Skill::clearball.GetClearAngle(),
+                          KK_MAX_SPEED);
 }
 
 bool Goalie::CatchWait() const
@@ -215,15 +216,16 @@ bool Goalie::CatchWait() const
     const Ball& b = wm::ball;
     if (!wm::situation.BallFree)
         return false;
-    const float cal = F(SP().catch_area_l);
+    const float cal = GoalieFloat(GoalieParam().catch_area_l);
     if (b.distance < 0.85f * cal)
         return false;
     const V next = b.pos + b.vel;
-    if (!wm::PitchInfo.WithInField(next) || next.x < ClientParam::safecatch_width + kGoalLineX)
+    if (!wm::PitchInfo.WithInField(next) ||
+        next.x < ClientParam::safecatch_width + kGoalieGoalLineX)
         return false;
     const V two = next + b.vel * Decay();
-    const V f = wm::Self.PredictPos(F(SP().maxp), 1);
-    const V bk = wm::Self.PredictPos(F(SP().minp), 1);
+    const V f = wm::Self.PredictPos(GoalieFloat(GoalieParam().maxp), 1);
+    const V bk = wm::Self.PredictPos(GoalieFloat(GoalieParam().minp), 1);
     float measure;
     const V fb = bk - f;
     const float len2 = fb.mod2();
@@ -252,7 +254,8 @@ bool Goalie::GoalieRunto(const TVector<float>& target, int mode, float speed, bo
     Command cmd;
     if (mode == 1 || mode == 2) {
         const float w = mode == 2 ? 0.95f * ClientParam::reliable_kickarea
-                                  : (safe ? ClientParam::safecatch_width : F(SP().catch_area_l));
+                                  : (safe ? ClientParam::safecatch_width
+                                          : GoalieFloat(GoalieParam().catch_area_l));
         float a = d.Angle();
         if (speed < 0.0f)
             a = NormalizeAngle(a + 180.0f, -180.0f);
@@ -352,7 +355,7 @@ void Goalie::AdjustFacings()
     Command probe;
     float g = me.bodyfacing + Agent::motion.turn_to(a, probe);
     const float bd = wm::ball.global_angle;
-    const float neck = F(SP().maxn);
+    const float neck = GoalieFloat(GoalieParam().maxn);
     if (std::fabs(NormalizeAngle(g - bd, -180.0f)) > neck) {
         const float g1 = bd + neck;
         const float g2 = bd - neck;
@@ -367,7 +370,8 @@ bool Goalie::BallInNarrowAngle() const
     if (std::fabs(p.y) < 14.02f)
         return false;
     const V far = p.y > 0.0f ? kLowerPost : kUpperPost;
-    return std::fabs(14.02f * Cos((p - far).Angle())) <= 2.5f * F(SP().catch_area_l);
+    return std::fabs(14.02f * Cos((p - far).Angle())) <=
+           2.5f * GoalieFloat(GoalieParam().catch_area_l);
 }
 
 // ---- interception --------------------------------------------------------
@@ -378,8 +382,8 @@ namespace {
 // may catch, else his kickable area.
 float ReachAt(const V& p, int t)
 {
-    if (InPenaltyArea(p) && Skill::action.cancatch(Now() + t))
-        return F(SP().catch_area_l);
+    if (InPenaltyArea(p) && Skill::action.cancatch(GoalieNow() + t))
+        return GoalieFloat(GoalieParam().catch_area_l);
     return wm::Self.kickable_area;
 }
 
@@ -399,7 +403,8 @@ int CountTurns(const V* pos, const V* vel, const V& target, float r, bool also_s
     int n = 0;
     while (n < Goalie::kDrift - 1 &&
            (pos[n].dist(target) * Sin(dang) > r || (also_square && dang > 90.0f))) {
-        dang = std::max(0.0f, dang - Skill::action.Turnrate(vel[n].mod()) * F(SP().maxm));
+        dang = std::max(0.0f, dang - Skill::action.Turnrate(vel[n].mod()) *
+                                         GoalieFloat(GoalieParam().maxm));
         ++n;
     }
     return n;
@@ -465,7 +470,7 @@ bool Goalie::MovingBallCandidates(const TVector<float>& B0, const TVector<float>
     float best_ratio = std::sqrt(105.0f * 105.0f + 68.0f * 68.0f);
     const float speed0 = V0.mod();
     const Ray path(B0, V0);
-    const Line goal(1.0f, 0.0f, -kGoalLineX);
+    const Line goal(1.0f, 0.0f, -kGoalieGoalLineX);
 
     // The first cycle worth testing: the goalie cannot be on the path sooner.
     const V nearest = NearestOnRay(path, S);
@@ -473,7 +478,7 @@ bool Goalie::MovingBallCandidates(const TVector<float>& B0, const TVector<float>
     if (!wm::PitchInfo.WithInField(X) && !path.intersection(goal, X))
         return false;
     float d = S.dist(X);
-    float t = std::max(0.0f, (d - F(SP().catch_area_l)) / vmax);
+    float t = std::max(0.0f, (d - GoalieFloat(GoalieParam().catch_area_l)) / vmax);
     while (ballrollingtime(speed0, B0.dist(X)) < t) {
         d += vmax;
         t += 1.0f;
@@ -491,7 +496,7 @@ bool Goalie::MovingBallCandidates(const TVector<float>& B0, const TVector<float>
     V vel = V0;
     proceedball(B, vel, cyc);
 
-    const float push = F(SP().maxp) * Skill::action.Dashrate();
+    const float push = GoalieFloat(GoalieParam().maxp) * Skill::action.Dashrate();
     for (; wm::PitchInfo.WithInField(B) && cyc < horizon; ++cyc) {
         const int k = std::min(kDrift - 1, cyc);
         const float r = ReachAt(B, cyc);
@@ -664,7 +669,7 @@ bool Goalie::RunToCandidate(float tc)
     if (InPenaltyArea(pit[pit_count - 1].at))
         while (first < pit_count - 1 && !InPenaltyArea(pit[first].at))
             ++first;
-    const float line_x = ClientParam::safecatch_width + kGoalLineX;
+    const float line_x = ClientParam::safecatch_width + kGoalieGoalLineX;
     auto find = [&](bool forwards_only) {
         for (int i = first; i < pit_count; ++i)
             if (pit[i].wt >= 1.0f && (!forwards_only || pit[i].sp > 0.0f) && pit[i].at.x > line_x)
@@ -677,9 +682,10 @@ bool Goalie::RunToCandidate(float tc)
         best = any >= 0 ? any : first;
     }
     PassiveITInfo target = pit[best];
-    const int mode =
-        InPenaltyArea(target.at) && Skill::action.cancatch(Now() + static_cast<int>(target.cy)) ? 1
-                                                                                                : 2;
+    const int mode = InPenaltyArea(target.at) &&
+                             Skill::action.cancatch(GoalieNow() + static_cast<int>(target.cy))
+                         ? 1
+                         : 2;
     const Situation& sit = wm::situation;
     if (target.cy > sit.MostPromisingCycles && wm::ball.vel.mod() < 1.5f &&
         !wm::GetPlayer(sit.MostPromisingController).IsMe())
@@ -700,10 +706,10 @@ bool Goalie::OneCycleIT()
     const float facing = wm::Self.bodyfacing;
     const V rel = next - wm::Self.PredictPos(1);
     const V r = Polar2Vector(rel.mod(), rel.Angle() - facing);
-    const float maxpower = F(SP().maxp);
+    const float maxpower = GoalieFloat(GoalieParam().maxp);
     const float none = 2.0f * maxpower;
     float p = none;
-    const float cal = F(SP().catch_area_l);
+    const float cal = GoalieFloat(GoalieParam().catch_area_l);
     if (std::fabs(r.y) > 0.95f * cal)
         return false;
     const float m = Skill::action.Max_DashEffect();
@@ -722,7 +728,7 @@ bool Goalie::OneCycleIT()
             const float x2 = std::min(2.0f * ax - x1, m);
             const float e1 = std::hypot(r.y, ax - x1);
             const float e2 = std::hypot(r.y, ax - x2);
-            const float collide = wm::Self.player_size + F(SP().bsize) + 0.07f;
+            const float collide = wm::Self.player_size + GoalieFloat(GoalieParam().bsize) + 0.07f;
             float x;
             if (e1 < collide || e2 < collide) {
                 x = e2 < e1 ? x1 : x2;
@@ -737,8 +743,9 @@ bool Goalie::OneCycleIT()
     } else {
         const float e = std::hypot(r.y, ax - m);
         const V full = wm::Self.PredictPos(maxpower, 1);
-        const float reach =
-            InPenaltyArea(full) && Skill::action.cancatch(Now() + 1) ? cal : wm::Self.kickable_area;
+        const float reach = InPenaltyArea(full) && Skill::action.cancatch(GoalieNow() + 1)
+                                ? cal
+                                : wm::Self.kickable_area;
         if (e < reach) {
             p = e >= dk ? maxpower
                         : std::max((ax - std::sqrt(std::max(0.0f, dk * dk - r.y * r.y))) / rate,
@@ -762,7 +769,7 @@ bool Goalie::IsShoot() const
     if (b.vel.x >= 0.0f || !wm::situation.BallFree)
         return false;
     const Ray path(b.pos, b.vel);
-    Line goal(1.0f, 0.0f, -kGoalLineX);
+    Line goal(1.0f, 0.0f, -kGoalieGoalLineX);
     V cross;
     if (!path.intersection(goal, cross)) {
         Log::rec.LogAction(9, "No inters");
@@ -779,7 +786,7 @@ bool Goalie::IsShoot() const
     V safe;
     if (path.intersection(safe_catch_line, safe))
         cross = safe;
-    if (NoDecay())
+    if (GoalieNoDecay())
         return true;
     return b.pos.dist(cross) < b.vel.mod() / (1.0f - Decay());
 }
@@ -787,7 +794,7 @@ bool Goalie::IsShoot() const
 bool Goalie::IfOppkickmore() const
 {
     const Ball& b = wm::ball;
-    Line goal(1.0f, 0.0f, -kGoalLineX);
+    Line goal(1.0f, 0.0f, -kGoalieGoalLineX);
     V cross;
     if (!Ray(b.pos, b.vel).intersection(goal, cross))
         return true;
@@ -810,7 +817,7 @@ const Rect& GoalieBox()
 // The y of guarding positions stays within this of the goal's axis.
 float ClampWidth()
 {
-    return (F(SP().bspeed_max) + 14.02f) / 2.0f;
+    return (GoalieFloat(GoalieParam().bspeed_max) + 14.02f) / 2.0f;
 }
 
 V ClampGuard(V p)
@@ -837,8 +844,8 @@ void Goalie::DefendMove()
 {
     V p = wm::situation.BallFree && wm::ball.speed_valid() ? wm::situation.NextControlBallPos()
                                                            : wm::ball.pos;
-    if (p.x < kGoalLineX)
-        p.x = kGoalLineX;
+    if (p.x < kGoalieGoalLineX)
+        p.x = kGoalieGoalLineX;
     defend_point = p;
     near_post = p.y < 0.0f ? kLowerPost : kUpperPost;
     defend[0] = DefendInfo();
@@ -868,13 +875,13 @@ void Goalie::CalcToleranceTime(DefendInfo& info) const
     info.tolerance = wm::situation.BallFree ? wm::situation.MostPromisingCycles : 0.0f;
     const float d = defend_point.dist(info.threat);
     if (d > ClientParam::different_distance)
-        info.tolerance += ballrollingtime(Vmax() + F(SP().bspeed_max), d);
+        info.tolerance += ballrollingtime(Vmax() + GoalieFloat(GoalieParam().bspeed_max), d);
 }
 
 bool Goalie::CheckShootSpeed(const TVector<float>& from, const TVector<float>& goalie) const
 {
-    const Line goal(1.0f, 0.0f, -kGoalLineX);
-    const float need = F(SP().bspeed_max) + 0.15f;
+    const Line goal(1.0f, 0.0f, -kGoalieGoalLineX);
+    const float need = GoalieFloat(GoalieParam().bspeed_max) + 0.15f;
     for (const V& post : {kLowerPost, kUpperPost}) {
         const float a = (post - from).Angle();
         const Ray shot(from + Polar2Vector(1.5f, a), a);
@@ -892,7 +899,7 @@ bool Goalie::DefendShootOK() const
 float Goalie::GetGothroughSpeed(const Ray& ball, const TVector<float>& goalie,
                                 const Line& line) const
 {
-    const float bmax = F(SP().bspeed_max);
+    const float bmax = GoalieFloat(GoalieParam().bspeed_max);
     const float r =
         InPenaltyArea(goalie) ? ClientParam::safecatch_width : wm::Self.kickable_area / 2.0f;
     if (goalie.dist(ball.origin) > 8.0f * bmax) {
@@ -931,7 +938,7 @@ bool Goalie::DefendShoot()
 {
     const MySelf& me = wm::Self;
     const V& p = defend_point;
-    const float bmax = F(SP().bspeed_max);
+    const float bmax = GoalieFloat(GoalieParam().bspeed_max);
     const float scw = ClientParam::safecatch_width;
     V target;
     if (!defend_ray.intersection(safe_catch_line, target))
@@ -943,7 +950,7 @@ bool Goalie::DefendShoot()
     V x;
     const bool crossing = Line(Ray(me.PredictPos(1), me.bodyfacing)).RayIntersection(defend_ray, x);
     bool direct = false;
-    if (crossing && x.x > scw + kGoalLineX && InPenaltyArea(x) && CheckShootSpeed(p, x)) {
+    if (crossing && x.x > scw + kGoalieGoalLineX && InPenaltyArea(x) && CheckShootSpeed(p, x)) {
         if (wm::PitchInfo.rects[Pitch::R_MyGoalArea].IsWithin(x)) {
             Log::rec.LogAction(9, "direct dash #1");
             direct = true;
@@ -1059,7 +1066,7 @@ bool Goalie::DefendPass()
 {
     const MySelf& me = wm::Self;
     const V& p = defend_point;
-    const float bmax = F(SP().bspeed_max);
+    const float bmax = GoalieFloat(GoalieParam().bspeed_max);
     const float tl = ballrollingtime(bmax, p.dist(kLowerPost));
     const float tr = ballrollingtime(bmax, p.dist(kUpperPost));
     DefendInfo& main = defend[0];
@@ -1126,7 +1133,8 @@ void Goalie::ScanPassThreats(const TVector<float>& main_guard)
         Line bisector;
         bisector.LineFrompline(me, opp.pos);
         const bool my_side = (bisector.eval(defend_point) > 0.0f) == (bisector.eval(me) > 0.0f);
-        if (my_side && GetGothroughSpeed(pass, me, bisector) > F(SP().bspeed_max) &&
+        if (my_side &&
+            GetGothroughSpeed(pass, me, bisector) > GoalieFloat(GoalieParam().bspeed_max) &&
             InPenaltyArea(opp.pos))
             AddBlock(opp, pass, main_guard);
         else
@@ -1161,8 +1169,9 @@ void Goalie::AddBlock(const Player& opp, const Ray& pass, const TVector<float>& 
     e.threat = opp.pos;
     e.guard = main_guard +
               Polar2Vector(std::min(3.5f, defend[0].tolerance / 3.0f) * Vmax(), (k - me).Angle());
-    e.tolerance = std::max(0.0f, ballrollingtime(F(SP().bspeed_max), defend_point.dist(k)) -
-                                     RunCycles(k.dist(me)));
+    e.tolerance = std::max(
+        0.0f, ballrollingtime(GoalieFloat(GoalieParam().bspeed_max), defend_point.dist(k)) -
+                  RunCycles(k.dist(me)));
     ++defend_count;
     Log::rec.LogAction(9, "Block # %u (%.1f,%.1f) at (%.1f,%.1f)", static_cast<unsigned>(opp.id),
                        opp.pos.x, opp.pos.y, e.guard.x, e.guard.y);

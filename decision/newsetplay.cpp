@@ -21,13 +21,13 @@ namespace {
 using V = TVector<float>;
 
 const V kUnknown(105.0f, 68.0f);
-const V kTheirGoal(52.5f, 0.0f);
+const V kSetplayTheirGoal(52.5f, 0.0f);
 
-constexpr int kPlayOn = 17;
+constexpr int kSetplayPlayOn = 17;
 constexpr int kOurKickOff = 2;
 constexpr int kOurIndirectFreeKick = 27;
 
-int Now()
+int SetplayNow()
 {
     return wm::situation.CurrentTime;
 }
@@ -50,7 +50,7 @@ Newsetplay::KickSource Newsetplay::SetKickSource(KickSource source)
 
 void Newsetplay::SteerBallHandle(BallHandle& bh, const Steering& s)
 {
-    const int now = Now();
+    const int now = SetplayNow();
     auto switches = std::make_unique<CS_ModuleSwitch>();
     switches->SetSwitchs(true, false, s.shoot_enabled);
     auto modules = std::make_unique<ControlScheme>();
@@ -100,13 +100,13 @@ Newsetplay::Newsetplay()
 
 int Newsetplay::Elapsed() const
 {
-    return Now() - wm::situation.LastModeChange;
+    return SetplayNow() - wm::situation.LastModeChange;
 }
 
 void Newsetplay::StartExecuting()
 {
     wm::situation.ChangeSetPlay(2);
-    const int left = wm::situation.LastModeChange + DropTime() - Now();
+    const int left = wm::situation.LastModeChange + DropTime() - SetplayNow();
     counter = std::max(0, 2 * ClientParam::setplay_wait_time - left);
 }
 
@@ -249,8 +249,8 @@ Newsetplay::Steering Newsetplay::GetSteering() const
     s.shoot_enabled = mode != kOurIndirectFreeKick;
     const int e = Elapsed();
     const int limit = 3 * DropTime() / 4;
-    if (mode != kPlayOn && mode != kOurKickOff && e >= 0 && e < limit) {
-        const float a = std::fabs((kTheirGoal - wm::ball.pos).Angle());
+    if (mode != kSetplayPlayOn && mode != kOurKickOff && e >= 0 && e < limit) {
+        const float a = std::fabs((kSetplayTheirGoal - wm::ball.pos).Angle());
         s.window = true;
         s.span = (a + 15.0f) + e * (180.0f - a - 15.0f) / limit;
     }
@@ -332,7 +332,7 @@ void Newsetplay::Execute()
     }
     if (choice.pass_valid) {
         Agent::mediator.enroll(choice.pass, AT_PASS, 1.0f);
-        Agent::mediator.pass_out.Setdata(choice.pass_out, Now());
+        Agent::mediator.pass_out.Setdata(choice.pass_out, SetplayNow());
         Log::rec.LogAction(18, "Pass out");
     } else {
         Agent::mediator.enroll(choice.shot, AT_SHOOT, 1.0f);

@@ -18,23 +18,23 @@ namespace {
 
 using V = TVector<float>;
 
-constexpr int kPlayOn = 17;
-constexpr float kGoalLineX = -52.5f;
-constexpr float kPostY = 7.01f;
+constexpr int kPositioningPlayOn = 17;
+constexpr float kPositioningGoalLineX = -52.5f;
+constexpr float kPositioningPostY = 7.01f;
 constexpr float kRestartDistance = 9.65f;
 
-int TacticKind()
+int PositioningTacticKind()
 {
     const tTacticAction* a = wm::tacticmanager.current_action;
     return a ? a->kind : TA_None;
 }
 
-float MaxPower()
+float PositioningMaxPower()
 {
     return static_cast<float>(ServerParam::instance().maxp);
 }
 
-int Now()
+int PositioningNow()
 {
     return wm::situation.CurrentTime;
 }
@@ -93,7 +93,7 @@ void PositionAction::UrgentOffside()
     const float facing = self.bodyfacing;
     const float af = std::fabs(facing);
     if (std::fabs(af - 180.0f) < 20.0f) {
-        command.dash(MaxPower());
+        command.dash(PositioningMaxPower());
         return;
     }
     if (std::fabs(af - 90.0f) <= 45.0f)
@@ -105,11 +105,11 @@ void PositionAction::UrgentOffside()
     const float offside = wm::FieldInfo.GetOffsideLine();
     if (af > 90.0f && next.x < offside) {
         command.Reset();
-        command.dash(MaxPower());
+        command.dash(PositioningMaxPower());
         Log::rec.LogAction("urgent offside");
     } else if (af <= 90.0f && next.x < offside + 1.0f) {
         command.Reset();
-        command.dash(-MaxPower());
+        command.dash(-PositioningMaxPower());
         Log::rec.LogAction("urgent offside dash back");
     }
 }
@@ -223,8 +223,8 @@ void Positioning::Position()
 {
     const bool attack = JudgeAttack();
     Log::rec.LogAction(36, attack ? "positioning: attack" : "positioning: defence");
-    schemes.Update(Now());
-    if (TacticKind() != TA_Position && RunPS())
+    schemes.Update(PositioningNow());
+    if (PositioningTacticKind() != TA_Position && RunPS())
         return;
     if (attack)
         Offense();
@@ -261,7 +261,7 @@ void Positioning::AddPositionScheme(std::unique_ptr<PositionScheme> scheme)
 void Positioning::Offense()
 {
     if (wm::Self.attackness() <= 0.2f - 0.15f * wm::ball.pos.x / 52.5f &&
-        wm::situation.PlayMode == kPlayOn)
+        wm::situation.PlayMode == kPositioningPlayOn)
         DefensiveFormation();
     else
         OffensiveFormation();
@@ -282,7 +282,7 @@ void Positioning::OffensiveFormation()
     const Ball& ball = wm::ball;
     if (!ball.pos_valid())
         return;
-    if (ball.Isforgot() && wm::situation.PlayMode != kPlayOn) {
+    if (ball.Isforgot() && wm::situation.PlayMode != kPositioningPlayOn) {
         Log::rec.LogAction(0, "find ball first");
         return;
     }
@@ -294,7 +294,8 @@ void Positioning::OffensiveFormation()
         action.SetPositioningInfo(V(offside - 1.0f, self.pos.y), 1.0f, 0.5f, 0.8f,
                                   AT_POSITION_OFFSIDE, 2);
     } else if (field.Maybeoffside()) {
-        Log::rec.LogAction(30, "suspicous offside %d", field.guessed_offside.ChkData(Now()));
+        Log::rec.LogAction(30, "suspicous offside %d",
+                           field.guessed_offside.ChkData(PositioningNow()));
         action.SetPositioningInfo(V(self.pos.x - 1.0f, self.pos.y), 0.4f, 1.0f, 0.8f,
                                   AT_POSITION_OFFENSE, 2);
     } else {
@@ -333,7 +334,8 @@ void Positioning::Defense()
         retreat = true;
     } else if (self.defendness() < 0.6f && field.Maybeoffside()) {
         a = OwnPoint(self.pos);
-        Log::rec.LogAction(30, "suspicous offside %d", field.guessed_offside.ChkData(Now()));
+        Log::rec.LogAction(30, "suspicous offside %d",
+                           field.guessed_offside.ChkData(PositioningNow()));
         retreat = true;
     } else if (MakeDefenseDecision()) {
         a = *GetAssignment();
@@ -368,7 +370,7 @@ void Positioning::Defense()
     default:
         break;
     }
-    history.Setdata(a, Now());
+    history.Setdata(a, PositioningNow());
     Log::rec.LogAction(5, "DF point(%.2f %.2f)", a.position.x, a.position.y);
     if (a.kind == DF_Arrangement::Block && Skill::tackle.Tackable()) {
         Skill::tackle.DoTackle(100.0f, 1.0f);
@@ -376,7 +378,7 @@ void Positioning::Defense()
     }
     float tolerance = 0.5f;
     if ((!retreat && type == AT_POSITION_DEFENSE && ball.pos.x > 30.0f) ||
-        (sit.PlayMode != kPlayOn && ball.pos.x > 30.0f && self.IsBack()))
+        (sit.PlayMode != kPositioningPlayOn && ball.pos.x > 30.0f && self.IsBack()))
         tolerance = 2.0f;
     action.SetPositioningInfo(a.position, GetDefenseSpeed(a), tolerance, 1.0f, type, 0);
     action.position();
@@ -414,7 +416,7 @@ void Positioning::CloseBlock(DF_Arrangement& a) const
     const MySelf& self = wm::Self;
     const Player& o = wm::TheirPlayer(a.opponent);
     const V me = self.pos;
-    if (o.pos.dist(me) > ClientParam::block_dist || o.ActiveRadius(Now()) > 0.6f ||
+    if (o.pos.dist(me) > ClientParam::block_dist || o.ActiveRadius(PositioningNow()) > 0.6f ||
         me.x > o.pos.x - 0.1f)
         return;
     Line line;
@@ -424,8 +426,8 @@ void Positioning::CloseBlock(DF_Arrangement& a) const
     const float dx = o.pos.x - me.x;
     if (std::fabs(dx) < 1e-6f)
         return;
-    const float y = me.y + (o.pos.y - me.y) * (kGoalLineX - me.x) / dx;
-    if (std::fabs(y) > kPostY)
+    const float y = me.y + (o.pos.y - me.y) * (kPositioningGoalLineX - me.x) / dx;
+    if (std::fabs(y) > kPositioningPostY)
         return;
     Log::rec.LogAction(5, "Close Block");
     a.position = me + Polar2Vector(0.7f, (o.pos - me).Angle());

@@ -16,9 +16,9 @@ namespace {
 using V = TVector<float>;
 
 constexpr float kSupportDistance = 8.15f;
-const V kTheirGoal(52.5f, 0.0f);
+const V kSchemeTheirGoal(52.5f, 0.0f);
 
-int Now()
+int SchemeNow()
 {
     return wm::situation.CurrentTime;
 }
@@ -189,7 +189,7 @@ bool PS_Flank_Shrink::PS_Flank_Shrink_Active(const Scheme& scheme)
             return false;
     }
     auto* data = dynamic_cast<Data*>(scheme.data.get());
-    const int now = Now();
+    const int now = SchemeNow();
     bool active = false;
     if (data && now - data->last_active == 1) {
         const Player& fastest = *Skill::interception.MyPlayer_CtrlOfBall(0);
@@ -271,7 +271,7 @@ bool SF_SetPlay_Assist::SF_SetPlay_Assist_Active(const Scheme&)
     if (field.Num_MyVisiblePlayers() == 0 ||
         field.MyPlayer_Close2Ball(0).pos.dist(ball) > std::max(3.0f, self.pos.dist(ball) / 4.0f))
         return false;
-    const V P = ball + Polar2Vector(kSupportDistance, (kTheirGoal - ball).Angle());
+    const V P = ball + Polar2Vector(kSupportDistance, (kSchemeTheirGoal - ball).Angle());
     float c = 125.1f;
     for (int i = 0; i < field.Num_MyVisiblePlayers(); ++i) {
         const int id = field.my_close2ball[i];
@@ -292,7 +292,7 @@ bool SF_SetPlay_Assist::SF_SetPlay_Assist_Ponder(PositionScheme* s)
     const MySelf& self = wm::Self;
     const V ball = wm::ball.pos;
     if (!wm::situation.GoalieKick) {
-        s->target = ball + Polar2Vector(kSupportDistance, (kTheirGoal - ball).Angle());
+        s->target = ball + Polar2Vector(kSupportDistance, (kSchemeTheirGoal - ball).Angle());
         s->target.x = std::min(s->target.x, wm::FieldInfo.GetOffsideLine() - 0.5f);
         return true;
     }

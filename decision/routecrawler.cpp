@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr float kHalfLength = 52.5f;
-constexpr float kHalfWidth = 34.0f;
+constexpr float kCrawlerHalfLength = 52.5f;
+constexpr float kCrawlerHalfWidth = 34.0f;
 
 // Around a team-mate: the offset from his direction and the least gap to
 // the routes held, in the order of exploration.
@@ -87,8 +87,8 @@ RouteCrawler::RouteCrawler() : routes(&route_slots.Data(0))
 
 void RouteCrawler::InitialBall(const TVector<float>& b)
 {
-    ball.x = std::clamp(b.x, -(kHalfLength - 0.1f), kHalfLength - 0.1f);
-    ball.y = std::clamp(b.y, -(kHalfWidth - 0.1f), kHalfWidth - 0.1f);
+    ball.x = std::clamp(b.x, -(kCrawlerHalfLength - 0.1f), kCrawlerHalfLength - 0.1f);
+    ball.y = std::clamp(b.y, -(kCrawlerHalfWidth - 0.1f), kCrawlerHalfWidth - 0.1f);
     ResetConsiderPlayers();
 }
 

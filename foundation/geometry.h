@@ -15,8 +15,11 @@ public:
     T x;
     T y;
 
-    TVector() : x(0), y(0) {}
-    TVector(T x_, T y_) : x(x_), y(y_) {}
+    // Constant expressions: a file's vector constants (goal posts, the
+    // unknown position) are set before any static object is constructed,
+    // whichever file that object's constructor was compiled in.
+    constexpr TVector() : x(0), y(0) {}
+    constexpr TVector(T x_, T y_) : x(x_), y(y_) {}
 
     TVector operator+(const TVector& q) const { return TVector(x + q.x, y + q.y); }
     TVector operator-(const TVector& q) const { return TVector(x - q.x, y - q.y); }

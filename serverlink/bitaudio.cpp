@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kPlayOn = 17;
+constexpr int kAudioPlayOn = 17;
 
 }  // namespace
 
@@ -109,7 +109,7 @@ bool CBitAuditory::FormationReference(int id, TVector<float>& point) const
 
 bool CBitAuditory::IsPlayOn() const
 {
-    return wm::situation.PlayMode == kPlayOn;
+    return wm::situation.PlayMode == kAudioPlayOn;
 }
 
 bool CBitAuditory::IsBallForgotten() const

@@ -25,7 +25,7 @@ constexpr int kBeforeKickOff = 1;
 // The longest span a sum walks (a match's length).
 constexpr int kLongestSum = 6000;
 
-int Now()
+int CommandNow()
 {
     return wm::situation.CurrentTime;
 }
@@ -38,7 +38,7 @@ float DrawnPower(float power)
     return power <= 0.0f ? p * ClientParam::negativepower_factor : p;
 }
 
-float Norm(float a)
+float CommandNorm(float a)
 {
     return NormalizeAngle(a, -180.0f);
 }
@@ -78,8 +78,8 @@ float KickRate(float dir, float dist, float over)
     const MySelf& me = wm::Self;
     const float reach = dist - me.player_size - static_cast<float>(sp.bsize);
     const float far = over > 0.0f ? 0.25f * reach / over : 0.0f;
-    return static_cast<float>(sp.kprate) * (1.0f - 0.25f * std::fabs(Norm(dir)) / 180.0f - far) *
-           me.effort;
+    return static_cast<float>(sp.kprate) *
+           (1.0f - 0.25f * std::fabs(CommandNorm(dir)) / 180.0f - far) * me.effort;
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ float Actions::SumAngles(const TimedDataArray<float, kEffectCycles>& effects, in
     float sum = 0.0f;
     for (int i = std::max(from, to - kEffectCycles); i < to; ++i)
         sum += effects.ChkData(i);
-    return Norm(sum);
+    return CommandNorm(sum);
 }
 
 float Actions::SummarizeTurneffect(int from, int to) const
@@ -196,31 +196,32 @@ float Actions::SummarizeTurnneckeffect(int from, int to) const
 
 void Actions::RecordDash(float power)
 {
-    const int t = Now();
+    const int t = CommandNow();
     dash_effect.Setdata(Polar2Vector(Dashrate() * power, wm::Self.bodyfacing), t);
     used_power.Setdata(DrawnPower(power), t);
 }
 
 void Actions::RecordKick(float power, float dir)
 {
-    const int t = Now();
-    kick_effect.Setdata(Polar2Vector(Kickrate() * power, Norm(dir + wm::Self.bodyfacing)), t);
+    const int t = CommandNow();
+    kick_effect.Setdata(Polar2Vector(Kickrate() * power, CommandNorm(dir + wm::Self.bodyfacing)),
+                        t);
     used_power.Setdata(DrawnPower(power), t);
 }
 
 void Actions::RecordTurn(float moment)
 {
-    turn_effect.Setdata(moment * Turnrate(), Now());
+    turn_effect.Setdata(moment * Turnrate(), CommandNow());
 }
 
 void Actions::RecordTurnNeck(float angle)
 {
-    neck_effect.Setdata(angle, Now());
+    neck_effect.Setdata(angle, CommandNow());
 }
 
 void Actions::RecordCatch()
 {
-    last_catch_time = Now();
+    last_catch_time = CommandNow();
 }
 
 bool Actions::cancatch(int t) const
@@ -231,7 +232,7 @@ bool Actions::cancatch(int t) const
 
 void Actions::PreProcess()
 {
-    const int t = Now();
+    const int t = CommandNow();
     kick_effect.Setdata(TVector<float>(0, 0), t);
     dash_effect.Setdata(TVector<float>(0, 0), t);
     turn_effect.Setdata(0.0f, t);
@@ -272,7 +273,7 @@ void Actions::TimeShift()
 void Command::Stamp(CMDType kind)
 {
     type = kind;
-    cycle = Now();
+    cycle = CommandNow();
 }
 
 void Command::dash(float power)
@@ -415,7 +416,7 @@ void Actions::turn(float moment)
 void Actions::kick(float power, float dir)
 {
     pose_limitation(power, 0.0f, static_cast<float>(ServerParam::instance().maxp));
-    NextSlot().kick(power, Norm(dir));
+    NextSlot().kick(power, CommandNorm(dir));
     send_action();
 }
 
@@ -427,7 +428,7 @@ void Actions::turn_neck(float angle)
 
 void Actions::seize(float dir)
 {
-    NextSlot().seize(Norm(dir));
+    NextSlot().seize(CommandNorm(dir));
     send_action();
 }
 
@@ -578,7 +579,7 @@ bool IsBody(CMDType type)
 
 bool Actions::TakenByALateCommand(const Command& c) const
 {
-    if (late_cycle != Now())
+    if (late_cycle != CommandNow())
         return false;
     if (IsBody(c.type))
         return late[K_turn] || late[K_dash] || late[K_kick] || late[K_tackle];
@@ -591,7 +592,7 @@ bool Actions::TakenByALateCommand(const Command& c) const
 
 void Actions::send_action()
 {
-    const int t = Now();
+    const int t = CommandNow();
     const Command& c = ring[CmdIndex(ring_index)];
     if (!c.valid(t)) {
         my_error("Is this command valid? CMD_type : %d", static_cast<int>(c.type));
@@ -640,7 +641,7 @@ bool Actions::Valid(CMDType type) const
 
 void Actions::ActionsInvalidation()
 {
-    const int T = Now();
+    const int T = CommandNow();
     const int last = wm::situation.LastCycle();
     struct KindText {
         Kind kind;

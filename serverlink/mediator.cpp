@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr int kPlayOn = 17;
+constexpr int kMediatorPlayOn = 17;
 
-float Norm(float a)
+float MediatorNorm(float a)
 {
     return NormalizeAngle(a, -180.0f);
 }
 
-int Now()
+int MediatorNow()
 {
     return wm::situation.CurrentTime;
 }
@@ -36,7 +36,7 @@ float BodyAfter(const Command& c)
     const float body = wm::Self.bodyfacing;
     if (c.GetCMDType() != CMD_turn)
         return body;
-    return Norm(Skill::action.Turnrate() * c.GetAngle() + body);
+    return MediatorNorm(Skill::action.Turnrate() * c.GetAngle() + body);
 }
 
 bool IsBodyFree(const Command& c)
@@ -63,7 +63,10 @@ PrioredCommand& PrioredCommand::operator=(const Command& cmd)
     return *this;
 }
 
-VisualRequest::VisualRequest(float p, float angle) : priority(p), left(Norm(angle)), right(left) {}
+VisualRequest::VisualRequest(float p, float angle)
+    : priority(p), left(MediatorNorm(angle)), right(left)
+{
+}
 
 float VisualRequest::RequestedPriority() const
 {
@@ -160,18 +163,18 @@ void Mediator::SetViewWidth(VIEWWIDTH w)
                        : w == VW_Normal ? "force normal mode"
                                         : "force wide mode";
     Log::rec.LogAction(4, "%s", text);
-    forced_width.Setdata(w, Now());
+    forced_width.Setdata(w, MediatorNow());
 }
 
 bool Mediator::IsViewWidthSet() const
 {
-    return forced_width.time == Now();
+    return forced_width.time == MediatorNow();
 }
 
 VIEWWIDTH Mediator::ForcedSearchWidth() const
 {
-    return Now() < wm::Self.NextSightCycle ? Perceptron::sensory.LastRequestedWidth.load()
-                                           : forced_width.data;
+    return MediatorNow() < wm::Self.NextSightCycle ? Perceptron::sensory.LastRequestedWidth.load()
+                                                   : forced_width.data;
 }
 
 // ---- the view range and the sector search ----------------------------------
@@ -181,10 +184,10 @@ void Mediator::SetViewRange()
     VIEWWIDTH w = VW_Normal;
     if (IsViewWidthSet()) {
         w = ForcedSearchWidth();
-        if (Now() < wm::Self.NextSightCycle)
+        if (MediatorNow() < wm::Self.NextSightCycle)
             Log::rec.LogAction(16, "View2: %d", w);
         else
-            Log::rec.LogAction(16, "Time2: %d View2:%d", Now(), w);
+            Log::rec.LogAction(16, "Time2: %d View2:%d", MediatorNow(), w);
     }
     view_angle = MySelf::MyViewAngle(w);
     Log::rec.LogAction(26, "view angle %.1f", view_angle);
@@ -192,11 +195,11 @@ void Mediator::SetViewRange()
     Getbestaction(best);
     const float b = BodyAfter(best);
     const float maxneck = static_cast<float>(ServerParam::instance().maxn);
-    range_left = Norm(b - maxneck - view_angle);
+    range_left = MediatorNorm(b - maxneck - view_angle);
     range_width = 2.0f * (maxneck + view_angle);
     if (IsBodyFree(best)) {
         const float turn = Skill::action.Max_TurnAng();
-        range_left = Norm(range_left - turn);
+        range_left = MediatorNorm(range_left - turn);
         range_width += 2.0f * turn;
     }
 }
@@ -334,7 +337,7 @@ int Mediator::SetVisualRequests()
 {
     Sensory& sensory = Perceptron::sensory;
     if (IsViewWidthSet()) {
-        Log::rec.LogAction(16, "Time: %d", Now());
+        Log::rec.LogAction(16, "Time: %d", MediatorNow());
         const int found = SetVisualRequests(sectors, nsectors, ForcedSearchWidth(), kSectors);
         sensory.SetDesireView(forced_width.data, VQ_High);
         return found;
@@ -393,7 +396,7 @@ void Mediator::mediation()
         const float d = chosen.GetAngle();
         Command turn;
         if (chosen.GetCMDType() == CMD_none || d > 180.0f) {
-            after = Norm(motion.turn_to(t, turn) + body);
+            after = MediatorNorm(motion.turn_to(t, turn) + body);
         } else {
             // The body directions from which t is within the neck's reach,
             // of those this cycle's turn can reach.
@@ -401,16 +404,17 @@ void Mediator::mediation()
             look.Set(1.0f, 1.0f, t, static_cast<float>(sp.maxn));
             look.Intersect(NoiseData(1.0f, 1.0f), NoiseData(body, action.Max_TurnAng()));
             if (!look.IsValid() || look.angles.IsEmpty()) {
-                float x = Norm(t - d);
+                float x = MediatorNorm(t - d);
                 pose_limitation(x, static_cast<float>(sp.minn), static_cast<float>(sp.maxn));
-                after = Norm(motion.turn_to(Norm(t - x), turn) + body);
+                after = MediatorNorm(motion.turn_to(MediatorNorm(t - x), turn) + body);
                 Log::rec.LogAction(0, "smart stay(dbdfc%.0f, v%.0f, bdfy%.0f)", d, t, after);
             } else {
                 const NoiseData& first = look.angles.Data(0);
                 float target = d;
                 if (!look.Isthrough(d, 1.0f))
-                    target = Norm(first.value - d) > 0.0f ? Norm(first.inf()) : Norm(first.sup());
-                after = Norm(motion.turn_to(target, turn) + body);
+                    target = MediatorNorm(first.value - d) > 0.0f ? MediatorNorm(first.inf())
+                                                                  : MediatorNorm(first.sup());
+                after = MediatorNorm(motion.turn_to(target, turn) + body);
             }
         }
         motion.turn_neck_to(t, after, neck);
@@ -430,7 +434,7 @@ void Mediator::LogLabel(const PrioredCommand& chosen) const
     LogInfo& log = Log::rec;
     switch (static_cast<int>(chosen.actiontype)) {
     case AT_NONE:
-        if (!wm::situation.ClockStopped && wm::situation.PlayMode == kPlayOn)
+        if (!wm::situation.ClockStopped && wm::situation.PlayMode == kMediatorPlayOn)
             log.LogAction(6, "None");
         break;
     case AT_INTERCEPTION:
@@ -501,7 +505,7 @@ void Mediator::LogLabel(const PrioredCommand& chosen) const
 void Mediator::feedback(const PrioredCommand& chosen, int sector)
 {
     LogLabel(chosen);
-    const int t = Now();
+    const int t = MediatorNow();
     switch (chosen.actiontype) {
     case AT_SHOOT:
     case AT_CLEAR_BALL:

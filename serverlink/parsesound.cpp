@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kPlayOn = 17;
+constexpr int kSoundPlayOn = 17;
 // The heard-text channel of the logs.
 constexpr int kHearChannel = 13;
 // Every type code of the coach names one of 22 players and a type.
@@ -331,7 +331,7 @@ void ParseSoundV8::Parse_My_Freeform(int cycle, const ruda::clang::FreeformMsg& 
 
 void ParseSoundV8::Coach_AnnounceAll(int cycle, const char* text)
 {
-    if (wm::situation.PlayMode == kPlayOn || text == nullptr)
+    if (wm::situation.PlayMode == kSoundPlayOn || text == nullptr)
         return;
     if (strnlen(text, kAnnounceLength) < static_cast<std::size_t>(kAnnounceLength)) {
         Log::recmsg.LogAction("error parsing coach info");

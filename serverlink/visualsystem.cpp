@@ -16,17 +16,17 @@
 
 namespace {
 
-constexpr int kPlayOn = 17;
+constexpr int kVisualPlayOn = 17;
 // Channels of the decision log.
 constexpr int kSee = 16;
 constexpr int kVDec = 26;
 
-float Norm(float a)
+float VisualNorm(float a)
 {
     return NormalizeAngle(a, -180.0f);
 }
 
-int Now()
+int VisualNow()
 {
     return wm::situation.CurrentTime;
 }
@@ -66,7 +66,7 @@ bool WaitingPass(int& receiver, float& angle)
 int AssignedOpponent()
 {
     const auto& history = Agent::positioning.history;
-    const int now = Now();
+    const int now = VisualNow();
     if (!history.IsDataKnown(now))
         return 0;
     const DF_Arrangement& a = history.Data(now);
@@ -96,7 +96,7 @@ float Unsureness(float conf)
 std::unique_ptr<VisualScheme> VS_Scan_Field::Generate()
 {
     auto s = std::make_unique<VisualScheme>();
-    const int now = Now();
+    const int now = VisualNow();
     s->Set(now, now + 1, 0.0f);
     s->CanStart = &Scheme::Eternal_True;
     s->IsOver = &VS_Scan_Field::IsOver;
@@ -112,20 +112,20 @@ std::unique_ptr<VisualScheme> VS_Scan_Field::Generate()
 bool VS_Scan_Field::IsOver(const Scheme& scheme)
 {
     const Field& field = wm::FieldInfo;
-    return Now() - scheme.start > 7 ||
+    return VisualNow() - scheme.start > 7 ||
            (field.Num_MyVisiblePlayers() > 9 && field.Num_TheirVisiblePlayers() > 10);
 }
 
 bool VS_Scan_Field::Step(VisualScheme* scheme)
 {
     if (wm::Self.Is_Rec_Sight_Info(scheme->end)) {
-        scheme->target_dir = Norm(wm::Self.Headfacing(scheme->end) + 180.0f);
+        scheme->target_dir = VisualNorm(wm::Self.Headfacing(scheme->end) + 180.0f);
         ++scheme->end;
     }
     if (wm::situation.ClockStopped)
         --scheme->start;
-    else if (scheme->end < Now())
-        scheme->end = Now();
+    else if (scheme->end < VisualNow())
+        scheme->end = VisualNow();
     return true;
 }
 
@@ -133,7 +133,7 @@ bool VS_Scan_Field::Step(VisualScheme* scheme)
 
 void VisualSystem::PredictNextSightInf()
 {
-    sight_coming = wm::Self.NextSightCycle == Now() && !wm::situation.ClockStopped;
+    sight_coming = wm::Self.NextSightCycle == VisualNow() && !wm::situation.ClockStopped;
     if (sight_coming) {
         sight_head = wm::Self.headfacing;
         sight_width = MySelf::MyViewWidth(Perceptron::sensory.ViewWidth);
@@ -142,7 +142,7 @@ void VisualSystem::PredictNextSightInf()
 
 bool VisualSystem::Predictseen(float dir) const
 {
-    return sight_coming && std::fabs(Norm(dir - sight_head)) < sight_width / 2.0f;
+    return sight_coming && std::fabs(VisualNorm(dir - sight_head)) < sight_width / 2.0f;
 }
 
 float VisualSystem::Predictconf(float dir) const
@@ -152,7 +152,7 @@ float VisualSystem::Predictconf(float dir) const
 
 bool VisualSystem::Isobjconfmax(const MobileObject& o) const
 {
-    return (Now() - o.pos_update_time <= 1 && o.IsValidObject()) ||
+    return (VisualNow() - o.pos_update_time <= 1 && o.IsValidObject()) ||
            (Predictseen(o.global_angle) && !o.Isforgot());
 }
 
@@ -195,7 +195,7 @@ void VisualSystem::Raiseplayer(Player& pl, float p)
         Log::rec.LogAction(kVDec, "invalid player%d, aborted", pl.id);
         return;
     }
-    const int now = Now();
+    const int now = VisualNow();
     if (pl.domain.IsDataKnown(now) && pl.domain.Data(now).IsValid() &&
         !pl.domain.Data(now).angles.IsEmpty()) {
         const RingSector& where = pl.domain.Data(now);
@@ -244,14 +244,15 @@ void VisualSystem::DoVisualDecision()
 {
     LogInfo& log = Log::rec;
     if (sight_coming)
-        log.LogAction(kVDec, "coming visual info (%.0f %.0f)", Norm(sight_head - sight_width / 2),
-                      Norm(sight_head + sight_width / 2));
+        log.LogAction(kVDec, "coming visual info (%.0f %.0f)",
+                      VisualNorm(sight_head - sight_width / 2),
+                      VisualNorm(sight_head + sight_width / 2));
     Updatebvalidt();
     GetActionInf();
     const bool byfeel = Isballbyfeel();
     DoViewModeDecision(byfeel);
     mediator().SetViewRange();
-    Update(Now());
+    Update(VisualNow());
     if (RunVS() || FindBall())
         return;
 
@@ -331,7 +332,7 @@ void VisualSystem::DoViewModeDecision(bool byfeel)
         log.LogAction(kSee, "normal1");
     } else if (byfeel) {
         mediator().SetViewWidth(VW_Narrow);
-        if (wm::Self.NextSightCycle - Now() > 1) {
+        if (wm::Self.NextSightCycle - VisualNow() > 1) {
             log.LogAction(kSee, "visualsystem1");
             Perceptron::sensory.change_view(VW_Narrow, VQ_High);
         }
@@ -353,7 +354,7 @@ bool VisualSystem::Isballbyfeel() const
         return true;
     if (valid_time <= 0)
         return false;
-    const int now = Now();
+    const int now = VisualNow();
     const TVector<float> gap = ball.pos_gap.ChkData(now) + ball.vel_gap.ChkData(now);
     return ball.PredictPos(1).dist(next_pos) < visible - gap.mod();
 }
@@ -371,7 +372,7 @@ void VisualSystem::GetActionInf()
 void VisualSystem::Updatebvalidt()
 {
     const Ball& ball = wm::ball;
-    const int now = Now();
+    const int now = VisualNow();
     extend_wanted = false;
     if (valid_time > 0 || (ball.Updated_pos() && ball.Updated_vel())) {
         UpdateMinITcycles();
@@ -442,7 +443,7 @@ int VisualSystem::DirValidateball(int n)
             low = a - h;
             if (field.DirConf(low) < 0.81f) {
                 extend_wanted = true;
-                extend_dir = Norm(low - 10.0f);
+                extend_dir = VisualNorm(low - 10.0f);
                 return i + 1;
             }
         }
@@ -450,7 +451,7 @@ int VisualSystem::DirValidateball(int n)
             high = a + h;
             if (field.DirConf(high) < 0.81f) {
                 extend_wanted = true;
-                extend_dir = Norm(high + 10.0f);
+                extend_dir = VisualNorm(high + 10.0f);
                 return i + 1;
             }
         }
@@ -464,7 +465,7 @@ bool VisualSystem::FindBall()
 {
     const Ball& ball = wm::ball;
     const bool lost = valid_time <= 0 && !ball.pos_valid();
-    if (!lost && !(ball.Isforgot() && wm::situation.PlayMode != kPlayOn))
+    if (!lost && !(ball.Isforgot() && wm::situation.PlayMode != kVisualPlayOn))
         return false;
     Log::rec.LogAction(kVDec, "find ball");
     if (Predictconf(ball.global_angle) >= 0.8f && (ball.Isforgot() || ball.pos_conf <= 0.5f)) {
@@ -472,7 +473,7 @@ bool VisualSystem::FindBall()
     } else if (wm::situation.ClockStopped) {
         DoSeek(1.0f);
     } else {
-        const int g = Now() - ball.pos_update_time;
+        const int g = VisualNow() - ball.pos_update_time;
         const float r = 1.5f * static_cast<float>(g);
         if (r > ball.distance || g > 10) {
             DoSeek(1.0f);
@@ -499,7 +500,7 @@ void VisualSystem::AssureBall(float w, int n, float v, float b, int k)
 {
     const ServerParam& sp = ServerParam::instance();
     const Ball& ball = wm::ball;
-    const int now = Now();
+    const int now = VisualNow();
     LogInfo& log = Log::rec;
     log.LogAction(kVDec, "requireball (conf%.2f at %d, valid%.2f, min%.2f)", w, n, v, b);
     n = std::max(n, 1);
@@ -544,8 +545,8 @@ void VisualSystem::AssureOpp(int number, float w, int n, float b)
     if (number < 1 || number > wm::kTeamSize)
         return;
     const Player& opp = wm::TheirTeam[number - 1];
-    const float x =
-        static_cast<float>(Now() - opp.pos_update_time) * w / static_cast<float>(std::max(n, 1));
+    const float x = static_cast<float>(VisualNow() - opp.pos_update_time) * w /
+                    static_cast<float>(std::max(n, 1));
     Raise(VOT_Player, opp.global_angle, b + x);
     log.LogAction(kVDec, "assureplayer%d %.2f conf%.2f", number, b + x, x);
 }
@@ -591,7 +592,7 @@ void VisualSystem::DoPassLook(float p)
         } else if (field.IsValidtheirgoalie()) {
             const float f = (ball.kickable() || my_cycles <= 2.0f) ? 1.0f : 1.0f / my_cycles;
             Player& goalie = wm::TheirTeam[field.their_goalie - 1];
-            const int a = Now() - goalie.Last_seen_time();
+            const int a = VisualNow() - goalie.Last_seen_time();
             const float x = std::min(std::min(GetOffTmtConcern(goalie), 1.0f) *
                                          (static_cast<float>(a) + 0.1f) * 0.33f,
                                      1.2f) *
@@ -601,8 +602,8 @@ void VisualSystem::DoPassLook(float p)
         } else {
             const float a1 = (wm::PitchInfo.goals[Pitch::G_TheirGoalTop] - me.pos).Angle();
             const float a2 = (wm::PitchInfo.goals[Pitch::G_TheirGoalBottom] - me.pos).Angle();
-            Findforgetobj(VOT_Direction, Norm((a1 + a2) / 2.0f), std::fabs(Norm(a1 - a2)) / 2.0f,
-                          p);
+            Findforgetobj(VOT_Direction, VisualNorm((a1 + a2) / 2.0f),
+                          std::fabs(VisualNorm(a1 - a2)) / 2.0f, p);
             log.LogAction(kVDec, "look at their goal %.2f", p);
         }
     }
@@ -714,7 +715,7 @@ float VisualSystem::LookPriority(const Player& pl, float concern, float seen_sha
         Log::rec.LogAction(kVDec, "%d can be seen or is seen", pl.id);
         return concern * seen_share;
     }
-    const int g = Now() - pl.pos_update_time;
+    const int g = VisualNow() - pl.pos_update_time;
     Log::rec.LogAction(kVDec, "%d gaptime%d dange%.2f", pl.id, g, concern);
     return concern * std::min(1.0f, 0.6f + 0.07f * static_cast<float>(g));
 }

@@ -21,5 +21,8 @@ add_flex_bison_dependency(rc_coach_lang_tok rc_coach_lang_par)
 set(RC_GENERATED_SOURCES ${BISON_rc_coach_lang_par_OUTPUTS} ${FLEX_rc_coach_lang_tok_OUTPUTS})
 set(RC_GENERATED_INCLUDE_DIRS ${CMAKE_BINARY_DIR}/generated)
 
-# Generated code is not held to the project's warning options.
-set_source_files_properties(${RC_GENERATED_SOURCES} PROPERTIES COMPILE_OPTIONS "-w")
+# Generated code is not held to the project's warning options, and it stays out
+# of the library's units: the scanner's and the parser's macros (yy*, YY_*) stay
+# defined to the end of their file.
+set_source_files_properties(${RC_GENERATED_SOURCES} PROPERTIES COMPILE_OPTIONS "-w"
+                                                               SKIP_UNITY_BUILD_INCLUSION ON)

@@ -25,12 +25,12 @@ constexpr int kGeometryChannel = 19;
 // Opponents farther than this from me are not near.
 constexpr float kNearOpponent = 5.0f;
 
-float Norm(float a)
+float DribbleNorm(float a)
 {
     return NormalizeAngle(a, -180.0f);
 }
 
-float MaxPower()
+float DribbleMaxPower()
 {
     return static_cast<float>(ServerParam::instance().maxp);
 }
@@ -132,8 +132,8 @@ bool Dribble::BallInTrace(float facing, TVector<float> ballpos, TVector<float> b
     const TVector<float> p1 = mypos + v1;
     const TVector<float> b1 = ballpos + ballvel;
     const TVector<float> r = b1 - p1;
-    const float ang = Norm(r.Angle() - facing);
-    if (std::fabs(Norm(ang - ballangle)) > 15.0f &&
+    const float ang = DribbleNorm(r.Angle() - facing);
+    if (std::fabs(DribbleNorm(ang - ballangle)) > 15.0f &&
         (std::fabs(ballangle) < std::fabs(ang) || ang * ballangle < 0.0f)) {
         Log::rec.LogAction(kDribbleChannel, "ball falling off");
         return false;
@@ -184,7 +184,7 @@ bool Dribble::KickAdjust(float dir, float ballangle, float /*dash_factor*/, Drib
     TVector<float> target = q + Polar2Vector(dka, dir + ballangle);
     CollisionAvoid(target);
     TVector<float> k = target - b;
-    const float kmax = Skill::action.Kickrate() * MaxPower();
+    const float kmax = Skill::action.Kickrate() * DribbleMaxPower();
     Command kick;
     if ((vb - k).mod() <= kmax) {
         Log::rec.LogAction(kDribbleChannel, "Direct adjust");
@@ -209,18 +209,18 @@ bool Dribble::KickAdjust(float dir, float ballangle, float /*dash_factor*/, Drib
         }
         CollisionAvoid(q1);
         CollisionAvoid(q2);
-        const float a1 = Norm((q1 - q).Angle() - dir - ballangle);
-        const float a2 = Norm((q2 - q).Angle() - dir - ballangle);
+        const float a1 = DribbleNorm((q1 - q).Angle() - dir - ballangle);
+        const float a2 = DribbleNorm((q2 - q).Angle() - dir - ballangle);
         TVector<float> chosen;
         if (std::fabs(a1) > 15.0f)
             chosen = q2;
         else if (std::fabs(a2) > 15.0f)
             chosen = q1;
         else
-            chosen =
-                std::fabs(Norm((q1 - q).Angle() - dir)) < std::fabs(Norm((q2 - q).Angle() - dir))
-                    ? q1
-                    : q2;
+            chosen = std::fabs(DribbleNorm((q1 - q).Angle() - dir)) <
+                             std::fabs(DribbleNorm((q2 - q).Angle() - dir))
+                         ? q1
+                         : q2;
         Log::rec.LogAction(kDribbleChannel, "Try Adjust");
         k = chosen - b;
         Skill::kick.smartkick(k.mod(), k.Angle(), kick, KK_EXACT_SPEED);
@@ -273,8 +273,8 @@ bool Dribble::TwoStepDribble(float dir, float ballangle, float dash_factor, Drib
     const TVector<float> pn = MyNextPos();
 
     // Turn case.
-    if (std::fabs(Norm(f - dir)) > 15.0f) {
-        const int n = std::fabs(Norm(dir - f)) < Skill::action.Max_TurnAng() ? 1 : 2;
+    if (std::fabs(DribbleNorm(f - dir)) > 15.0f) {
+        const int n = std::fabs(DribbleNorm(dir - f)) < Skill::action.Max_TurnAng() ? 1 : 2;
         const float nf = static_cast<float>(n);
         const int c = TryIntercept(dir, wm::ball.PredictPos(n), vb * Exp(db, nf), me.PredictPos(n),
                                    v * Exp(dp, nf), dash_factor, 1);
@@ -295,7 +295,7 @@ bool Dribble::TwoStepDribble(float dir, float ballangle, float dash_factor, Drib
     if (BallInTrace(f, b, vb, p, v, ballangle, dash_factor, 3)) {
         Log::rec.LogAction(kDribbleChannel, "dash");
         Command dash;
-        dash.dash(MaxPower() * dash_factor);
+        dash.dash(DribbleMaxPower() * dash_factor);
         const int c = TryIntercept(f, b, vb, p, v, dash_factor, 3);
         cmd = dash;
         account.cmd = dash;
@@ -405,7 +405,7 @@ float Dribble::AvoidEnemyAngle() const
             best_k = k;
         }
     }
-    return Norm(15.0f * best_k);
+    return DribbleNorm(15.0f * best_k);
 }
 
 bool Dribble::Covered(TVector<float> pos, int id, int /*cycle*/, float sensitivity) const
@@ -434,7 +434,7 @@ float Dribble::GetBallAngle(float dir, bool dash)
     constexpr int kCandidates = 10;
     TVector<float> q = MyNextPos();
     if (dash)
-        q += Polar2Vector(MaxPower() * Skill::action.Dashrate(), dir);
+        q += Polar2Vector(DribbleMaxPower() * Skill::action.Dashrate(), dir);
     const float beta = (BallNextPos() - q).Angle();
     const float alpha = AvoidEnemyAngle();
     const float s = wm::Self.GetDefsensitivity();
@@ -526,7 +526,7 @@ bool Dribble::AvoidEnemy(Command& cmd)
             continue;
         const TVector<float> o1 = o.PredictPos(1);
         const float err = 0.1f * o.distance + 0.2f * (now - o.Last_seen_time());
-        float dashr = o.dash_power_rate * o.effort_max * MaxPower();
+        float dashr = o.dash_power_rate * o.effort_max * DribbleMaxPower();
         const float ka = o.kickable_area;
         const bool reliable = !o.facing_unsure;
         TVector<float> o2 = o1;
@@ -588,7 +588,7 @@ bool Dribble::AvoidEnemy(Command& cmd)
     if (best_k < 0)
         return false;
     const TVector<float> a = (cand[best_k][best_j] - b) - vb;
-    cmd.kick(a.mod() / Skill::action.Kickrate(), Norm(a.Angle() - me.bodyfacing));
+    cmd.kick(a.mod() / Skill::action.Kickrate(), DribbleNorm(a.Angle() - me.bodyfacing));
     return true;
 }
 
@@ -646,7 +646,7 @@ bool Dribble::holdball(Command& cmd)
         DribbleAccount scratch;
         if (KickAdjust(0.0f, a, 0.0f, scratch, cmd)) {
             Log::rec.LogAction(kDribbleChannel, "Try avoid %.1f", a);
-            return cmd.GetPower() > 0.1f * MaxPower() ||
+            return cmd.GetPower() > 0.1f * DribbleMaxPower() ||
                    wm::ball.distance > 0.9f * ClientParam::reliable_kickarea;
         }
     }
@@ -684,7 +684,7 @@ void Dribble::DoDribble(float dir, float p)
         if (best.valid) {
             if (!(best.kick_accel == TVector<float>(0.0f, 0.0f)))
                 cmd.kick(best.kick_accel.mod() / Skill::action.Kickrate(),
-                         Norm(best.kick_accel.Angle() - me.bodyfacing));
+                         DribbleNorm(best.kick_accel.Angle() - me.bodyfacing));
             else if (best.turn_cycles == 0)
                 cmd.dash(Skill::action.Max_DashEffect() / Skill::action.Dashrate());
             else

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr float kFloatEps = 0.001f;
+constexpr float kThroughFloatEps = 0.001f;
 // The reach and the speed the spotting speed counts for every player.
 constexpr float kSpotReach = 0.7f;
 
-bool NoDecay(float q)
+bool ThroughNoDecay(float q)
 {
     return q == 1.0f;
 }
@@ -35,7 +35,7 @@ void GT_speed_utils::Initialize()
 
 void GT_speed_utils::set_intercept_param(float area, float speed)
 {
-    kick_area = std::max(area, kFloatEps);
+    kick_area = std::max(area, kThroughFloatEps);
     max_speed = speed;
 }
 
@@ -46,13 +46,13 @@ float GT_speed_utils::BallDecay()
 
 float GT_speed_utils::ServerSpeed()
 {
-    return std::max(static_cast<float>(ServerParam::instance().pspeed_max), kFloatEps);
+    return std::max(static_cast<float>(ServerParam::instance().pspeed_max), kThroughFloatEps);
 }
 
 float GT_speed_utils::BallDistance(float v, float t)
 {
     const float q = BallDecay();
-    if (NoDecay(q))
+    if (ThroughNoDecay(q))
         return v * t;
     return v * (1.0f - Exp(q, t)) / (1.0f - q);
 }
@@ -60,7 +60,7 @@ float GT_speed_utils::BallDistance(float v, float t)
 float GT_speed_utils::BallDistanceRate(float v, float t)
 {
     const float q = BallDecay();
-    if (NoDecay(q))
+    if (ThroughNoDecay(q))
         return v;
     return static_cast<float>(-Exp(q, t) * v * log_ball_decay / (1.0f - q));
 }
@@ -70,7 +70,7 @@ float GT_speed_utils::SpeedFor(float x, float t)
     const float q = BallDecay();
     if (t <= 0.0f)
         return ClientParam::infinite_speed;
-    const float need = NoDecay(q) ? x / t : (1.0f - q) * x / (1.0f - Exp(q, t));
+    const float need = ThroughNoDecay(q) ? x / t : (1.0f - q) * x / (1.0f - Exp(q, t));
     return std::min(need, ClientParam::infinite_speed);
 }
 
@@ -106,7 +106,7 @@ float GT_speed_utils::calc_peakpoint(TVector<float> p)
     if (px <= 0.0)
         return 100.0f;
     const double q = BallDecay();
-    const bool no_decay = NoDecay(BallDecay());
+    const bool no_decay = ThroughNoDecay(BallDecay());
     double x = px;
     double step = 0.0;
     for (int i = 0; i < 5; ++i) {
@@ -172,7 +172,7 @@ unsigned char GT_speed_utils::calc_interception_solution(const TVector<float>& p
                                                          TVector<float>* sol, bool closest)
 {
     const float R = kick_area;
-    const float S = std::max(max_speed, kFloatEps);
+    const float S = std::max(max_speed, kThroughFloatEps);
     const float px = p.x;
     const float py = p.y;
     const float apy = std::fabs(py);

@@ -12,7 +12,7 @@ namespace {
 
 using V = TVector<float>;
 
-constexpr float kFloatEps = 0.001f;
+constexpr float kInterceptFloatEps = 0.001f;
 
 // The crossing of the two rays' lines (the origin when they are parallel),
 // and whether it lies ahead of both.
@@ -31,7 +31,7 @@ float Intercept_util::MaxPower()
 
 float Intercept_util::DashEffect() const
 {
-    return std::max(max_dash_effect, kFloatEps);
+    return std::max(max_dash_effect, kInterceptFloatEps);
 }
 
 V Intercept_util::BallAfter(const V& bp, const V& bv, int r)
@@ -243,8 +243,9 @@ int Intercept_util::OnlyDashIntercept(int n, V pp, V bp, V pv, V bv, float dir, 
         }
         if (!ahead)
             return -1;
-        const int m = std::max(
-            static_cast<int>(std::floor((dp - kickable_area) / std::max(speed_max, kFloatEps))), 0);
+        const int m = std::max(static_cast<int>(std::floor(
+                                   (dp - kickable_area) / std::max(speed_max, kInterceptFloatEps))),
+                               0);
         for (int k = 0; k < m; ++k) {
             const V pb = pp;
             const float ball_step = bv.mod();
@@ -449,8 +450,8 @@ void Intercept_util::getinterceptioninfo(const V& bp, const V& bv, const V& pp, 
         const float c = std::floor(sol.y + 0.99f);
         const V point = bp + V(BallDistance(bv.mod(), c), 0.0f).Rotate(a);
         const float angle = (point - pp).Angle();
-        const float half =
-            ASin(std::min(kickable_area, 0.9f) / std::max(c, std::max(kickable_area, kFloatEps)));
+        const float half = ASin(std::min(kickable_area, 0.9f) /
+                                std::max(c, std::max(kickable_area, kInterceptFloatEps)));
         if (AngleDifference(angle, facing) <= half) {
             info.turn_first = true;
             info.close_ball = false;
@@ -473,7 +474,7 @@ int Intercept_util::interception_test(Ray& ballray, Ray& playerray, float ballsp
     balldist = ballray.origin.dist(P);
     float dp = playerray.origin.dist(P);
     const float phi = std::fabs(NormalizeAngle(ballray.Dir() - playerray.Dir(), -180.0f));
-    const float S = std::max(speed_max, kFloatEps);
+    const float S = std::max(speed_max, kInterceptFloatEps);
     float n = std::max(std::floor(dp / S), 0.0f);
     balldist -= BallDistance(ballspeed, n);
     dp -= speed_max * n;

@@ -26,7 +26,7 @@ using V = TVector<float>;
 
 constexpr float kInfinite = std::numeric_limits<float>::infinity();
 
-const ServerParam& SP()
+const ServerParam& InterceptParam()
 {
     return ServerParam::instance();
 }
@@ -41,14 +41,14 @@ void Interception::SetITPlayer(const Player* p)
 {
     if (p == nullptr)
         return;
-    const float bsize = static_cast<float>(SP().bsize);
-    const float maxpower = static_cast<float>(SP().maxp);
+    const float bsize = static_cast<float>(InterceptParam().bsize);
+    const float maxpower = static_cast<float>(InterceptParam().maxp);
     dash_rate = p->dash_power_rate * p->effort_max;
     if (!p->is_goalie) {
         kickable_area = bsize + p->player_size + p->kickable_margin;
         reliable_area = std::floor(10.0f * kickable_area) / 10.0f;
     } else {
-        kickable_area = static_cast<float>(SP().catch_area_l);
+        kickable_area = static_cast<float>(InterceptParam().catch_area_l);
         reliable_area = kickable_area;
     }
     max_dash_effect = maxpower * dash_rate * p->effort_max;
@@ -60,7 +60,7 @@ void Interception::SetITPlayer(const Player* p)
 void Interception::SetSelfIT()
 {
     const MySelf& me = wm::Self;
-    const float bsize = static_cast<float>(SP().bsize);
+    const float bsize = static_cast<float>(InterceptParam().bsize);
     dash_rate = Skill::action.Dashrate();
     kickable_area = bsize + me.player_size + me.kickable_margin;
     reliable_area = 0.92f * kickable_area;
@@ -466,7 +466,7 @@ void Interception::prepare_intercept_info(const V& ballpos, const V& ballvel, co
                                           const V& myvel, float facing)
 {
     const float q = BallDecay();
-    const float pdecay = static_cast<float>(SP().pdecay);
+    const float pdecay = static_cast<float>(InterceptParam().pdecay);
     ball_pos[0] = ballpos;
     ball_vel[0] = ballvel;
     ball_speed[0] = ballvel.mod();
@@ -554,13 +554,14 @@ void Interception::smart_self_intercept(const V& ballpos, const V& ballvel, cons
                     info.point = ball_pos[crossing_cycles];
                     info.cycles = static_cast<float>(crossing_cycles);
                     info.close_ball = true;
-                    info.power = static_cast<float>(SP().maxp);
+                    info.power = static_cast<float>(InterceptParam().maxp);
                     Log::rec.LogAction("no turn close ball fix %d", crossing_cycles);
                 }
             } else if (info.cycles < 2.0f &&
                        AngleDifference(wm::ball.TheirGoalAngle(), facing) > 50.0f) {
                 const float d = my_pos[1].dist(ball_pos[1]);
-                const float low = static_cast<float>(SP().bsize) + wm::Self.player_size + 0.1f;
+                const float low =
+                    static_cast<float>(InterceptParam().bsize) + wm::Self.player_size + 0.1f;
                 if (low < d && d < reliable_area - 0.1f) {
                     info.angle = wm::ball.TheirGoalAngle();
                     Log::rec.LogAction(14, "close ball, turn fix");
@@ -703,6 +704,6 @@ int Interception::smart_intercept(int k, InterceptionInfo& info)
     const float v = my_vel[0].mod();
     const float want = AngleDifference(my_vel[0].Angle(), my_facing) < 90.0f ? s - v : s + v;
     const float rate = Skill::action.Dashrate();
-    info.power = rate > 0.0f ? want / rate : static_cast<float>(SP().maxp);
+    info.power = rate > 0.0f ? want / rate : static_cast<float>(InterceptParam().maxp);
     return 1;
 }

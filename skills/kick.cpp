@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kKickChannel = 11;
-constexpr int kPlanChannel = 22;
+constexpr int kKickPlanChannel = 22;
 
 // Best turn of a ball lying 0, 10, ..., 180 degrees off the kick direction.
 constexpr float kTurnAngleTable[Kick::kTurnAngles] = {
@@ -23,12 +23,12 @@ constexpr float kTurnAngleTable[Kick::kTurnAngles] = {
     46.4096f, 55.0039f, 64.7442f, 75.0575f, 83.0789f, 83.0789f, 83.0789f,
     83.0789f, 83.0789f, 83.0789f, 83.0789f, 83.0789f};
 
-float Norm(float a)
+float KickNorm(float a)
 {
     return NormalizeAngle(a, -180.0f);
 }
 
-float MaxPower()
+float KickMaxPower()
 {
     return static_cast<float>(ServerParam::instance().maxp);
 }
@@ -42,8 +42,8 @@ float MinPower()
 // clamped; with no kick rate at all every acceleration needs full power.
 float PowerFor(float len, float rate)
 {
-    float power = rate > 0.0f ? len / rate : (len > 0.0f ? MaxPower() : 0.0f);
-    pose_limitation(power, MinPower(), MaxPower());
+    float power = rate > 0.0f ? len / rate : (len > 0.0f ? KickMaxPower() : 0.0f);
+    pose_limitation(power, MinPower(), KickMaxPower());
     return power;
 }
 
@@ -79,9 +79,9 @@ float Kick::smartkick(float speed, float angle, Command& cmd, KK_Mode mode)
     const bool known = ball.speed_valid();
     const TVector<float> bvel = KnownBallVel();
     const float rate = Skill::action.Kickrate();
-    const float maxpower = MaxPower();
+    const float maxpower = KickMaxPower();
     const TVector<float> d = Polar2Vector(speed, angle) - bvel;
-    float direction = Norm(d.Angle() - me.bodyfacing);
+    float direction = KickNorm(d.Angle() - me.bodyfacing);
     float power = rate > 0.0f ? d.mod() / rate : (d.mod() > 0.0f ? 2.0f * maxpower : 0.0f);
     if (power > maxpower) {
         if (!known || ball.speed < 0.001f) {
@@ -96,11 +96,11 @@ float Kick::smartkick(float speed, float angle, Command& cmd, KK_Mode mode)
             if (ray.CircleIntersect(maxpower * rate, next, near, far) == 0) {
                 // Stopped as far as it goes.
                 power = PowerFor(ball.speed, rate);
-                direction = Norm(ball.vel_angle - me.bodyfacing + 180.0f);
+                direction = KickNorm(ball.vel_angle - me.bodyfacing + 180.0f);
             } else {
                 const TVector<float> to = (mode == KK_MAX_SPEED ? far : near) - next;
                 power = PowerFor(to.mod(), rate);
-                direction = Norm(to.Angle() - me.bodyfacing);
+                direction = KickNorm(to.Angle() - me.bodyfacing);
             }
         }
     }
@@ -147,12 +147,12 @@ int Kick::turn_ball(TurnDir td, float angle, Command& cmd, float radius, KK_Mode
     const TVector<float> v =
         Polar2Vector((dist + radius) / 2.0f, turn) - TVector<float>(dist, 0.0f);
     float speed = v.mod();
-    float direction = Norm(v.Angle() + ball.global_angle);
+    float direction = KickNorm(v.Angle() + ball.global_angle);
     if (!CanKickOut(ball.rel_pos, speed, direction)) {
         // Past the body on the tangent of the side the turn goes to.
         const float side = turn < 0.0f ? -1.0f : 1.0f;
         const float t2 = threshold * threshold;
-        direction = Norm(ball.global_angle + 180.0f - side * ASin(Min(1.0f, threshold / dist)));
+        direction = KickNorm(ball.global_angle + 180.0f - side * ASin(Min(1.0f, threshold / dist)));
         speed = std::sqrt(Max(0.0f, dist * dist - t2)) + std::sqrt(Max(0.0f, radius * radius - t2));
     }
     CorrectForMyVel(speed, direction);
@@ -176,7 +176,7 @@ bool Kick::stopball(Command& cmd)
     const TVector<float> target = p + toward * ClientParam::desired_kickarea;
     const TVector<float> v = target - ball.pos;
     smartkick(v.mod(), v.Angle(), cmd, KK_EXACT_SPEED);
-    if (cmd.GetPower() <= 0.1f * MaxPower() &&
+    if (cmd.GetPower() <= 0.1f * KickMaxPower() &&
         ball.distance <= 0.9f * ClientParam::reliable_kickarea)
         cmd.stay(0.0f);
     return true;
@@ -192,7 +192,7 @@ bool Kick::stopball()
 
 float Kick::getmaxincangle(float a) const
 {
-    const float x = std::fabs(Norm(a)) / 10.0f;
+    const float x = std::fabs(KickNorm(a)) / 10.0f;
     if (!(x >= 0.0f && x < kTurnAngles - 1))
         return turn_angles_[x >= kTurnAngles - 1 ? kTurnAngles - 1 : 0];
     const int i = static_cast<int>(x);
@@ -229,7 +229,7 @@ int Kick::wisekick(float speed, float angle, Command& cmd, KK_Mode mode)
         const float body = static_cast<float>(sp.bsize) + me.player_size;
         if (moved.dist(me.PredictPos(1)) < body) {
             Log::rec.LogAction(kKickChannel, "Adjust 30");
-            const float turn = Norm(ball.global_angle - angle) < 0.0f ? 30.0f : -30.0f;
+            const float turn = KickNorm(ball.global_angle - angle) < 0.0f ? 30.0f : -30.0f;
             turn_ball(turn, cmd, R, mode);
             return 5;
         }
@@ -263,10 +263,10 @@ int Kick::wisekick(float speed, float angle, Command& cmd, KK_Mode mode)
     }
     float x = getmaxincangle(a);
     if (!(lo == 0.0f && hi == 360.0f) && !Angle_between(x, lo, hi))
-        x = Norm(getspeedinc(a, hi) > getspeedinc(a, lo) ? hi : lo);
+        x = KickNorm(getspeedinc(a, hi) > getspeedinc(a, lo) ? hi : lo);
 
-    const float k =
-        MaxPower() * Skill::action.CalcKickRate(side * x + ball.global_angle - me.bodyfacing, R);
+    const float k = KickMaxPower() *
+                    Skill::action.CalcKickRate(side * x + ball.global_angle - me.bodyfacing, R);
     const float total = getspeedinc(a, std::fabs(x)) + k;
     // The turn, or the plain kick when the turn comes out too weak.
     auto settle = [&](int result) {
@@ -320,7 +320,7 @@ void Kick::SetOainf()
     const float ka = me.kickable_area;
     oa_.border = !(oa_.lower <= -ka && oa_.left <= -ka && oa_.upper >= ka && oa_.right >= ka);
     if (oa_.border)
-        Log::rec.LogAction(kPlanChannel, "oa limited line(%.1f, %.1f, %.1f, %.1f)", oa_.lower,
+        Log::rec.LogAction(kKickPlanChannel, "oa limited line(%.1f, %.1f, %.1f, %.1f)", oa_.lower,
                            oa_.upper, oa_.left, oa_.right);
 
     const Field& field = wm::FieldInfo;
@@ -344,12 +344,12 @@ void Kick::SetOainf()
         oa_.pos[i] = p.pos - me.pos;
         oa_.radius[i] = radius;
         oa_.count = i + 1;
-        Log::rec.LogAction(kPlanChannel, "oa limited pos(%.1f, %.1f), radius %.1f", oa_.pos[i].x,
-                           oa_.pos[i].y, radius);
+        Log::rec.LogAction(kKickPlanChannel, "oa limited pos(%.1f, %.1f), radius %.1f",
+                           oa_.pos[i].x, oa_.pos[i].y, radius);
     }
 
     if (!oa_.border && oa_.count == 0) {
-        Log::rec.LogAction(kPlanChannel, "kick no limited");
+        Log::rec.LogAction(kKickPlanChannel, "kick no limited");
         if (!oa_.all_enabled) {
             Enableall();
             oa_.all_enabled = true;
@@ -406,7 +406,7 @@ int Kick::oakick(float speed, float angle, Command& cmd, KK_Mode mode)
     const TVector<float> ballpos = ball.rel_pos.Rotate(-angle);
     const TVector<float> ballvel = ball.vel.Rotate(-angle);
     const TVector<float> myvel = me.vel.Rotate(-angle);
-    const float facing = Norm(me.bodyfacing - angle);
+    const float facing = KickNorm(me.bodyfacing - angle);
 
     int which = 0;
     if (speed + 2.7f * 0.25f * std::fabs(facing) / 180.0f > 2.5f)
@@ -430,21 +430,21 @@ int Kick::oakick(float speed, float angle, Command& cmd, KK_Mode mode)
         SetOainf();
     if (!oa_.all_enabled)
         Oa_limitpos(angle);
-    Log::rec.LogAction(kPlanChannel, "start oa find");
+    Log::rec.LogAction(kKickPlanChannel, "start oa find");
     if (!oa.FindOptimalway()) {
-        Log::rec.LogAction(kPlanChannel, "oa find fail");
+        Log::rec.LogAction(kKickPlanChannel, "oa find fail");
         return wisekick(speed, angle, cmd, mode);
     }
-    Log::rec.LogAction(kPlanChannel, "find success");
+    Log::rec.LogAction(kKickPlanChannel, "find success");
     const TVector<float> k = oa.Getfirstkick();
     const float rate = Skill::action.Kickrate();
     const float power = PowerFor(k.mod(), rate);
-    const float direction = Norm(k.Angle() + angle - me.bodyfacing);
+    const float direction = KickNorm(k.Angle() + angle - me.bodyfacing);
     cmd.kick(power, direction);
     const TVector<float> next = oa.Getnextpos().Rotate(angle);
     const TVector<float> after =
         ball.rel_pos + ball.vel + Polar2Vector(rate * power, direction + me.bodyfacing);
-    Log::rec.LogAction(kPlanChannel, "oa find after %d, oapos(%.2f, %.2f), kick to(%.2f %.2f)",
+    Log::rec.LogAction(kKickPlanChannel, "oa find after %d, oapos(%.2f, %.2f), kick to(%.2f %.2f)",
                        oa.Getsearchcounts(), next.x, next.y, after.x, after.y);
     return oa.Getneedkicks() == 1 ? 6 : 5;
 }

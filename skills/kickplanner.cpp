@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kPlanChannel = 22;
+constexpr int kPlannerChannel = 22;
 
 }  // namespace
 
@@ -182,7 +182,7 @@ void MyOA::SetInitState(TVector<float> ballpos, TVector<float> ballvel, TVector<
         myvel_[i] = myvel_[i - 1] * wm::Self.player_decay;
     kstate root(-1, Cell(getdisidx(ballpos.mod()), getaglidx(ballpos.Angle())), 0, 0.0f);
     SetInitial(root);
-    Log::rec.LogAction(kPlanChannel, "setinitial");
+    Log::rec.LogAction(kPlannerChannel, "setinitial");
 }
 
 void MyOA::GetNode_PosVel(const Node& n, TVector<float>& pos, TVector<float>& vel) const
@@ -211,11 +211,11 @@ bool MyOA::IsTarget()
 
 void MyOA::ExtendSel()
 {
-    Log::rec.LogAction(kPlanChannel, "oa extend 1");
+    Log::rec.LogAction(kPlannerChannel, "oa extend 1");
     const int parent = closed_.Data(selected_).parent;
     if (parent >= 0)
         Extend(parent);
-    Log::rec.LogAction(kPlanChannel, "oa extend 2");
+    Log::rec.LogAction(kPlannerChannel, "oa extend 2");
     Extend(selected_);
 }
 
@@ -247,7 +247,7 @@ void MyOA::Extend(int node)
         TryNode(child);
         break;
     }
-    Log::rec.LogAction(kPlanChannel, "extend counts %d", taken);
+    Log::rec.LogAction(kPlannerChannel, "extend counts %d", taken);
 }
 
 TVector<float> MyOA::Getnextpos() const

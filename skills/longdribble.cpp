@@ -20,19 +20,19 @@
 namespace {
 
 constexpr int kLongDribbleChannel = 33;
-constexpr float kPostY = 7.01f;
+constexpr float kLongDribblePostY = 7.01f;
 constexpr float kGoalX = 52.5f;
 // A full dash of the long dribble.
 constexpr float kFullDash = 100.0f;
 
-const TVector<float> kTheirGoal(kGoalX, 0.0f);
+const TVector<float> kLongDribbleTheirGoal(kGoalX, 0.0f);
 
-float Norm(float a)
+float LongDribbleNorm(float a)
 {
     return NormalizeAngle(a, -180.0f);
 }
 
-float MaxPower()
+float LongDribbleMaxPower()
 {
     return static_cast<float>(ServerParam::instance().maxp);
 }
@@ -42,7 +42,7 @@ const Rect& Zone(Pitch::RectIndex i)
     return wm::PitchInfo.rects[i];
 }
 
-int TacticKind()
+int LongDribbleTacticKind()
 {
     const tTacticAction* action = wm::tacticmanager.current_action;
     return action ? action->kind : static_cast<int>(TA_None);
@@ -51,18 +51,18 @@ int TacticKind()
 // The widest open angle beside their goalie between the posts, seen from x.
 float OpenGoalAngle(const TVector<float>& x)
 {
-    const float p1 = Norm((TVector<float>(kGoalX, -kPostY) - x).Angle());
-    const float p2 = Norm((TVector<float>(kGoalX, kPostY) - x).Angle());
-    float g = Norm((p1 + p2) / 2.0f);
+    const float p1 = LongDribbleNorm((TVector<float>(kGoalX, -kLongDribblePostY) - x).Angle());
+    const float p2 = LongDribbleNorm((TVector<float>(kGoalX, kLongDribblePostY) - x).Angle());
+    float g = LongDribbleNorm((p1 + p2) / 2.0f);
     const Field& field = wm::FieldInfo;
     if (field.IsValidtheirgoalie()) {
         const Player& goalie = wm::TheirPlayer(field.their_goalie);
         if (goalie.pos_valid())
-            g = Norm((goalie.pos - x).Angle());
+            g = LongDribbleNorm((goalie.pos - x).Angle());
     }
     if ((p2 - g) * (p1 - g) > 0.0f)
-        return std::fabs(Norm(p2 - p1));
-    return Max(std::fabs(Norm(p1 - g)), std::fabs(Norm(p2 - g)));
+        return std::fabs(LongDribbleNorm(p2 - p1));
+    return Max(std::fabs(LongDribbleNorm(p1 - g)), std::fabs(LongDribbleNorm(p2 - g)));
 }
 
 }  // namespace
@@ -73,7 +73,8 @@ bool TacticDirectionHolds(const TVector<float>& target, float threshold)
     if (!action)
         return false;
     const TVector<float>& me = wm::Self.pos;
-    return std::fabs(Norm((target - me).Angle() - (action->target_point - me).Angle())) < threshold;
+    return std::fabs(LongDribbleNorm((target - me).Angle() - (action->target_point - me).Angle())) <
+           threshold;
 }
 
 // ---- one candidate ----------------------------------------------------------
@@ -89,10 +90,10 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
     const float psz = me.player_size;
     const float max_turn = Skill::action.Max_TurnAng();
     const float db = static_cast<float>(ServerParam::instance().bdecay);
-    const int kind = TacticKind();
+    const int kind = LongDribbleTacticKind();
 
     valid = false;
-    angle = Norm((kTheirGoal - b).Angle() + 10.0f * d);
+    angle = LongDribbleNorm((kLongDribbleTheirGoal - b).Angle() + 10.0f * d);
     time = t;
     turn_cycles = 0;
     kick = true;
@@ -101,7 +102,7 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
     int n = t;
 
     // A player that cannot turn at all dribbles only along its body.
-    const float off = std::fabs(Norm(f - angle));
+    const float off = std::fabs(LongDribbleNorm(f - angle));
     if (off > 5.0f) {
         if (!(max_turn > 0.0f)) {
             Invalidate();
@@ -133,7 +134,7 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
                 continue;
             const TVector<float> pm = me.PredictPos(kFullDash, m);
             const float a = (bm - b).Angle();
-            int nt = static_cast<int>(1.0f + (std::fabs(Norm(f - a)) - 5.0f) / max_turn);
+            int nt = static_cast<int>(1.0f + (std::fabs(LongDribbleNorm(f - a)) - 5.0f) / max_turn);
             if (nt < 0)
                 nt = 0;
             const TVector<float> q = nt == 0 ? pm : me.PredictPosWithWait(a, kFullDash, m, nt);
@@ -178,7 +179,7 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
         }
         const TVector<float> u = (target - b) / s;
         kick_accel = u - vb;
-        if (kick_accel.mod() > MaxPower() * Skill::action.Kickrate()) {
+        if (kick_accel.mod() > LongDribbleMaxPower() * Skill::action.Kickrate()) {
             Invalidate();
             return;
         }
@@ -200,7 +201,8 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
 
     // Offence.
     if (!shooting) {
-        const float gain = 1.2f * ((b - kTheirGoal).mod() - (target - kTheirGoal).mod());
+        const float gain =
+            1.2f * ((b - kLongDribbleTheirGoal).mod() - (target - kLongDribbleTheirGoal).mod());
         float dx = target.x - b.x;
         if (std::fabs(target.y) > std::fabs(b.y))
             dx -= (std::fabs(target.y) - std::fabs(b.y)) / 3.0f;
@@ -210,10 +212,13 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
         const Ray ahead(b, angle);
         const Line goal_line(1.0f, 0.0f, -kGoalX);
         TVector<float> cross;
-        if (ahead.intersection(goal_line, cross) && std::fabs(cross.y) < kPostY)
+        if (ahead.intersection(goal_line, cross) && std::fabs(cross.y) < kLongDribblePostY)
             offence += 0.54f;
         else
-            offence += 0.06f * (9.0f - std::fabs(Norm((kTheirGoal - b).Angle() - angle)) / 10.0f);
+            offence +=
+                0.06f *
+                (9.0f -
+                 std::fabs(LongDribbleNorm((kLongDribbleTheirGoal - b).Angle() - angle)) / 10.0f);
         if (offence < 0.0f)
             offence = 0.0f;
     } else {
@@ -263,7 +268,7 @@ LongDribble::LongDribble()
 {
     least_ = 4;
     greatest_ = 12;
-    if (TacticKind() == TA_NoDribble)
+    if (LongDribbleTacticKind() == TA_NoDribble)
         greatest_ = 11;
     if (wm::Self.IsMidFielder() && wm::Self.IsMid())
         greatest_ = 9;
@@ -390,7 +395,8 @@ void LongDribble::MakeLongDribble()
             for (OppInfo& x : h)
                 x.pos = at;
             TVector<float> dashed =
-                drift + Polar2Vector(MaxPower() * o.dash_power_rate * o.effort_max, o.bodyfacing);
+                drift + Polar2Vector(LongDribbleMaxPower() * o.dash_power_rate * o.effort_max,
+                                     o.bodyfacing);
             MobileObject::LimitLength(dashed, o.player_speed_max);
             h[0].facing = o.bodyfacing;
             h[0].vel = dashed;
@@ -462,14 +468,14 @@ LongDribblePoint LongDribble::ChooseBest() const
     const float threshold =
         Zone(Pitch::R_MiddleZone).IsWithin(b) || me.IsMidFielder() ? 0.7f : 0.65f;
     const bool shooting = Zone(Pitch::R_ShootingBox).IsWithin(b);
-    const float gamma = Norm((kTheirGoal - b).Angle());
+    const float gamma = LongDribbleNorm((kLongDribbleTheirGoal - b).Angle());
     float best = 0.0f;
     const LongDribblePoint* choice = nullptr;
     for (int d = 0; d < kDirs; ++d) {
         for (int t = least_; t <= greatest_; ++t) {
             const LongDribblePoint& pt = grid_[d][t];
             if (!(pt.security > threshold) || !pt.valid ||
-                std::fabs(Norm(gamma - pt.angle)) > 75.0f)
+                std::fabs(LongDribbleNorm(gamma - pt.angle)) > 75.0f)
                 continue;
             const float score = shooting ? std::pow(pt.security, 1.5f) * pt.offence
                                          : std::pow(pt.offence, 1.5f) * pt.security;

@@ -23,7 +23,7 @@ float Piecewise(const Knot (&k)[N], float x)
     return k[N - 1].y;
 }
 
-constexpr int kPlayOn = 1;
+constexpr int kStaminaPlayOn = 1;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ float Stamincontrol::reducespeed(TVector<float> target, float speed, ActionType 
     const MySelf& me = wm::Self;
     const float S = stmreduce(me.stamina);
     const float d = target.dist(wm::ball.pos);
-    const bool play_on = wm::situation.GameState == kPlayOn;
+    const bool play_on = wm::situation.GameState == kStaminaPlayOn;
     switch (type) {
     case AT_POSITION_DEFENSE:
         if (kind == 1)

@@ -96,8 +96,8 @@ void DirectionDanger::Update_dirdanger(int time)
 
 namespace {
 
-constexpr float kHalfLength = 52.5f;
-constexpr float kHalfWidth = 34.0f;
+constexpr float kFieldHalfLength = 52.5f;
+constexpr float kFieldHalfWidth = 34.0f;
 
 float BallDistance(const Player& p)
 {
@@ -160,8 +160,8 @@ void Field::ClearTables()
 void Field::Initialize()
 {
     DirectionDanger::Initialize();
-    shootable_area =
-        Rect(kHalfLength - ClientParam::max_shoot_distance, kHalfLength, -kHalfWidth, kHalfWidth);
+    shootable_area = Rect(kFieldHalfLength - ClientParam::max_shoot_distance, kFieldHalfLength,
+                          -kFieldHalfWidth, kFieldHalfWidth);
     their_goalie = -1;
     my_goalie =
         ClientParam::goalie ? Agent::MyNumber : wm::rolemap.Getassign(FieldParam::FP_goalie_number);
@@ -453,7 +453,8 @@ bool Field::IsInvalidZone(const TVector<float>& p) const
     case 11:
         return near_ball;
     case 9:
-        return p.x >= kHalfLength - 16.5f && p.x <= kHalfLength && std::fabs(p.y) <= 20.16f;
+        return p.x >= kFieldHalfLength - 16.5f && p.x <= kFieldHalfLength &&
+               std::fabs(p.y) <= 20.16f;
     case 16:
         return near_ball || p.x > ball.pos.x - 1.0f;
     default:
@@ -585,8 +586,8 @@ bool Field::IsBlocked(char side, int number)
 {
     if (side == wm::situation.TheirSide) {
         const TVector<float> p = wm::TheirPlayer(number).pos;
-        const float a1 = (TVector<float>(-kHalfLength, -7.01f) - p).Angle();
-        const float a2 = (TVector<float>(-kHalfLength, 7.01f) - p).Angle();
+        const float a1 = (TVector<float>(-kFieldHalfLength, -7.01f) - p).Angle();
+        const float a2 = (TVector<float>(-kFieldHalfLength, 7.01f) - p).Angle();
         return NumTeammatesInCone(p, MidAngle2(a1, a2), ClientParam::block_dist, AngleDif(a1, a2)) >
                0;
     }
@@ -594,6 +595,6 @@ bool Field::IsBlocked(char side, int number)
     if (!mate.pos_valid())
         return false;
     // The team-mate does not block himself.
-    const float dir = (TVector<float>(kHalfLength, 0.0f) - mate.pos).Angle();
+    const float dir = (TVector<float>(kFieldHalfLength, 0.0f) - mate.pos).Angle();
     return CountInCone(true, true, mate.pos, dir, ClientParam::block_dist, 120.0f, number) > 0;
 }

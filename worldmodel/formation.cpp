@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr float kHalfLength = 52.5f;
-constexpr float kHalfWidth = 34.0f;
+constexpr float kFormationHalfLength = 52.5f;
+constexpr float kFormationHalfWidth = 34.0f;
 
 // The sideways step of a back's defensive point toward the ball's side.
 float DefensiveStep(float dy)
@@ -36,8 +36,8 @@ Formation::Formation()
 
 void Formation::SetInput(float x, float y, const Player& p, const TVector<float>& ball)
 {
-    input[0] = x / kHalfLength;
-    input[1] = y / kHalfWidth;
+    input[0] = x / kFormationHalfLength;
+    input[1] = y / kFormationHalfWidth;
     input[2] = p.attackness;
     // A ball on the centre line counts as on the left, as the output's sign
     // does; otherwise the net would see the right side's value and the point
@@ -51,18 +51,19 @@ TVector<float> Formation::BackOffensivePoint(const TVector<float>& ball, const P
     offense_net.Run(input, output);
     if (ball.y > 0.0f)
         output[1] = -output[1];
-    return TVector<float>(static_cast<float>(output[0] * kHalfLength),
-                          static_cast<float>(output[1] * kHalfWidth));
+    return TVector<float>(static_cast<float>(output[0] * kFormationHalfLength),
+                          static_cast<float>(output[1] * kFormationHalfWidth));
 }
 
 TVector<float> Formation::NetDefensivePoint(const TVector<float>& ball, const Player& p)
 {
-    const TVector<float> b(std::min(kHalfLength, std::max(-kHalfLength, ball.x)),
-                           std::min(kHalfWidth, std::max(-kHalfWidth, ball.y)));
+    const TVector<float> b(std::min(kFormationHalfLength, std::max(-kFormationHalfLength, ball.x)),
+                           std::min(kFormationHalfWidth, std::max(-kFormationHalfWidth, ball.y)));
     SetInput(b.x, std::fabs(b.y), p, b);
     defense_net.Run(input, output);
-    const float y = static_cast<float>(output[1] * kHalfWidth);
-    return TVector<float>(static_cast<float>(output[0] * kHalfLength), b.y > 0.0f ? y : -y);
+    const float y = static_cast<float>(output[1] * kFormationHalfWidth);
+    return TVector<float>(static_cast<float>(output[0] * kFormationHalfLength),
+                          b.y > 0.0f ? y : -y);
 }
 
 TVector<float> Formation::LimitedStrategicPoint(int kind, const TVector<float>& ball, int number,
@@ -87,7 +88,7 @@ TVector<float> Formation::GetDefensivePoint(const TVector<float>& ball, int numb
     const Player& p = wm::MyPlayer(number);
     if (p.IsBack()) {
         TVector<float> point = NetDefensivePoint(ball, p);
-        const float by = std::min(kHalfWidth, std::max(-kHalfWidth, ball.y));
+        const float by = std::min(kFormationHalfWidth, std::max(-kFormationHalfWidth, ball.y));
         point.y += DefensiveStep(by - point.y);
         return point;
     }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-int Now()
+int ObjectsNow()
 {
     return wm::situation.CurrentTime;
 }
@@ -333,7 +333,7 @@ void MobileObject::CacheRelative(const TVector<float>& me)
 
 void MobileObject::update_end()
 {
-    const int now = Now();
+    const int now = ObjectsNow();
     const Sensory& sensory = Perceptron::sensory;
     if (updated_pos)
         forgotten = false;
@@ -390,12 +390,12 @@ void MobileObject::FullSee(const TVector<float>& p, const TVector<float>& v, int
 
 int MobileObject::PosDelay() const
 {
-    return Now() - pos_update_time;
+    return ObjectsNow() - pos_update_time;
 }
 
 int MobileObject::VelDelay() const
 {
-    return Now() - vel_update_time;
+    return ObjectsNow() - vel_update_time;
 }
 
 bool MobileObject::IsLastSeen() const
@@ -431,7 +431,7 @@ float MobileObject::MinDist(const TVector<float>& p) const
     const float own = (pos - p).mod() - active_radius;
     // Only a known region of now bounds the distance; an unknown one says
     // nothing (its distance of 1000 would be no lower bound).
-    const int now = Now();
+    const int now = ObjectsNow();
     if (!domain.IsDataKnown(now) || !domain.Data(now).IsValid())
         return own;
     return std::max(domain.Data(now).Dist(p - wm::Self.pos), own);
@@ -440,7 +440,7 @@ float MobileObject::MinDist(const TVector<float>& p) const
 float MobileObject::Max_posx() const
 {
     const float own = pos.x + active_radius;
-    const int now = Now();
+    const int now = ObjectsNow();
     if (!domain.IsDataKnown(now) || !domain.Data(now).IsValid())
         return own;
     return std::min(own, domain.Data(now).Getmax_x() + wm::Self.pos.x);
@@ -449,7 +449,7 @@ float MobileObject::Max_posx() const
 float MobileObject::Min_posx() const
 {
     const float own = pos.x - active_radius;
-    const int now = Now();
+    const int now = ObjectsNow();
     if (!domain.IsDataKnown(now) || !domain.Data(now).IsValid())
         return own;
     return std::max(own, domain.Data(now).Getmin_x() + wm::Self.pos.x);
@@ -457,7 +457,7 @@ float MobileObject::Min_posx() const
 
 float MobileObject::GetOffsensitivity()
 {
-    return GetOffsensitivity(Now());
+    return GetOffsensitivity(ObjectsNow());
 }
 
 float MobileObject::GetOffsensitivity(int t)
@@ -469,7 +469,7 @@ float MobileObject::GetOffsensitivity(int t)
 
 float MobileObject::GetDefsensitivity()
 {
-    return GetDefsensitivity(Now());
+    return GetDefsensitivity(ObjectsNow());
 }
 
 float MobileObject::GetDefsensitivity(int t)
@@ -509,12 +509,12 @@ void MobileObject::ForceInValid()
 
 namespace {
 
-const ServerParam& SP()
+const ServerParam& ObjectsParam()
 {
     return ServerParam::instance();
 }
 
-float F(double v)
+float ObjectsFloat(double v)
 {
     return static_cast<float>(v);
 }
@@ -549,8 +549,8 @@ bool Ball::OtherKick(int t) const
     if (!IscrposKnown(t))
         return false;
     const int id = closestplayer(t);
-    const float area =
-        Player::IsUniformNo(id) ? wm::GetPlayer(id).kickable_area : F(SP().kickable_area);
+    const float area = Player::IsUniformNo(id) ? wm::GetPlayer(id).kickable_area
+                                               : ObjectsFloat(ObjectsParam().kickable_area);
     return closestrpos(t).mod() < area + 0.05f;
 }
 
@@ -565,14 +565,14 @@ bool Ball::OtherKick(int a, int b) const
 
 bool Ball::IsOtherKick() const
 {
-    return IsOtherKick(Now()) || IsOtherKick(Now() - 1);
+    return IsOtherKick(ObjectsNow()) || IsOtherKick(ObjectsNow() - 1);
 }
 
 bool Ball::catchable() const
 {
-    return pos_conf > 0.8f && distance < F(SP().catch_area_l) &&
+    return pos_conf > 0.8f && distance < ObjectsFloat(ObjectsParam().catch_area_l) &&
            wm::PitchInfo.rects[Pitch::R_MyPenaltyArea].IsWithin(pos) &&
-           Skill::action.cancatch(Now());
+           Skill::action.cancatch(ObjectsNow());
 }
 
 bool Ball::shootable() const
@@ -601,7 +601,7 @@ void Ball::update_seengap(int t)
     if (!seen_history.IsDataKnown(t))
         return;
     const MySelf& me = wm::Self;
-    const float dq = F(SP().dist_qstep);
+    const float dq = ObjectsFloat(ObjectsParam().dist_qstep);
     const float d = seen_distance(t);
     const float a = NormalizeAngle(seen_rel_angle(t) + me.Headfacing(t), -180.0f);
     const float cx = std::fabs(Cos(a));
@@ -617,7 +617,8 @@ void Ball::update_seengap(int t)
     // small distance instead of dividing by zero.
     const float d_floor = std::max(d, 0.1f);
     TVector<float> g(0.5f * 0.02f * (d + e) + (e / d_floor) * std::fabs(seen_distCh(t)),
-                     Deg2Rad(F(SP().dir_qstep) * 0.5f) * (d + e) + Deg2Rad(seen_dirCh(t)) * e);
+                     Deg2Rad(ObjectsFloat(ObjectsParam().dir_qstep) * 0.5f) * (d + e) +
+                         Deg2Rad(seen_dirCh(t)) * e);
     g = g.Rotate(a);
     const float gx = std::fabs(g.x);
     const float gy = std::fabs(g.y);
@@ -632,9 +633,9 @@ void Ball::update_seengap(int t)
 void Ball::estimategap(int t)
 {
     const MySelf& me = wm::Self;
-    const float brand = F(SP().brand);
-    const float prand = F(SP().prand);
-    const float pdecay = F(SP().pdecay);
+    const float brand = ObjectsFloat(ObjectsParam().brand);
+    const float prand = ObjectsFloat(ObjectsParam().prand);
+    const float pdecay = ObjectsFloat(ObjectsParam().pdecay);
     const float kick_rand = me.kick_rand;
     if (vel_gap_time < t) {
         const int from = std::max(vel_gap_time, t - kLongestSpan);
@@ -723,8 +724,8 @@ void Ball::update_seen(int t)
     const MySelf& me = wm::Self;
     Actions& action = Skill::action;
     const float c2 = conf_max * conf_decay * conf_decay;
-    const float touch = F(SP().bsize) + me.player_size;
-    const float visdist = F(SP().visdist);
+    const float touch = ObjectsFloat(ObjectsParam().bsize) + me.player_size;
+    const float visdist = ObjectsFloat(ObjectsParam().visdist);
     const int first = std::max(last_seen_time, t - 2) + 1;
     for (int s = first; s <= t; ++s) {
         if (!seen_history.IsDataKnown(s))
@@ -915,7 +916,7 @@ bool Ball::Isupdate_heard()
     const NoiseVector& hp = heard_pos.data;
     const float b = hp.delta;
     Log::rec.LogAction(13, "ball heard pos(%.1f, %.1f, delta%.1f), delay%d old_delta%.1f", hp.x,
-                       hp.y, b, Now() - h, active_radius);
+                       hp.y, b, ObjectsNow() - h, active_radius);
     if (valid && (pos - hp).mod() > 2.7f + b + active_radius) {
         Log::rec.LogAction(13,
                            "Hearbug %d known pos(%.1f, %.1f), delta%.1f while hearing pos(%.1f, "
@@ -952,9 +953,10 @@ bool Ball::Isupdate_heard()
         return false;
     if (!IsLastSeen() && static_cast<float>(L) < static_cast<float>(hv) - heard_vel.data.delta &&
         IscplayerKnown(L) && IscrposKnown(L)) {
-        const float apart =
-            closestrpos(L).mod() - (Pos(L) - me.Pos(L)).mod() * F(SP().dist_qstep) * 0.6f;
-        if (apart < F(SP().kickable_area)) {
+        const float apart = closestrpos(L).mod() - (Pos(L) - me.Pos(L)).mod() *
+                                                       ObjectsFloat(ObjectsParam().dist_qstep) *
+                                                       0.6f;
+        if (apart < ObjectsFloat(ObjectsParam().kickable_area)) {
             if (!kick_found) {
                 estimate(hv);
                 if ((heard_vel.data - Vel(hv)).mod2() > 0.36f)
@@ -975,13 +977,13 @@ void Ball::update_end()
 {
     MobileObject::update_end();
     const MySelf& me = wm::Self;
-    const float visdist = F(SP().visdist);
+    const float visdist = ObjectsFloat(ObjectsParam().visdist);
     const int L = me.Last_seen_time();
     const float reach = (me.Pos(L) - Pos(L)).mod() + pos_gap.ChkData(L).mod();
     const bool in_sight = IsLastSeen();
     if (!in_sight && distance < visdist && reach < visdist)
         forget();
-    active_radius = pos_gap.ChkData(Now()).mod();
+    active_radius = pos_gap.ChkData(ObjectsNow()).mod();
     const float lim = me.kickable_area - 0.05f;
     const bool radius_ok = active_radius <= 2.0f;
     kickable_flag =

@@ -16,12 +16,12 @@
 
 namespace {
 
-int Now()
+int PlayerNow()
 {
     return wm::situation.CurrentTime;
 }
 
-float Norm(float a)
+float PlayerNorm(float a)
 {
     return NormalizeAngle(a, -180.0f);
 }
@@ -255,7 +255,7 @@ bool Player::Isupdate_heard()
 {
     if (!heard_pos_pending)
         return false;
-    const int now = Now();
+    const int now = PlayerNow();
     const int h = heard_pos.time;
     const NoiseVector& heard = heard_pos.data;
     if (valid && (pos - heard).mod() > heard.delta + active_radius + 1.0f) {
@@ -283,8 +283,8 @@ void Player::ObserveFacing(int now)
     facing_unsure = false;
     const MySelf& me = wm::Self;
     if (seen_facing.time == now) {
-        body_history.Setdata(Norm(me.headfacing + seen_facing.data.x), now);
-        head_history.Setdata(Norm(me.headfacing + seen_facing.data.y), now);
+        body_history.Setdata(PlayerNorm(me.headfacing + seen_facing.data.x), now);
+        head_history.Setdata(PlayerNorm(me.headfacing + seen_facing.data.y), now);
     } else if (IsSeenMoving(now)) {
         const TVector<float> v = Vel(now);
         body_history.Setdata(v.Angle(), now);
@@ -345,7 +345,7 @@ void Player::UpdateTackleState(int now)
 
 void Player::update_end()
 {
-    const int now = Now();
+    const int now = PlayerNow();
     if (IsMe()) {
         valid = true;
         active_radius_history.Setdata(0.0f, now);
@@ -480,12 +480,12 @@ bool Player::IsSamePlayer(const VisualUnkPlayer& u) const
 
 namespace {
 
-int Block(int no)
+int PlayerBlock(int no)
 {
     return (no - 1) / 11;
 }
 
-int Slot(int no)
+int PlayerSlot(int no)
 {
     return (no - 1) % 11;
 }
@@ -496,12 +496,12 @@ bool Player::IsMyPlayer(int no)
 {
     if (no < 1)
         return false;
-    switch (Block(no)) {
+    switch (PlayerBlock(no)) {
     case 0:
         return true;
     case 2:
     case 3:
-        return wm::UnknownMyPlayerList.IsIdxValid(Slot(no));
+        return wm::UnknownMyPlayerList.IsIdxValid(PlayerSlot(no));
     default:
         return false;
     }
@@ -511,14 +511,14 @@ bool Player::IsTheirPlayer(int no)
 {
     if (no < 1)
         return false;
-    switch (Block(no)) {
+    switch (PlayerBlock(no)) {
     case 1:
         return true;
     case 4:
     case 5:
-        return wm::UnknownTheirPlayerList.IsIdxValid(Slot(no));
+        return wm::UnknownTheirPlayerList.IsIdxValid(PlayerSlot(no));
     case 6:
-        return wm::TeamlessPlayerList.IsIdxValid(Slot(no));
+        return wm::TeamlessPlayerList.IsIdxValid(PlayerSlot(no));
     default:
         return false;
     }
@@ -585,7 +585,7 @@ float MySelf::Speed(int t) const
 float MySelf::SpeedAngle(int t) const
 {
     return sensed_speed_dir.IsDataKnown(t) ? sensed_speed_dir.Data(t)
-                                           : Norm(vel_angle - headfacing);
+                                           : PlayerNorm(vel_angle - headfacing);
 }
 
 float MySelf::HeadfacingErr(int t) const
@@ -750,10 +750,11 @@ void MySelf::update_seen_facing(int t)
             Object& b = pitch.markers[m2];
             a.rel_pos = Polar2Vector(a.seen_distance(c), a.seen_rel_angle(c));
             b.rel_pos = Polar2Vector(b.seen_distance(c), b.seen_rel_angle(c));
-            const float head = Norm((a.pos - b.pos).Angle() - (a.rel_pos - b.rel_pos).Angle());
+            const float head =
+                PlayerNorm((a.pos - b.pos).Angle() - (a.rel_pos - b.rel_pos).Angle());
             head_history.Setdata(head, c);
             headfacing_err.Setdata(2.0f, c);
-            body_history.Setdata(Norm(head - Headangle(c)), c);
+            body_history.Setdata(PlayerNorm(head - Headangle(c)), c);
             bodyfacing_err.Setdata(3.0f, c);
             latest_facing_from_sight = c;
         }
@@ -765,15 +766,15 @@ void MySelf::update_seen_facing(int t)
         if (r < 0.0f)
             r += 180.0f;
         if (head_history.IsDataKnown(c) &&
-            std::fabs(Norm(head_history.Data(c) - line.global_angle + r)) > 60.0f &&
+            std::fabs(PlayerNorm(head_history.Data(c) - line.global_angle + r)) > 60.0f &&
             !pitch.rects[Pitch::R_InnerPitch].IsWithin(Pos(c))) {
             Log::rec.LogAction(7, "Inverse Line %d %f", l, r);
             r += 180.0f;
         }
-        const float head = Norm(line.global_angle - r);
+        const float head = PlayerNorm(line.global_angle - r);
         head_history.Setdata(head, c);
         headfacing_err.Setdata(0.5f, c);
-        body_history.Setdata(Norm(head - Headangle(c)), c);
+        body_history.Setdata(PlayerNorm(head - Headangle(c)), c);
         bodyfacing_err.Setdata(1.5f, c);
         latest_facing_from_sight = c;
     }
@@ -787,12 +788,13 @@ void MySelf::estimate_facing(int t)
     const int l = wm::situation.LastCycle();
     const int p = estimated_until;
     if (!body_history.IsDataKnown(l))
-        body_history.Setdata(Norm(Bodyfacing(p) + action.SummarizeTurneffect(p, l)), l);
+        body_history.Setdata(PlayerNorm(Bodyfacing(p) + action.SummarizeTurneffect(p, l)), l);
     if (!head_angle_history.IsDataKnown(l))
-        head_angle_history.Setdata(Norm(Headangle(p) + action.SummarizeTurnneckeffect(p, l)), l);
-    head_history.Setdata(Norm(Bodyfacing(l) + Headangle(l)), l);
-    body_history.Setdata(Norm(Bodyfacing(l) + action.TurnEffect(l)), t);
-    head_history.Setdata(Norm(Bodyfacing(t) + Headangle(t)), t);
+        head_angle_history.Setdata(PlayerNorm(Headangle(p) + action.SummarizeTurnneckeffect(p, l)),
+                                   l);
+    head_history.Setdata(PlayerNorm(Bodyfacing(l) + Headangle(l)), l);
+    body_history.Setdata(PlayerNorm(Bodyfacing(l) + action.TurnEffect(l)), t);
+    head_history.Setdata(PlayerNorm(Bodyfacing(t) + Headangle(t)), t);
     estimate_hdfcerr(t);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kPlayOn = 17;
+constexpr int kStrategyPlayOn = 17;
 
 bool OneOf(int mode, std::initializer_list<int> modes)
 {
@@ -79,7 +79,7 @@ void Situation::SetPlayMode(int mode)
 void Situation::OnChangeMode(int mode)
 {
     LastModeChange = CurrentTime;
-    if (mode != kPlayOn && PrevPlayMode == kPlayOn)
+    if (mode != kStrategyPlayOn && PrevPlayMode == kStrategyPlayOn)
         Perceptron::sensory.ForgetAll(true);
     if (OneOf(mode, {2, 3, 6, 7, 8, 9, 14, 25, 26})) {
         wm::ball.ForceInValid();
@@ -111,7 +111,7 @@ void Situation::OnChangeMode(int mode)
     case 12:
         GoalieKick = true;
         Agent::setplay.goaliesetplay.moves_left = ServerParam::instance().goalie_max_moves;
-        if (PrevPlayMode != kPlayOn)
+        if (PrevPlayMode != kStrategyPlayOn)
             PlayMode = PrevPlayMode;
         break;
     case 13:
@@ -317,7 +317,7 @@ bool FieldStateTrack::IsStateObserved(const FieldState& prev) const
 {
     const Situation& sit = wm::situation;
     const Ball& ball = wm::ball;
-    if (sit.PlayMode != kPlayOn && prev.kind != 3)
+    if (sit.PlayMode != kStrategyPlayOn && prev.kind != 3)
         return true;
     switch (prev.kind) {
     case 0:
@@ -328,7 +328,7 @@ bool FieldStateTrack::IsStateObserved(const FieldState& prev) const
     case 2:
         return ball.IsSeen(sit.CurrentTime);
     case 3:
-        return sit.PlayMode == kPlayOn;
+        return sit.PlayMode == kStrategyPlayOn;
     default:
         return false;
     }
@@ -340,7 +340,7 @@ void FieldStateTrack::ObserveState(const FieldState& prev, FieldState& cur) cons
     const Ball& ball = wm::ball;
     const Field& field = wm::FieldInfo;
     cur.duration = 1;
-    if (sit.PlayMode != kPlayOn) {
+    if (sit.PlayMode != kStrategyPlayOn) {
         cur.kind = 3;
         cur.pos = ball.pos;
     } else if (!ball.pos_valid()) {
@@ -465,7 +465,7 @@ int Situation::JudgeGameState()
         GameState = OwnGoalKickState();
         if (GameState == 1)
             SetPlayState = 4;
-    } else if (mode == kPlayOn) {
+    } else if (mode == kStrategyPlayOn) {
         // With the ball at my feet the state of the cycle before goes on (an
         // own set play just taken); before any judgement, or after a mode
         // without a state of its own (a drop ball, a reconnect in play on),

@@ -106,12 +106,12 @@ void InitRolemap(const char* text)
 
 namespace {
 
-int Block(int id)
+int WorldBlock(int id)
 {
     return (id - 1) / kTeamSize;
 }
 
-int Slot(int id)
+int WorldSlot(int id)
 {
     return (id - 1) % kTeamSize;
 }
@@ -131,19 +131,19 @@ Player& GetPlayer(int id)
         Log::rec.LogAction(19, "why no <= 0 1 %d", id);
         return NULLPLAYER;
     }
-    switch (id > 77 ? -1 : Block(id)) {
+    switch (id > 77 ? -1 : WorldBlock(id)) {
     case 0:
-        return MyTeam[Slot(id)];
+        return MyTeam[WorldSlot(id)];
     case 1:
-        return TheirTeam[Slot(id)];
+        return TheirTeam[WorldSlot(id)];
     case 2:
     case 3:
-        return UnknownMyPlayerList.GetPlayer(Slot(id));
+        return UnknownMyPlayerList.GetPlayer(WorldSlot(id));
     case 4:
     case 5:
-        return UnknownTheirPlayerList.GetPlayer(Slot(id));
+        return UnknownTheirPlayerList.GetPlayer(WorldSlot(id));
     case 6:
-        return TeamlessPlayerList.GetPlayer(Slot(id));
+        return TeamlessPlayerList.GetPlayer(WorldSlot(id));
     default:
         return NULLPLAYER;
     }
@@ -155,7 +155,7 @@ Player& MyPlayer(int id)
         return Self;
     if (id <= 0 || id > 77)
         return NULLPLAYER;
-    switch (Block(id)) {
+    switch (WorldBlock(id)) {
     case 0:
     case 2:
     case 3:
@@ -170,10 +170,10 @@ Player& TheirPlayer(int id)
 {
     if (id <= 0 || id > 77)
         return NULLPLAYER;
-    switch (Block(id)) {
+    switch (WorldBlock(id)) {
     case 0:
     case 1:
-        return TheirTeam[Slot(id)];
+        return TheirTeam[WorldSlot(id)];
     case 4:
     case 5:
     case 6:

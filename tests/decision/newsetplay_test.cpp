@@ -83,6 +83,17 @@ TEST(SetPlayJudging, WhoTakesOver)
     }
 }
 
+// Constructed while the program starts, as the player's own set play
+// (Agent::setplay) is, before or after the static objects of the library's
+// files: it knows no team-mate's last position yet.
+const Newsetplay kSetPlayAtStart;
+
+TEST(SetPlayJudging, ASetPlayConstructedAtStartKnowsNoLastPosition)
+{
+    for (int n = 1; n <= Newsetplay::kMates; ++n)
+        EXPECT_GT(kSetPlayAtStart.last_pos[n].x, 52.5f) << "mate " << n;
+}
+
 TEST_P(SetPlay, LatePhaseTheNearerHeadingMateExecutes)
 {
     // Free kick at (20, 30): team-mate 8 5 m away outranks me 7 m away.
