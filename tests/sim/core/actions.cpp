@@ -12,11 +12,6 @@ namespace sim {
 
 namespace {
 
-double Clip(double v, double lo, double hi)
-{
-    return std::min(std::max(v, lo), hi);
-}
-
 }  // namespace
 
 Actions::Actions(World& world, Random& random, Referee& referee, Note note, Error error)

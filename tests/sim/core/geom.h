@@ -1,6 +1,7 @@
 // Plane geometry of the pitch: vectors and angles in degrees.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace sim {
@@ -15,6 +16,12 @@ inline double Rad(double degrees)
 inline double Deg(double radians)
 {
     return radians * 180.0 / kPi;
+}
+
+// v held within [lo, hi].
+inline double Clip(double v, double lo, double hi)
+{
+    return std::min(std::max(v, lo), hi);
 }
 
 // An angle in degrees brought into [-180, 180).

@@ -19,11 +19,6 @@ bool SayChar(char c)
            std::strchr("-  ().+*/?<>_", c) != nullptr;
 }
 
-std::string Int(double v)
-{
-    return std::to_string(static_cast<long>(std::lround(v)));
-}
-
 }  // namespace
 
 Hearing::Hearing(World& world, Random& random) : world_(world), random_(random) {}

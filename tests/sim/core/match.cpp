@@ -38,11 +38,6 @@ std::optional<double> VersionOf(const std::vector<std::string>& args, bool* goal
     return version;
 }
 
-double Clip(double v, double lo, double hi)
-{
-    return std::min(std::max(v, lo), hi);
-}
-
 }  // namespace
 
 Match::Match(const MatchOptions& options)

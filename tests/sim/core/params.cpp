@@ -318,4 +318,9 @@ std::string Plain(double value)
     return Plain(value, 6);
 }
 
+std::string Int(double value)
+{
+    return std::to_string(static_cast<long>(std::lround(value)));
+}
+
 }  // namespace sim

@@ -127,5 +127,7 @@ std::string PlayerTypeText(const PlayerType& type);
 std::string Plain(double value);
 // The same with at most `decimals` decimals.
 std::string Plain(double value, int decimals);
+// A real rounded to a whole number, as the server writes its integer fields.
+std::string Int(double value);
 
 }  // namespace sim

@@ -16,11 +16,6 @@ constexpr double kTeamTooFar = 60.0;
 constexpr double kChangeFar = 20.0;
 constexpr double kLineReach = 100.0;
 
-std::string Int(double v)
-{
-    return std::to_string(static_cast<long>(std::lround(v)));
-}
-
 std::string Tenth(double v)
 {
     return Plain(Quantize(v, 0.1), 1);
