@@ -203,9 +203,10 @@ TEST(PlayersCodec, UnknownPlayersAreRebuiltFromTheFormationInPlayOn)
         Scenario hearer(101, 'l', 3);
         hearer.PlayMode(c.mode);
         hearer.Ball({{18, 4}});
-        if (c.net)
+        if (c.net) {
             ASSERT_TRUE(
                 wm::oppformation.InitFormation(3, testsupport::PassThroughNetText(2, 2).c_str()));
+        }
         DecisionLog log(DecisionLog::Channels::All, DecisionLog::Of::Messages);
         Perceptron::auditorysystem.ProcessMsg(said[c.range].c_str(), 7, 101);
         const Player& opp = wm::GetPlayer(15);

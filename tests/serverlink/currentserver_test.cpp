@@ -125,35 +125,36 @@ TEST_F(CurrentServer, EighteenPlayerTypesAreHeldWithTheirValues)
         const PlayerType& t = wm::playertypes[id];
         for (const auto& [name, value] : testsupport::ParameterItems(lines[id])) {
             const float v = static_cast<float>(Number(value));
-            if (name == "id")
+            if (name == "id") {
                 EXPECT_EQ(std::atoi(value.c_str()), static_cast<int>(id));
-            else if (name == "player_speed_max")
+            } else if (name == "player_speed_max") {
                 // The lower of the announced and the reachable speed.
                 EXPECT_NEAR(
                     t.player_speed_max,
                     std::min(v, 100 * t.dash_power_rate * t.effort_max / (1 - t.player_decay)),
                     1e-5)
                     << id;
-            else if (name == "stamina_inc_max")
+            } else if (name == "stamina_inc_max") {
                 EXPECT_NEAR(t.stamina_inc_max, v, 1e-4) << id;
-            else if (name == "player_decay")
+            } else if (name == "player_decay") {
                 EXPECT_FLOAT_EQ(t.player_decay, v) << id;
-            else if (name == "inertia_moment")
+            } else if (name == "inertia_moment") {
                 EXPECT_FLOAT_EQ(t.inertia_moment, v) << id;
-            else if (name == "dash_power_rate")
+            } else if (name == "dash_power_rate") {
                 EXPECT_FLOAT_EQ(t.dash_power_rate, v) << id;
-            else if (name == "player_size")
+            } else if (name == "player_size") {
                 EXPECT_FLOAT_EQ(t.player_size, v) << id;
-            else if (name == "kickable_margin")
+            } else if (name == "kickable_margin") {
                 EXPECT_FLOAT_EQ(t.kickable_margin, v) << id;
-            else if (name == "kick_rand")
+            } else if (name == "kick_rand") {
                 EXPECT_FLOAT_EQ(t.kick_rand, v) << id;
-            else if (name == "extra_stamina")
+            } else if (name == "extra_stamina") {
                 EXPECT_NEAR(t.extra_stamina, v, 1e-4) << id;
-            else if (name == "effort_max")
+            } else if (name == "effort_max") {
                 EXPECT_FLOAT_EQ(t.effort_max, v) << id;
-            else if (name == "effort_min")
+            } else if (name == "effort_min") {
                 EXPECT_FLOAT_EQ(t.effort_min, v) << id;
+            }
         }
         EXPECT_NEAR(t.kickable_area, t.player_size + t.kickable_margin + 0.085f, 1e-6) << id;
     }

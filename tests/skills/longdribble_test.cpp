@@ -104,8 +104,9 @@ TEST_P(LongDribbleTest, AllowedDirectionsOutsideTheShootingZone)
         BallAt({0.5f, 0});
         const LongDribblePoint pt = Make(c.d, 6);
         EXPECT_EQ(pt.valid, c.valid) << c.d;
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_FLOAT_EQ(pt.security, 0.0f) << c.d;
+        }
     }
     // Beyond 90 degrees nothing is allowed: with the goal direction at
     // 30.8 degrees index 6 points at 90.8.
@@ -458,8 +459,9 @@ TEST_P(LongDribbleTest, OpponentWithoutNumberUsesTheFirstRow)
     wm::FieldInfo.SetArounds();
     LongDribble ld;
     const LongDribblePoint best = ld.FindBest();
-    if (best.valid)
+    if (best.valid) {
         EXPECT_GT(best.security, 0.65f);
+    }
     EXPECT_EQ(LongDribble::MovementRow(uid), 0);
 }
 
