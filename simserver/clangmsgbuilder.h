@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "simserver/ballmove.h"
@@ -27,6 +29,74 @@
 
 namespace ruda {
 namespace clang {
+
+namespace detail {
+
+// The kinds of finished part that wait on a message builder's stack: a node
+// kind under its base kind, or a value kind.
+enum class ItemKind : unsigned char {
+    MetaToken,
+    Action,
+    Dir,
+    Cond,
+    Token,
+    Def,
+    Region,
+    Point,
+    Pointf,
+    CNum,
+    Rule,
+    TacticInfo,
+    TacticHead,
+    TacticStage,
+    TacticResult,
+    UNum,
+    Player,
+    PType,
+    BallMoveToken,
+    UNumSet,
+    PTypeSet,
+    RuleID,
+    RuleIDList,
+    ActivateRules,
+};
+
+// The item kind of T; defined for the kinds of item only.
+template <class T>
+struct ItemKindOf;
+
+#define RUDA_CLANG_ITEM_KIND(Type, Kind)                                                           \
+    template <>                                                                                    \
+    struct ItemKindOf<Type> {                                                                      \
+        static constexpr ItemKind value = ItemKind::Kind;                                          \
+    };
+RUDA_CLANG_ITEM_KIND(MetaToken*, MetaToken)
+RUDA_CLANG_ITEM_KIND(Action*, Action)
+RUDA_CLANG_ITEM_KIND(Dir*, Dir)
+RUDA_CLANG_ITEM_KIND(Cond*, Cond)
+RUDA_CLANG_ITEM_KIND(Token*, Token)
+RUDA_CLANG_ITEM_KIND(Def*, Def)
+RUDA_CLANG_ITEM_KIND(Region*, Region)
+RUDA_CLANG_ITEM_KIND(Point*, Point)
+RUDA_CLANG_ITEM_KIND(Pointf*, Pointf)
+RUDA_CLANG_ITEM_KIND(CNum*, CNum)
+RUDA_CLANG_ITEM_KIND(Rule*, Rule)
+RUDA_CLANG_ITEM_KIND(TacticInfo*, TacticInfo)
+RUDA_CLANG_ITEM_KIND(TacticHead*, TacticHead)
+RUDA_CLANG_ITEM_KIND(TacticStage*, TacticStage)
+RUDA_CLANG_ITEM_KIND(TacticResult*, TacticResult)
+RUDA_CLANG_ITEM_KIND(UNum, UNum)
+RUDA_CLANG_ITEM_KIND(Player, Player)
+RUDA_CLANG_ITEM_KIND(PType, PType)
+RUDA_CLANG_ITEM_KIND(BallMoveToken, BallMoveToken)
+RUDA_CLANG_ITEM_KIND(UNumSet, UNumSet)
+RUDA_CLANG_ITEM_KIND(PTypeSet, PTypeSet)
+RUDA_CLANG_ITEM_KIND(std::string, RuleID)
+RUDA_CLANG_ITEM_KIND(RuleIDList, RuleIDList)
+RUDA_CLANG_ITEM_KIND(ActivateRules, ActivateRules)
+#undef RUDA_CLANG_ITEM_KIND
+
+}  // namespace detail
 
 class MsgBuilder : public Builder {
 public:
@@ -172,19 +242,17 @@ public:
     void buildTacticResult() override;
 
 protected:
-    // One finished part waiting on the stack. Node kinds are held as
-    // pointers under their base kind and belong to the builder while they
-    // wait; value kinds are held as copies.
-    using ItemType = util::Tuple30<MetaToken*, Action*, Dir*, Cond*, Token*, Def*, Region*, Point*,
-                                   Pointf*, CNum*, UNum, Player, PType, BallMoveToken, UNumSet,
-                                   PTypeSet, RuleID, RuleIDList, ActivateRules, Rule*, TacticInfo*,
-                                   TacticHead*, TacticStage*, TacticResult*>;
+    using ItemKind = detail::ItemKind;
+
+    // The item kind of T: a pointer to a node's base kind, or a value kind.
+    template <class T>
+    static constexpr ItemKind itemKind = detail::ItemKindOf<T>::value;
 
     // Whether the top item is of kind T.
     template <class T>
     bool isItem() const
     {
-        return !M_items.empty() && M_items.back().template isTypeOf<T>();
+        return isTop(itemKind<T>);
     }
 
     // The top item's value, which must be of kind T, popped. For a node kind
@@ -192,18 +260,19 @@ protected:
     template <class T>
     T getItem()
     {
-        T value = M_items.back().template get<T>();
-        M_items.pop_back();
-        return value;
+        if constexpr (std::is_pointer_v<T>) {
+            return static_cast<T>(take(itemKind<T>));
+        } else {
+            const std::unique_ptr<T> value(static_cast<T*>(take(itemKind<T>)));
+            return std::move(*value);
+        }
     }
 
     // The top item's node of base kind X, which must be there, popped.
     template <class X>
     std::unique_ptr<X> getPtrItem()
     {
-        std::unique_ptr<X> node(M_items.back().template get<X*>());
-        M_items.pop_back();
-        return node;
+        return std::unique_ptr<X>(static_cast<X*>(take(itemKind<X*>)));
     }
 
     // Raises "No item on stack." or "Wrong item on stack." unless the top
@@ -211,26 +280,19 @@ protected:
     template <class T>
     bool checkIsItem() const
     {
-        if (M_items.empty()) {
-            onNoItems();
-        }
-        if (!M_items.back().template isTypeOf<T>()) {
-            onWrongItem();
-        }
+        checkTop(itemKind<T>);
         return true;
     }
 
     template <class X>
     std::unique_ptr<X> checkAndGetPtrItem()
     {
-        checkIsItem<X*>();
         return getPtrItem<X>();
     }
 
     template <class T>
     T checkAndGetItem()
     {
-        checkIsItem<T>();
         return getItem<T>();
     }
 
@@ -238,15 +300,14 @@ protected:
     template <class X>
     void add(std::unique_ptr<X> node)
     {
-        M_items.push_back(ItemType(node.get()));
-        node.release();
+        push(Item(itemKind<X*>, node.release()));
     }
 
     // Pushes a copy of a value.
     template <class T>
     void add(const T& value)
     {
-        M_items.push_back(ItemType(value));
+        push(Item(itemKind<T>, std::make_unique<T>(value).release()));
     }
 
     // Makes msg the held message, gives it the version range gathered so
@@ -262,6 +323,38 @@ protected:
     [[noreturn]] void onNotEmpty() const;
 
 private:
+    // One finished part waiting on the stack: its kind and the part itself,
+    // which the item owns. A node is held under its base kind; a value is a
+    // copy of its own.
+    class Item {
+    public:
+        // Takes over part, which must be what kind names.
+        Item(ItemKind kind, void* part) noexcept : M_kind(kind), M_part(part) {}
+        Item(Item&& other) noexcept : M_kind(other.M_kind), M_part(other.M_part)
+        {
+            other.M_part = nullptr;
+        }
+        Item& operator=(Item&& other) noexcept;
+        Item(const Item&) = delete;
+        Item& operator=(const Item&) = delete;
+        ~Item();
+
+        ItemKind kind() const { return M_kind; }
+        // Gives up the part to the caller.
+        void* release() noexcept;
+
+    private:
+        void destroy() noexcept;
+
+        ItemKind M_kind;
+        void* M_part;
+    };
+
+    // Pushes a new node of kind Kind, made from args, under its base kind
+    // Base. Only this source makes nodes, so it is defined there.
+    template <class Base, class Kind, class... Args>
+    void addNode(Args&&... args);
+
     // Takes every node of base kind X on top (at least one) and hands each
     // to put, top first.
     template <class X, class Put>
@@ -301,12 +394,18 @@ private:
         }
     }
 
-    static void destroy(ItemType& item);
+    bool isTop(ItemKind kind) const;
+    // Raises "No item on stack." or "Wrong item on stack." unless the top
+    // item is of kind kind.
+    void checkTop(ItemKind kind) const;
+    // The top item's part, which must be of kind kind, popped and handed over.
+    void* take(ItemKind kind);
+    void push(Item item);
 
     std::unique_ptr<Msg> M_msg;
     unsigned int M_min_ver;
     unsigned int M_max_ver;
-    std::vector<ItemType> M_items;
+    std::vector<Item> M_items;
 };
 
 }  // namespace clang
