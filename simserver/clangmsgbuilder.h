@@ -255,8 +255,9 @@ protected:
         return isTop(itemKind<T>);
     }
 
-    // The top item's value, which must be of kind T, popped. For a node kind
-    // the pointer comes with its ownership.
+    // The top item's value, popped; raises "No item on stack." or "Wrong
+    // item on stack." unless it is of kind T. For a node kind the pointer
+    // comes with its ownership.
     template <class T>
     T getItem()
     {
@@ -268,7 +269,7 @@ protected:
         }
     }
 
-    // The top item's node of base kind X, which must be there, popped.
+    // The top item's node of base kind X, popped; raises as getItem does.
     template <class X>
     std::unique_ptr<X> getPtrItem()
     {
@@ -315,7 +316,7 @@ protected:
     // is left over.
     void setMsg(std::unique_ptr<Msg> msg);
     void checkItemsEmpty() const;
-    // Takes every item off the stack and destroys the nodes among them.
+    // Takes every item off the stack and destroys its part.
     void emptyStack();
 
     [[noreturn]] void onNoItems() const;
