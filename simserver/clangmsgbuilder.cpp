@@ -70,7 +70,7 @@ void MsgBuilder::checkItemsEmpty() const
     }
 }
 
-MsgBuilder::Item& MsgBuilder::Item::operator=(Item&& other) noexcept
+MsgBuilder::ItemType& MsgBuilder::ItemType::operator=(ItemType&& other) noexcept
 {
     if (this != &other) {
         destroy();
@@ -80,19 +80,19 @@ MsgBuilder::Item& MsgBuilder::Item::operator=(Item&& other) noexcept
     return *this;
 }
 
-MsgBuilder::Item::~Item()
+MsgBuilder::ItemType::~ItemType()
 {
     destroy();
 }
 
-void* MsgBuilder::Item::release() noexcept
+void* MsgBuilder::ItemType::release() noexcept
 {
     void* part = M_part;
     M_part = nullptr;
     return part;
 }
 
-void MsgBuilder::Item::destroy() noexcept
+void MsgBuilder::ItemType::destroy() noexcept
 {
     switch (M_kind) {
     case ItemKind::MetaToken:
@@ -194,7 +194,7 @@ void* MsgBuilder::take(const ItemKind kind)
     return part;
 }
 
-void MsgBuilder::push(Item item)
+void MsgBuilder::push(ItemType item)
 {
     M_items.push_back(std::move(item));
 }

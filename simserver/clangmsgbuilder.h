@@ -45,11 +45,6 @@ enum class ItemKind : unsigned char {
     Point,
     Pointf,
     CNum,
-    Rule,
-    TacticInfo,
-    TacticHead,
-    TacticStage,
-    TacticResult,
     UNum,
     Player,
     PType,
@@ -59,6 +54,11 @@ enum class ItemKind : unsigned char {
     RuleID,
     RuleIDList,
     ActivateRules,
+    Rule,
+    TacticInfo,
+    TacticHead,
+    TacticStage,
+    TacticResult,
 };
 
 // The item kind of T; defined for the kinds of item only.
@@ -80,11 +80,6 @@ RUDA_CLANG_ITEM_KIND(Region*, Region)
 RUDA_CLANG_ITEM_KIND(Point*, Point)
 RUDA_CLANG_ITEM_KIND(Pointf*, Pointf)
 RUDA_CLANG_ITEM_KIND(CNum*, CNum)
-RUDA_CLANG_ITEM_KIND(Rule*, Rule)
-RUDA_CLANG_ITEM_KIND(TacticInfo*, TacticInfo)
-RUDA_CLANG_ITEM_KIND(TacticHead*, TacticHead)
-RUDA_CLANG_ITEM_KIND(TacticStage*, TacticStage)
-RUDA_CLANG_ITEM_KIND(TacticResult*, TacticResult)
 RUDA_CLANG_ITEM_KIND(UNum, UNum)
 RUDA_CLANG_ITEM_KIND(Player, Player)
 RUDA_CLANG_ITEM_KIND(PType, PType)
@@ -94,6 +89,11 @@ RUDA_CLANG_ITEM_KIND(PTypeSet, PTypeSet)
 RUDA_CLANG_ITEM_KIND(std::string, RuleID)
 RUDA_CLANG_ITEM_KIND(RuleIDList, RuleIDList)
 RUDA_CLANG_ITEM_KIND(ActivateRules, ActivateRules)
+RUDA_CLANG_ITEM_KIND(Rule*, Rule)
+RUDA_CLANG_ITEM_KIND(TacticInfo*, TacticInfo)
+RUDA_CLANG_ITEM_KIND(TacticHead*, TacticHead)
+RUDA_CLANG_ITEM_KIND(TacticStage*, TacticStage)
+RUDA_CLANG_ITEM_KIND(TacticResult*, TacticResult)
 #undef RUDA_CLANG_ITEM_KIND
 
 }  // namespace detail
@@ -301,14 +301,14 @@ protected:
     template <class X>
     void add(std::unique_ptr<X> node)
     {
-        push(Item(itemKind<X*>, node.release()));
+        push(ItemType(itemKind<X*>, node.release()));
     }
 
     // Pushes a copy of a value.
     template <class T>
     void add(const T& value)
     {
-        push(Item(itemKind<T>, std::make_unique<T>(value).release()));
+        push(ItemType(itemKind<T>, std::make_unique<T>(value).release()));
     }
 
     // Makes msg the held message, gives it the version range gathered so
@@ -327,18 +327,18 @@ private:
     // One finished part waiting on the stack: its kind and the part itself,
     // which the item owns. A node is held under its base kind; a value is a
     // copy of its own.
-    class Item {
+    class ItemType {
     public:
         // Takes over part, which must be what kind names.
-        Item(ItemKind kind, void* part) noexcept : M_kind(kind), M_part(part) {}
-        Item(Item&& other) noexcept : M_kind(other.M_kind), M_part(other.M_part)
+        ItemType(ItemKind kind, void* part) noexcept : M_kind(kind), M_part(part) {}
+        ItemType(ItemType&& other) noexcept : M_kind(other.M_kind), M_part(other.M_part)
         {
             other.M_part = nullptr;
         }
-        Item& operator=(Item&& other) noexcept;
-        Item(const Item&) = delete;
-        Item& operator=(const Item&) = delete;
-        ~Item();
+        ItemType& operator=(ItemType&& other) noexcept;
+        ItemType(const ItemType&) = delete;
+        ItemType& operator=(const ItemType&) = delete;
+        ~ItemType();
 
         ItemKind kind() const { return M_kind; }
         // Gives up the part to the caller.
@@ -401,12 +401,12 @@ private:
     void checkTop(ItemKind kind) const;
     // The top item's part, which must be of kind kind, popped and handed over.
     void* take(ItemKind kind);
-    void push(Item item);
+    void push(ItemType item);
 
     std::unique_ptr<Msg> M_msg;
     unsigned int M_min_ver;
     unsigned int M_max_ver;
-    std::vector<Item> M_items;
+    std::vector<ItemType> M_items;
 };
 
 }  // namespace clang
