@@ -70,128 +70,19 @@ void MsgBuilder::checkItemsEmpty() const
     }
 }
 
-MsgBuilder::ItemType& MsgBuilder::ItemType::operator=(ItemType&& other) noexcept
-{
-    if (this != &other) {
-        destroy();
-        M_kind = other.M_kind;
-        M_part = other.release();
-    }
-    return *this;
-}
-
-MsgBuilder::ItemType::~ItemType()
-{
-    destroy();
-}
-
-void* MsgBuilder::ItemType::release() noexcept
-{
-    void* part = M_part;
-    M_part = nullptr;
-    return part;
-}
-
-void MsgBuilder::ItemType::destroy() noexcept
-{
-    switch (M_kind) {
-    case ItemKind::MetaToken:
-        delete static_cast<MetaToken*>(M_part);
-        break;
-    case ItemKind::Action:
-        delete static_cast<Action*>(M_part);
-        break;
-    case ItemKind::Dir:
-        delete static_cast<Dir*>(M_part);
-        break;
-    case ItemKind::Cond:
-        delete static_cast<Cond*>(M_part);
-        break;
-    case ItemKind::Token:
-        delete static_cast<Token*>(M_part);
-        break;
-    case ItemKind::Def:
-        delete static_cast<Def*>(M_part);
-        break;
-    case ItemKind::Region:
-        delete static_cast<Region*>(M_part);
-        break;
-    case ItemKind::Point:
-        delete static_cast<Point*>(M_part);
-        break;
-    case ItemKind::Pointf:
-        delete static_cast<Pointf*>(M_part);
-        break;
-    case ItemKind::CNum:
-        delete static_cast<CNum*>(M_part);
-        break;
-    case ItemKind::Rule:
-        delete static_cast<Rule*>(M_part);
-        break;
-    case ItemKind::TacticInfo:
-        delete static_cast<TacticInfo*>(M_part);
-        break;
-    case ItemKind::TacticHead:
-        delete static_cast<TacticHead*>(M_part);
-        break;
-    case ItemKind::TacticStage:
-        delete static_cast<TacticStage*>(M_part);
-        break;
-    case ItemKind::TacticResult:
-        delete static_cast<TacticResult*>(M_part);
-        break;
-    case ItemKind::UNum:
-        delete static_cast<UNum*>(M_part);
-        break;
-    case ItemKind::Player:
-        delete static_cast<Player*>(M_part);
-        break;
-    case ItemKind::PType:
-        delete static_cast<PType*>(M_part);
-        break;
-    case ItemKind::BallMoveToken:
-        delete static_cast<BallMoveToken*>(M_part);
-        break;
-    case ItemKind::UNumSet:
-        delete static_cast<UNumSet*>(M_part);
-        break;
-    case ItemKind::PTypeSet:
-        delete static_cast<PTypeSet*>(M_part);
-        break;
-    case ItemKind::RuleID:
-        delete static_cast<RuleID*>(M_part);
-        break;
-    case ItemKind::RuleIDList:
-        delete static_cast<RuleIDList*>(M_part);
-        break;
-    case ItemKind::ActivateRules:
-        delete static_cast<ActivateRules*>(M_part);
-        break;
-    }
-    M_part = nullptr;
-}
-
-bool MsgBuilder::isTop(const ItemKind kind) const
-{
-    return !M_items.empty() && M_items.back().kind() == kind;
-}
-
-void MsgBuilder::checkTop(const ItemKind kind) const
+void MsgBuilder::checkTop(const bool top_is_kind) const
 {
     if (M_items.empty()) {
         onNoItems();
     }
-    if (M_items.back().kind() != kind) {
+    if (!top_is_kind) {
         onWrongItem();
     }
 }
 
-void* MsgBuilder::take(const ItemKind kind)
+void MsgBuilder::pop()
 {
-    checkTop(kind);
-    void* part = M_items.back().release();
     M_items.pop_back();
-    return part;
 }
 
 void MsgBuilder::push(ItemType item)
@@ -199,9 +90,46 @@ void MsgBuilder::push(ItemType item)
     M_items.push_back(std::move(item));
 }
 
+void MsgBuilder::destroy(ItemType& item)
+{
+    if (item.isTypeOf<MetaToken*>()) {
+        delete item.get<MetaToken*>();
+    } else if (item.isTypeOf<Action*>()) {
+        delete item.get<Action*>();
+    } else if (item.isTypeOf<Dir*>()) {
+        delete item.get<Dir*>();
+    } else if (item.isTypeOf<Cond*>()) {
+        delete item.get<Cond*>();
+    } else if (item.isTypeOf<Token*>()) {
+        delete item.get<Token*>();
+    } else if (item.isTypeOf<Def*>()) {
+        delete item.get<Def*>();
+    } else if (item.isTypeOf<Region*>()) {
+        delete item.get<Region*>();
+    } else if (item.isTypeOf<Point*>()) {
+        delete item.get<Point*>();
+    } else if (item.isTypeOf<Pointf*>()) {
+        delete item.get<Pointf*>();
+    } else if (item.isTypeOf<CNum*>()) {
+        delete item.get<CNum*>();
+    } else if (item.isTypeOf<Rule*>()) {
+        delete item.get<Rule*>();
+    } else if (item.isTypeOf<TacticInfo*>()) {
+        delete item.get<TacticInfo*>();
+    } else if (item.isTypeOf<TacticHead*>()) {
+        delete item.get<TacticHead*>();
+    } else if (item.isTypeOf<TacticStage*>()) {
+        delete item.get<TacticStage*>();
+    } else if (item.isTypeOf<TacticResult*>()) {
+        delete item.get<TacticResult*>();
+    }
+    item.clearAll();
+}
+
 void MsgBuilder::emptyStack()
 {
     while (!M_items.empty()) {
+        destroy(M_items.back());
         M_items.pop_back();
     }
 }

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -29,74 +28,6 @@
 
 namespace ruda {
 namespace clang {
-
-namespace detail {
-
-// The kinds of finished part that wait on a message builder's stack: a node
-// kind under its base kind, or a value kind.
-enum class ItemKind : unsigned char {
-    MetaToken,
-    Action,
-    Dir,
-    Cond,
-    Token,
-    Def,
-    Region,
-    Point,
-    Pointf,
-    CNum,
-    UNum,
-    Player,
-    PType,
-    BallMoveToken,
-    UNumSet,
-    PTypeSet,
-    RuleID,
-    RuleIDList,
-    ActivateRules,
-    Rule,
-    TacticInfo,
-    TacticHead,
-    TacticStage,
-    TacticResult,
-};
-
-// The item kind of T; defined for the kinds of item only.
-template <class T>
-struct ItemKindOf;
-
-#define RUDA_CLANG_ITEM_KIND(Type, Kind)                                                           \
-    template <>                                                                                    \
-    struct ItemKindOf<Type> {                                                                      \
-        static constexpr ItemKind value = ItemKind::Kind;                                          \
-    };
-RUDA_CLANG_ITEM_KIND(MetaToken*, MetaToken)
-RUDA_CLANG_ITEM_KIND(Action*, Action)
-RUDA_CLANG_ITEM_KIND(Dir*, Dir)
-RUDA_CLANG_ITEM_KIND(Cond*, Cond)
-RUDA_CLANG_ITEM_KIND(Token*, Token)
-RUDA_CLANG_ITEM_KIND(Def*, Def)
-RUDA_CLANG_ITEM_KIND(Region*, Region)
-RUDA_CLANG_ITEM_KIND(Point*, Point)
-RUDA_CLANG_ITEM_KIND(Pointf*, Pointf)
-RUDA_CLANG_ITEM_KIND(CNum*, CNum)
-RUDA_CLANG_ITEM_KIND(UNum, UNum)
-RUDA_CLANG_ITEM_KIND(Player, Player)
-RUDA_CLANG_ITEM_KIND(PType, PType)
-RUDA_CLANG_ITEM_KIND(BallMoveToken, BallMoveToken)
-RUDA_CLANG_ITEM_KIND(UNumSet, UNumSet)
-RUDA_CLANG_ITEM_KIND(PTypeSet, PTypeSet)
-RUDA_CLANG_ITEM_KIND(std::string, RuleID)
-RUDA_CLANG_ITEM_KIND(RuleIDList, RuleIDList)
-RUDA_CLANG_ITEM_KIND(ActivateRules, ActivateRules)
-RUDA_CLANG_ITEM_KIND(Rule*, Rule)
-RUDA_CLANG_ITEM_KIND(TacticInfo*, TacticInfo)
-RUDA_CLANG_ITEM_KIND(TacticHead*, TacticHead)
-RUDA_CLANG_ITEM_KIND(TacticStage*, TacticStage)
-RUDA_CLANG_ITEM_KIND(TacticResult*, TacticResult)
-#undef RUDA_CLANG_ITEM_KIND
-
-}  // namespace detail
 
 class MsgBuilder : public Builder {
 public:
@@ -242,17 +173,19 @@ public:
     void buildTacticResult() override;
 
 protected:
-    using ItemKind = detail::ItemKind;
-
-    // The item kind of T: a pointer to a node's base kind, or a value kind.
-    template <class T>
-    static constexpr ItemKind itemKind = detail::ItemKindOf<T>::value;
+    // One finished part waiting on the stack. Node kinds are held as
+    // pointers under their base kind and belong to the builder while they
+    // wait; value kinds are held as copies.
+    using ItemType = util::Tuple30<MetaToken*, Action*, Dir*, Cond*, Token*, Def*, Region*, Point*,
+                                   Pointf*, CNum*, UNum, Player, PType, BallMoveToken, UNumSet,
+                                   PTypeSet, RuleID, RuleIDList, ActivateRules, Rule*, TacticInfo*,
+                                   TacticHead*, TacticStage*, TacticResult*>;
 
     // Whether the top item is of kind T.
     template <class T>
     bool isItem() const
     {
-        return isTop(itemKind<T>);
+        return !M_items.empty() && M_items.back().template isTypeOf<T>();
     }
 
     // The top item's value, popped; raises "No item on stack." or "Wrong
@@ -261,19 +194,17 @@ protected:
     template <class T>
     T getItem()
     {
-        if constexpr (std::is_pointer_v<T>) {
-            return static_cast<T>(take(itemKind<T>));
-        } else {
-            const std::unique_ptr<T> value(static_cast<T*>(take(itemKind<T>)));
-            return std::move(*value);
-        }
+        checkIsItem<T>();
+        T value(std::move(M_items.back().template get<T>()));
+        pop();
+        return value;
     }
 
     // The top item's node of base kind X, popped; raises as getItem does.
     template <class X>
     std::unique_ptr<X> getPtrItem()
     {
-        return std::unique_ptr<X>(static_cast<X*>(take(itemKind<X*>)));
+        return std::unique_ptr<X>(getItem<X*>());
     }
 
     // Raises "No item on stack." or "Wrong item on stack." unless the top
@@ -281,7 +212,7 @@ protected:
     template <class T>
     bool checkIsItem() const
     {
-        checkTop(itemKind<T>);
+        checkTop(isItem<T>());
         return true;
     }
 
@@ -301,14 +232,15 @@ protected:
     template <class X>
     void add(std::unique_ptr<X> node)
     {
-        push(ItemType(itemKind<X*>, node.release()));
+        push(ItemType(node.get()));
+        node.release();
     }
 
     // Pushes a copy of a value.
     template <class T>
     void add(const T& value)
     {
-        push(ItemType(itemKind<T>, std::make_unique<T>(value).release()));
+        push(ItemType(value));
     }
 
     // Makes msg the held message, gives it the version range gathered so
@@ -316,7 +248,7 @@ protected:
     // is left over.
     void setMsg(std::unique_ptr<Msg> msg);
     void checkItemsEmpty() const;
-    // Takes every item off the stack and destroys its part.
+    // Takes every item off the stack and destroys the nodes among them.
     void emptyStack();
 
     [[noreturn]] void onNoItems() const;
@@ -324,33 +256,6 @@ protected:
     [[noreturn]] void onNotEmpty() const;
 
 private:
-    // One finished part waiting on the stack: its kind and the part itself,
-    // which the item owns. A node is held under its base kind; a value is a
-    // copy of its own.
-    class ItemType {
-    public:
-        // Takes over part, which must be what kind names.
-        ItemType(ItemKind kind, void* part) noexcept : M_kind(kind), M_part(part) {}
-        ItemType(ItemType&& other) noexcept : M_kind(other.M_kind), M_part(other.M_part)
-        {
-            other.M_part = nullptr;
-        }
-        ItemType& operator=(ItemType&& other) noexcept;
-        ItemType(const ItemType&) = delete;
-        ItemType& operator=(const ItemType&) = delete;
-        ~ItemType();
-
-        ItemKind kind() const { return M_kind; }
-        // Gives up the part to the caller.
-        void* release() noexcept;
-
-    private:
-        void destroy() noexcept;
-
-        ItemKind M_kind;
-        void* M_part;
-    };
-
     // Pushes a new node of kind Kind, made from args, under its base kind
     // Base. Only this source makes nodes, so it is defined there.
     template <class Base, class Kind, class... Args>
@@ -395,13 +300,13 @@ private:
         }
     }
 
-    bool isTop(ItemKind kind) const;
-    // Raises "No item on stack." or "Wrong item on stack." unless the top
-    // item is of kind kind.
-    void checkTop(ItemKind kind) const;
-    // The top item's part, which must be of kind kind, popped and handed over.
-    void* take(ItemKind kind);
+    // Raises "No item on stack." when the stack is empty, otherwise "Wrong
+    // item on stack." unless top_is_kind.
+    void checkTop(bool top_is_kind) const;
+    void pop();
     void push(ItemType item);
+    // Deletes the node that item holds, if it holds one, and clears it.
+    static void destroy(ItemType& item);
 
     std::unique_ptr<Msg> M_msg;
     unsigned int M_min_ver;
