@@ -18,7 +18,25 @@ namespace clang {
 
 namespace {
 const char* const SOURCE_NAME = "simserver/clangmsgbuilder";
+
+// A new node of kind Kind made from args, owned under its base kind Base;
+// made is set to it so that the caller can finish it.
+template <class Base, class Kind, class... Args>
+std::unique_ptr<Base> makeNode(Kind*& made, Args&&... args)
+{
+    made = new Kind(std::forward<Args>(args)...);
+    return std::unique_ptr<Base>(made);
+}
 }  // namespace
+
+// The node is owned under its base kind from the start: one owning pointer
+// type per base kind rather than one per node kind keeps this source small.
+template <class Base, class Kind, class... Args>
+void MsgBuilder::addNode(Args&&... args)
+{
+    Kind* made = nullptr;
+    add<Base>(makeNode<Base>(made, std::forward<Args>(args)...));
+}
 
 MsgBuilder::MsgBuilder() : M_min_ver(std::numeric_limits<unsigned int>::max()), M_max_ver(0) {}
 
@@ -52,6 +70,26 @@ void MsgBuilder::checkItemsEmpty() const
     }
 }
 
+void MsgBuilder::checkTop(const bool top_is_kind) const
+{
+    if (M_items.empty()) {
+        onNoItems();
+    }
+    if (!top_is_kind) {
+        onWrongItem();
+    }
+}
+
+void MsgBuilder::pop()
+{
+    M_items.pop_back();
+}
+
+void MsgBuilder::push(ItemType item)
+{
+    M_items.push_back(std::move(item));
+}
+
 void MsgBuilder::destroy(ItemType& item)
 {
     if (item.isTypeOf<MetaToken*>()) {
@@ -60,10 +98,20 @@ void MsgBuilder::destroy(ItemType& item)
         delete item.get<Action*>();
     } else if (item.isTypeOf<Dir*>()) {
         delete item.get<Dir*>();
+    } else if (item.isTypeOf<Cond*>()) {
+        delete item.get<Cond*>();
     } else if (item.isTypeOf<Token*>()) {
         delete item.get<Token*>();
     } else if (item.isTypeOf<Def*>()) {
         delete item.get<Def*>();
+    } else if (item.isTypeOf<Region*>()) {
+        delete item.get<Region*>();
+    } else if (item.isTypeOf<Point*>()) {
+        delete item.get<Point*>();
+    } else if (item.isTypeOf<Pointf*>()) {
+        delete item.get<Pointf*>();
+    } else if (item.isTypeOf<CNum*>()) {
+        delete item.get<CNum*>();
     } else if (item.isTypeOf<Rule*>()) {
         delete item.get<Rule*>();
     } else if (item.isTypeOf<TacticInfo*>()) {
@@ -74,16 +122,6 @@ void MsgBuilder::destroy(ItemType& item)
         delete item.get<TacticStage*>();
     } else if (item.isTypeOf<TacticResult*>()) {
         delete item.get<TacticResult*>();
-    } else if (item.isTypeOf<Cond*>()) {
-        delete item.get<Cond*>();
-    } else if (item.isTypeOf<Region*>()) {
-        delete item.get<Region*>();
-    } else if (item.isTypeOf<Point*>()) {
-        delete item.get<Point*>();
-    } else if (item.isTypeOf<Pointf*>()) {
-        delete item.get<Pointf*>();
-    } else if (item.isTypeOf<CNum*>()) {
-        delete item.get<CNum*>();
     }
     item.clearAll();
 }
@@ -142,53 +180,60 @@ void MsgBuilder::setTimeRecv(const int& time)
 
 void MsgBuilder::buildMetaMsg()
 {
-    auto msg = std::make_unique<MetaMsg>();
+    MetaMsg* msg = nullptr;
+    std::unique_ptr<Msg> owner = makeNode<Msg>(msg);
     takeNodes<MetaToken>(
-        [&msg](std::unique_ptr<MetaToken> token) { msg->push_front(std::move(token)); });
-    setMsg(std::move(msg));
+        [msg](std::unique_ptr<MetaToken> token) { msg->push_front(std::move(token)); });
+    setMsg(std::move(owner));
 }
 
 void MsgBuilder::buildMetaTokenVer(const double& ver)
 {
-    add<MetaToken>(std::make_unique<MetaTokenVer>(ver));
+    addNode<MetaToken, MetaTokenVer>(ver);
 }
 
 void MsgBuilder::buildDefineMsg()
 {
-    auto msg = std::make_unique<DefineMsg>();
-    takeNodes<Def>([&msg](std::unique_ptr<Def> def) { msg->push_front(std::move(def)); });
-    setMsg(std::move(msg));
+    DefineMsg* msg = nullptr;
+    std::unique_ptr<Msg> owner = makeNode<Msg>(msg);
+    takeNodes<Def>([msg](std::unique_ptr<Def> def) { msg->push_front(std::move(def)); });
+    setMsg(std::move(owner));
 }
 
 void MsgBuilder::buildFreeformMsg(const std::string& str)
 {
-    setMsg(std::make_unique<FreeformMsg>(str));
+    FreeformMsg* msg = nullptr;
+    setMsg(makeNode<Msg>(msg, str));
 }
 
 void MsgBuilder::buildInfoMsg()
 {
-    auto msg = std::make_unique<InfoMsg>();
-    takeNodes<Token>([&msg](std::unique_ptr<Token> token) { msg->push_front(std::move(token)); });
-    setMsg(std::move(msg));
+    InfoMsg* msg = nullptr;
+    std::unique_ptr<Msg> owner = makeNode<Msg>(msg);
+    takeNodes<Token>([msg](std::unique_ptr<Token> token) { msg->push_front(std::move(token)); });
+    setMsg(std::move(owner));
 }
 
 void MsgBuilder::buildAdviceMsg()
 {
-    auto msg = std::make_unique<AdviceMsg>();
-    takeNodes<Token>([&msg](std::unique_ptr<Token> token) { msg->push_front(std::move(token)); });
-    setMsg(std::move(msg));
+    AdviceMsg* msg = nullptr;
+    std::unique_ptr<Msg> owner = makeNode<Msg>(msg);
+    takeNodes<Token>([msg](std::unique_ptr<Token> token) { msg->push_front(std::move(token)); });
+    setMsg(std::move(owner));
 }
 
 void MsgBuilder::buildDelMsg()
 {
-    auto msg = std::make_unique<DelMsg>();
+    DelMsg* msg = nullptr;
+    std::unique_ptr<Msg> owner = makeNode<Msg>(msg);
     msg->set(takeRuleIDs());
-    setMsg(std::move(msg));
+    setMsg(std::move(owner));
 }
 
 void MsgBuilder::buildUnsuppMsg()
 {
-    setMsg(std::make_unique<UnsuppMsg>());
+    UnsuppMsg* msg = nullptr;
+    setMsg(makeNode<Msg>(msg));
 }
 
 // ---------------------------------------------------------------------------
@@ -196,35 +241,36 @@ void MsgBuilder::buildUnsuppMsg()
 
 void MsgBuilder::buildDefineCond(const std::string& name)
 {
-    add<Def>(std::make_unique<DefCond>(name, checkAndGetPtrItem<Cond>()));
+    addNode<Def, DefCond>(name, checkAndGetPtrItem<Cond>());
 }
 
 void MsgBuilder::buildDefineDir(const std::string& name)
 {
-    add<Def>(std::make_unique<DefDir>(name, checkAndGetPtrItem<Dir>()));
+    addNode<Def, DefDir>(name, checkAndGetPtrItem<Dir>());
 }
 
 void MsgBuilder::buildDefineReg(const std::string& name)
 {
-    add<Def>(std::make_unique<DefReg>(name, checkAndGetPtrItem<Region>()));
+    addNode<Def, DefReg>(name, checkAndGetPtrItem<Region>());
 }
 
 void MsgBuilder::buildDefineAct(const std::string& name)
 {
-    add<Def>(std::make_unique<DefAct>(name, checkAndGetPtrItem<Action>()));
+    addNode<Def, DefAct>(name, checkAndGetPtrItem<Action>());
 }
 
 void MsgBuilder::buildTokenRule(const int& ttl)
 {
-    auto token = std::make_unique<TokRule>(ttl);
-    takeNodes<Dir>([&token](std::unique_ptr<Dir> dir) { token->push_front(std::move(dir)); });
+    TokRule* token = nullptr;
+    std::unique_ptr<Token> owner = makeNode<Token>(token, ttl);
+    takeNodes<Dir>([token](std::unique_ptr<Dir> dir) { token->push_front(std::move(dir)); });
     token->set(checkAndGetPtrItem<Cond>());
-    add<Token>(std::move(token));
+    add<Token>(std::move(owner));
 }
 
 void MsgBuilder::buildTokenClear()
 {
-    add<Token>(std::make_unique<TokClear>());
+    addNode<Token, TokClear>();
 }
 
 // ---------------------------------------------------------------------------
@@ -232,119 +278,121 @@ void MsgBuilder::buildTokenClear()
 
 void MsgBuilder::buildActPos()
 {
-    add<Action>(std::make_unique<ActPos>(checkAndGetPtrItem<Region>()));
+    addNode<Action, ActPos>(checkAndGetPtrItem<Region>());
 }
 
 void MsgBuilder::buildActHome()
 {
-    add<Action>(std::make_unique<ActHome>(checkAndGetPtrItem<Region>()));
+    addNode<Action, ActHome>(checkAndGetPtrItem<Region>());
 }
 
 void MsgBuilder::buildActBallToReg()
 {
     BallMove moves;
     takeValues<BallMoveToken>([&moves](const BallMoveToken& token) { moves.addToken(token); });
-    add<Action>(std::make_unique<ActBallToReg>(checkAndGetPtrItem<Region>(), moves));
+    addNode<Action, ActBallToReg>(checkAndGetPtrItem<Region>(), moves);
 }
 
 void MsgBuilder::buildActBallToPlayer()
 {
-    add<Action>(std::make_unique<ActBallToPlayer>(checkAndGetItem<UNumSet>()));
+    addNode<Action, ActBallToPlayer>(checkAndGetItem<UNumSet>());
 }
 
 void MsgBuilder::buildActMark()
 {
-    add<Action>(std::make_unique<ActMark>(checkAndGetItem<UNumSet>()));
+    addNode<Action, ActMark>(checkAndGetItem<UNumSet>());
 }
 
 void MsgBuilder::buildActMarkLinePlayer()
 {
-    add<Action>(std::make_unique<ActMarkLinePlayer>(checkAndGetItem<UNumSet>()));
+    addNode<Action, ActMarkLinePlayer>(checkAndGetItem<UNumSet>());
 }
 
 void MsgBuilder::buildActMarkLineReg()
 {
-    add<Action>(std::make_unique<ActMarkLineReg>(checkAndGetPtrItem<Region>()));
+    addNode<Action, ActMarkLineReg>(checkAndGetPtrItem<Region>());
 }
 
 void MsgBuilder::buildActOffsideLine()
 {
-    add<Action>(std::make_unique<ActOffsidesLine>(checkAndGetPtrItem<Region>()));
+    addNode<Action, ActOffsidesLine>(checkAndGetPtrItem<Region>());
 }
 
 void MsgBuilder::buildActHetType(const int& type)
 {
-    add<Action>(std::make_unique<ActHetType>(type));
+    addNode<Action, ActHetType>(type);
 }
 
 void MsgBuilder::buildActNamed(const std::string& name)
 {
-    add<Action>(std::make_unique<ActNamed>(name));
+    addNode<Action, ActNamed>(name);
 }
 
 void MsgBuilder::buildActPassReg()
 {
-    add<Action>(std::make_unique<ActPassReg>(checkAndGetPtrItem<Region>()));
+    addNode<Action, ActPassReg>(checkAndGetPtrItem<Region>());
 }
 
 void MsgBuilder::buildActPassUNum()
 {
-    add<Action>(std::make_unique<ActPassUNum>(checkAndGetItem<UNumSet>()));
+    addNode<Action, ActPassUNum>(checkAndGetItem<UNumSet>());
 }
 
 void MsgBuilder::buildActDribble()
 {
-    add<Action>(std::make_unique<ActDribble>(checkAndGetPtrItem<Region>()));
+    addNode<Action, ActDribble>(checkAndGetPtrItem<Region>());
 }
 
 void MsgBuilder::buildActClear()
 {
-    add<Action>(std::make_unique<ActClear>(checkAndGetPtrItem<Region>()));
+    addNode<Action, ActClear>(checkAndGetPtrItem<Region>());
 }
 
 void MsgBuilder::buildActShoot()
 {
-    add<Action>(std::make_unique<ActShoot>());
+    addNode<Action, ActShoot>();
 }
 
 void MsgBuilder::buildActHold()
 {
-    add<Action>(std::make_unique<ActHold>());
+    addNode<Action, ActHold>();
 }
 
 void MsgBuilder::buildActIntercept()
 {
-    add<Action>(std::make_unique<ActIntercept>());
+    addNode<Action, ActIntercept>();
 }
 
 void MsgBuilder::buildActTackle()
 {
-    add<Action>(std::make_unique<ActTackle>(checkAndGetItem<UNumSet>()));
+    addNode<Action, ActTackle>(checkAndGetItem<UNumSet>());
 }
 
 void MsgBuilder::buildActPassPlayer()
 {
-    add<Action>(std::make_unique<ActPassPlayer>(checkAndGetItem<Player>()));
+    addNode<Action, ActPassPlayer>(checkAndGetItem<Player>());
 }
 
 void MsgBuilder::buildActWait(const int& type)
 {
-    add<Action>(std::make_unique<ActWait>(type));
+    addNode<Action, ActWait>(type);
 }
 
 void MsgBuilder::buildActSequence()
 {
-    auto seq = std::make_unique<ActSequence>();
-    takeNodes<Action>([&seq](std::unique_ptr<Action> act) { seq->push_front(std::move(act)); });
-    add<Action>(std::move(seq));
+    ActSequence* seq = nullptr;
+    std::unique_ptr<Action> owner = makeNode<Action>(seq);
+    takeNodes<Action>([seq](std::unique_ptr<Action> act) { seq->push_front(std::move(act)); });
+    add<Action>(std::move(owner));
 }
 
 void MsgBuilder::buildActChoice()
 {
-    auto choice = std::make_unique<ActChoice>();
+    ActChoice* choice = nullptr;
+    std::unique_ptr<Action> owner = makeNode<Action>(choice);
     takeNodes<Action>(
-        [&choice](std::unique_ptr<Action> act) { choice->push_front(std::move(act)); });
-    add<Action>(std::move(choice));
+        [choice](std::unique_ptr<Action> act) { choice->push_front(std::move(act)); });
+    add<Action>(std::move(owner));
 }
 
 // ---------------------------------------------------------------------------
@@ -352,23 +400,26 @@ void MsgBuilder::buildActChoice()
 
 void MsgBuilder::buildDirComm(const bool& do_dont, const bool& our_side)
 {
-    auto dir = std::make_unique<DirComm>(do_dont, our_side, UNumSet(), std::list<Action*>());
-    takeNodes<Action>([&dir](std::unique_ptr<Action> act) { dir->add(std::move(act)); });
+    DirComm* dir = nullptr;
+    std::unique_ptr<Dir> owner =
+        makeNode<Dir>(dir, do_dont, our_side, UNumSet(), std::list<Action*>());
+    takeNodes<Action>([dir](std::unique_ptr<Action> act) { dir->add(std::move(act)); });
     dir->set(checkAndGetItem<UNumSet>());
-    add<Dir>(std::move(dir));
+    add<Dir>(std::move(owner));
 }
 
 void MsgBuilder::buildDirCommP(const bool& do_dont)
 {
-    auto dir = std::make_unique<DirCommP>(do_dont, Player(), std::list<Action*>());
-    takeNodes<Action>([&dir](std::unique_ptr<Action> act) { dir->add(std::move(act)); });
+    DirCommP* dir = nullptr;
+    std::unique_ptr<Dir> owner = makeNode<Dir>(dir, do_dont, Player(), std::list<Action*>());
+    takeNodes<Action>([dir](std::unique_ptr<Action> act) { dir->add(std::move(act)); });
     dir->set(checkAndGetItem<Player>());
-    add<Dir>(std::move(dir));
+    add<Dir>(std::move(owner));
 }
 
 void MsgBuilder::buildDirNamed(const std::string& name)
 {
-    add<Dir>(std::make_unique<DirNamed>(name));
+    addNode<Dir, DirNamed>(name);
 }
 
 // ---------------------------------------------------------------------------
@@ -376,114 +427,116 @@ void MsgBuilder::buildDirNamed(const std::string& name)
 
 void MsgBuilder::buildCondTrue()
 {
-    add<Cond>(std::make_unique<CondBool>(true));
+    addNode<Cond, CondBool>(true);
 }
 
 void MsgBuilder::buildCondFalse()
 {
-    add<Cond>(std::make_unique<CondBool>(false));
+    addNode<Cond, CondBool>(false);
 }
 
 void MsgBuilder::buildCondPlayerPos(const bool& our_side, const int& min, const int& max)
 {
     std::unique_ptr<Region> region = checkAndGetPtrItem<Region>();
     const UNumSet players = checkAndGetItem<UNumSet>();
-    add<Cond>(std::make_unique<CondPlayerPos>(our_side, players, min, max, std::move(region)));
+    addNode<Cond, CondPlayerPos>(our_side, players, min, max, std::move(region));
 }
 
 void MsgBuilder::buildCondBallPos()
 {
-    add<Cond>(std::make_unique<CondBallPos>(checkAndGetPtrItem<Region>()));
+    addNode<Cond, CondBallPos>(checkAndGetPtrItem<Region>());
 }
 
 void MsgBuilder::buildCondBallOwner(const bool& our_side)
 {
-    add<Cond>(std::make_unique<CondBallOwner>(our_side, checkAndGetItem<UNumSet>()));
+    addNode<Cond, CondBallOwner>(our_side, checkAndGetItem<UNumSet>());
 }
 
 void MsgBuilder::buildCondPlayMode(const PlayMode& play_mode)
 {
-    add<Cond>(std::make_unique<CondPlayMode>(play_mode));
+    addNode<Cond, CondPlayMode>(play_mode);
 }
 
 void MsgBuilder::buildCondAnd()
 {
-    auto cond = std::make_unique<CondAnd>();
-    takeNodes<Cond>([&cond](std::unique_ptr<Cond> c) { cond->push_front(std::move(c)); });
-    add<Cond>(std::move(cond));
+    CondAnd* cond = nullptr;
+    std::unique_ptr<Cond> owner = makeNode<Cond>(cond);
+    takeNodes<Cond>([cond](std::unique_ptr<Cond> c) { cond->push_front(std::move(c)); });
+    add<Cond>(std::move(owner));
 }
 
 void MsgBuilder::buildCondOr()
 {
-    auto cond = std::make_unique<CondOr>();
-    takeNodes<Cond>([&cond](std::unique_ptr<Cond> c) { cond->push_front(std::move(c)); });
-    add<Cond>(std::move(cond));
+    CondOr* cond = nullptr;
+    std::unique_ptr<Cond> owner = makeNode<Cond>(cond);
+    takeNodes<Cond>([cond](std::unique_ptr<Cond> c) { cond->push_front(std::move(c)); });
+    add<Cond>(std::move(owner));
 }
 
 void MsgBuilder::buildCondNot()
 {
-    add<Cond>(std::make_unique<CondNot>(checkAndGetPtrItem<Cond>()));
+    addNode<Cond, CondNot>(checkAndGetPtrItem<Cond>());
 }
 
 void MsgBuilder::buildCondNamed(const std::string& name)
 {
-    add<Cond>(std::make_unique<CondNamed>(name));
+    addNode<Cond, CondNamed>(name);
 }
 
 void MsgBuilder::buildCondTime(const int& time, const util::CompOp& comp)
 {
-    add<Cond>(std::make_unique<CondTime>(time, comp));
+    addNode<Cond, CondTime>(time, comp);
 }
 
 void MsgBuilder::buildCondOppGoal(const int& goals, const util::CompOp& comp)
 {
-    add<Cond>(std::make_unique<CondOppGoal>(goals, comp));
+    addNode<Cond, CondOppGoal>(goals, comp);
 }
 
 void MsgBuilder::buildCondOurGoal(const int& goals, const util::CompOp& comp)
 {
-    add<Cond>(std::make_unique<CondOurGoal>(goals, comp));
+    addNode<Cond, CondOurGoal>(goals, comp);
 }
 
 void MsgBuilder::buildCondGoalDiff(const int& goals, const util::CompOp& comp)
 {
-    add<Cond>(std::make_unique<CondGoalDiff>(goals, comp));
+    addNode<Cond, CondGoalDiff>(goals, comp);
 }
 
 void MsgBuilder::buildCondUNum(const UNum& unum)
 {
-    add<Cond>(std::make_unique<CondUNum>(unum, checkAndGetItem<UNumSet>()));
+    addNode<Cond, CondUNum>(unum, checkAndGetItem<UNumSet>());
 }
 
 void MsgBuilder::buildCondPlayerIsinTypeSet()
 {
     const PTypeSet types = checkAndGetItem<PTypeSet>();
     const Player player = checkAndGetItem<Player>();
-    add<Cond>(std::make_unique<CondPlayerIsinTypeSet>(types, player));
+    addNode<Cond, CondPlayerIsinTypeSet>(types, player);
 }
 
 void MsgBuilder::buildCondOffside()
 {
-    add<Cond>(std::make_unique<CondOffside>(checkAndGetPtrItem<Point>()));
+    addNode<Cond, CondOffside>(checkAndGetPtrItem<Point>());
 }
 
 void MsgBuilder::buildCondCNum(const util::CompOp& comp)
 {
     std::unique_ptr<CNum> second = checkAndGetPtrItem<CNum>();
     std::unique_ptr<CNum> first = checkAndGetPtrItem<CNum>();
-    add<Cond>(std::make_unique<CondCNum>(std::move(first), comp, std::move(second)));
+    addNode<Cond, CondCNum>(std::move(first), comp, std::move(second));
 }
 
 void MsgBuilder::buildCondBallOwnerPlayer()
 {
-    add<Cond>(std::make_unique<CondBallOwnerPlayer>(checkAndGetItem<Player>()));
+    addNode<Cond, CondBallOwnerPlayer>(checkAndGetItem<Player>());
 }
 
 void MsgBuilder::buildCondPlayerInRegion()
 {
     std::unique_ptr<Region> region = checkAndGetPtrItem<Region>();
     const Player player = checkAndGetItem<Player>();
-    add<Cond>(std::make_unique<CondPlayerInRegion>(std::move(region), player));
+    addNode<Cond, CondPlayerInRegion>(std::move(region), player);
 }
 
 // ---------------------------------------------------------------------------
@@ -491,7 +544,7 @@ void MsgBuilder::buildCondPlayerInRegion()
 
 void MsgBuilder::buildRegNull()
 {
-    add<Region>(std::make_unique<RegNull>());
+    addNode<Region, RegNull>();
 }
 
 void MsgBuilder::buildRegQuad()
@@ -500,32 +553,32 @@ void MsgBuilder::buildRegQuad()
     std::unique_ptr<Point> third = checkAndGetPtrItem<Point>();
     std::unique_ptr<Point> second = checkAndGetPtrItem<Point>();
     std::unique_ptr<Point> first = checkAndGetPtrItem<Point>();
-    add<Region>(std::make_unique<RegQuad>(std::move(first), std::move(second), std::move(third),
-                                          std::move(fourth)));
+    addNode<Region, RegQuad>(std::move(first), std::move(second), std::move(third),
+                             std::move(fourth));
 }
 
 void MsgBuilder::buildRegArc(const double& start_rad, const double& end_rad,
                              const double& start_ang, const double& span_ang)
 {
-    add<Region>(std::make_unique<RegArc>(checkAndGetPtrItem<Point>(), start_rad, end_rad, start_ang,
-                                         span_ang));
+    addNode<Region, RegArc>(checkAndGetPtrItem<Point>(), start_rad, end_rad, start_ang, span_ang);
 }
 
 void MsgBuilder::buildRegUnion()
 {
-    auto reg = std::make_unique<RegUnion>();
-    takeNodes<Region>([&reg](std::unique_ptr<Region> r) { reg->push_front(std::move(r)); });
-    add<Region>(std::move(reg));
+    RegUnion* reg = nullptr;
+    std::unique_ptr<Region> owner = makeNode<Region>(reg);
+    takeNodes<Region>([reg](std::unique_ptr<Region> r) { reg->push_front(std::move(r)); });
+    add<Region>(std::move(owner));
 }
 
 void MsgBuilder::buildRegNamed(const std::string& name)
 {
-    add<Region>(std::make_unique<RegNamed>(name));
+    addNode<Region, RegNamed>(name);
 }
 
 void MsgBuilder::buildRegPoint()
 {
-    add<Region>(std::make_unique<RegPoint>(checkAndGetPtrItem<Point>()));
+    addNode<Region, RegPoint>(checkAndGetPtrItem<Point>());
 }
 
 void MsgBuilder::buildRegTri()
@@ -533,21 +586,21 @@ void MsgBuilder::buildRegTri()
     std::unique_ptr<Point> third = checkAndGetPtrItem<Point>();
     std::unique_ptr<Point> second = checkAndGetPtrItem<Point>();
     std::unique_ptr<Point> first = checkAndGetPtrItem<Point>();
-    add<Region>(std::make_unique<RegTri>(std::move(first), std::move(second), std::move(third)));
+    addNode<Region, RegTri>(std::move(first), std::move(second), std::move(third));
 }
 
 void MsgBuilder::buildRegRec()
 {
     std::unique_ptr<Point> second = checkAndGetPtrItem<Point>();
     std::unique_ptr<Point> first = checkAndGetPtrItem<Point>();
-    add<Region>(std::make_unique<RegRec>(std::move(first), std::move(second)));
+    addNode<Region, RegRec>(std::move(first), std::move(second));
 }
 
 void MsgBuilder::buildRegLine(const double& dist)
 {
     std::unique_ptr<Point> second = checkAndGetPtrItem<Point>();
     std::unique_ptr<Point> first = checkAndGetPtrItem<Point>();
-    add<Region>(std::make_unique<RegLine>(std::move(first), std::move(second), dist));
+    addNode<Region, RegLine>(std::move(first), std::move(second), dist);
 }
 
 // ---------------------------------------------------------------------------
@@ -555,36 +608,36 @@ void MsgBuilder::buildRegLine(const double& dist)
 
 void MsgBuilder::buildPointSimple(const double& x, const double& y)
 {
-    add<Point>(std::make_unique<PointSimple>(x, y));
+    addNode<Point, PointSimple>(x, y);
 }
 
 void MsgBuilder::buildPointRel(const double& x, const double& y)
 {
-    add<Point>(std::make_unique<PointRel>(x, y, checkAndGetPtrItem<Point>()));
+    addNode<Point, PointRel>(x, y, checkAndGetPtrItem<Point>());
 }
 
 void MsgBuilder::buildPointBall()
 {
-    add<Point>(std::make_unique<PointBall>());
+    addNode<Point, PointBall>();
 }
 
 void MsgBuilder::buildPointPlayer(const bool& our_side, const UNum& unum)
 {
-    add<Point>(std::make_unique<PointPlayer>(our_side, unum));
+    addNode<Point, PointPlayer>(our_side, unum);
 }
 
 void MsgBuilder::buildPointArith(const util::ArithOp& arith_op)
 {
     std::unique_ptr<Point> second = checkAndGetPtrItem<Point>();
     std::unique_ptr<Point> first = checkAndGetPtrItem<Point>();
-    add<Point>(std::make_unique<PointArith>(std::move(first), std::move(second), arith_op));
+    addNode<Point, PointArith>(std::move(first), std::move(second), arith_op);
 }
 
 void MsgBuilder::buildPointPointf()
 {
     std::unique_ptr<Pointf> y = checkAndGetPtrItem<Pointf>();
     std::unique_ptr<Pointf> x = checkAndGetPtrItem<Pointf>();
-    add<Point>(std::make_unique<PointPointf>(std::move(x), std::move(y)));
+    addNode<Point, PointPointf>(std::move(x), std::move(y));
 }
 
 // ---------------------------------------------------------------------------
@@ -592,31 +645,31 @@ void MsgBuilder::buildPointPointf()
 
 void MsgBuilder::buildCNumSimple(const double& n)
 {
-    add<CNum>(std::make_unique<CNumSimple>(n));
+    addNode<CNum, CNumSimple>(n);
 }
 
 void MsgBuilder::buildCNumArith(const util::ArithOp& arith_op)
 {
     std::unique_ptr<CNum> second = checkAndGetPtrItem<CNum>();
     std::unique_ptr<CNum> first = checkAndGetPtrItem<CNum>();
-    add<CNum>(std::make_unique<CNumArith>(std::move(first), arith_op, std::move(second)));
+    addNode<CNum, CNumArith>(std::move(first), arith_op, std::move(second));
 }
 
 void MsgBuilder::buildCNumPlayerInRegion(const bool& our_side)
 {
     std::unique_ptr<Region> region = checkAndGetPtrItem<Region>();
     const UNumSet players = checkAndGetItem<UNumSet>();
-    add<CNum>(std::make_unique<CNumPlayerInRegion>(players, our_side, std::move(region)));
+    addNode<CNum, CNumPlayerInRegion>(players, our_side, std::move(region));
 }
 
 void MsgBuilder::buildCNumStamina()
 {
-    add<CNum>(std::make_unique<CNumStamina>(checkAndGetItem<Player>()));
+    addNode<CNum, CNumStamina>(checkAndGetItem<Player>());
 }
 
 void MsgBuilder::buildCNumGoal(const bool& our_side)
 {
-    add<CNum>(std::make_unique<CNumGoal>(our_side));
+    addNode<CNum, CNumGoal>(our_side);
 }
 
 // ---------------------------------------------------------------------------
@@ -624,17 +677,17 @@ void MsgBuilder::buildCNumGoal(const bool& our_side)
 
 void MsgBuilder::buildPointfOrigin(const double& f)
 {
-    add<Pointf>(std::make_unique<PointfOrigin>(f));
+    addNode<Pointf, PointfOrigin>(f);
 }
 
 void MsgBuilder::buildPointfBall(const bool& xy, const double& f)
 {
-    add<Pointf>(std::make_unique<PointfBall>(xy, f));
+    addNode<Pointf, PointfBall>(xy, f);
 }
 
 void MsgBuilder::buildPointfPlayer(const bool& xy, const double& f)
 {
-    add<Pointf>(std::make_unique<PointfPlayer>(checkAndGetItem<Player>(), xy, f));
+    addNode<Pointf, PointfPlayer>(checkAndGetItem<Player>(), xy, f);
 }
 
 // ---------------------------------------------------------------------------
@@ -679,10 +732,11 @@ void MsgBuilder::buildBallMoveToken(const BallMoveToken& bmt)
 
 void MsgBuilder::buildRuleMsg()
 {
-    auto msg = std::make_unique<RuleMsg>();
+    RuleMsg* msg = nullptr;
+    std::unique_ptr<Msg> owner = makeNode<Msg>(msg);
     takeValues<ActivateRules>(
-        [&msg](const ActivateRules& activation) { msg->push_front(activation); });
-    setMsg(std::move(msg));
+        [msg](const ActivateRules& activation) { msg->push_front(activation); });
+    setMsg(std::move(owner));
 }
 
 void MsgBuilder::buildActivateAllRules(const bool& on)
@@ -724,35 +778,39 @@ void MsgBuilder::buildRuleIDListALL()
 
 void MsgBuilder::buildDefineModelRule(const std::string& id)
 {
-    add<Def>(std::make_unique<DefRule>(id, checkAndGetPtrItem<Rule>(), true));
+    addNode<Def, DefRule>(id, checkAndGetPtrItem<Rule>(), true);
 }
 
 void MsgBuilder::buildDefineDirectiveRule(const std::string& id)
 {
-    add<Def>(std::make_unique<DefRule>(id, checkAndGetPtrItem<Rule>(), false));
+    addNode<Def, DefRule>(id, checkAndGetPtrItem<Rule>(), false);
 }
 
 void MsgBuilder::buildSimpleRule()
 {
     util::HasMany<std::unique_ptr<Dir>> dirs;
     takeNodes<Dir>([&dirs](std::unique_ptr<Dir> dir) { dirs.push_front(std::move(dir)); });
-    auto rule = std::make_unique<SimpleRule>(checkAndGetPtrItem<Cond>(), std::list<Dir*>());
+    SimpleRule* rule = nullptr;
+    std::unique_ptr<Rule> owner =
+        makeNode<Rule>(rule, checkAndGetPtrItem<Cond>(), std::list<Dir*>());
     moveAll(dirs, *rule);
-    add<Rule>(std::move(rule));
+    add<Rule>(std::move(owner));
 }
 
 void MsgBuilder::buildNestedRule()
 {
     util::HasMany<std::unique_ptr<Rule>> rules;
     takeNodes<Rule>([&rules](std::unique_ptr<Rule> rule) { rules.push_front(std::move(rule)); });
-    auto rule = std::make_unique<NestedRule>(checkAndGetPtrItem<Cond>(), std::list<Rule*>());
+    NestedRule* rule = nullptr;
+    std::unique_ptr<Rule> owner =
+        makeNode<Rule>(rule, checkAndGetPtrItem<Cond>(), std::list<Rule*>());
     moveAll(rules, *rule);
-    add<Rule>(std::move(rule));
+    add<Rule>(std::move(owner));
 }
 
 void MsgBuilder::buildIDRule()
 {
-    add<Rule>(std::make_unique<IDListRule>(checkAndGetItem<RuleIDList>()));
+    addNode<Rule, IDListRule>(checkAndGetItem<RuleIDList>());
 }
 
 // ---------------------------------------------------------------------------
@@ -760,51 +818,53 @@ void MsgBuilder::buildIDRule()
 
 void MsgBuilder::buildTacticMsg()
 {
-    auto msg = std::make_unique<TacticMsg>();
+    TacticMsg* msg = nullptr;
+    std::unique_ptr<Msg> owner = makeNode<Msg>(msg);
     msg->setresult(checkAndGetPtrItem<TacticResult>());
     takeNodes<TacticStage>(
-        [&msg](std::unique_ptr<TacticStage> stage) { msg->push_front(std::move(stage)); });
+        [msg](std::unique_ptr<TacticStage> stage) { msg->push_front(std::move(stage)); });
     msg->sethead(checkAndGetPtrItem<TacticHead>());
-    setMsg(std::move(msg));
+    setMsg(std::move(owner));
 }
 
 void MsgBuilder::buildTacInfoName(const std::string& name)
 {
-    add<TacticInfo>(std::make_unique<TacInfoName>(name));
+    addNode<TacticInfo, TacInfoName>(name);
 }
 
 void MsgBuilder::buildTacInfoPNum(const int& pnum)
 {
-    add<TacticInfo>(std::make_unique<TacInfoPNum>(pnum));
+    addNode<TacticInfo, TacInfoPNum>(pnum);
 }
 
 void MsgBuilder::buildTacInfoCond()
 {
-    add<TacticInfo>(std::make_unique<TacInfoCond>(checkAndGetPtrItem<Cond>()));
+    addNode<TacticInfo, TacInfoCond>(checkAndGetPtrItem<Cond>());
 }
 
 void MsgBuilder::buildTacInfoStage(const int& stage)
 {
-    add<TacticInfo>(std::make_unique<TacInfoStage>(stage));
+    addNode<TacticInfo, TacInfoStage>(stage);
 }
 
 void MsgBuilder::buildTacInfoPriority(const double& priority)
 {
-    add<TacticInfo>(std::make_unique<TacInfoPriority>(priority));
+    addNode<TacticInfo, TacInfoPriority>(priority);
 }
 
 void MsgBuilder::buildTacticHead()
 {
     auto head = std::make_unique<TacticHead>();
-    takeNodes<TacticInfo>(
-        [&head](std::unique_ptr<TacticInfo> info) { head->add(std::move(info)); });
+    TacticHead* const made = head.get();
+    takeNodes<TacticInfo>([made](std::unique_ptr<TacticInfo> info) { made->add(std::move(info)); });
     add<TacticHead>(std::move(head));
 }
 
 void MsgBuilder::buildTacticStage()
 {
     auto stage = std::make_unique<TacticStage>(std::list<Token*>());
-    takeNodes<Token>([&stage](std::unique_ptr<Token> token) { stage->add(std::move(token)); });
+    TacticStage* const made = stage.get();
+    takeNodes<Token>([made](std::unique_ptr<Token> token) { made->add(std::move(token)); });
     add<TacticStage>(std::move(stage));
 }
 
@@ -813,8 +873,7 @@ void MsgBuilder::buildTacticResult()
     std::unique_ptr<Cond> otherwise = checkAndGetPtrItem<Cond>();
     std::unique_ptr<Cond> fail = checkAndGetPtrItem<Cond>();
     std::unique_ptr<Cond> success = checkAndGetPtrItem<Cond>();
-    add<TacticResult>(
-        std::make_unique<TacticResult>(std::move(success), std::move(fail), std::move(otherwise)));
+    addNode<TacticResult, TacticResult>(std::move(success), std::move(fail), std::move(otherwise));
 }
 
 }  // namespace clang

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simserver/ballmove.h"
@@ -187,23 +188,23 @@ protected:
         return !M_items.empty() && M_items.back().template isTypeOf<T>();
     }
 
-    // The top item's value, which must be of kind T, popped. For a node kind
-    // the pointer comes with its ownership.
+    // The top item's value, popped; raises "No item on stack." or "Wrong
+    // item on stack." unless it is of kind T. For a node kind the pointer
+    // comes with its ownership.
     template <class T>
     T getItem()
     {
-        T value = M_items.back().template get<T>();
-        M_items.pop_back();
+        checkIsItem<T>();
+        T value(std::move(M_items.back().template get<T>()));
+        pop();
         return value;
     }
 
-    // The top item's node of base kind X, which must be there, popped.
+    // The top item's node of base kind X, popped; raises as getItem does.
     template <class X>
     std::unique_ptr<X> getPtrItem()
     {
-        std::unique_ptr<X> node(M_items.back().template get<X*>());
-        M_items.pop_back();
-        return node;
+        return std::unique_ptr<X>(getItem<X*>());
     }
 
     // Raises "No item on stack." or "Wrong item on stack." unless the top
@@ -211,26 +212,19 @@ protected:
     template <class T>
     bool checkIsItem() const
     {
-        if (M_items.empty()) {
-            onNoItems();
-        }
-        if (!M_items.back().template isTypeOf<T>()) {
-            onWrongItem();
-        }
+        checkTop(isItem<T>());
         return true;
     }
 
     template <class X>
     std::unique_ptr<X> checkAndGetPtrItem()
     {
-        checkIsItem<X*>();
         return getPtrItem<X>();
     }
 
     template <class T>
     T checkAndGetItem()
     {
-        checkIsItem<T>();
         return getItem<T>();
     }
 
@@ -238,7 +232,7 @@ protected:
     template <class X>
     void add(std::unique_ptr<X> node)
     {
-        M_items.push_back(ItemType(node.get()));
+        push(ItemType(node.get()));
         node.release();
     }
 
@@ -246,7 +240,7 @@ protected:
     template <class T>
     void add(const T& value)
     {
-        M_items.push_back(ItemType(value));
+        push(ItemType(value));
     }
 
     // Makes msg the held message, gives it the version range gathered so
@@ -262,6 +256,11 @@ protected:
     [[noreturn]] void onNotEmpty() const;
 
 private:
+    // Pushes a new node of kind Kind, made from args, under its base kind
+    // Base. Only this source makes nodes, so it is defined there.
+    template <class Base, class Kind, class... Args>
+    void addNode(Args&&... args);
+
     // Takes every node of base kind X on top (at least one) and hands each
     // to put, top first.
     template <class X, class Put>
@@ -301,6 +300,12 @@ private:
         }
     }
 
+    // Raises "No item on stack." when the stack is empty, otherwise "Wrong
+    // item on stack." unless top_is_kind.
+    void checkTop(bool top_is_kind) const;
+    void pop();
+    void push(ItemType item);
+    // Deletes the node that item holds, if it holds one, and clears it.
     static void destroy(ItemType& item);
 
     std::unique_ptr<Msg> M_msg;

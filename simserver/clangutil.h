@@ -3,17 +3,19 @@
 // which node classes derive to own their parts.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <list>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 namespace ruda {
 namespace util {
@@ -89,15 +91,34 @@ constexpr bool isAlternative = IndexOf<T, Ts...>::value < sizeof...(Ts);
 
 // Tagged union over distinct types: at most one position set, held in place
 // (no allocation of its own), so that a stack of them grows and moves cheaply.
+// The set position is a number (0 for none) and the value lives in raw
+// storage; positions of types that copy as plain bytes (pointers, the empty
+// placeholders) need no code of their own to copy or destroy, which keeps the
+// extractors cheap to compile.
 template <class... Ts>
 class TupleImpl {
 public:
     TupleImpl() = default;
-    TupleImpl(const TupleImpl&) = default;
-    TupleImpl(TupleImpl&&) = default;
-    TupleImpl& operator=(const TupleImpl&) = default;
-    TupleImpl& operator=(TupleImpl&&) = default;
-    ~TupleImpl() = default;
+    TupleImpl(const TupleImpl& other) { copyFrom(other); }
+    TupleImpl(TupleImpl&& other) noexcept(kNothrowMove) { moveFrom(other); }
+    TupleImpl& operator=(const TupleImpl& other)
+    {
+        if (this != &other) {
+            TupleImpl copy(other);
+            clear();
+            moveFrom(copy);
+        }
+        return *this;
+    }
+    TupleImpl& operator=(TupleImpl&& other) noexcept(kNothrowMove)
+    {
+        if (this != &other) {
+            clear();
+            moveFrom(other);
+        }
+        return *this;
+    }
+    ~TupleImpl() { clear(); }
 
     // Stores a copy of value as the only set position.
     template <class T, std::enable_if_t<isAlternative<T, Ts...>, int> = 0>
@@ -105,34 +126,31 @@ public:
     {
         // Copy first: value may live in this tuple itself.
         T copy(value);
-        return M_value.template emplace<slot<T>>(std::move(copy));
+        clear();
+        T* held = ::new (static_cast<void*>(M_storage)) T(std::move(copy));
+        M_index = slot<T>;
+        return *held;
     }
 
     // Copies the set position of other; clears when none is set.
-    void setValue(const TupleImpl& other)
-    {
-        if (this != &other) {
-            M_value = other.M_value;
-        }
-    }
+    void setValue(const TupleImpl& other) { *this = other; }
 
     template <class T>
     bool isTypeOf() const
     {
         static_assert(isAlternative<T, Ts...>, "not a position type of this tuple");
-        return M_value.index() == slot<T>;
+        return M_index == slot<T>;
     }
 
     template <class T>
     const T& get() const
     {
         static_assert(isAlternative<T, Ts...>, "not a position type of this tuple");
-        const T* held = std::get_if<slot<T>>(&M_value);
-        if (held == nullptr) {
+        if (M_index != slot<T>) {
             throw NullErr("simserver/clangutil.h", __LINE__,
                           "Tried to access null element in Tuple");
         }
-        return *held;
+        return *std::launder(reinterpret_cast<const T*>(M_storage));
     }
 
     template <class T>
@@ -144,17 +162,81 @@ public:
     void clearAll() { clear(); }
 
     // Whether no position is set.
-    bool empty() const { return M_value.index() == 0; }
+    bool empty() const { return M_index == 0; }
 
 protected:
-    void clear() { M_value.template emplace<0>(); }
+    void clear() noexcept
+    {
+        if constexpr (!kPlain) {
+            if (M_index != 0) {
+                kOps[M_index - 1].destroy(M_storage);
+            }
+        }
+        M_index = 0;
+    }
 
 private:
-    // Position of T in the variant, behind the empty state.
+    // Position of T, behind the empty state.
     template <class T>
     static constexpr std::size_t slot = IndexOf<T, Ts...>::value + 1;
 
-    std::variant<std::monostate, Ts...> M_value;
+    // Whether every position type copies as plain bytes and needs no
+    // destruction.
+    static constexpr bool kPlain =
+        (... && (std::is_trivially_copyable_v<Ts> && std::is_trivially_destructible_v<Ts>));
+
+    static constexpr bool kNothrowMove = (... && std::is_nothrow_move_constructible_v<Ts>);
+
+    // How the value of one position type is copied, moved and destroyed.
+    struct Ops {
+        void (*copy)(void* to, const void* from);
+        void (*move)(void* to, void* from);
+        void (*destroy)(void* at);
+    };
+    template <class T>
+    static void copyOne(void* to, const void* from)
+    {
+        ::new (to) T(*std::launder(static_cast<const T*>(from)));
+    }
+    template <class T>
+    static void moveOne(void* to, void* from)
+    {
+        ::new (to) T(std::move(*std::launder(static_cast<T*>(from))));
+    }
+    template <class T>
+    static void destroyOne(void* at)
+    {
+        std::launder(static_cast<T*>(at))->~T();
+    }
+
+    void copyFrom(const TupleImpl& other)
+    {
+        if constexpr (kPlain) {
+            std::memcpy(M_storage, other.M_storage, sizeof(M_storage));
+        } else if (other.M_index != 0) {
+            kOps[other.M_index - 1].copy(M_storage, other.M_storage);
+        }
+        M_index = other.M_index;
+    }
+
+    // Takes over the value of other, which is left empty.
+    void moveFrom(TupleImpl& other) noexcept(kNothrowMove)
+    {
+        const std::size_t index = other.M_index;
+        if constexpr (kPlain) {
+            std::memcpy(M_storage, other.M_storage, sizeof(M_storage));
+        } else if (index != 0) {
+            kOps[index - 1].move(M_storage, other.M_storage);
+            other.clear();
+        }
+        M_index = index;
+        other.M_index = 0;
+    }
+
+    static constexpr Ops kOps[] = {{&copyOne<Ts>, &moveOne<Ts>, &destroyOne<Ts>}...};
+
+    std::size_t M_index = 0;
+    alignas(Ts...) unsigned char M_storage[std::max({sizeof(Ts)...})] = {};
 };
 
 }  // namespace detail
@@ -633,12 +715,13 @@ private:
 
 // Defines what every node kind of a family has alike: its destructor, its deep
 // copy as the family's owning pointer, and its two accepts. Used inside the
-// family's namespace.
+// family's namespace. The copy is owned under the family's base from the
+// start, so a family's source makes one owning pointer type, not one per kind.
 #define RUDA_CLANG_NODE_COMMON(Base, Kind)                                                         \
     Kind::~Kind() = default;                                                                       \
     std::unique_ptr<Base> Kind::deepCopy() const                                                   \
     {                                                                                              \
-        return std::make_unique<Kind>(*this);                                                      \
+        return std::unique_ptr<Base>(new Kind(*this));                                             \
     }                                                                                              \
     void Kind::accept(Visitor& v)                                                                  \
     {                                                                                              \

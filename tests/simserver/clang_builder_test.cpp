@@ -64,6 +64,16 @@ public:
     }
 
     void clear() { emptyStack(); }
+
+    bool stackEmpty() const
+    {
+        try {
+            checkItemsEmpty();
+            return true;
+        } catch (const BuilderErr&) {
+            return false;
+        }
+    }
 };
 
 // The textClangBuilder of the builder error that op raises, or "" when it raises none.
@@ -281,6 +291,162 @@ TEST(MsgBuilderStackTest, EmptyingTheStackDestroysEveryNodeKind)
     builder.buildCondTrue();
     builder.buildDirNamed("d");
     builder.buildSimpleRule();
+}
+
+// The text of the top value, which must be of kind T, taken off.
+template <class T>
+std::string takeValueText(ProbeBuilder& builder)
+{
+    std::ostringstream out;
+    out << builder.takeValue<T>();
+    return out.str();
+}
+
+// One kind of part the stack holds: the operations that leave one such part
+// on top, how to take it off as that kind (giving its text), and the text.
+struct ItemKindCase {
+    const char* name;
+    std::function<void(ProbeBuilder&)> push;
+    std::function<std::string(ProbeBuilder&)> take;
+    const char* text;
+};
+
+const std::vector<ItemKindCase>& itemKindCases()
+{
+    static const std::vector<ItemKindCase> cases = {
+        {"meta token", [](ProbeBuilder& b) { b.buildMetaTokenVer(8); },
+         [](ProbeBuilder& b) { return b.takeText<MetaToken>(); }, "(ver 8)"},
+        {"action", [](ProbeBuilder& b) { b.buildActShoot(); },
+         [](ProbeBuilder& b) { return b.takeText<Action>(); }, "(shoot)"},
+        {"directive", [](ProbeBuilder& b) { b.buildDirNamed("d"); },
+         [](ProbeBuilder& b) { return b.takeText<Dir>(); }, "\"d\""},
+        {"condition", [](ProbeBuilder& b) { b.buildCondTrue(); },
+         [](ProbeBuilder& b) { return b.takeText<Cond>(); }, "(true)"},
+        {"token", [](ProbeBuilder& b) { b.buildTokenClear(); },
+         [](ProbeBuilder& b) { return b.takeText<Token>(); }, "(clear)"},
+        {"definition",
+         [](ProbeBuilder& b) {
+             b.buildCondFalse();
+             b.buildDefineCond("c");
+         },
+         [](ProbeBuilder& b) { return b.takeText<Def>(); }, "(definec \"c\" (false))"},
+        {"region", [](ProbeBuilder& b) { b.buildRegNamed("a"); },
+         [](ProbeBuilder& b) { return b.takeText<Region>(); }, "\"a\""},
+        {"point", [](ProbeBuilder& b) { b.buildPointSimple(1, 2); },
+         [](ProbeBuilder& b) { return b.takeText<Point>(); }, "(pt 1 2)"},
+        {"coordinate", [](ProbeBuilder& b) { b.buildPointfBall(true, 3); },
+         [](ProbeBuilder& b) { return b.takeText<Pointf>(); }, "(ball x 3)"},
+        {"number", [](ProbeBuilder& b) { b.buildCNumSimple(4); },
+         [](ProbeBuilder& b) { return b.takeText<CNum>(); }, "4"},
+        {"rule",
+         [](ProbeBuilder& b) {
+             b.buildRuleIDListALL();
+             b.buildIDRule();
+         },
+         [](ProbeBuilder& b) { return b.takeText<Rule>(); }, "all"},
+        {"tactic info", [](ProbeBuilder& b) { b.buildTacInfoPNum(5); },
+         [](ProbeBuilder& b) { return b.takeText<TacticInfo>(); }, "(pnum 5 )"},
+        {"tactic head",
+         [](ProbeBuilder& b) {
+             b.buildTacInfoName("t");
+             b.buildTacticHead();
+         },
+         [](ProbeBuilder& b) { return b.takeText<TacticHead>(); }, "( (name t ))"},
+        {"tactic stage",
+         [](ProbeBuilder& b) {
+             b.buildTokenClear();
+             b.buildTacticStage();
+         },
+         [](ProbeBuilder& b) { return b.takeText<TacticStage>(); }, "( (clear))"},
+        {"tactic result",
+         [](ProbeBuilder& b) {
+             b.buildCondTrue();
+             b.buildCondFalse();
+             b.buildCondNamed("n");
+             b.buildTacticResult();
+         },
+         [](ProbeBuilder& b) { return b.takeText<TacticResult>(); },
+         "(succ (true) fail (false) else \"n\")"},
+        {"uniform number", [](ProbeBuilder& b) { b.buildUNum(unumClangBuilder(6)); },
+         takeValueText<UNum>, "6"},
+        {"player", [](ProbeBuilder& b) { b.buildPlayer(Player(false, Player::u7)); },
+         takeValueText<Player>, "(pl opp 7)"},
+        {"player type", [](ProbeBuilder& b) { b.buildPType(pt_FC); }, takeValueText<PType>, "14"},
+        {"ball move token", [](ProbeBuilder& b) { b.buildBallMoveToken(Dribble); },
+         takeValueText<BallMoveToken>, "2"},
+        {"uniform number set",
+         [](ProbeBuilder& b) {
+             b.buildUNum(unumClangBuilder(8));
+             b.buildUNumSet();
+         },
+         takeValueText<UNumSet>, "{8}"},
+        {"player type set",
+         [](ProbeBuilder& b) {
+             b.buildPType(pt_GK);
+             b.buildPTypeSet();
+         },
+         takeValueText<PTypeSet>, "{0}"},
+        {"rule identifier", [](ProbeBuilder& b) { b.buildRuleID("r9"); },
+         takeValueText<MsgBuilder::RuleID>, "r9"},
+        {"rule identifier list",
+         [](ProbeBuilder& b) {
+             b.buildRuleID("r1");
+             b.buildRuleID("r2");
+             b.buildRuleIDList();
+         },
+         takeValueText<RuleIDList>, "(r1 r2)"},
+        {"rule activation",
+         [](ProbeBuilder& b) {
+             b.buildRuleID("r3");
+             b.buildActivateRules(false);
+         },
+         takeValueText<ActivateRules>, "(off r3)"},
+    };
+    return cases;
+}
+
+TEST(MsgBuilderItemTest, EveryKindComesBackOffTheStackAsItWent)
+{
+    for (const ItemKindCase& c : itemKindCases()) {
+        ProbeBuilder builder;
+        c.push(builder);
+        EXPECT_EQ(c.text, c.take(builder)) << c.name;
+        EXPECT_TRUE(builder.stackEmpty()) << c.name;
+    }
+}
+
+TEST(MsgBuilderItemTest, EveryKindIsRefusedAsAnyOtherAndStays)
+{
+    for (const ItemKindCase& held : itemKindCases()) {
+        ProbeBuilder builder;
+        held.push(builder);
+        for (const ItemKindCase& other : itemKindCases()) {
+            if (&other != &held) {
+                EXPECT_EQ(WRONG_ITEM, errorOf([&] { other.take(builder); }))
+                    << held.name << " taken as " << other.name;
+            }
+        }
+        EXPECT_EQ(held.text, held.take(builder)) << held.name;
+        EXPECT_EQ(NO_ITEM, errorOf([&] { held.take(builder); })) << held.name;
+    }
+}
+
+TEST(MsgBuilderItemTest, ItemsOfEveryKindLeftOverGoWithTheBuilder)
+{
+    // Each kind once on one stack, under a message that fails for them; the
+    // parts go when the stack is emptied or with the builder (the leak checker
+    // watches).
+    for (const bool empty_first : {false, true}) {
+        ProbeBuilder builder;
+        for (const ItemKindCase& c : itemKindCases()) {
+            c.push(builder);
+        }
+        EXPECT_EQ(NOT_EMPTY, errorOf([&] { builder.buildUnsuppMsg(); }));
+        if (empty_first) {
+            builder.clear();
+            EXPECT_TRUE(builder.stackEmpty());
+        }
+    }
 }
 
 // A list takes every member of its kind on top, so an inner conjunction

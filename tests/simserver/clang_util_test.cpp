@@ -3,6 +3,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "simserver/arithop.h"
 #include "simserver/clangutil.h"
@@ -91,6 +93,85 @@ TEST(ClangTuple, ThirtyPositions)
     t.setValue(ruda::util::NullType30());
     EXPECT_TRUE(t.isTypeOf<ruda::util::NullType30>());
     EXPECT_FALSE(t.isTypeOf<double>());
+}
+
+// A value that counts its live instances, so that a tuple which loses one or
+// makes one too many shows.
+struct Counted {
+    static int live;
+    std::string text;
+
+    explicit Counted(std::string t) : text(std::move(t)) { ++live; }
+    Counted(const Counted& other) : text(other.text) { ++live; }
+    Counted(Counted&& other) noexcept : text(std::move(other.text)) { ++live; }
+    Counted& operator=(const Counted&) = default;
+    Counted& operator=(Counted&&) = default;
+    ~Counted() { --live; }
+};
+int Counted::live = 0;
+
+TEST(ClangTuple, AValueLivesExactlyAsLongAsItsPosition)
+{
+    using Held = ruda::util::Tuple10<int, Counted, std::string>;
+    // Texts long enough to live on the heap, so that a lost or doubled one
+    // shows to the address checker as well.
+    const std::string one(40, '1');
+    const std::string two(40, '2');
+    {
+        Held a(Counted{one});
+        EXPECT_EQ(1, Counted::live);
+        Held b(a);
+        EXPECT_EQ(2, Counted::live);
+        b = 5;  // setting another position ends the value
+        EXPECT_EQ(1, Counted::live);
+        b = a;
+        EXPECT_EQ(2, Counted::live);
+        b.setValue(Counted{two});  // one value replaces the other
+        EXPECT_EQ(2, Counted::live);
+        EXPECT_EQ(two, b.get<Counted>().text);
+
+        Held c(std::move(a));
+        EXPECT_EQ(one, c.get<Counted>().text);
+        const Held& same = c;
+        c = same;
+        EXPECT_EQ(one, c.get<Counted>().text);
+        c.setValue(c.get<Counted>());
+        EXPECT_EQ(one, c.get<Counted>().text);
+        b = std::move(c);
+        EXPECT_EQ(one, b.get<Counted>().text);
+
+        // A growing stack moves its tuples around.
+        std::vector<Held> stack;
+        for (int i = 0; i < 20; ++i) {
+            stack.push_back(i % 2 == 0 ? Held(Counted{one}) : Held(two));
+        }
+        EXPECT_EQ(one, stack[18].get<Counted>().text);
+        EXPECT_EQ(two, stack[19].get<std::string>());
+        stack.erase(stack.begin());
+        EXPECT_EQ(two, stack[0].get<std::string>());
+        b.clearAll();
+        EXPECT_TRUE(b.empty());
+    }
+    EXPECT_EQ(0, Counted::live);
+}
+
+TEST(ClangTuple, PlainPositionsCopyAndClear)
+{
+    // Only pointers and placeholders: the form the type extractors hold.
+    using Plain = ruda::util::Tuple10<const ArithOp*, const char*>;
+    Plain a(&ArithOp::plus());
+    Plain b(a);
+    EXPECT_EQ(&ArithOp::plus(), b.get<const ArithOp*>());
+    const char* const text = "text";
+    a = text;
+    EXPECT_EQ(&ArithOp::plus(), b.get<const ArithOp*>());
+    b = a;
+    ASSERT_TRUE(b.isTypeOf<const char*>());
+    EXPECT_STREQ("text", b.get<const char*>());
+    EXPECT_FALSE(b.isTypeOf<const ArithOp*>());
+    b = Plain();
+    EXPECT_TRUE(b.empty());
+    EXPECT_THROW((void)b.get<const char*>(), NullErr);
 }
 
 // Reached while this file's statics are initialised, before main.
