@@ -62,13 +62,15 @@ TEST(ClockTest, FakeDeadlinePassesOnlyWhenTheClockIsMoved)
     FakeClock fake(100, 0);
     Flag flag;
     const timeval deadline = AddMicroseconds(fake.Now(), 50000);
+    // Taken before the mover starts: its two sleeps then lie wholly after it,
+    // however late this thread runs again.
+    const auto start = std::chrono::steady_clock::now();
     std::thread mover([&fake] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         fake.AdvanceMs(49);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         fake.AdvanceMs(1);
     });
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(flag.Wait(fake, deadline));
     mover.join();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(24));
