@@ -184,11 +184,6 @@ float NNResolution(float security, int pass_value_form, float offensive, float d
 
 namespace {
 
-int BallHandleNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 const TVector<float>& TheirGoal()
 {
     return wm::PitchInfo.goals[Pitch::G_TheirGoal];
@@ -218,7 +213,7 @@ bool BallHandle::CanHandle()
         has_ball = false;
     } else if (!has_ball) {
         has_ball = true;
-        control_since = BallHandleNow();
+        control_since = wm::Now();
     }
     return has_ball;
 }
@@ -235,7 +230,7 @@ PassInfo BallHandle::ChosenPass() const
 
 void BallHandle::RunHandle(bool submit)
 {
-    if (wm::ball.last_observed_pos_time != BallHandleNow())
+    if (wm::ball.last_observed_pos_time != wm::Now())
         Log::rec.LogAction(0, "view mode bug");
     ResetModule();
     TacticMaking();
@@ -259,8 +254,8 @@ void BallHandle::TacticMaking()
     danger_level = bhrate::DangerLevel(Agent::bhcharacter.Cal_OpenD_Aroundme(),
                                        Agent::bhcharacter.Cal_DefD_Aroundme());
     Agent::bhcharacter.danger_level = danger_level;
-    schemes.Update(BallHandleNow());
-    pass.eva_pass.Update(BallHandleNow());
+    schemes.Update(wm::Now());
+    pass.eva_pass.Update(wm::Now());
 }
 
 void BallHandle::RunCS()
@@ -322,7 +317,7 @@ void BallHandle::EvaluateShoot()
     if (wm::FieldInfo.IsValidtheirgoalie()) {
         const Player& goalie = wm::TheirPlayer(wm::FieldInfo.their_goalie);
         t.goalie_valid = goalie.pos_valid();
-        t.goalie_recent = BallHandleNow() - goalie.last_observed_pos_time < 3;
+        t.goalie_recent = wm::Now() - goalie.last_observed_pos_time < 3;
     }
     t.tactic = TacticKind();
     shoot.priority = bhrate::ShotPriority(t);
@@ -415,7 +410,7 @@ bool BallHandle::Submit()
 
     PrioredCommand best;
     Agent::mediator.Getbestaction(best);
-    if (control_since == BallHandleNow())
+    if (control_since == wm::Now())
         action_count = 1;
     else if (best.GetActionType() == last_action_type)
         ++action_count;
@@ -435,7 +430,7 @@ void BallHandle::SubmitPass(int tactic)
     const float a = info.PassAngle();
     const Player& receiver = wm::GetPlayer(info.Receiver());
     const float conf = wm::FieldInfo.DirConf((receiver.pos - wm::Self.pos).Angle());
-    const int unseen = BallHandleNow() - receiver.Last_seen_time();
+    const int unseen = wm::Now() - receiver.Last_seen_time();
     const Player& closest = wm::FieldInfo.TheirPlayer_Close2Me(0);
     const bool any_opp = wm::FieldInfo.Num_TheirVisiblePlayers() > 0;
     const float closest_dist = any_opp ? (closest.pos - wm::Self.pos).mod() : 100.0f;
@@ -451,7 +446,7 @@ void BallHandle::SubmitPass(int tactic)
     if (now) {
         const int result = pass.pass(info, handle_command);
         Agent::mediator.enroll(handle_command, AT_PASS, pass.priority);
-        Agent::mediator.pass_out.Setdata(result == 4, BallHandleNow());
+        Agent::mediator.pass_out.Setdata(result == 4, wm::Now());
         pass.LogPass(a);
         if (wm::FieldInfo.DirDanger(a, 10.0f) > 0.0f)
             Log::rec.LogAction(35, "Danger Pass");

@@ -19,11 +19,6 @@ float AngleDif(float a, float b)
 
 namespace {
 
-int BhModuleNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 // The direction from the ball to the centre of the opponents' goal.
 float BallToGoal()
 {
@@ -38,10 +33,10 @@ void BHpass::Execute(const void* task)
 {
     if (!enable)
         return;
-    if (prepared.time != BhModuleNow() || !prepared.data) {
+    if (prepared.time != wm::Now() || !prepared.data) {
         SetSituation_Default();
         ++preparations;
-        prepared.Setdata(true, BhModuleNow());
+        prepared.Setdata(true, wm::Now());
     }
     if (task == nullptr) {
         Run_Default();
@@ -63,7 +58,7 @@ void BHpass::ResetAround()
     BHmodule::ResetAround();
     chosen = -1;
     best_priority = -1.0f;
-    ResetCycle(BhModuleNow());
+    ResetCycle(wm::Now());
     for (PlayerProperty& p : properties)
         p = PlayerProperty();
 }

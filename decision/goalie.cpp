@@ -35,11 +35,6 @@ float GoalieFloat(double v)
     return static_cast<float>(v);
 }
 
-int GoalieNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 constexpr float kGoalieGoalLineX = -52.5f;
 const V kLowerPost(-52.5f, -7.01f);
 const V kUpperPost(-52.5f, 7.01f);
@@ -382,7 +377,7 @@ namespace {
 // may catch, else his kickable area.
 float ReachAt(const V& p, int t)
 {
-    if (InPenaltyArea(p) && Skill::action.cancatch(GoalieNow() + t))
+    if (InPenaltyArea(p) && Skill::action.cancatch(wm::Now() + t))
         return GoalieFloat(GoalieParam().catch_area_l);
     return wm::Self.kickable_area;
 }
@@ -682,10 +677,10 @@ bool Goalie::RunToCandidate(float tc)
         best = any >= 0 ? any : first;
     }
     PassiveITInfo target = pit[best];
-    const int mode = InPenaltyArea(target.at) &&
-                             Skill::action.cancatch(GoalieNow() + static_cast<int>(target.cy))
-                         ? 1
-                         : 2;
+    const int mode =
+        InPenaltyArea(target.at) && Skill::action.cancatch(wm::Now() + static_cast<int>(target.cy))
+            ? 1
+            : 2;
     const Situation& sit = wm::situation;
     if (target.cy > sit.MostPromisingCycles && wm::ball.vel.mod() < 1.5f &&
         !wm::GetPlayer(sit.MostPromisingController).IsMe())
@@ -743,7 +738,7 @@ bool Goalie::OneCycleIT()
     } else {
         const float e = std::hypot(r.y, ax - m);
         const V full = wm::Self.PredictPos(maxpower, 1);
-        const float reach = InPenaltyArea(full) && Skill::action.cancatch(GoalieNow() + 1)
+        const float reach = InPenaltyArea(full) && Skill::action.cancatch(wm::Now() + 1)
                                 ? cal
                                 : wm::Self.kickable_area;
         if (e < reach) {

@@ -34,11 +34,6 @@ constexpr int kWalking = 1;
 constexpr int kHolding = 2;
 constexpr int kKicked = 3;
 
-int GoalieSetplayNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 // The cycle of the last play-mode change: the start of this set play.
 int Start()
 {
@@ -52,7 +47,7 @@ bool Kicked()
 
 void AddForThisCycle(std::unique_ptr<ControlScheme> scheme, float priority)
 {
-    scheme->Set(GoalieSetplayNow(), GoalieSetplayNow() + 1, priority);
+    scheme->Set(wm::Now(), wm::Now() + 1, priority);
     Agent::ballhandle.schemes.AddGoing(std::move(scheme));
 }
 
@@ -135,7 +130,7 @@ void GoalieSetPlay::going()
 
 bool GoalieSetPlay::TeamReady() const
 {
-    const int now = GoalieSetplayNow();
+    const int now = wm::Now();
     const int drop_at = Start() + ServerParam::instance().drop_time;
     if (drop_at - now > ClientParam::setplay_wait_time && now > 12) {
         // Team-mates 1 to 10 only: a mate who covered more than his active
@@ -180,7 +175,7 @@ bool GoalieSetPlay::ShouldMove()
         return false;
     Log::rec.LogAction(18, "(GSP)Move %d to (%f %f) ", 3 - moves_left, point.x, point.y);
     Skill::action.move(point);
-    last_move_time = GoalieSetplayNow();
+    last_move_time = wm::Now();
     --moves_left;
     return true;
 }
@@ -228,11 +223,11 @@ bool GoalieSetPlay::CanKickOut() const
         if ((mate > 0 && mate < start) || (opp > 0 && opp < start))
             fresh = false;
     }
-    if (!fresh && !Kicked() && GoalieSetplayNow() - start <= 5)
+    if (!fresh && !Kicked() && wm::Now() - start <= 5)
         return false;
     if ((!RecentSeen() && !Kicked()) || sit.LastSightTime <= last_move_time)
         return false;
-    if (!Skill::action.cancatch(GoalieSetplayNow()) && sit.PlayMode != kOurGoalKick)
+    if (!Skill::action.cancatch(wm::Now()) && sit.PlayMode != kOurGoalKick)
         return false;
     return kickout_value > 0.2f;
 }
@@ -240,7 +235,7 @@ bool GoalieSetPlay::CanKickOut() const
 bool GoalieSetPlay::KickOut()
 {
     const int result = KickOutDepot().pass(ChosenPass());
-    Agent::mediator.pass_out.Setdata(result == 4, GoalieSetplayNow());
+    Agent::mediator.pass_out.Setdata(result == 4, wm::Now());
     Agent::goalie.no_catch = true;
     wm::situation.ChangeSetPlay(kKicked);
     return true;

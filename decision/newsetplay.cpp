@@ -27,11 +27,6 @@ constexpr int kSetplayPlayOn = 17;
 constexpr int kOurKickOff = 2;
 constexpr int kOurIndirectFreeKick = 27;
 
-int SetplayNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 int DropTime()
 {
     return ServerParam::instance().drop_time;
@@ -50,7 +45,7 @@ Newsetplay::KickSource Newsetplay::SetKickSource(KickSource source)
 
 void Newsetplay::SteerBallHandle(BallHandle& bh, const Steering& s)
 {
-    const int now = SetplayNow();
+    const int now = wm::Now();
     auto switches = std::make_unique<CS_ModuleSwitch>();
     switches->SetSwitchs(true, false, s.shoot_enabled);
     auto modules = std::make_unique<ControlScheme>();
@@ -100,13 +95,13 @@ Newsetplay::Newsetplay()
 
 int Newsetplay::Elapsed() const
 {
-    return SetplayNow() - wm::situation.LastModeChange;
+    return wm::Now() - wm::situation.LastModeChange;
 }
 
 void Newsetplay::StartExecuting()
 {
     wm::situation.ChangeSetPlay(2);
-    const int left = wm::situation.LastModeChange + DropTime() - SetplayNow();
+    const int left = wm::situation.LastModeChange + DropTime() - wm::Now();
     counter = std::max(0, 2 * ClientParam::setplay_wait_time - left);
 }
 
@@ -332,7 +327,7 @@ void Newsetplay::Execute()
     }
     if (choice.pass_valid) {
         Agent::mediator.enroll(choice.pass, AT_PASS, 1.0f);
-        Agent::mediator.pass_out.Setdata(choice.pass_out, SetplayNow());
+        Agent::mediator.pass_out.Setdata(choice.pass_out, wm::Now());
         Log::rec.LogAction(18, "Pass out");
     } else {
         Agent::mediator.enroll(choice.shot, AT_SHOOT, 1.0f);

@@ -34,11 +34,6 @@ float PositioningMaxPower()
     return static_cast<float>(ServerParam::instance().maxp);
 }
 
-int PositioningNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 // A formation-point assignment of mine at p.
 DF_Arrangement OwnPoint(V p)
 {
@@ -223,7 +218,7 @@ void Positioning::Position()
 {
     const bool attack = JudgeAttack();
     Log::rec.LogAction(36, attack ? "positioning: attack" : "positioning: defence");
-    schemes.Update(PositioningNow());
+    schemes.Update(wm::Now());
     if (PositioningTacticKind() != TA_Position && RunPS())
         return;
     if (attack)
@@ -294,8 +289,7 @@ void Positioning::OffensiveFormation()
         action.SetPositioningInfo(V(offside - 1.0f, self.pos.y), 1.0f, 0.5f, 0.8f,
                                   AT_POSITION_OFFSIDE, 2);
     } else if (field.Maybeoffside()) {
-        Log::rec.LogAction(30, "suspicous offside %d",
-                           field.guessed_offside.ChkData(PositioningNow()));
+        Log::rec.LogAction(30, "suspicous offside %d", field.guessed_offside.ChkData(wm::Now()));
         action.SetPositioningInfo(V(self.pos.x - 1.0f, self.pos.y), 0.4f, 1.0f, 0.8f,
                                   AT_POSITION_OFFENSE, 2);
     } else {
@@ -334,8 +328,7 @@ void Positioning::Defense()
         retreat = true;
     } else if (self.defendness() < 0.6f && field.Maybeoffside()) {
         a = OwnPoint(self.pos);
-        Log::rec.LogAction(30, "suspicous offside %d",
-                           field.guessed_offside.ChkData(PositioningNow()));
+        Log::rec.LogAction(30, "suspicous offside %d", field.guessed_offside.ChkData(wm::Now()));
         retreat = true;
     } else if (MakeDefenseDecision()) {
         a = *GetAssignment();
@@ -370,7 +363,7 @@ void Positioning::Defense()
     default:
         break;
     }
-    history.Setdata(a, PositioningNow());
+    history.Setdata(a, wm::Now());
     Log::rec.LogAction(5, "DF point(%.2f %.2f)", a.position.x, a.position.y);
     if (a.kind == DF_Arrangement::Block && Skill::tackle.Tackable()) {
         Skill::tackle.DoTackle(100.0f, 1.0f);
@@ -416,7 +409,7 @@ void Positioning::CloseBlock(DF_Arrangement& a) const
     const MySelf& self = wm::Self;
     const Player& o = wm::TheirPlayer(a.opponent);
     const V me = self.pos;
-    if (o.pos.dist(me) > ClientParam::block_dist || o.ActiveRadius(PositioningNow()) > 0.6f ||
+    if (o.pos.dist(me) > ClientParam::block_dist || o.ActiveRadius(wm::Now()) > 0.6f ||
         me.x > o.pos.x - 0.1f)
         return;
     Line line;

@@ -18,11 +18,6 @@ using V = TVector<float>;
 constexpr float kSupportDistance = 8.15f;
 const V kSchemeTheirGoal(52.5f, 0.0f);
 
-int SchemeNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 // The next controller when it is a team-mate with a uniform number (me
 // included), else null.
 const Player* NextControllingMate()
@@ -189,7 +184,7 @@ bool PS_Flank_Shrink::PS_Flank_Shrink_Active(const Scheme& scheme)
             return false;
     }
     auto* data = dynamic_cast<Data*>(scheme.data.get());
-    const int now = SchemeNow();
+    const int now = wm::Now();
     bool active = false;
     if (data && now - data->last_active == 1) {
         const Player& fastest = *Skill::interception.MyPlayer_CtrlOfBall(0);

@@ -15,6 +15,11 @@
 // Brings a into [lower, lower + 360) by whole turns (lower is -180 or 0).
 // A NaN comes back unchanged; an infinite angle gives lower.
 float NormalizeAngle(float a, float lower);
+// NormalizeAngle(a, -180): a in [-180, 180).
+inline float NormalizeAngle180(float a)
+{
+    return NormalizeAngle(a, -180.0f);
+}
 // abs(NormalizeAngle(a - b, -180)), in [0, 180].
 float AngleDifference(float a, float b);
 

@@ -25,22 +25,12 @@ constexpr int kBeforeKickOff = 1;
 // The longest span a sum walks (a match's length).
 constexpr int kLongestSum = 6000;
 
-int CommandNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 // The power a body command draws from the stamina; a backward one counts
 // the negative-power factor.
 float DrawnPower(float power)
 {
     const float p = std::fabs(power);
     return power <= 0.0f ? p * ClientParam::negativepower_factor : p;
-}
-
-float CommandNorm(float a)
-{
-    return NormalizeAngle(a, -180.0f);
 }
 
 }  // namespace
@@ -79,7 +69,7 @@ float KickRate(float dir, float dist, float over)
     const float reach = dist - me.player_size - static_cast<float>(sp.bsize);
     const float far = over > 0.0f ? 0.25f * reach / over : 0.0f;
     return static_cast<float>(sp.kprate) *
-           (1.0f - 0.25f * std::fabs(CommandNorm(dir)) / 180.0f - far) * me.effort;
+           (1.0f - 0.25f * std::fabs(NormalizeAngle180(dir)) / 180.0f - far) * me.effort;
 }
 
 }  // namespace
@@ -181,7 +171,7 @@ float Actions::SumAngles(const TimedDataArray<float, kEffectCycles>& effects, in
     float sum = 0.0f;
     for (int i = std::max(from, to - kEffectCycles); i < to; ++i)
         sum += effects.ChkData(i);
-    return CommandNorm(sum);
+    return NormalizeAngle180(sum);
 }
 
 float Actions::SummarizeTurneffect(int from, int to) const
@@ -196,32 +186,32 @@ float Actions::SummarizeTurnneckeffect(int from, int to) const
 
 void Actions::RecordDash(float power)
 {
-    const int t = CommandNow();
+    const int t = wm::Now();
     dash_effect.Setdata(Polar2Vector(Dashrate() * power, wm::Self.bodyfacing), t);
     used_power.Setdata(DrawnPower(power), t);
 }
 
 void Actions::RecordKick(float power, float dir)
 {
-    const int t = CommandNow();
-    kick_effect.Setdata(Polar2Vector(Kickrate() * power, CommandNorm(dir + wm::Self.bodyfacing)),
-                        t);
+    const int t = wm::Now();
+    kick_effect.Setdata(
+        Polar2Vector(Kickrate() * power, NormalizeAngle180(dir + wm::Self.bodyfacing)), t);
     used_power.Setdata(DrawnPower(power), t);
 }
 
 void Actions::RecordTurn(float moment)
 {
-    turn_effect.Setdata(moment * Turnrate(), CommandNow());
+    turn_effect.Setdata(moment * Turnrate(), wm::Now());
 }
 
 void Actions::RecordTurnNeck(float angle)
 {
-    neck_effect.Setdata(angle, CommandNow());
+    neck_effect.Setdata(angle, wm::Now());
 }
 
 void Actions::RecordCatch()
 {
-    last_catch_time = CommandNow();
+    last_catch_time = wm::Now();
 }
 
 bool Actions::cancatch(int t) const
@@ -232,7 +222,7 @@ bool Actions::cancatch(int t) const
 
 void Actions::PreProcess()
 {
-    const int t = CommandNow();
+    const int t = wm::Now();
     kick_effect.Setdata(TVector<float>(0, 0), t);
     dash_effect.Setdata(TVector<float>(0, 0), t);
     turn_effect.Setdata(0.0f, t);
@@ -273,7 +263,7 @@ void Actions::TimeShift()
 void Command::Stamp(CMDType kind)
 {
     type = kind;
-    cycle = CommandNow();
+    cycle = wm::Now();
 }
 
 void Command::dash(float power)
@@ -416,7 +406,7 @@ void Actions::turn(float moment)
 void Actions::kick(float power, float dir)
 {
     pose_limitation(power, 0.0f, static_cast<float>(ServerParam::instance().maxp));
-    NextSlot().kick(power, CommandNorm(dir));
+    NextSlot().kick(power, NormalizeAngle180(dir));
     send_action();
 }
 
@@ -428,7 +418,7 @@ void Actions::turn_neck(float angle)
 
 void Actions::seize(float dir)
 {
-    NextSlot().seize(CommandNorm(dir));
+    NextSlot().seize(NormalizeAngle180(dir));
     send_action();
 }
 
@@ -579,7 +569,7 @@ bool IsBody(CMDType type)
 
 bool Actions::TakenByALateCommand(const Command& c) const
 {
-    if (late_cycle != CommandNow())
+    if (late_cycle != wm::Now())
         return false;
     if (IsBody(c.type))
         return late[K_turn] || late[K_dash] || late[K_kick] || late[K_tackle];
@@ -592,7 +582,7 @@ bool Actions::TakenByALateCommand(const Command& c) const
 
 void Actions::send_action()
 {
-    const int t = CommandNow();
+    const int t = wm::Now();
     const Command& c = ring[CmdIndex(ring_index)];
     if (!c.valid(t)) {
         my_error("Is this command valid? CMD_type : %d", static_cast<int>(c.type));
@@ -641,7 +631,7 @@ bool Actions::Valid(CMDType type) const
 
 void Actions::ActionsInvalidation()
 {
-    const int T = CommandNow();
+    const int T = wm::Now();
     const int last = wm::situation.LastCycle();
     struct KindText {
         Kind kind;

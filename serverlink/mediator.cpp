@@ -20,23 +20,13 @@ namespace {
 
 constexpr int kMediatorPlayOn = 17;
 
-float MediatorNorm(float a)
-{
-    return NormalizeAngle(a, -180.0f);
-}
-
-int MediatorNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 // The body direction after a command: turned by a turn's effect.
 float BodyAfter(const Command& c)
 {
     const float body = wm::Self.bodyfacing;
     if (c.GetCMDType() != CMD_turn)
         return body;
-    return MediatorNorm(Skill::action.Turnrate() * c.GetAngle() + body);
+    return NormalizeAngle180(Skill::action.Turnrate() * c.GetAngle() + body);
 }
 
 bool IsBodyFree(const Command& c)
@@ -64,7 +54,7 @@ PrioredCommand& PrioredCommand::operator=(const Command& cmd)
 }
 
 VisualRequest::VisualRequest(float p, float angle)
-    : priority(p), left(MediatorNorm(angle)), right(left)
+    : priority(p), left(NormalizeAngle180(angle)), right(left)
 {
 }
 
@@ -163,18 +153,18 @@ void Mediator::SetViewWidth(VIEWWIDTH w)
                        : w == VW_Normal ? "force normal mode"
                                         : "force wide mode";
     Log::rec.LogAction(4, "%s", text);
-    forced_width.Setdata(w, MediatorNow());
+    forced_width.Setdata(w, wm::Now());
 }
 
 bool Mediator::IsViewWidthSet() const
 {
-    return forced_width.time == MediatorNow();
+    return forced_width.time == wm::Now();
 }
 
 VIEWWIDTH Mediator::ForcedSearchWidth() const
 {
-    return MediatorNow() < wm::Self.NextSightCycle ? Perceptron::sensory.LastRequestedWidth.load()
-                                                   : forced_width.data;
+    return wm::Now() < wm::Self.NextSightCycle ? Perceptron::sensory.LastRequestedWidth.load()
+                                               : forced_width.data;
 }
 
 // ---- the view range and the sector search ----------------------------------
@@ -184,10 +174,10 @@ void Mediator::SetViewRange()
     VIEWWIDTH w = VW_Normal;
     if (IsViewWidthSet()) {
         w = ForcedSearchWidth();
-        if (MediatorNow() < wm::Self.NextSightCycle)
+        if (wm::Now() < wm::Self.NextSightCycle)
             Log::rec.LogAction(16, "View2: %d", w);
         else
-            Log::rec.LogAction(16, "Time2: %d View2:%d", MediatorNow(), w);
+            Log::rec.LogAction(16, "Time2: %d View2:%d", wm::Now(), w);
     }
     view_angle = MySelf::MyViewAngle(w);
     Log::rec.LogAction(26, "view angle %.1f", view_angle);
@@ -195,11 +185,11 @@ void Mediator::SetViewRange()
     Getbestaction(best);
     const float b = BodyAfter(best);
     const float maxneck = static_cast<float>(ServerParam::instance().maxn);
-    range_left = MediatorNorm(b - maxneck - view_angle);
+    range_left = NormalizeAngle180(b - maxneck - view_angle);
     range_width = 2.0f * (maxneck + view_angle);
     if (IsBodyFree(best)) {
         const float turn = Skill::action.Max_TurnAng();
-        range_left = MediatorNorm(range_left - turn);
+        range_left = NormalizeAngle180(range_left - turn);
         range_width += 2.0f * turn;
     }
 }
@@ -337,7 +327,7 @@ int Mediator::SetVisualRequests()
 {
     Sensory& sensory = Perceptron::sensory;
     if (IsViewWidthSet()) {
-        Log::rec.LogAction(16, "Time: %d", MediatorNow());
+        Log::rec.LogAction(16, "Time: %d", wm::Now());
         const int found = SetVisualRequests(sectors, nsectors, ForcedSearchWidth(), kSectors);
         sensory.SetDesireView(forced_width.data, VQ_High);
         return found;
@@ -396,7 +386,7 @@ void Mediator::mediation()
         const float d = chosen.GetAngle();
         Command turn;
         if (chosen.GetCMDType() == CMD_none || d > 180.0f) {
-            after = MediatorNorm(motion.turn_to(t, turn) + body);
+            after = NormalizeAngle180(motion.turn_to(t, turn) + body);
         } else {
             // The body directions from which t is within the neck's reach,
             // of those this cycle's turn can reach.
@@ -404,17 +394,18 @@ void Mediator::mediation()
             look.Set(1.0f, 1.0f, t, static_cast<float>(sp.maxn));
             look.Intersect(NoiseData(1.0f, 1.0f), NoiseData(body, action.Max_TurnAng()));
             if (!look.IsValid() || look.angles.IsEmpty()) {
-                float x = MediatorNorm(t - d);
+                float x = NormalizeAngle180(t - d);
                 pose_limitation(x, static_cast<float>(sp.minn), static_cast<float>(sp.maxn));
-                after = MediatorNorm(motion.turn_to(MediatorNorm(t - x), turn) + body);
+                after = NormalizeAngle180(motion.turn_to(NormalizeAngle180(t - x), turn) + body);
                 Log::rec.LogAction(0, "smart stay(dbdfc%.0f, v%.0f, bdfy%.0f)", d, t, after);
             } else {
                 const NoiseData& first = look.angles.Data(0);
                 float target = d;
                 if (!look.Isthrough(d, 1.0f))
-                    target = MediatorNorm(first.value - d) > 0.0f ? MediatorNorm(first.inf())
-                                                                  : MediatorNorm(first.sup());
-                after = MediatorNorm(motion.turn_to(target, turn) + body);
+                    target = NormalizeAngle180(first.value - d) > 0.0f
+                                 ? NormalizeAngle180(first.inf())
+                                 : NormalizeAngle180(first.sup());
+                after = NormalizeAngle180(motion.turn_to(target, turn) + body);
             }
         }
         motion.turn_neck_to(t, after, neck);
@@ -505,7 +496,7 @@ void Mediator::LogLabel(const PrioredCommand& chosen) const
 void Mediator::feedback(const PrioredCommand& chosen, int sector)
 {
     LogLabel(chosen);
-    const int t = MediatorNow();
+    const int t = wm::Now();
     switch (chosen.actiontype) {
     case AT_SHOOT:
     case AT_CLEAR_BALL:

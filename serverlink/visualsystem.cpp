@@ -21,16 +21,6 @@ constexpr int kVisualPlayOn = 17;
 constexpr int kSee = 16;
 constexpr int kVDec = 26;
 
-float VisualNorm(float a)
-{
-    return NormalizeAngle(a, -180.0f);
-}
-
-int VisualNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 Mediator& mediator()
 {
     return Agent::mediator;
@@ -66,7 +56,7 @@ bool WaitingPass(int& receiver, float& angle)
 int AssignedOpponent()
 {
     const auto& history = Agent::positioning.history;
-    const int now = VisualNow();
+    const int now = wm::Now();
     if (!history.IsDataKnown(now))
         return 0;
     const DF_Arrangement& a = history.Data(now);
@@ -96,7 +86,7 @@ float Unsureness(float conf)
 std::unique_ptr<VisualScheme> VS_Scan_Field::Generate()
 {
     auto s = std::make_unique<VisualScheme>();
-    const int now = VisualNow();
+    const int now = wm::Now();
     s->Set(now, now + 1, 0.0f);
     s->CanStart = &Scheme::Eternal_True;
     s->IsOver = &VS_Scan_Field::IsOver;
@@ -112,20 +102,20 @@ std::unique_ptr<VisualScheme> VS_Scan_Field::Generate()
 bool VS_Scan_Field::IsOver(const Scheme& scheme)
 {
     const Field& field = wm::FieldInfo;
-    return VisualNow() - scheme.start > 7 ||
+    return wm::Now() - scheme.start > 7 ||
            (field.Num_MyVisiblePlayers() > 9 && field.Num_TheirVisiblePlayers() > 10);
 }
 
 bool VS_Scan_Field::Step(VisualScheme* scheme)
 {
     if (wm::Self.Is_Rec_Sight_Info(scheme->end)) {
-        scheme->target_dir = VisualNorm(wm::Self.Headfacing(scheme->end) + 180.0f);
+        scheme->target_dir = NormalizeAngle180(wm::Self.Headfacing(scheme->end) + 180.0f);
         ++scheme->end;
     }
     if (wm::situation.ClockStopped)
         --scheme->start;
-    else if (scheme->end < VisualNow())
-        scheme->end = VisualNow();
+    else if (scheme->end < wm::Now())
+        scheme->end = wm::Now();
     return true;
 }
 
@@ -133,7 +123,7 @@ bool VS_Scan_Field::Step(VisualScheme* scheme)
 
 void VisualSystem::PredictNextSightInf()
 {
-    sight_coming = wm::Self.NextSightCycle == VisualNow() && !wm::situation.ClockStopped;
+    sight_coming = wm::Self.NextSightCycle == wm::Now() && !wm::situation.ClockStopped;
     if (sight_coming) {
         sight_head = wm::Self.headfacing;
         sight_width = MySelf::MyViewWidth(Perceptron::sensory.ViewWidth);
@@ -142,7 +132,7 @@ void VisualSystem::PredictNextSightInf()
 
 bool VisualSystem::Predictseen(float dir) const
 {
-    return sight_coming && std::fabs(VisualNorm(dir - sight_head)) < sight_width / 2.0f;
+    return sight_coming && std::fabs(NormalizeAngle180(dir - sight_head)) < sight_width / 2.0f;
 }
 
 float VisualSystem::Predictconf(float dir) const
@@ -152,7 +142,7 @@ float VisualSystem::Predictconf(float dir) const
 
 bool VisualSystem::Isobjconfmax(const MobileObject& o) const
 {
-    return (VisualNow() - o.pos_update_time <= 1 && o.IsValidObject()) ||
+    return (wm::Now() - o.pos_update_time <= 1 && o.IsValidObject()) ||
            (Predictseen(o.global_angle) && !o.Isforgot());
 }
 
@@ -195,7 +185,7 @@ void VisualSystem::Raiseplayer(Player& pl, float p)
         Log::rec.LogAction(kVDec, "invalid player%d, aborted", pl.id);
         return;
     }
-    const int now = VisualNow();
+    const int now = wm::Now();
     if (pl.domain.IsDataKnown(now) && pl.domain.Data(now).IsValid() &&
         !pl.domain.Data(now).angles.IsEmpty()) {
         const RingSector& where = pl.domain.Data(now);
@@ -245,14 +235,14 @@ void VisualSystem::DoVisualDecision()
     LogInfo& log = Log::rec;
     if (sight_coming)
         log.LogAction(kVDec, "coming visual info (%.0f %.0f)",
-                      VisualNorm(sight_head - sight_width / 2),
-                      VisualNorm(sight_head + sight_width / 2));
+                      NormalizeAngle180(sight_head - sight_width / 2),
+                      NormalizeAngle180(sight_head + sight_width / 2));
     Updatebvalidt();
     GetActionInf();
     const bool byfeel = Isballbyfeel();
     DoViewModeDecision(byfeel);
     mediator().SetViewRange();
-    Update(VisualNow());
+    Update(wm::Now());
     if (RunVS() || FindBall())
         return;
 
@@ -332,7 +322,7 @@ void VisualSystem::DoViewModeDecision(bool byfeel)
         log.LogAction(kSee, "normal1");
     } else if (byfeel) {
         mediator().SetViewWidth(VW_Narrow);
-        if (wm::Self.NextSightCycle - VisualNow() > 1) {
+        if (wm::Self.NextSightCycle - wm::Now() > 1) {
             log.LogAction(kSee, "visualsystem1");
             Perceptron::sensory.change_view(VW_Narrow, VQ_High);
         }
@@ -354,7 +344,7 @@ bool VisualSystem::Isballbyfeel() const
         return true;
     if (valid_time <= 0)
         return false;
-    const int now = VisualNow();
+    const int now = wm::Now();
     const TVector<float> gap = ball.pos_gap.ChkData(now) + ball.vel_gap.ChkData(now);
     return ball.PredictPos(1).dist(next_pos) < visible - gap.mod();
 }
@@ -372,7 +362,7 @@ void VisualSystem::GetActionInf()
 void VisualSystem::Updatebvalidt()
 {
     const Ball& ball = wm::ball;
-    const int now = VisualNow();
+    const int now = wm::Now();
     extend_wanted = false;
     if (valid_time > 0 || (ball.Updated_pos() && ball.Updated_vel())) {
         UpdateMinITcycles();
@@ -443,7 +433,7 @@ int VisualSystem::DirValidateball(int n)
             low = a - h;
             if (field.DirConf(low) < 0.81f) {
                 extend_wanted = true;
-                extend_dir = VisualNorm(low - 10.0f);
+                extend_dir = NormalizeAngle180(low - 10.0f);
                 return i + 1;
             }
         }
@@ -451,7 +441,7 @@ int VisualSystem::DirValidateball(int n)
             high = a + h;
             if (field.DirConf(high) < 0.81f) {
                 extend_wanted = true;
-                extend_dir = VisualNorm(high + 10.0f);
+                extend_dir = NormalizeAngle180(high + 10.0f);
                 return i + 1;
             }
         }
@@ -473,7 +463,7 @@ bool VisualSystem::FindBall()
     } else if (wm::situation.ClockStopped) {
         DoSeek(1.0f);
     } else {
-        const int g = VisualNow() - ball.pos_update_time;
+        const int g = wm::Now() - ball.pos_update_time;
         const float r = 1.5f * static_cast<float>(g);
         if (r > ball.distance || g > 10) {
             DoSeek(1.0f);
@@ -500,7 +490,7 @@ void VisualSystem::AssureBall(float w, int n, float v, float b, int k)
 {
     const ServerParam& sp = ServerParam::instance();
     const Ball& ball = wm::ball;
-    const int now = VisualNow();
+    const int now = wm::Now();
     LogInfo& log = Log::rec;
     log.LogAction(kVDec, "requireball (conf%.2f at %d, valid%.2f, min%.2f)", w, n, v, b);
     n = std::max(n, 1);
@@ -545,7 +535,7 @@ void VisualSystem::AssureOpp(int number, float w, int n, float b)
     if (number < 1 || number > wm::kTeamSize)
         return;
     const Player& opp = wm::TheirTeam[number - 1];
-    const float x = static_cast<float>(VisualNow() - opp.pos_update_time) * w /
+    const float x = static_cast<float>(wm::Now() - opp.pos_update_time) * w /
                     static_cast<float>(std::max(n, 1));
     Raise(VOT_Player, opp.global_angle, b + x);
     log.LogAction(kVDec, "assureplayer%d %.2f conf%.2f", number, b + x, x);
@@ -592,7 +582,7 @@ void VisualSystem::DoPassLook(float p)
         } else if (field.IsValidtheirgoalie()) {
             const float f = (ball.kickable() || my_cycles <= 2.0f) ? 1.0f : 1.0f / my_cycles;
             Player& goalie = wm::TheirTeam[field.their_goalie - 1];
-            const int a = VisualNow() - goalie.Last_seen_time();
+            const int a = wm::Now() - goalie.Last_seen_time();
             const float x = std::min(std::min(GetOffTmtConcern(goalie), 1.0f) *
                                          (static_cast<float>(a) + 0.1f) * 0.33f,
                                      1.2f) *
@@ -602,8 +592,8 @@ void VisualSystem::DoPassLook(float p)
         } else {
             const float a1 = (wm::PitchInfo.goals[Pitch::G_TheirGoalTop] - me.pos).Angle();
             const float a2 = (wm::PitchInfo.goals[Pitch::G_TheirGoalBottom] - me.pos).Angle();
-            Findforgetobj(VOT_Direction, VisualNorm((a1 + a2) / 2.0f),
-                          std::fabs(VisualNorm(a1 - a2)) / 2.0f, p);
+            Findforgetobj(VOT_Direction, NormalizeAngle180((a1 + a2) / 2.0f),
+                          std::fabs(NormalizeAngle180(a1 - a2)) / 2.0f, p);
             log.LogAction(kVDec, "look at their goal %.2f", p);
         }
     }
@@ -715,7 +705,7 @@ float VisualSystem::LookPriority(const Player& pl, float concern, float seen_sha
         Log::rec.LogAction(kVDec, "%d can be seen or is seen", pl.id);
         return concern * seen_share;
     }
-    const int g = VisualNow() - pl.pos_update_time;
+    const int g = wm::Now() - pl.pos_update_time;
     Log::rec.LogAction(kVDec, "%d gaptime%d dange%.2f", pl.id, g, concern);
     return concern * std::min(1.0f, 0.6f + 0.07f * static_cast<float>(g));
 }

@@ -25,11 +25,6 @@ constexpr int kGeometryChannel = 19;
 // Opponents farther than this from me are not near.
 constexpr float kNearOpponent = 5.0f;
 
-float DribbleNorm(float a)
-{
-    return NormalizeAngle(a, -180.0f);
-}
-
 float DribbleMaxPower()
 {
     return static_cast<float>(ServerParam::instance().maxp);
@@ -132,8 +127,8 @@ bool Dribble::BallInTrace(float facing, TVector<float> ballpos, TVector<float> b
     const TVector<float> p1 = mypos + v1;
     const TVector<float> b1 = ballpos + ballvel;
     const TVector<float> r = b1 - p1;
-    const float ang = DribbleNorm(r.Angle() - facing);
-    if (std::fabs(DribbleNorm(ang - ballangle)) > 15.0f &&
+    const float ang = NormalizeAngle180(r.Angle() - facing);
+    if (std::fabs(NormalizeAngle180(ang - ballangle)) > 15.0f &&
         (std::fabs(ballangle) < std::fabs(ang) || ang * ballangle < 0.0f)) {
         Log::rec.LogAction(kDribbleChannel, "ball falling off");
         return false;
@@ -209,16 +204,16 @@ bool Dribble::KickAdjust(float dir, float ballangle, float /*dash_factor*/, Drib
         }
         CollisionAvoid(q1);
         CollisionAvoid(q2);
-        const float a1 = DribbleNorm((q1 - q).Angle() - dir - ballangle);
-        const float a2 = DribbleNorm((q2 - q).Angle() - dir - ballangle);
+        const float a1 = NormalizeAngle180((q1 - q).Angle() - dir - ballangle);
+        const float a2 = NormalizeAngle180((q2 - q).Angle() - dir - ballangle);
         TVector<float> chosen;
         if (std::fabs(a1) > 15.0f)
             chosen = q2;
         else if (std::fabs(a2) > 15.0f)
             chosen = q1;
         else
-            chosen = std::fabs(DribbleNorm((q1 - q).Angle() - dir)) <
-                             std::fabs(DribbleNorm((q2 - q).Angle() - dir))
+            chosen = std::fabs(NormalizeAngle180((q1 - q).Angle() - dir)) <
+                             std::fabs(NormalizeAngle180((q2 - q).Angle() - dir))
                          ? q1
                          : q2;
         Log::rec.LogAction(kDribbleChannel, "Try Adjust");
@@ -273,8 +268,8 @@ bool Dribble::TwoStepDribble(float dir, float ballangle, float dash_factor, Drib
     const TVector<float> pn = MyNextPos();
 
     // Turn case.
-    if (std::fabs(DribbleNorm(f - dir)) > 15.0f) {
-        const int n = std::fabs(DribbleNorm(dir - f)) < Skill::action.Max_TurnAng() ? 1 : 2;
+    if (std::fabs(NormalizeAngle180(f - dir)) > 15.0f) {
+        const int n = std::fabs(NormalizeAngle180(dir - f)) < Skill::action.Max_TurnAng() ? 1 : 2;
         const float nf = static_cast<float>(n);
         const int c = TryIntercept(dir, wm::ball.PredictPos(n), vb * Exp(db, nf), me.PredictPos(n),
                                    v * Exp(dp, nf), dash_factor, 1);
@@ -405,7 +400,7 @@ float Dribble::AvoidEnemyAngle() const
             best_k = k;
         }
     }
-    return DribbleNorm(15.0f * best_k);
+    return NormalizeAngle180(15.0f * best_k);
 }
 
 bool Dribble::Covered(TVector<float> pos, int id, int /*cycle*/, float sensitivity) const
@@ -588,7 +583,7 @@ bool Dribble::AvoidEnemy(Command& cmd)
     if (best_k < 0)
         return false;
     const TVector<float> a = (cand[best_k][best_j] - b) - vb;
-    cmd.kick(a.mod() / Skill::action.Kickrate(), DribbleNorm(a.Angle() - me.bodyfacing));
+    cmd.kick(a.mod() / Skill::action.Kickrate(), NormalizeAngle180(a.Angle() - me.bodyfacing));
     return true;
 }
 
@@ -684,7 +679,7 @@ void Dribble::DoDribble(float dir, float p)
         if (best.valid) {
             if (!(best.kick_accel == TVector<float>(0.0f, 0.0f)))
                 cmd.kick(best.kick_accel.mod() / Skill::action.Kickrate(),
-                         DribbleNorm(best.kick_accel.Angle() - me.bodyfacing));
+                         NormalizeAngle180(best.kick_accel.Angle() - me.bodyfacing));
             else if (best.turn_cycles == 0)
                 cmd.dash(Skill::action.Max_DashEffect() / Skill::action.Dashrate());
             else

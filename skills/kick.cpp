@@ -23,11 +23,6 @@ constexpr float kTurnAngleTable[Kick::kTurnAngles] = {
     46.4096f, 55.0039f, 64.7442f, 75.0575f, 83.0789f, 83.0789f, 83.0789f,
     83.0789f, 83.0789f, 83.0789f, 83.0789f, 83.0789f};
 
-float KickNorm(float a)
-{
-    return NormalizeAngle(a, -180.0f);
-}
-
 float KickMaxPower()
 {
     return static_cast<float>(ServerParam::instance().maxp);
@@ -81,7 +76,7 @@ float Kick::smartkick(float speed, float angle, Command& cmd, KK_Mode mode)
     const float rate = Skill::action.Kickrate();
     const float maxpower = KickMaxPower();
     const TVector<float> d = Polar2Vector(speed, angle) - bvel;
-    float direction = KickNorm(d.Angle() - me.bodyfacing);
+    float direction = NormalizeAngle180(d.Angle() - me.bodyfacing);
     float power = rate > 0.0f ? d.mod() / rate : (d.mod() > 0.0f ? 2.0f * maxpower : 0.0f);
     if (power > maxpower) {
         if (!known || ball.speed < 0.001f) {
@@ -96,11 +91,11 @@ float Kick::smartkick(float speed, float angle, Command& cmd, KK_Mode mode)
             if (ray.CircleIntersect(maxpower * rate, next, near, far) == 0) {
                 // Stopped as far as it goes.
                 power = PowerFor(ball.speed, rate);
-                direction = KickNorm(ball.vel_angle - me.bodyfacing + 180.0f);
+                direction = NormalizeAngle180(ball.vel_angle - me.bodyfacing + 180.0f);
             } else {
                 const TVector<float> to = (mode == KK_MAX_SPEED ? far : near) - next;
                 power = PowerFor(to.mod(), rate);
-                direction = KickNorm(to.Angle() - me.bodyfacing);
+                direction = NormalizeAngle180(to.Angle() - me.bodyfacing);
             }
         }
     }
@@ -147,12 +142,13 @@ int Kick::turn_ball(TurnDir td, float angle, Command& cmd, float radius, KK_Mode
     const TVector<float> v =
         Polar2Vector((dist + radius) / 2.0f, turn) - TVector<float>(dist, 0.0f);
     float speed = v.mod();
-    float direction = KickNorm(v.Angle() + ball.global_angle);
+    float direction = NormalizeAngle180(v.Angle() + ball.global_angle);
     if (!CanKickOut(ball.rel_pos, speed, direction)) {
         // Past the body on the tangent of the side the turn goes to.
         const float side = turn < 0.0f ? -1.0f : 1.0f;
         const float t2 = threshold * threshold;
-        direction = KickNorm(ball.global_angle + 180.0f - side * ASin(Min(1.0f, threshold / dist)));
+        direction = NormalizeAngle180(ball.global_angle + 180.0f -
+                                      side * ASin(Min(1.0f, threshold / dist)));
         speed = std::sqrt(Max(0.0f, dist * dist - t2)) + std::sqrt(Max(0.0f, radius * radius - t2));
     }
     CorrectForMyVel(speed, direction);
@@ -192,7 +188,7 @@ bool Kick::stopball()
 
 float Kick::getmaxincangle(float a) const
 {
-    const float x = std::fabs(KickNorm(a)) / 10.0f;
+    const float x = std::fabs(NormalizeAngle180(a)) / 10.0f;
     if (!(x >= 0.0f && x < kTurnAngles - 1))
         return turn_angles_[x >= kTurnAngles - 1 ? kTurnAngles - 1 : 0];
     const int i = static_cast<int>(x);
@@ -229,7 +225,7 @@ int Kick::wisekick(float speed, float angle, Command& cmd, KK_Mode mode)
         const float body = static_cast<float>(sp.bsize) + me.player_size;
         if (moved.dist(me.PredictPos(1)) < body) {
             Log::rec.LogAction(kKickChannel, "Adjust 30");
-            const float turn = KickNorm(ball.global_angle - angle) < 0.0f ? 30.0f : -30.0f;
+            const float turn = NormalizeAngle180(ball.global_angle - angle) < 0.0f ? 30.0f : -30.0f;
             turn_ball(turn, cmd, R, mode);
             return 5;
         }
@@ -263,7 +259,7 @@ int Kick::wisekick(float speed, float angle, Command& cmd, KK_Mode mode)
     }
     float x = getmaxincangle(a);
     if (!(lo == 0.0f && hi == 360.0f) && !Angle_between(x, lo, hi))
-        x = KickNorm(getspeedinc(a, hi) > getspeedinc(a, lo) ? hi : lo);
+        x = NormalizeAngle180(getspeedinc(a, hi) > getspeedinc(a, lo) ? hi : lo);
 
     const float k = KickMaxPower() *
                     Skill::action.CalcKickRate(side * x + ball.global_angle - me.bodyfacing, R);
@@ -406,7 +402,7 @@ int Kick::oakick(float speed, float angle, Command& cmd, KK_Mode mode)
     const TVector<float> ballpos = ball.rel_pos.Rotate(-angle);
     const TVector<float> ballvel = ball.vel.Rotate(-angle);
     const TVector<float> myvel = me.vel.Rotate(-angle);
-    const float facing = KickNorm(me.bodyfacing - angle);
+    const float facing = NormalizeAngle180(me.bodyfacing - angle);
 
     int which = 0;
     if (speed + 2.7f * 0.25f * std::fabs(facing) / 180.0f > 2.5f)
@@ -439,7 +435,7 @@ int Kick::oakick(float speed, float angle, Command& cmd, KK_Mode mode)
     const TVector<float> k = oa.Getfirstkick();
     const float rate = Skill::action.Kickrate();
     const float power = PowerFor(k.mod(), rate);
-    const float direction = KickNorm(k.Angle() + angle - me.bodyfacing);
+    const float direction = NormalizeAngle180(k.Angle() + angle - me.bodyfacing);
     cmd.kick(power, direction);
     const TVector<float> next = oa.Getnextpos().Rotate(angle);
     const TVector<float> after =

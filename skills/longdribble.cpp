@@ -27,11 +27,6 @@ constexpr float kFullDash = 100.0f;
 
 const TVector<float> kLongDribbleTheirGoal(kGoalX, 0.0f);
 
-float LongDribbleNorm(float a)
-{
-    return NormalizeAngle(a, -180.0f);
-}
-
 float LongDribbleMaxPower()
 {
     return static_cast<float>(ServerParam::instance().maxp);
@@ -51,18 +46,18 @@ int LongDribbleTacticKind()
 // The widest open angle beside their goalie between the posts, seen from x.
 float OpenGoalAngle(const TVector<float>& x)
 {
-    const float p1 = LongDribbleNorm((TVector<float>(kGoalX, -kLongDribblePostY) - x).Angle());
-    const float p2 = LongDribbleNorm((TVector<float>(kGoalX, kLongDribblePostY) - x).Angle());
-    float g = LongDribbleNorm((p1 + p2) / 2.0f);
+    const float p1 = NormalizeAngle180((TVector<float>(kGoalX, -kLongDribblePostY) - x).Angle());
+    const float p2 = NormalizeAngle180((TVector<float>(kGoalX, kLongDribblePostY) - x).Angle());
+    float g = NormalizeAngle180((p1 + p2) / 2.0f);
     const Field& field = wm::FieldInfo;
     if (field.IsValidtheirgoalie()) {
         const Player& goalie = wm::TheirPlayer(field.their_goalie);
         if (goalie.pos_valid())
-            g = LongDribbleNorm((goalie.pos - x).Angle());
+            g = NormalizeAngle180((goalie.pos - x).Angle());
     }
     if ((p2 - g) * (p1 - g) > 0.0f)
-        return std::fabs(LongDribbleNorm(p2 - p1));
-    return Max(std::fabs(LongDribbleNorm(p1 - g)), std::fabs(LongDribbleNorm(p2 - g)));
+        return std::fabs(NormalizeAngle180(p2 - p1));
+    return Max(std::fabs(NormalizeAngle180(p1 - g)), std::fabs(NormalizeAngle180(p2 - g)));
 }
 
 }  // namespace
@@ -73,8 +68,8 @@ bool TacticDirectionHolds(const TVector<float>& target, float threshold)
     if (!action)
         return false;
     const TVector<float>& me = wm::Self.pos;
-    return std::fabs(LongDribbleNorm((target - me).Angle() - (action->target_point - me).Angle())) <
-           threshold;
+    return std::fabs(NormalizeAngle180((target - me).Angle() -
+                                       (action->target_point - me).Angle())) < threshold;
 }
 
 // ---- one candidate ----------------------------------------------------------
@@ -93,7 +88,7 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
     const int kind = LongDribbleTacticKind();
 
     valid = false;
-    angle = LongDribbleNorm((kLongDribbleTheirGoal - b).Angle() + 10.0f * d);
+    angle = NormalizeAngle180((kLongDribbleTheirGoal - b).Angle() + 10.0f * d);
     time = t;
     turn_cycles = 0;
     kick = true;
@@ -102,7 +97,7 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
     int n = t;
 
     // A player that cannot turn at all dribbles only along its body.
-    const float off = std::fabs(LongDribbleNorm(f - angle));
+    const float off = std::fabs(NormalizeAngle180(f - angle));
     if (off > 5.0f) {
         if (!(max_turn > 0.0f)) {
             Invalidate();
@@ -134,7 +129,8 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
                 continue;
             const TVector<float> pm = me.PredictPos(kFullDash, m);
             const float a = (bm - b).Angle();
-            int nt = static_cast<int>(1.0f + (std::fabs(LongDribbleNorm(f - a)) - 5.0f) / max_turn);
+            int nt =
+                static_cast<int>(1.0f + (std::fabs(NormalizeAngle180(f - a)) - 5.0f) / max_turn);
             if (nt < 0)
                 nt = 0;
             const TVector<float> q = nt == 0 ? pm : me.PredictPosWithWait(a, kFullDash, m, nt);
@@ -218,7 +214,7 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
             offence +=
                 0.06f *
                 (9.0f -
-                 std::fabs(LongDribbleNorm((kLongDribbleTheirGoal - b).Angle() - angle)) / 10.0f);
+                 std::fabs(NormalizeAngle180((kLongDribbleTheirGoal - b).Angle() - angle)) / 10.0f);
         if (offence < 0.0f)
             offence = 0.0f;
     } else {
@@ -468,14 +464,14 @@ LongDribblePoint LongDribble::ChooseBest() const
     const float threshold =
         Zone(Pitch::R_MiddleZone).IsWithin(b) || me.IsMidFielder() ? 0.7f : 0.65f;
     const bool shooting = Zone(Pitch::R_ShootingBox).IsWithin(b);
-    const float gamma = LongDribbleNorm((kLongDribbleTheirGoal - b).Angle());
+    const float gamma = NormalizeAngle180((kLongDribbleTheirGoal - b).Angle());
     float best = 0.0f;
     const LongDribblePoint* choice = nullptr;
     for (int d = 0; d < kDirs; ++d) {
         for (int t = least_; t <= greatest_; ++t) {
             const LongDribblePoint& pt = grid_[d][t];
             if (!(pt.security > threshold) || !pt.valid ||
-                std::fabs(LongDribbleNorm(gamma - pt.angle)) > 75.0f)
+                std::fabs(NormalizeAngle180(gamma - pt.angle)) > 75.0f)
                 continue;
             const float score = shooting ? std::pow(pt.security, 1.5f) * pt.offence
                                          : std::pow(pt.offence, 1.5f) * pt.security;

@@ -12,11 +12,6 @@
 
 namespace {
 
-float MotionNorm(float a)
-{
-    return NormalizeAngle(a, -180.0f);
-}
-
 // Where the straight walk goes; false when there is nothing to walk to.
 bool WalkOffset(const TVector<float>& target, Command& cmd, TVector<float>& d)
 {
@@ -31,8 +26,8 @@ bool WalkOffset(const TVector<float>& target, Command& cmd, TVector<float>& d)
 // The body turn toward dir, backing toward it for a negative speed.
 float TurnNeeded(float dir, float speed)
 {
-    return speed < 0.0f ? MotionNorm(dir + 180.0f - wm::Self.bodyfacing)
-                        : MotionNorm(dir - wm::Self.bodyfacing);
+    return speed < 0.0f ? NormalizeAngle180(dir + 180.0f - wm::Self.bodyfacing)
+                        : NormalizeAngle180(dir - wm::Self.bodyfacing);
 }
 
 }  // namespace
@@ -50,7 +45,7 @@ bool Behaviors::smartturn(float rel, Command& cmd) const
 float Behaviors::turn_to(float angle, Command& cmd) const
 {
     cmd.Reset();
-    float rel = MotionNorm(angle - wm::Self.bodyfacing);
+    float rel = NormalizeAngle180(angle - wm::Self.bodyfacing);
     pose_limitation(rel, Skill::action.Min_TurnAng(), Skill::action.Max_TurnAng());
     smartturn(rel, cmd);
     return rel;
@@ -81,7 +76,7 @@ float Behaviors::turn_neck_to(float angle, float bodyfacing, Command& cmd) const
 {
     const ServerParam& sp = ServerParam::instance();
     cmd.Reset();
-    float neck = MotionNorm(angle - bodyfacing);
+    float neck = NormalizeAngle180(angle - bodyfacing);
     pose_limitation(neck, static_cast<float>(sp.minn), static_cast<float>(sp.maxn));
     float moment = neck - wm::Self.headangle;
     pose_limitation(moment, static_cast<float>(sp.minnm), static_cast<float>(sp.maxnm));
@@ -152,7 +147,7 @@ bool Behaviors::circumambulate(const TVector<float>& target, float speed, Comman
                 continue;
             const TVector<float> q = me.pos + Polar2Vector(speed, dir);
             if (p.pos.dist2(q) < blocked) {
-                dir = MotionNorm(path.HalfPlaneTest(p.pos) ? dir - 45.0f : dir + 45.0f);
+                dir = NormalizeAngle180(path.HalfPlaneTest(p.pos) ? dir - 45.0f : dir + 45.0f);
                 return;
             }
         }
@@ -165,7 +160,7 @@ bool Behaviors::circumambulate(const TVector<float>& target, float speed, Comman
     const TVector<float> q = me.pos + Polar2Vector(speed, dir);
     const float touch = static_cast<float>(sp.bsize) + psize;
     if (ball.pos_conf > 0.8f && ball.pos.dist2(q) < touch * touch)
-        dir = MotionNorm(path.HalfPlaneTest(ball.pos) ? dir + 30.0f : dir - 30.0f);
+        dir = NormalizeAngle180(path.HalfPlaneTest(ball.pos) ? dir + 30.0f : dir - 30.0f);
     const float a = TurnNeeded(dir, speed);
     if (std::fabs(a) > 10.0f - 5.0f * std::exp(-0.2f * d.mod()))
         smartturn(a, cmd);

@@ -15,11 +15,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-int ObjectsNow()
-{
-    return wm::situation.CurrentTime;
-}
-
 }  // namespace
 
 // ---- ObjectUpdate --------------------------------------------------------
@@ -333,7 +328,7 @@ void MobileObject::CacheRelative(const TVector<float>& me)
 
 void MobileObject::update_end()
 {
-    const int now = ObjectsNow();
+    const int now = wm::Now();
     const Sensory& sensory = Perceptron::sensory;
     if (updated_pos)
         forgotten = false;
@@ -390,12 +385,12 @@ void MobileObject::FullSee(const TVector<float>& p, const TVector<float>& v, int
 
 int MobileObject::PosDelay() const
 {
-    return ObjectsNow() - pos_update_time;
+    return wm::Now() - pos_update_time;
 }
 
 int MobileObject::VelDelay() const
 {
-    return ObjectsNow() - vel_update_time;
+    return wm::Now() - vel_update_time;
 }
 
 bool MobileObject::IsLastSeen() const
@@ -431,7 +426,7 @@ float MobileObject::MinDist(const TVector<float>& p) const
     const float own = (pos - p).mod() - active_radius;
     // Only a known region of now bounds the distance; an unknown one says
     // nothing (its distance of 1000 would be no lower bound).
-    const int now = ObjectsNow();
+    const int now = wm::Now();
     if (!domain.IsDataKnown(now) || !domain.Data(now).IsValid())
         return own;
     return std::max(domain.Data(now).Dist(p - wm::Self.pos), own);
@@ -440,7 +435,7 @@ float MobileObject::MinDist(const TVector<float>& p) const
 float MobileObject::Max_posx() const
 {
     const float own = pos.x + active_radius;
-    const int now = ObjectsNow();
+    const int now = wm::Now();
     if (!domain.IsDataKnown(now) || !domain.Data(now).IsValid())
         return own;
     return std::min(own, domain.Data(now).Getmax_x() + wm::Self.pos.x);
@@ -449,7 +444,7 @@ float MobileObject::Max_posx() const
 float MobileObject::Min_posx() const
 {
     const float own = pos.x - active_radius;
-    const int now = ObjectsNow();
+    const int now = wm::Now();
     if (!domain.IsDataKnown(now) || !domain.Data(now).IsValid())
         return own;
     return std::max(own, domain.Data(now).Getmin_x() + wm::Self.pos.x);
@@ -457,7 +452,7 @@ float MobileObject::Min_posx() const
 
 float MobileObject::GetOffsensitivity()
 {
-    return GetOffsensitivity(ObjectsNow());
+    return GetOffsensitivity(wm::Now());
 }
 
 float MobileObject::GetOffsensitivity(int t)
@@ -469,7 +464,7 @@ float MobileObject::GetOffsensitivity(int t)
 
 float MobileObject::GetDefsensitivity()
 {
-    return GetDefsensitivity(ObjectsNow());
+    return GetDefsensitivity(wm::Now());
 }
 
 float MobileObject::GetDefsensitivity(int t)
@@ -565,14 +560,14 @@ bool Ball::OtherKick(int a, int b) const
 
 bool Ball::IsOtherKick() const
 {
-    return IsOtherKick(ObjectsNow()) || IsOtherKick(ObjectsNow() - 1);
+    return IsOtherKick(wm::Now()) || IsOtherKick(wm::Now() - 1);
 }
 
 bool Ball::catchable() const
 {
     return pos_conf > 0.8f && distance < ObjectsFloat(ObjectsParam().catch_area_l) &&
            wm::PitchInfo.rects[Pitch::R_MyPenaltyArea].IsWithin(pos) &&
-           Skill::action.cancatch(ObjectsNow());
+           Skill::action.cancatch(wm::Now());
 }
 
 bool Ball::shootable() const
@@ -916,7 +911,7 @@ bool Ball::Isupdate_heard()
     const NoiseVector& hp = heard_pos.data;
     const float b = hp.delta;
     Log::rec.LogAction(13, "ball heard pos(%.1f, %.1f, delta%.1f), delay%d old_delta%.1f", hp.x,
-                       hp.y, b, ObjectsNow() - h, active_radius);
+                       hp.y, b, wm::Now() - h, active_radius);
     if (valid && (pos - hp).mod() > 2.7f + b + active_radius) {
         Log::rec.LogAction(13,
                            "Hearbug %d known pos(%.1f, %.1f), delta%.1f while hearing pos(%.1f, "
@@ -983,7 +978,7 @@ void Ball::update_end()
     const bool in_sight = IsLastSeen();
     if (!in_sight && distance < visdist && reach < visdist)
         forget();
-    active_radius = pos_gap.ChkData(ObjectsNow()).mod();
+    active_radius = pos_gap.ChkData(wm::Now()).mod();
     const float lim = me.kickable_area - 0.05f;
     const bool radius_ok = active_radius <= 2.0f;
     kickable_flag =

@@ -14,20 +14,6 @@
 #include "simserver/serverparam.h"
 #include "worldmodel/worldmodel.h"
 
-namespace {
-
-int PlayerNow()
-{
-    return wm::situation.CurrentTime;
-}
-
-float PlayerNorm(float a)
-{
-    return NormalizeAngle(a, -180.0f);
-}
-
-}  // namespace
-
 // ---- PlayerType ----------------------------------------------------------
 
 void PlayerType::SetDefaultType()
@@ -255,7 +241,7 @@ bool Player::Isupdate_heard()
 {
     if (!heard_pos_pending)
         return false;
-    const int now = PlayerNow();
+    const int now = wm::Now();
     const int h = heard_pos.time;
     const NoiseVector& heard = heard_pos.data;
     if (valid && (pos - heard).mod() > heard.delta + active_radius + 1.0f) {
@@ -283,8 +269,8 @@ void Player::ObserveFacing(int now)
     facing_unsure = false;
     const MySelf& me = wm::Self;
     if (seen_facing.time == now) {
-        body_history.Setdata(PlayerNorm(me.headfacing + seen_facing.data.x), now);
-        head_history.Setdata(PlayerNorm(me.headfacing + seen_facing.data.y), now);
+        body_history.Setdata(NormalizeAngle180(me.headfacing + seen_facing.data.x), now);
+        head_history.Setdata(NormalizeAngle180(me.headfacing + seen_facing.data.y), now);
     } else if (IsSeenMoving(now)) {
         const TVector<float> v = Vel(now);
         body_history.Setdata(v.Angle(), now);
@@ -345,7 +331,7 @@ void Player::UpdateTackleState(int now)
 
 void Player::update_end()
 {
-    const int now = PlayerNow();
+    const int now = wm::Now();
     if (IsMe()) {
         valid = true;
         active_radius_history.Setdata(0.0f, now);
@@ -585,7 +571,7 @@ float MySelf::Speed(int t) const
 float MySelf::SpeedAngle(int t) const
 {
     return sensed_speed_dir.IsDataKnown(t) ? sensed_speed_dir.Data(t)
-                                           : PlayerNorm(vel_angle - headfacing);
+                                           : NormalizeAngle180(vel_angle - headfacing);
 }
 
 float MySelf::HeadfacingErr(int t) const
@@ -751,10 +737,10 @@ void MySelf::update_seen_facing(int t)
             a.rel_pos = Polar2Vector(a.seen_distance(c), a.seen_rel_angle(c));
             b.rel_pos = Polar2Vector(b.seen_distance(c), b.seen_rel_angle(c));
             const float head =
-                PlayerNorm((a.pos - b.pos).Angle() - (a.rel_pos - b.rel_pos).Angle());
+                NormalizeAngle180((a.pos - b.pos).Angle() - (a.rel_pos - b.rel_pos).Angle());
             head_history.Setdata(head, c);
             headfacing_err.Setdata(2.0f, c);
-            body_history.Setdata(PlayerNorm(head - Headangle(c)), c);
+            body_history.Setdata(NormalizeAngle180(head - Headangle(c)), c);
             bodyfacing_err.Setdata(3.0f, c);
             latest_facing_from_sight = c;
         }
@@ -766,15 +752,15 @@ void MySelf::update_seen_facing(int t)
         if (r < 0.0f)
             r += 180.0f;
         if (head_history.IsDataKnown(c) &&
-            std::fabs(PlayerNorm(head_history.Data(c) - line.global_angle + r)) > 60.0f &&
+            std::fabs(NormalizeAngle180(head_history.Data(c) - line.global_angle + r)) > 60.0f &&
             !pitch.rects[Pitch::R_InnerPitch].IsWithin(Pos(c))) {
             Log::rec.LogAction(7, "Inverse Line %d %f", l, r);
             r += 180.0f;
         }
-        const float head = PlayerNorm(line.global_angle - r);
+        const float head = NormalizeAngle180(line.global_angle - r);
         head_history.Setdata(head, c);
         headfacing_err.Setdata(0.5f, c);
-        body_history.Setdata(PlayerNorm(head - Headangle(c)), c);
+        body_history.Setdata(NormalizeAngle180(head - Headangle(c)), c);
         bodyfacing_err.Setdata(1.5f, c);
         latest_facing_from_sight = c;
     }
@@ -788,13 +774,14 @@ void MySelf::estimate_facing(int t)
     const int l = wm::situation.LastCycle();
     const int p = estimated_until;
     if (!body_history.IsDataKnown(l))
-        body_history.Setdata(PlayerNorm(Bodyfacing(p) + action.SummarizeTurneffect(p, l)), l);
+        body_history.Setdata(NormalizeAngle180(Bodyfacing(p) + action.SummarizeTurneffect(p, l)),
+                             l);
     if (!head_angle_history.IsDataKnown(l))
-        head_angle_history.Setdata(PlayerNorm(Headangle(p) + action.SummarizeTurnneckeffect(p, l)),
-                                   l);
-    head_history.Setdata(PlayerNorm(Bodyfacing(l) + Headangle(l)), l);
-    body_history.Setdata(PlayerNorm(Bodyfacing(l) + action.TurnEffect(l)), t);
-    head_history.Setdata(PlayerNorm(Bodyfacing(t) + Headangle(t)), t);
+        head_angle_history.Setdata(
+            NormalizeAngle180(Headangle(p) + action.SummarizeTurnneckeffect(p, l)), l);
+    head_history.Setdata(NormalizeAngle180(Bodyfacing(l) + Headangle(l)), l);
+    body_history.Setdata(NormalizeAngle180(Bodyfacing(l) + action.TurnEffect(l)), t);
+    head_history.Setdata(NormalizeAngle180(Bodyfacing(t) + Headangle(t)), t);
     estimate_hdfcerr(t);
 }
 

@@ -46,6 +46,12 @@ extern tTacticManager tacticmanager;
 extern Formation formation;
 extern OppFormation oppformation;
 
+// The cycle the model stands at.
+inline int Now()
+{
+    return situation.CurrentTime;
+}
+
 // Player ids: the own uniform number names Self; 1 to 11 team-mates, 12 to
 // 22 opponents (number + 11), 23 to 44 team-mates and 45 to 66 opponents
 // seen without a number (slot (id - 1) mod 11 of their lists), 67 to 77
