@@ -11,11 +11,14 @@
 # effects, a definition another library also has) sets
 # SKIP_UNITY_BUILD_INCLUSION on itself with the reason.
 set(RC_LIB_UNITY_BATCH 0 CACHE STRING "Library sources compiled in one unit (0: each alone)")
-function(rc_library_unity target)
-  if(RC_LIB_UNITY_BATCH GREATER 0)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                                               UNITY_BUILD_BATCH_SIZE ${RC_LIB_UNITY_BATCH})
+# Compiles target's sources batch to a unit; 0 leaves each alone.
+function(rc_unity target batch)
+  if(batch GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
+endfunction()
+function(rc_library_unity target)
+  rc_unity(${target} ${RC_LIB_UNITY_BATCH})
 endfunction()
 
 # Adds to OUT the names of the given targets that exist.

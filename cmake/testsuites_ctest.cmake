@@ -45,7 +45,6 @@ if(NOT EXISTS "${rc_list}" OR "${rc_exe}" IS_NEWER_THAN "${rc_list}"
   endif()
   # The runs, each a CTest test: a filter, its tests' count and a name.
   set(content "")
-  set(run_index 0)
   macro(rc_add_run run filter count file_name cost)
     # Past the bound of every test the run holds (plus a minute for its
     # start), only a hung program is left to end.
