@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,26 @@ TEST(PlayerProgram, EightOfTheNineMessagesFailTheStart)
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1);
     EXPECT_FALSE(run.server.receive_starting("(clang", 100ms));
+}
+
+TEST(PlayerProgram, LogsGoIntoTheLogFolderMadeWhenMissing)
+{
+    namespace fs = std::filesystem;
+    for (const bool blocked : {false, true}) {
+        PlayerRun run;
+        if (blocked) {
+            run.dir.write("logfiles", "");
+        }
+        run.start({"-do_mat", "on"});
+        // Blocked or not, the start goes on to its clang request.
+        run.handshake();
+        // The record is open from the init reply on; its lines wait in its buffer.
+        const std::string out = run.player->out();
+        EXPECT_EQ(fs::is_regular_file(run.dir.file("logfiles/T_mat_3")), !blocked) << out;
+        EXPECT_EQ(out.find("cannot make the log folder logfiles") != std::string::npos, blocked)
+            << out;
+        run.player->kill_now();
+    }
 }
 
 TEST(PlayerProgram, UniformNumberOutsideTheTeamFailsTheStart)
