@@ -169,6 +169,10 @@ TEST_F(CoachOnline, OnlineCoachInitThenEndsWhenTheServerFallsSilent)
 
 TEST_F(CoachOnline, TrainerInitThenStart)
 {
+    // The watchdog is armed after the start command went out, and the start is
+    // surely later than this point; when this test hears the command is up to
+    // the machine's load, so the wait is counted from here.
+    const auto launched = std::chrono::steady_clock::now();
     ChildProcess coach(RC_COACH_PROGRAM, Args({"-training", "on", "-CoachVersion", "9.1"}),
                        dir.path());
     const auto init = server.receive_on(0, kHung);
@@ -177,8 +181,10 @@ TEST_F(CoachOnline, TrainerInitThenStart)
     const auto start = server.receive_on(0, kHung);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->bytes, std::string("(start)\0", 8));
-    // No reply: the watchdog ends the trainer about two seconds after its start.
+    // No reply: the first silent period of one second marks the server silent, the
+    // second declares it dead, so the trainer lives at least two seconds.
     EXPECT_EQ(coach.wait_exit(kHung), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - launched, 2000ms);
 }
 
 TEST_F(CoachOnline, KeysFromTheCommandLineAreReported)
