@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/clientparam.h"
-#include "foundation/utils.h"
+#include "support/diagnostics.h"
 #include "support/fakeserver.h"
 
 namespace {
@@ -351,26 +351,9 @@ protected:
         ClientParam::do_rec = true;
         ClientParam::do_mat = true;
         ClientParam::do_offclient = false;
-        previous_ = DiagnosticStream();
-        Listen();
     }
 
-    void TearDown() override
-    {
-        SetDiagnosticStream(previous_);
-        std::fclose(said_);
-        CloseAll();
-    }
-
-    // Diagnostics from now on go to a fresh file that Said() reads.
-    void Listen()
-    {
-        if (said_ != nullptr) {
-            std::fclose(said_);
-        }
-        said_ = std::tmpfile();
-        SetDiagnosticStream(said_);
-    }
+    void TearDown() override { CloseAll(); }
 
     static void CloseAll()
     {
@@ -379,8 +362,9 @@ protected:
         Log::logmat.CloseFile();
     }
 
-    // Names the three logs "<folder>/T_log_2" and so on, then opens them.
-    void InitLogIn(const std::string& folder)
+    // Names the three logs "<folder>/T_log_2" and so on, opens them and
+    // returns what was reported meanwhile.
+    static std::string InitLogIn(const std::string& folder)
     {
         std::snprintf(ClientParam::logfile, sizeof(ClientParam::logfile), "%s/T_log_2",
                       folder.c_str());
@@ -388,29 +372,13 @@ protected:
                       folder.c_str());
         std::snprintf(ClientParam::matfile, sizeof(ClientParam::matfile), "%s/T_mat_2",
                       folder.c_str());
-        Log::InitLog();
+        return testsupport::Diagnostics([] { Log::InitLog(); });
     }
-
-    std::string Said()
-    {
-        std::fflush(said_);
-        std::rewind(said_);
-        std::string all;
-        char chunk[512];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, said_)) > 0) {
-            all.append(chunk, n);
-        }
-        return all;
-    }
-
-    std::FILE* said_ = nullptr;
-    std::FILE* previous_ = nullptr;
 };
 
 TEST_F(LogFolderTest, AMissingFolderIsMadeWithTheLogsInside)
 {
-    InitLogIn(dir.file("logs/game"));
+    EXPECT_EQ(InitLogIn(dir.file("logs/game")), "");
     EXPECT_TRUE(Log::rec.IsOpen());
     EXPECT_TRUE(Log::recmsg.IsOpen());
     EXPECT_TRUE(Log::logmat.IsOpen());
@@ -418,7 +386,6 @@ TEST_F(LogFolderTest, AMissingFolderIsMadeWithTheLogsInside)
     Log::Flush();
     EXPECT_EQ(dir.read("logs/game/T_mat_2"), "(p-1,t0)[Init]x\n");
     EXPECT_EQ(FileSize(dir.file("logs/game/T_log_2")), 0);
-    EXPECT_EQ(Said(), "");
 }
 
 TEST_F(LogFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheLogsStayClosed)
@@ -426,16 +393,15 @@ TEST_F(LogFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheLogsStayClosed)
     dir.write("logs", "a file where the folder would be");
     for (const std::string& folder : {dir.file("logs"), dir.file("logs/deeper")}) {
         CloseAll();
-        Listen();
-        InitLogIn(folder);
+        const std::string said = InitLogIn(folder);
         EXPECT_FALSE(Log::rec.IsOpen()) << folder;
         EXPECT_FALSE(Log::recmsg.IsOpen()) << folder;
         EXPECT_FALSE(Log::logmat.IsOpen()) << folder;
         Log::logmat.LogAction(0, "nowhere to go");
-        const std::string said = Said();
         const std::string line = "cannot make the log folder " + folder;
         EXPECT_EQ(said.find(line), 0u) << said;
         EXPECT_EQ(said.find(line, 1), std::string::npos) << "once: " << said;
+        ASSERT_FALSE(said.empty());
         EXPECT_EQ(said.back(), '\n') << said;
     }
     EXPECT_EQ(dir.read("logs"), "a file where the folder would be");
