@@ -6,7 +6,7 @@
 
 namespace TeamPlayMode {
 
-constexpr int kNone = 0;  // none heard yet
+constexpr int kNone = 0;           // none heard yet
 constexpr int kBeforeKickOff = 1;  // also after every goal
 constexpr int kOurKickOff = 2;
 constexpr int kTheirKickOff = 3;
