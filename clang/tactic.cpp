@@ -9,12 +9,12 @@
 #include "simserver/clangutil.h"
 #include "simserver/coach_lang_par.h"
 #include "simserver/player.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
 
 constexpr int kTacticStageChannel = 38;
-constexpr int kTacticPlayOn = 17;
 // Uniform numbers that a tactic of two or more variables binds.
 constexpr int kFirstPartner = 2;
 constexpr int kLastPartner = 11;
@@ -351,7 +351,7 @@ const char* tTacticManager::BuiltinText(int k)
 
 int tTacticManager::Run()
 {
-    if (wm::situation.PlayMode != kTacticPlayOn) {
+    if (wm::situation.PlayMode != TeamPlayMode::kPlayOn) {
         running_index = 0;
         current_action = default_action.get();
         return 0;

@@ -222,21 +222,28 @@ bool LogFileSource::Initialize()
     file.reset(std::fopen(CoachParam::instance().log_file_name.c_str(), "rb"));
     if (!file)
         return false;
+    const char* const name = CoachParam::instance().log_file_name.c_str();
     unsigned char header[4];
-    // A header cut short leaves nothing to replay; the replay then ends at once.
-    if (std::fread(header, 1, sizeof header, file.get()) == sizeof header) {
-        const int version = HeaderVersion(header);
-        if (version != ReadVersion) {
-            if (version < 0)
-                DisplayMessage("%s is not a game log of version %d: it has no game log header",
-                               CoachParam::instance().log_file_name.c_str(), ReadVersion);
-            else
-                DisplayMessage("%s is a game log of version %d; the coach reads version %d only "
-                               "(game_log_version 3 in the server's settings records one)",
-                               CoachParam::instance().log_file_name.c_str(), version, ReadVersion);
-            file.reset();
-            return false;
-        }
+    // Without its whole header the file is no game log at all; a header with no
+    // record after it is a match with nothing in it, replayed as such.
+    const std::size_t read = std::fread(header, 1, sizeof header, file.get());
+    const int version = read == sizeof header ? HeaderVersion(header) : -1;
+    if (version != ReadVersion) {
+        if (read == 0)
+            DisplayMessage("%s is not a game log of version %d: it is empty", name, ReadVersion);
+        else if (read < sizeof header)
+            DisplayMessage("%s is not a game log of version %d: it ends after %zu bytes, inside "
+                           "the game log header",
+                           name, ReadVersion, read);
+        else if (version < 0)
+            DisplayMessage("%s is not a game log of version %d: it has no game log header", name,
+                           ReadVersion);
+        else
+            DisplayMessage("%s is a game log of version %d; the coach reads version %d only "
+                           "(game_log_version 3 in the server's settings records one)",
+                           name, version, ReadVersion);
+        file.reset();
+        return false;
     }
     finished = false;
     show_time = 0;

@@ -22,8 +22,9 @@ public:
     static constexpr int ReadVersion = 3;
 
     // Opens log_file_name and reads its header; false when a file is already open, it
-    // cannot be opened, or its header names another version than 3 (then the console
-    // says which it found).
+    // cannot be opened, it ends before its four header bytes, or its header names
+    // another version than 3 (in the last two cases the console names the file and
+    // what it found).
     bool Initialize() override;
     void Uninitialize() override;
     int LoopGetData() override;

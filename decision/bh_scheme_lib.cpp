@@ -4,11 +4,10 @@
 #include "decision/passinfo.h"
 #include "foundation/log.h"
 #include "simserver/serverparam.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
-
-constexpr int kSchemeLibPlayOn = 17;
 
 std::unique_ptr<EvaluateScheme> StandingScheme(Scheme::Predicate active, PassFilter filter)
 {
@@ -109,7 +108,7 @@ bool BH_SetPlay_ForbidKick::ForbidPass(PassInfo* c)
     const float danger = wm::FieldInfo.GetDefensiveSensitivity(p);
     if (wm::situation.GoalieKick && danger > 0.85f)
         return false;
-    if (wm::situation.PlayMode == kSchemeLibPlayOn)
+    if (wm::situation.PlayMode == TeamPlayMode::kPlayOn)
         return true;
     // A drop_ball_time of 0 means the referee never drops the ball: the
     // limit stays at its first step.

@@ -14,6 +14,7 @@
 #include "simserver/serverparam.h"
 #include "skills/dribble.h"
 #include "skills/motion.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -22,10 +23,6 @@ using V = TVector<float>;
 
 const V kUnknown(105.0f, 68.0f);
 const V kSetplayTheirGoal(52.5f, 0.0f);
-
-constexpr int kSetplayPlayOn = 17;
-constexpr int kOurKickOff = 2;
-constexpr int kOurIndirectFreeKick = 27;
 
 int DropTime()
 {
@@ -181,7 +178,7 @@ int Newsetplay::JudgeExecutor()
         return wm::FieldInfo.my_goalie;
     if (wm::ball.kickable())
         return me;
-    if (sit.PlayMode == kOurKickOff && self.IsForward() && self.IsMid())
+    if (sit.PlayMode == TeamPlayMode::kOurKickOff && self.IsForward() && self.IsMid())
         return me;
     const int c = sit.BallController;
     if (Field::IsTeamNumber(c) && c != wm::FieldInfo.my_goalie)
@@ -241,10 +238,10 @@ Newsetplay::Steering Newsetplay::GetSteering() const
 {
     Steering s;
     const int mode = wm::situation.PlayMode;
-    s.shoot_enabled = mode != kOurIndirectFreeKick;
+    s.shoot_enabled = mode != TeamPlayMode::kOurIndirectFreeKick;
     const int e = Elapsed();
     const int limit = 3 * DropTime() / 4;
-    if (mode != kSetplayPlayOn && mode != kOurKickOff && e >= 0 && e < limit) {
+    if (mode != TeamPlayMode::kPlayOn && mode != TeamPlayMode::kOurKickOff && e >= 0 && e < limit) {
         const float a = std::fabs((kSetplayTheirGoal - wm::ball.pos).Angle());
         s.window = true;
         s.span = (a + 15.0f) + e * (180.0f - a - 15.0f) / limit;

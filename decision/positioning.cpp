@@ -12,13 +12,13 @@
 #include "skills/skill.h"
 #include "skills/stamincontrol.h"
 #include "skills/tackle.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
 
 using V = TVector<float>;
 
-constexpr int kPositioningPlayOn = 17;
 constexpr float kPositioningGoalLineX = -52.5f;
 constexpr float kPositioningPostY = 7.01f;
 constexpr float kRestartDistance = 9.65f;
@@ -146,17 +146,17 @@ bool PositionAction::InvalidZoneAdjust(TVector<float>& t) const
     const V me = wm::Self.pos;
     const int mode = wm::situation.PlayMode;
     switch (mode) {
-    case 5:
+    case TeamPlayMode::kTheirKickIn:
         t = ball + Polar2Vector(kRestartDistance, (t - ball).Angle());
         return true;
-    case 9:
+    case TeamPlayMode::kTheirGoalKick:
         t.x = wm::PitchInfo.half_length - 16.5f - 1.0f;
         return true;
-    case 7:
-    case 11:
-    case 16:
-    case 24:
-    case 26: {
+    case TeamPlayMode::kTheirCornerKick:
+    case TeamPlayMode::kTheirFreeKick:
+    case TeamPlayMode::kOurOffside:
+    case TeamPlayMode::kOurCatchFault:
+    case TeamPlayMode::kOurBackPass: {
         Line line;
         line.LineFromTwoPoints(me, t);
         if (!line.InBetween(ball, me, t)) {
@@ -169,7 +169,7 @@ bool PositionAction::InvalidZoneAdjust(TVector<float>& t) const
                 // The ball lies on the way: step aside, square to it.
                 t = ball + Polar2Vector(kRestartDistance, (t - me).Angle() + 90.0f);
         }
-        if (mode == 16 && t.x > ball.x - 1.0f)
+        if (mode == TeamPlayMode::kOurOffside && t.x > ball.x - 1.0f)
             t.x = ball.x - 1.0f;
         return true;
     }
@@ -256,7 +256,7 @@ void Positioning::AddPositionScheme(std::unique_ptr<PositionScheme> scheme)
 void Positioning::Offense()
 {
     if (wm::Self.attackness() <= 0.2f - 0.15f * wm::ball.pos.x / 52.5f &&
-        wm::situation.PlayMode == kPositioningPlayOn)
+        wm::situation.PlayMode == TeamPlayMode::kPlayOn)
         DefensiveFormation();
     else
         OffensiveFormation();
@@ -277,7 +277,7 @@ void Positioning::OffensiveFormation()
     const Ball& ball = wm::ball;
     if (!ball.pos_valid())
         return;
-    if (ball.Isforgot() && wm::situation.PlayMode != kPositioningPlayOn) {
+    if (ball.Isforgot() && wm::situation.PlayMode != TeamPlayMode::kPlayOn) {
         Log::rec.LogAction(0, "find ball first");
         return;
     }
@@ -371,7 +371,7 @@ void Positioning::Defense()
     }
     float tolerance = 0.5f;
     if ((!retreat && type == AT_POSITION_DEFENSE && ball.pos.x > 30.0f) ||
-        (sit.PlayMode != kPositioningPlayOn && ball.pos.x > 30.0f && self.IsBack()))
+        (sit.PlayMode != TeamPlayMode::kPlayOn && ball.pos.x > 30.0f && self.IsBack()))
         tolerance = 2.0f;
     action.SetPositioningInfo(a.position, GetDefenseSpeed(a), tolerance, 1.0f, type, 0);
     action.position();

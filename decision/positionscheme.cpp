@@ -9,6 +9,7 @@
 #include "foundation/smp_func.h"
 #include "skills/motion.h"
 #include "skills/skill.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -259,7 +260,7 @@ bool SF_SetPlay_Assist::SF_SetPlay_Assist_Active(const Scheme&)
     if (sit.GoalieKick) {
         if (self.IsForward())
             return false;
-        if (sit.PlayMode == 8)
+        if (sit.PlayMode == TeamPlayMode::kOurGoalKick)
             return ball.y > 0.0f ? self.IsRight() : self.IsLeft();
         return !self.IsMid();
     }

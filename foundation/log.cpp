@@ -1,6 +1,11 @@
 #include "foundation/log.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "foundation/clientparam.h"
+#include "foundation/utils.h"
 
 LogInfo Log::rec(Log::kFlushLines);
 LogInfo Log::recmsg(Log::kFlushLines);
@@ -40,12 +45,55 @@ void SetLabels(LogInfo& log, const Label (&labels)[N])
     }
 }
 
+// Makes the folder a log is named into when it is missing: the log folder of
+// the options need not exist before the first game. A folder that cannot be
+// made is reported once; its logs then stay closed and the player plays on.
+class LogFolders {
+public:
+    void Open(LogInfo& log, const char* name)
+    {
+        MakeFolderOf(name);
+        log.AssociateFile(name);
+    }
+
+    void Open(std::ofstream& stream, const char* name)
+    {
+        MakeFolderOf(name);
+        stream.open(name, std::ios::out | std::ios::trunc);
+    }
+
+private:
+    void MakeFolderOf(const char* name)
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(name).parent_path();
+        if (folder.empty() || folder == tried_) {
+            return;
+        }
+        tried_ = folder;
+        std::error_code made;
+        fs::create_directories(folder, made);
+        std::error_code looked;
+        const fs::file_status found = fs::status(folder, looked);
+        if (fs::is_directory(found)) {
+            return;
+        }
+        const std::string why =
+            fs::exists(found) ? "a file of that name is in the way" : made.message();
+        ReportDiagnostic("cannot make the log folder %s (%s): its logs are not written",
+                         folder.c_str(), why.c_str());
+    }
+
+    std::filesystem::path tried_;
+};
+
 }  // namespace
 
 void Log::InitLog()
 {
+    LogFolders folders;
     if (ClientParam::do_log) {
-        rec.AssociateFile(ClientParam::logfile);
+        folders.Open(rec, ClientParam::logfile);
         SetLabels(rec, kDecisionLabels);
         if (ClientParam::do_offclient) {
             rec.SetLogOn(26);
@@ -53,7 +101,7 @@ void Log::InitLog()
         }
     }
     if (ClientParam::do_rec) {
-        recmsg.AssociateFile(ClientParam::recfile);
+        folders.Open(recmsg, ClientParam::recfile);
         SetLabels(recmsg, kMessageLabels);
         if (ClientParam::do_offclient) {
             recmsg.SetLogOn(0);
@@ -61,7 +109,7 @@ void Log::InitLog()
         }
     }
     if (ClientParam::do_mat && !ClientParam::do_offclient) {
-        logmat.AssociateFile(ClientParam::matfile);
+        folders.Open(logmat, ClientParam::matfile);
         logmat.Init_Mutex_Guard();
         SetLabels(logmat, kRecordLabels);
         for (int channel = 0; channel <= 5; ++channel) {
@@ -69,7 +117,7 @@ void Log::InitLog()
         }
     }
     if (ClientParam::do_muse_all && ClientParam::do_offclient && !logmuse.is_open()) {
-        logmuse.open(ClientParam::musefile, std::ios::out | std::ios::trunc);
+        folders.Open(logmuse, ClientParam::musefile);
     }
 }
 

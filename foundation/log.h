@@ -18,7 +18,9 @@ public:
     static std::ofstream logmuse;
 
     // Opens the logs that the options ask for, under the file names that the
-    // option reading made (ClientParam::logfile, recfile, matfile, musefile).
+    // option reading made (ClientParam::logfile, recfile, matfile, musefile),
+    // making their folder when it is missing. A folder that cannot be made is
+    // reported on the diagnostic stream and its logs stay closed.
     static void InitLog();
 
     // Writes out every log's buffer and flushes the files (before a fast exit).

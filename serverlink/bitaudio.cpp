@@ -5,13 +5,8 @@
 #include "serverlink/audiodatamap.h"
 #include "skills/skill.h"
 #include "worldmodel/formation.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
-
-namespace {
-
-constexpr int kAudioPlayOn = 17;
-
-}  // namespace
 
 // ---- encoding from the world model -------------------------------------------
 
@@ -109,7 +104,7 @@ bool CBitAuditory::FormationReference(int id, TVector<float>& point) const
 
 bool CBitAuditory::IsPlayOn() const
 {
-    return wm::situation.PlayMode == kAudioPlayOn;
+    return wm::situation.PlayMode == TeamPlayMode::kPlayOn;
 }
 
 bool CBitAuditory::IsBallForgotten() const

@@ -19,11 +19,11 @@
 #include "simserver/clangmsgbuilder.h"
 #include "simserver/coach_lang_par.h"
 #include "simserver/playerparam.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
 
-constexpr int kSoundPlayOn = 17;
 // The heard-text channel of the logs.
 constexpr int kHearChannel = 13;
 // Every type code of the coach names one of 22 players and a type.
@@ -83,8 +83,11 @@ void HearPenalty(const char* call, std::size_t n)
         const char* word;
         std::size_t side_place;
         int own;
-    } kWords[] = {
-        {"setup", 6, 29}, {"ready", 6, 31}, {"taken", 6, 33}, {"miss", 5, 35}, {"score", 6, 37}};
+    } kWords[] = {{"setup", 6, TeamPlayMode::kOurPenaltySetup},
+                  {"ready", 6, TeamPlayMode::kOurPenaltyReady},
+                  {"taken", 6, TeamPlayMode::kOurPenaltyTaken},
+                  {"miss", 5, TeamPlayMode::kOurPenaltyMiss},
+                  {"score", 6, TeamPlayMode::kOurPenaltyScore}};
     for (const auto& k : kWords) {
         if (name != k.word)
             continue;
@@ -106,7 +109,7 @@ void HearGoal(const char* call, std::size_t n)
     }
     s.UpdateScore(side);
     s.SetKickOffMode(side == s.MySide ? 1 : 0);
-    s.HearMode(1);
+    s.HearMode(TeamPlayMode::kBeforeKickOff);
 }
 
 // The heard position of an object at cycle t, exact.
@@ -135,71 +138,91 @@ void ParseSoundV7::Parse_Referee_Sound(const char* call)
     switch (At(call, n, 0)) {
     case 'b':
         if (second != 'a')
-            s.HearMode(1);
+            s.HearMode(TeamPlayMode::kBeforeKickOff);
         else
-            HearSided(call, n, {10, 26, 25, 25, nullptr});
+            HearSided(call, n,
+                      {10, TeamPlayMode::kOurBackPass, TeamPlayMode::kTheirBackPass,
+                       TeamPlayMode::kTheirBackPass, nullptr});
         break;
     case 'c':
         if (second == 'o')
-            HearSided(call, n, {12, 6, 7, -1, "corner_kick_?"});
+            HearSided(call, n,
+                      {12, TeamPlayMode::kOurCornerKick, TeamPlayMode::kTheirCornerKick, -1,
+                       "corner_kick_?"});
         else if (second == 'a')
-            HearSided(call, n, {12, 24, 23, -1, "catch_fault_?"});
+            HearSided(call, n,
+                      {12, TeamPlayMode::kOurCatchFault, TeamPlayMode::kTheirCatchFault, -1,
+                       "catch_fault_?"});
         else
             my_error("referee c..?");
         break;
     case 'd':
-        s.HearMode(14);
+        s.HearMode(TeamPlayMode::kDropBall);
         break;
     case 'f':
         if (fifth == 'k') {
             if (At(call, n, 10) != 'f')
-                HearSided(call, n, {10, 10, 11, -1, "free_kick_?"});
+                HearSided(call, n,
+                          {10, TeamPlayMode::kOurFreeKick, TeamPlayMode::kTheirFreeKick, -1,
+                           "free_kick_?"});
             else
-                HearSided(call, n, {16, 22, 21, -1, nullptr});
+                HearSided(call, n,
+                          {16, TeamPlayMode::kOurFreeKickFault, TeamPlayMode::kTheirFreeKickFault,
+                           -1, nullptr});
         } else {
             HearSided(call, n, {5, -1, -1, -1, "referee f..?"});
         }
         break;
     case 'g':
         if (fifth == 'k')
-            HearSided(call, n, {10, 8, 9, -1, "goal_kick_?"});
+            HearSided(
+                call, n,
+                {10, TeamPlayMode::kOurGoalKick, TeamPlayMode::kTheirGoalKick, -1, "goal_kick_?"});
         else if (fifth == 'e')
-            HearSided(call, n, {18, 12, 13, -1, "goalie_catch_ball_?"});
+            HearSided(call, n,
+                      {18, TeamPlayMode::kOurGoalieCatch, TeamPlayMode::kTheirGoalieCatch, -1,
+                       "goalie_catch_ball_?"});
         else
             HearGoal(call, n);
         break;
     case 'h':
-        s.HearMode(18);
+        s.HearMode(TeamPlayMode::kHalfTime);
         s.SetKickOffMode(s.MySide == 'l' ? 1 : 0);
         break;
     case 'i':
         if (n >= 18 && std::strncmp(call, "indirect_free_kick", 18) == 0)
-            HearSided(call, n, {19, 27, 28, 28, nullptr});
+            HearSided(call, n,
+                      {19, TeamPlayMode::kOurIndirectFreeKick, TeamPlayMode::kTheirIndirectFreeKick,
+                       TeamPlayMode::kTheirIndirectFreeKick, nullptr});
         else
             my_error("Referee msg ????");
         break;
     case 'k':
         if (fifth == 'i')
-            HearSided(call, n, {8, 4, 5, -1, "kick_in_?"});
+            HearSided(call, n,
+                      {8, TeamPlayMode::kOurKickIn, TeamPlayMode::kTheirKickIn, -1, "kick_in_?"});
         else if (fifth == 'o')
-            HearSided(call, n, {9, 2, 3, -1, "kick_off_?"});
+            HearSided(
+                call, n,
+                {9, TeamPlayMode::kOurKickOff, TeamPlayMode::kTheirKickOff, -1, "kick_off_?"});
         else
             my_error("referee k..?");
         break;
     case 'o':
-        HearSided(call, n, {8, 16, 15, -1, "offside_?"});
+        HearSided(call, n,
+                  {8, TeamPlayMode::kOurOffside, TeamPlayMode::kTheirOffside, -1, "offside_?"});
         break;
     case 'p':
         if (second == 'l')
-            s.HearMode(17);
+            s.HearMode(TeamPlayMode::kPlayOn);
         else if (second == 'e')
             HearPenalty(call, n);
         break;
     case 't':
         if (fifth == 'u') {
-            s.HearMode(19);
+            s.HearMode(TeamPlayMode::kTimeUp);
         } else if (fifth == 'e') {
-            s.HearMode(20);
+            s.HearMode(TeamPlayMode::kTimeExtended);
             s.SetKickOffMode(s.MySide == 'l' ? 0 : 1);
         } else if (fifth != 'o') {
             my_error("referee t..?");
@@ -331,7 +354,7 @@ void ParseSoundV8::Parse_My_Freeform(int cycle, const ruda::clang::FreeformMsg& 
 
 void ParseSoundV8::Coach_AnnounceAll(int cycle, const char* text)
 {
-    if (wm::situation.PlayMode == kSoundPlayOn || text == nullptr)
+    if (wm::situation.PlayMode == TeamPlayMode::kPlayOn || text == nullptr)
         return;
     if (strnlen(text, kAnnounceLength) < static_cast<std::size_t>(kAnnounceLength)) {
         Log::recmsg.LogAction("error parsing coach info");

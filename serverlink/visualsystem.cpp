@@ -12,11 +12,11 @@
 #include "simserver/serverparam.h"
 #include "skills/shoot.h"
 #include "skills/skill.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
 
-constexpr int kVisualPlayOn = 17;
 // Channels of the decision log.
 constexpr int kSee = 16;
 constexpr int kVDec = 26;
@@ -455,7 +455,7 @@ bool VisualSystem::FindBall()
 {
     const Ball& ball = wm::ball;
     const bool lost = valid_time <= 0 && !ball.pos_valid();
-    if (!lost && !(ball.Isforgot() && wm::situation.PlayMode != kVisualPlayOn))
+    if (!lost && !(ball.Isforgot() && wm::situation.PlayMode != TeamPlayMode::kPlayOn))
         return false;
     Log::rec.LogAction(kVDec, "find ball");
     if (Predictconf(ball.global_angle) >= 0.8f && (ball.Isforgot() || ball.pos_conf <= 0.5f)) {

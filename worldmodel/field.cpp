@@ -10,6 +10,7 @@
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
 #include "skills/skill.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 // ---- DirectionDanger -------------------------------------------------------
@@ -444,18 +445,18 @@ bool Field::IsInvalidZone(const TVector<float>& p) const
     const Ball& ball = wm::ball;
     const bool near_ball = p.dist(ball.pos) < 9.15f;
     switch (wm::situation.PlayMode) {
-    case 2:
+    case TeamPlayMode::kOurKickOff:
         return p.x > 0.0f;
-    case 3:
+    case TeamPlayMode::kTheirKickOff:
         return p.x > 0.0f || (ball.pos_valid() && near_ball);
-    case 5:
-    case 7:
-    case 11:
+    case TeamPlayMode::kTheirKickIn:
+    case TeamPlayMode::kTheirCornerKick:
+    case TeamPlayMode::kTheirFreeKick:
         return near_ball;
-    case 9:
+    case TeamPlayMode::kTheirGoalKick:
         return p.x >= kFieldHalfLength - 16.5f && p.x <= kFieldHalfLength &&
                std::fabs(p.y) <= 20.16f;
-    case 16:
+    case TeamPlayMode::kOurOffside:
         return near_ball || p.x > ball.pos.x - 1.0f;
     default:
         return false;

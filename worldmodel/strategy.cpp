@@ -10,11 +10,10 @@
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
-
-constexpr int kStrategyPlayOn = 17;
 
 bool OneOf(int mode, std::initializer_list<int> modes)
 {
@@ -79,46 +78,50 @@ void Situation::SetPlayMode(int mode)
 void Situation::OnChangeMode(int mode)
 {
     LastModeChange = CurrentTime;
-    if (mode != kStrategyPlayOn && PrevPlayMode == kStrategyPlayOn)
+    if (mode != TeamPlayMode::kPlayOn && PrevPlayMode == TeamPlayMode::kPlayOn)
         Perceptron::sensory.ForgetAll(true);
-    if (OneOf(mode, {2, 3, 6, 7, 8, 9, 14, 25, 26})) {
+    if (OneOf(mode,
+              {TeamPlayMode::kOurKickOff, TeamPlayMode::kTheirKickOff, TeamPlayMode::kOurCornerKick,
+               TeamPlayMode::kTheirCornerKick, TeamPlayMode::kOurGoalKick,
+               TeamPlayMode::kTheirGoalKick, TeamPlayMode::kDropBall, TeamPlayMode::kTheirBackPass,
+               TeamPlayMode::kOurBackPass})) {
         wm::ball.ForceInValid();
         wm::ball.forget();
     }
     switch (mode) {
-    case 1:
-    case 15:
-    case 21:
-    case 23:
-    case 25:
+    case TeamPlayMode::kBeforeKickOff:
+    case TeamPlayMode::kTheirOffside:
+    case TeamPlayMode::kTheirFreeKickFault:
+    case TeamPlayMode::kTheirCatchFault:
+    case TeamPlayMode::kTheirBackPass:
         GoalieKick = false;
         SetPlayState = 0;
         Log::rec.LogAction(18, "initialized");
         break;
-    case 2:
-    case 4:
-    case 6:
-    case 10:
-    case 27:
+    case TeamPlayMode::kOurKickOff:
+    case TeamPlayMode::kOurKickIn:
+    case TeamPlayMode::kOurCornerKick:
+    case TeamPlayMode::kOurFreeKick:
+    case TeamPlayMode::kOurIndirectFreeKick:
         Log::rec.LogAction(18, "Mode Changed");
         SetPlayState = 0;
         break;
-    case 8:
+    case TeamPlayMode::kOurGoalKick:
         GoalieKick = true;
         SetPlayState = 0;
         wm::ball.ForceInValid();
         break;
-    case 12:
+    case TeamPlayMode::kOurGoalieCatch:
         GoalieKick = true;
         Agent::setplay.goaliesetplay.moves_left = ServerParam::instance().goalie_max_moves;
-        if (PrevPlayMode != kStrategyPlayOn)
+        if (PrevPlayMode != TeamPlayMode::kPlayOn)
             PlayMode = PrevPlayMode;
         break;
-    case 13:
-        if (PrevPlayMode != 3)
+    case TeamPlayMode::kTheirGoalieCatch:
+        if (PrevPlayMode != TeamPlayMode::kTheirKickOff)
             PlayMode = PrevPlayMode;
         break;
-    case 14:
+    case TeamPlayMode::kDropBall:
         SetPlayState = 4;
         GoalieKick = false;
         break;
@@ -317,7 +320,7 @@ bool FieldStateTrack::IsStateObserved(const FieldState& prev) const
 {
     const Situation& sit = wm::situation;
     const Ball& ball = wm::ball;
-    if (sit.PlayMode != kStrategyPlayOn && prev.kind != 3)
+    if (sit.PlayMode != TeamPlayMode::kPlayOn && prev.kind != 3)
         return true;
     switch (prev.kind) {
     case 0:
@@ -328,7 +331,7 @@ bool FieldStateTrack::IsStateObserved(const FieldState& prev) const
     case 2:
         return ball.IsSeen(sit.CurrentTime);
     case 3:
-        return sit.PlayMode == kStrategyPlayOn;
+        return sit.PlayMode == TeamPlayMode::kPlayOn;
     default:
         return false;
     }
@@ -340,7 +343,7 @@ void FieldStateTrack::ObserveState(const FieldState& prev, FieldState& cur) cons
     const Ball& ball = wm::ball;
     const Field& field = wm::FieldInfo;
     cur.duration = 1;
-    if (sit.PlayMode != kStrategyPlayOn) {
+    if (sit.PlayMode != TeamPlayMode::kPlayOn) {
         cur.kind = 3;
         cur.pos = ball.pos;
     } else if (!ball.pos_valid()) {
@@ -452,20 +455,28 @@ int Situation::OwnGoalKickState() const
 int Situation::JudgeGameState()
 {
     const int mode = PlayMode;
-    if (mode == 1) {
+    if (mode == TeamPlayMode::kBeforeKickOff) {
         GameState = 0;
-    } else if (OneOf(mode, {2, 4, 6, 10, 15, 21, 23, 25, 27})) {
+    } else if (OneOf(mode, {TeamPlayMode::kOurKickOff, TeamPlayMode::kOurKickIn,
+                            TeamPlayMode::kOurCornerKick, TeamPlayMode::kOurFreeKick,
+                            TeamPlayMode::kTheirOffside, TeamPlayMode::kTheirFreeKickFault,
+                            TeamPlayMode::kTheirCatchFault, TeamPlayMode::kTheirBackPass,
+                            TeamPlayMode::kOurIndirectFreeKick})) {
         GameState = 3;
-    } else if (OneOf(mode, {3, 5, 7, 9, 11, 16, 22, 24, 26, 28})) {
+    } else if (OneOf(mode, {TeamPlayMode::kTheirKickOff, TeamPlayMode::kTheirKickIn,
+                            TeamPlayMode::kTheirCornerKick, TeamPlayMode::kTheirGoalKick,
+                            TeamPlayMode::kTheirFreeKick, TeamPlayMode::kOurOffside,
+                            TeamPlayMode::kOurFreeKickFault, TeamPlayMode::kOurCatchFault,
+                            TeamPlayMode::kOurBackPass, TeamPlayMode::kTheirIndirectFreeKick})) {
         Log::rec.LogAction(18, "Their kick");
         SetPlayState = 4;
         GoalieKick = false;
         GameState = 2;
-    } else if (mode == 8) {
+    } else if (mode == TeamPlayMode::kOurGoalKick) {
         GameState = OwnGoalKickState();
         if (GameState == 1)
             SetPlayState = 4;
-    } else if (mode == kStrategyPlayOn) {
+    } else if (mode == TeamPlayMode::kPlayOn) {
         // With the ball at my feet the state of the cycle before goes on (an
         // own set play just taken); before any judgement, or after a mode
         // without a state of its own (a drop ball, a reconnect in play on),

@@ -281,8 +281,8 @@ TEST_F(LogReplay, TruncatedRecordsEndTheReplayCleanly)
     GameLogWriter whole;
     whole.header().playmode(1).show(LogShow{}).message("(referee play_on)").teams("A", "B");
     const std::string& bytes = whole.bytes();
-    // Cut inside the show body, inside the message text, inside the team record,
-    // inside a record kind and inside the header.
+    // Cut inside the show body, inside the message text, inside the team record
+    // and inside a record kind.
     const std::size_t show_at = 4 + 3;
     const std::size_t message_at = show_at + 2 + GameLogWriter::ShowBodySize;
     const struct {
@@ -293,8 +293,6 @@ TEST_F(LogReplay, TruncatedRecordsEndTheReplayCleanly)
         {message_at + 2 + 4 + 5, 2},
         {bytes.size() - 1, 3},
         {show_at + 1, 1},
-        {2, 0},
-        {0, 0},
     };
     for (const auto& c : cases) {
         GameLogWriter cut;
@@ -339,6 +337,32 @@ TEST_F(LogReplay, OnlyAVersionThreeLogIsOpened)
     CoachParam::instance().log_file_name = dir.write("three.rcg", log.bytes());
     LogFileSource source;
     EXPECT_TRUE(source.Initialize());
+}
+
+TEST_F(LogReplay, AFileWithoutItsWholeHeaderIsNoGameLog)
+{
+    const struct {
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"", "it is empty"},
+        {"UL", "it ends after 2 bytes"},
+        {"ULG", "it ends after 3 bytes"},
+    };
+    for (const auto& c : cases) {
+        coachtest::CapturedConsole console;
+        CoachParam::instance().log_file_name = dir.write("short.log", c.bytes);
+        LogFileSource source;
+        ASSERT_FALSE(source.Initialize()) << c.said;
+        EXPECT_EQ(source.LoopGetData(), -1) << c.said;  // nothing left open
+        const std::string said = console.text();
+        EXPECT_NE(said.find(CoachParam::instance().log_file_name), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    // The header alone is a match in which nothing happened.
+    GameLogWriter header_only;
+    header_only.header();
+    EXPECT_TRUE(Messages(header_only).empty());
 }
 
 TEST_F(LogReplay, OpeningRules)

@@ -86,7 +86,7 @@ TEST(CoachProgram, ReplaysAGameLogAndRecordsWhatItReceived)
     EXPECT_EQ(Lines(dir.read("rec.mat")).size(), 7u);
 }
 
-TEST(CoachProgram, AGameLogOfAnotherVersionEndsTheReplayWithItsVersionNamed)
+TEST(CoachProgram, AFileThatIsNoVersionThreeGameLogFailsTheStartWithTheFileNamed)
 {
     const struct {
         const char* name;
@@ -97,6 +97,8 @@ TEST(CoachProgram, AGameLogOfAnotherVersionEndsTheReplayWithItsVersionNamed)
         {"version 4 text", "ULG4\n(show 1 ((b) 0 0 0 0))\n", "version 4"},
         {"version 2 binary", std::string("ULG\x02", 4) + std::string(40, '\0'), "version 2"},
         {"no header", "(show 1 ((b) 0 0 0 0))\n", "no game log header"},
+        {"empty", "", "it is empty"},
+        {"two bytes", "UL", "it ends after 2 bytes"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -108,6 +110,12 @@ TEST(CoachProgram, AGameLogOfAnotherVersionEndsTheReplayWithItsVersionNamed)
         EXPECT_NE(out.find(c.said), std::string::npos) << c.name << ": " << out;
         EXPECT_NE(out.find("version 3"), std::string::npos) << c.name << ": " << out;
     }
+    // The header alone is a match in which nothing happened.
+    TempDir dir;
+    dir.write("game.rcg", GameLogWriter().header().bytes());
+    ChildProcess coach(RC_COACH_PROGRAM, {"-log_file_name", "game.rcg"}, dir.path());
+    EXPECT_EQ(coach.wait_exit(kHung), 0);
+    EXPECT_EQ(coach.out(), "");
 }
 
 TEST(CoachProgram, MessageFileSourceNeedsItsFile)
@@ -161,6 +169,10 @@ TEST_F(CoachOnline, OnlineCoachInitThenEndsWhenTheServerFallsSilent)
 
 TEST_F(CoachOnline, TrainerInitThenStart)
 {
+    // The watchdog is armed after the start command went out, and the start is
+    // surely later than this point; when this test hears the command is up to
+    // the machine's load, so the wait is counted from here.
+    const auto launched = std::chrono::steady_clock::now();
     ChildProcess coach(RC_COACH_PROGRAM, Args({"-training", "on", "-CoachVersion", "9.1"}),
                        dir.path());
     const auto init = server.receive_on(0, kHung);
@@ -169,8 +181,10 @@ TEST_F(CoachOnline, TrainerInitThenStart)
     const auto start = server.receive_on(0, kHung);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->bytes, std::string("(start)\0", 8));
-    // No reply: the watchdog ends the trainer about two seconds after its start.
+    // No reply: the first silent period of one second marks the server silent, the
+    // second declares it dead, so the trainer lives at least two seconds.
     EXPECT_EQ(coach.wait_exit(kHung), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - launched, 2000ms);
 }
 
 TEST_F(CoachOnline, KeysFromTheCommandLineAreReported)

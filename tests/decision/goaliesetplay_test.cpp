@@ -15,6 +15,7 @@
 #include "support/decisionlog.h"
 #include "support/player/scenario.h"
 #include "support/player/serverlink.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -24,9 +25,6 @@ using testsupport::Scenario;
 using V = TVector<float>;
 
 constexpr float kGoaliesetplayEps = 1e-4f;
-constexpr int kOurFreeKick = 10;
-constexpr int kOurGoalKick = 8;
-constexpr int kPlayOn = 17;
 
 // Drops every scheme of ball handling: those of one cycle are over at the
 // next, so a later cycle's update takes them out.
@@ -58,7 +56,7 @@ protected:
     }
 
     // Me at p with the ball in my hands, mode and set-play state as given.
-    void Holding(V p, int mode = kOurFreeKick, int state = 2)
+    void Holding(V p, int mode = TeamPlayMode::kOurFreeKick, int state = 2)
     {
         sc.Me({p});
         sc.Ball({p + V(0.5f, 0.0f)});
@@ -241,12 +239,12 @@ TEST_P(GoalieFreeKick, MoveIsBlockedByItsConditions)
         int last_move;
         bool moves;
     } cases[] = {
-        {"all hold", 0.7f, kOurFreeKick, 2, 100, -1, true},
-        {"a good pass", 0.71f, kOurFreeKick, 2, 100, -1, false},
-        {"a goal kick", 0.0f, kOurGoalKick, 2, 100, -1, false},
-        {"no move left", 0.0f, kOurFreeKick, 0, 100, -1, false},
-        {"no recent sight", 0.0f, kOurFreeKick, 2, 98, -1, false},
-        {"no sight since the move", 0.0f, kOurFreeKick, 1, 100, 100, false},
+        {"all hold", 0.7f, TeamPlayMode::kOurFreeKick, 2, 100, -1, true},
+        {"a good pass", 0.71f, TeamPlayMode::kOurFreeKick, 2, 100, -1, false},
+        {"a goal kick", 0.0f, TeamPlayMode::kOurGoalKick, 2, 100, -1, false},
+        {"no move left", 0.0f, TeamPlayMode::kOurFreeKick, 0, 100, -1, false},
+        {"no recent sight", 0.0f, TeamPlayMode::kOurFreeKick, 2, 98, -1, false},
+        {"no sight since the move", 0.0f, TeamPlayMode::kOurFreeKick, 1, 100, 100, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,20 +275,24 @@ TEST_P(GoalieFreeKick, KickOutWaitsForAFreshPictureAPassAndTheCatchBan)
         float kickout_value;
         bool kicks;
     } cases[] = {
-        {"all hold", 90, 2, 100, 100, -1, kOurFreeKick, -100, 0.5f, true},
-        {"the pass too weak", 90, 2, 100, 100, -1, kOurFreeKick, -100, 0.2f, false},
-        {"the pass just enough", 90, 2, 100, 100, -1, kOurFreeKick, -100, 0.21f, true},
+        {"all hold", 90, 2, 100, 100, -1, TeamPlayMode::kOurFreeKick, -100, 0.5f, true},
+        {"the pass too weak", 90, 2, 100, 100, -1, TeamPlayMode::kOurFreeKick, -100, 0.2f, false},
+        {"the pass just enough", 90, 2, 100, 100, -1, TeamPlayMode::kOurFreeKick, -100, 0.21f,
+         true},
         // The picture is old while someone was last seen before the start;
         // more than 5 cycles into the set play that no longer matters.
-        {"old picture early", 97, 2, 95, 100, -1, kOurFreeKick, -100, 0.5f, false},
-        {"old picture, kicked", 97, 3, 95, 100, -1, kOurFreeKick, -100, 0.5f, true},
-        {"old picture late", 94, 2, 93, 100, -1, kOurFreeKick, -100, 0.5f, true},
-        {"fresh picture early", 97, 2, 98, 100, -1, kOurFreeKick, -100, 0.5f, true},
-        {"no recent sight", 90, 2, 98, 98, -1, kOurFreeKick, -100, 0.5f, false},
-        {"no recent sight, kicked", 90, 3, 98, 98, -1, kOurFreeKick, -100, 0.5f, true},
-        {"no sight since the move", 90, 2, 100, 100, 100, kOurFreeKick, -100, 0.5f, false},
-        {"catch banned", 90, 2, 100, 100, -1, kOurFreeKick, 97, 0.5f, false},
-        {"catch banned, goal kick", 90, 2, 100, 100, -1, kOurGoalKick, 97, 0.5f, true},
+        {"old picture early", 97, 2, 95, 100, -1, TeamPlayMode::kOurFreeKick, -100, 0.5f, false},
+        {"old picture, kicked", 97, 3, 95, 100, -1, TeamPlayMode::kOurFreeKick, -100, 0.5f, true},
+        {"old picture late", 94, 2, 93, 100, -1, TeamPlayMode::kOurFreeKick, -100, 0.5f, true},
+        {"fresh picture early", 97, 2, 98, 100, -1, TeamPlayMode::kOurFreeKick, -100, 0.5f, true},
+        {"no recent sight", 90, 2, 98, 98, -1, TeamPlayMode::kOurFreeKick, -100, 0.5f, false},
+        {"no recent sight, kicked", 90, 3, 98, 98, -1, TeamPlayMode::kOurFreeKick, -100, 0.5f,
+         true},
+        {"no sight since the move", 90, 2, 100, 100, 100, TeamPlayMode::kOurFreeKick, -100, 0.5f,
+         false},
+        {"catch banned", 90, 2, 100, 100, -1, TeamPlayMode::kOurFreeKick, 97, 0.5f, false},
+        {"catch banned, goal kick", 90, 2, 100, 100, -1, TeamPlayMode::kOurGoalKick, 97, 0.5f,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -337,7 +339,7 @@ TEST_P(GoalieFreeKick, KickOutPassesAndTheGoalieDoesNotCatchHisOwnKick)
         SCOPED_TRACE(c.what);
         Agent::goalie.no_catch = true;
         Agent::mediator.ResetBuffer();
-        sc.Cycle(101).PlayMode(kPlayOn);
+        sc.Cycle(101).PlayMode(TeamPlayMode::kPlayOn);
         sc.Me({{-45.0f, 0.0f}});
         if (c.opponent)
             sc.Player(15, {{-39.0f, 0.0f}});
@@ -467,7 +469,7 @@ TEST_P(GoalieFreeKick, BallOutOfReachIsWalkedToBeforeTheKickAndChasedAfter)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Agent::mediator.ResetBuffer();
-        Holding({-45.0f, 0.0f}, kOurFreeKick, c.state);
+        Holding({-45.0f, 0.0f}, TeamPlayMode::kOurFreeKick, c.state);
         sc.Ball({{-40.0f, 3.0f}});
         wm::ball.kickable_flag = false;
         Ready();

@@ -137,9 +137,9 @@ TEST(GetOptionsTest, NoOptionsGiveTheDefaults)
     EXPECT_EQ(s["goalie"], "0");
     EXPECT_EQ(s["port"], "6000");
     EXPECT_EQ(s["host"], "localhost");
-    EXPECT_EQ(s["logfile"], "logfiles\\_log_-1");
-    EXPECT_EQ(s["recfile"], "logfiles\\_rec_-1");
-    EXPECT_EQ(s["matfile"], "logfiles\\_mat_-1");
+    EXPECT_EQ(s["logfile"], "logfiles/_log_-1");
+    EXPECT_EQ(s["recfile"], "logfiles/_rec_-1");
+    EXPECT_EQ(s["matfile"], "logfiles/_mat_-1");
     EXPECT_EQ(s["musefile"], "pasmuse_-1");
     EXPECT_FLOAT_EQ(std::stof(s["turnball"]), 0.505f);
     EXPECT_NEAR(std::stof(s["safecatch"]), 1.4756f, 1e-4);

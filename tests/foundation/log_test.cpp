@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/clientparam.h"
+#include "support/diagnostics.h"
 #include "support/fakeserver.h"
 
 namespace {
@@ -337,6 +338,73 @@ TEST_F(LogFileTest, InitLogOpensTheThreeLogsWithTheirLabels)
         }
         EXPECT_EQ(lines, 20000) << e.file;
     }
+}
+
+// The player's logs with the folder they are named into: made when missing,
+// and when it cannot be made, one diagnostic and every log closed.
+class LogFolderTest : public LogFileTest {
+protected:
+    void SetUp() override
+    {
+        CloseAll();
+        ClientParam::do_log = true;
+        ClientParam::do_rec = true;
+        ClientParam::do_mat = true;
+        ClientParam::do_offclient = false;
+    }
+
+    void TearDown() override { CloseAll(); }
+
+    static void CloseAll()
+    {
+        Log::rec.CloseFile();
+        Log::recmsg.CloseFile();
+        Log::logmat.CloseFile();
+    }
+
+    // Names the three logs "<folder>/T_log_2" and so on, opens them and
+    // returns what was reported meanwhile.
+    static std::string InitLogIn(const std::string& folder)
+    {
+        std::snprintf(ClientParam::logfile, sizeof(ClientParam::logfile), "%s/T_log_2",
+                      folder.c_str());
+        std::snprintf(ClientParam::recfile, sizeof(ClientParam::recfile), "%s/T_rec_2",
+                      folder.c_str());
+        std::snprintf(ClientParam::matfile, sizeof(ClientParam::matfile), "%s/T_mat_2",
+                      folder.c_str());
+        return testsupport::Diagnostics([] { Log::InitLog(); });
+    }
+};
+
+TEST_F(LogFolderTest, AMissingFolderIsMadeWithTheLogsInside)
+{
+    EXPECT_EQ(InitLogIn(dir.file("logs/game")), "");
+    EXPECT_TRUE(Log::rec.IsOpen());
+    EXPECT_TRUE(Log::recmsg.IsOpen());
+    EXPECT_TRUE(Log::logmat.IsOpen());
+    Log::logmat.LogAction(0, "x");
+    Log::Flush();
+    EXPECT_EQ(dir.read("logs/game/T_mat_2"), "(p-1,t0)[Init]x\n");
+    EXPECT_EQ(FileSize(dir.file("logs/game/T_log_2")), 0);
+}
+
+TEST_F(LogFolderTest, AFolderThatCannotBeMadeIsReportedOnceAndTheLogsStayClosed)
+{
+    dir.write("logs", "a file where the folder would be");
+    for (const std::string& folder : {dir.file("logs"), dir.file("logs/deeper")}) {
+        CloseAll();
+        const std::string said = InitLogIn(folder);
+        EXPECT_FALSE(Log::rec.IsOpen()) << folder;
+        EXPECT_FALSE(Log::recmsg.IsOpen()) << folder;
+        EXPECT_FALSE(Log::logmat.IsOpen()) << folder;
+        Log::logmat.LogAction(0, "nowhere to go");
+        const std::string line = "cannot make the log folder " + folder;
+        EXPECT_EQ(said.find(line), 0u) << said;
+        EXPECT_EQ(said.find(line, 1), std::string::npos) << "once: " << said;
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back(), '\n') << said;
+    }
+    EXPECT_EQ(dir.read("logs"), "a file where the folder would be");
 }
 
 }  // namespace

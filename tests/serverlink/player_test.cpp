@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ struct PlayerRun {
         ASSERT_TRUE(server.receive_starting("(clang", kHung));
     }
 
-    // The nine messages the server sends after its reply.
-    void send_parameters(int count = 9)
+    // The nine messages the server sends after its reply, or those of them
+    // from the first given up to the count.
+    void send_parameters(int count = 9, int first = 0)
     {
         const std::vector<std::string> messages = {
             "(server_param (simulator_step 100)(send_step 150)(sense_body_step 100)"
@@ -59,7 +61,7 @@ struct PlayerRun {
             "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)(kickable_margin 0.7)"
             "(kick_rand 0)(extra_stamina 0)(effort_max 1)(effort_min 0.6))",
         };
-        for (int i = 0; i < count; ++i) {
+        for (int i = first; i < count; ++i) {
             const std::string& m = i < 3 ? messages[i] : messages[2];
             server.send(m);
         }
@@ -152,11 +154,36 @@ TEST(PlayerProgram, EightOfTheNineMessagesFailTheStart)
     run.start({});
     ASSERT_TRUE(run.server.receive_on(0, kHung));
     run.server.send("(init r 4 play_on)");
-    run.send_parameters(8);
+    run.send_parameters(7);
+    // The ninth wait begins once the eighth message has been read, so surely
+    // after this point: ten silent receive waits of 100 ms, then the start fails.
+    const auto before_eighth = std::chrono::steady_clock::now();
+    run.send_parameters(8, 7);
     auto status = run.player->wait_exit(kHung);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - before_eighth, 1000ms);
     EXPECT_FALSE(run.server.receive_starting("(clang", 100ms));
+}
+
+TEST(PlayerProgram, LogsGoIntoTheLogFolderMadeWhenMissing)
+{
+    namespace fs = std::filesystem;
+    for (const bool blocked : {false, true}) {
+        PlayerRun run;
+        if (blocked) {
+            run.dir.write("logfiles", "");
+        }
+        run.start({"-do_mat", "on"});
+        // Blocked or not, the start goes on to its clang request.
+        run.handshake();
+        // The record is open from the init reply on; its lines wait in its buffer.
+        const std::string out = run.player->out();
+        EXPECT_EQ(fs::is_regular_file(run.dir.file("logfiles/T_mat_3")), !blocked) << out;
+        EXPECT_EQ(out.find("cannot make the log folder logfiles") != std::string::npos, blocked)
+            << out;
+        run.player->kill_now();
+    }
 }
 
 TEST(PlayerProgram, UniformNumberOutsideTheTeamFailsTheStart)
