@@ -124,7 +124,7 @@ void Distributions()
     for (const Kind kind : {Kind::Shot, Kind::Pass, Kind::Far}) {
         std::mt19937 rng(20261215u + static_cast<unsigned>(kind));
         std::vector<double> microseconds;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < bench::SetSize(300); ++i) {
             GoalieScene(sc, kind, rng);
             microseconds.push_back(bench::Micro(Decide));
         }
