@@ -51,6 +51,12 @@ public:
     }
 };
 
+bool Smoke()
+{
+    const char* value = std::getenv("RC_BENCH_SMOKE");
+    return value != nullptr && std::strcmp(value, "") != 0 && std::strcmp(value, "0") != 0;
+}
+
 }  // namespace
 
 void Row(const std::string& what, const std::string& figure, double value, const std::string& unit)
@@ -67,12 +73,6 @@ void Distribution(const std::string& what, std::vector<double> microseconds)
     Row(what, "p50", Quantile(microseconds, 0.50), "us");
     Row(what, "p99", Quantile(microseconds, 0.99), "us");
     Row(what, "max", microseconds.back(), "us");
-}
-
-bool Smoke()
-{
-    const char* value = std::getenv("RC_BENCH_SMOKE");
-    return value != nullptr && std::strcmp(value, "") != 0 && std::strcmp(value, "0") != 0;
 }
 
 int SetSize(int full)
