@@ -108,6 +108,8 @@ struct PerMatch {
 };
 PerMatch analysis;
 PerMatch coach;
+// The cycles of the replayed match.
+int match_cycles = 0;
 
 void Measure(benchmark::State& state, std::size_t (*match)(), PerMatch& figures)
 {
@@ -125,7 +127,7 @@ void Measure(benchmark::State& state, std::size_t (*match)(), PerMatch& figures)
     const double matches = static_cast<double>(state.iterations());
     figures.wall = wall / matches;
     figures.cpu = cpu / matches;
-    state.SetItemsProcessed(state.iterations() * 6000);
+    state.SetItemsProcessed(state.iterations() * match_cycles);
     state.counters["events"] = static_cast<double>(events);
 }
 
@@ -161,6 +163,8 @@ int main(int argc, char** argv)
         return 1;
     }
     testsupport::MatchScript script;
+    script.cycles = bench::SetSize(script.cycles);
+    match_cycles = script.cycles;
     const std::string log = folder + "/match.rcg";
     {
         std::ofstream out(log, std::ios::binary);

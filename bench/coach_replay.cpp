@@ -66,6 +66,7 @@ int main()
         std::ofstream out(dir + "/coach.log", std::ios::binary);
         testsupport::MatchScript script;
         script.right = "Coach";  // the coach's own team name: it coaches the right side
+        script.cycles = bench::SetSize(script.cycles);
         out << testsupport::WriteScriptedMatch(script).log.bytes();
     }
     // The median of a few runs, so that one run slowed by other work does not count.

@@ -26,7 +26,7 @@ using testsupport::ObjectState;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 
-constexpr int kScenes = 500;
+const int kScenes = bench::SetSize(500);
 
 enum class Scene { MidfieldHolder, NearTheirGoal, WithoutBall, FreeKickExecutor, FreeMateAhead };
 

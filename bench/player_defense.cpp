@@ -120,7 +120,8 @@ void DefenderDistribution()
     std::mt19937 rng(20261215u);
     std::vector<double> microseconds;
     double pairings = 0.0;
-    for (int i = 0; i < 500; ++i) {
+    const int scenes = bench::SetSize(500);
+    for (int i = 0; i < scenes; ++i) {
         DefenceScene(sc, rng);
         Agent::mediator.ResetBuffer();
         const auto start = std::chrono::steady_clock::now();
@@ -131,7 +132,7 @@ void DefenderDistribution()
     }
     bench::Distribution("player Positioning::Defense: 500 seeded scenes", microseconds);
     bench::Row("player Positioning::Defense: 500 seeded scenes", "pairings searched (mean)",
-               pairings / 500, "");
+               pairings / scenes, "");
 }
 
 }  // namespace

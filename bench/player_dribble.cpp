@@ -23,7 +23,7 @@ using testsupport::ObjectState;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 
-constexpr int kScenes = 300;
+const int kScenes = bench::SetSize(300);
 
 using bench::Micro;
 

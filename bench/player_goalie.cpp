@@ -121,10 +121,11 @@ void Distributions()
 {
     Scenario sc(100, 'l', 1, true);
     LoadNets();
+    const int scenes = bench::SetSize(300);
     for (const Kind kind : {Kind::Shot, Kind::Pass, Kind::Far}) {
         std::mt19937 rng(20261215u + static_cast<unsigned>(kind));
         std::vector<double> microseconds;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < scenes; ++i) {
             GoalieScene(sc, kind, rng);
             microseconds.push_back(bench::Micro(Decide));
         }

@@ -26,7 +26,7 @@ using testsupport::Scenario;
 using testsupport::SelfState;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWorlds = 500;
+const int kWorlds = bench::SetSize(500);
 
 double Micro(Clock::duration d)
 {

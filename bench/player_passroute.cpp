@@ -16,7 +16,7 @@ namespace {
 using testsupport::PlayerState;
 using testsupport::Scenario;
 
-constexpr int kScenes = 1000;
+const int kScenes = bench::SetSize(1000);
 
 void PassSearch()
 {

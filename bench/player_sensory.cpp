@@ -3,7 +3,6 @@
 // seeded sights.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -58,44 +57,83 @@ std::string Sight(int cycle, std::mt19937& rng)
     return text + ")";
 }
 
+// The server's clock. It runs on through all the runs of every benchmark here: a cycle
+// older than the last see is one the player no longer reads.
+int next_cycle = 1;
+
 Sensory& Ready()
 {
     ServerParam::instance().sim_st = 100;
     Sensory& sensory = Perceptron::sensory;
-    sensory.Parse("(sense_body 1 (view_mode high normal))");
+    const std::string first =
+        "(sense_body " + std::to_string(next_cycle++) + " (view_mode high normal))";
+    sensory.Parse(first.c_str());
     return sensory;
 }
 
-// One sense_body per cycle, as the server sends them: a repeated cycle would stand for a
-// stopped clock, which shifts every history back.
+// Sights the player dropped unread as a datagram delivered twice: a figure
+// over them measures the drop, not the parse.
+long sights_dropped = 0;
+
+// The parse of one see as the player does it on its arrival. Every benchmark of the
+// sight goes through here.
+void ParseSee(Sensory& sensory, const std::string& text)
+{
+    sensory.Parse(text.c_str());
+    if (!sensory.LastMsgIsSight())
+        ++sights_dropped;
+}
+
+// Texts of a new cycle each, made ahead of their calls, batch by batch: the same text
+// again within a cycle is a datagram the network delivered twice, which the player drops
+// unread, and a repeated cycle would stand for a stopped clock, which shifts every
+// history back.
+class Arrivals {
+public:
+    explicit Arrivals(std::string (*make)(int cycle)) : make_(make) {}
+
+    // The next text; refills the batch out of the timing when it is used up.
+    const std::string& Next(benchmark::State& state)
+    {
+        if (next_ == texts_.size()) {
+            state.PauseTiming();
+            texts_.clear();
+            for (int i = 0; i < kBatch; ++i)
+                texts_.push_back(make_(next_cycle++));
+            next_ = 0;
+            state.ResumeTiming();
+        }
+        return texts_[next_++];
+    }
+
+private:
+    static constexpr int kBatch = 4096;
+    std::string (*make_)(int);
+    std::vector<std::string> texts_;
+    std::size_t next_ = 0;
+};
+
+// One sense_body per cycle, as the server sends them.
 void SenseBody(benchmark::State& state)
 {
     Sensory& sensory = Ready();
-    constexpr int kBatch = 4096;
-    std::vector<std::string> texts;
-    int cycle = 2;
-    std::size_t next = 0;
-    for (auto _ : state) {
-        if (next == texts.size()) {
-            state.PauseTiming();
-            texts.clear();
-            for (int i = 0; i < kBatch; ++i)
-                texts.push_back("(sense_body " + std::to_string(cycle++) + kSenseBody);
-            next = 0;
-            state.ResumeTiming();
-        }
-        sensory.Parse(texts[next++].c_str());
-    }
+    Arrivals arrivals(
+        [](int cycle) { return "(sense_body " + std::to_string(cycle) + kSenseBody; });
+    for (auto _ : state)
+        sensory.Parse(arrivals.Next(state).c_str());
 }
 BENCHMARK(SenseBody)->Name("player Sensory::Parse: sense_body")->Unit(benchmark::kMicrosecond);
 
+// One see per cycle; the sight of every cycle the same scene, at seeded places.
 void See(benchmark::State& state)
 {
     Sensory& sensory = Ready();
-    std::mt19937 rng(15u);
-    const std::string text = Sight(1234, rng);
+    Arrivals arrivals([](int cycle) {
+        std::mt19937 rng(15u);
+        return Sight(cycle, rng);
+    });
     for (auto _ : state)
-        sensory.Parse(text.c_str());
+        ParseSee(sensory, arrivals.Next(state));
 }
 BENCHMARK(See)
     ->Name("player Sensory::Parse: see, 20 players, ball, 30 flags")
@@ -107,15 +145,11 @@ void SeeDistribution()
     Sensory& sensory = Ready();
     std::mt19937 rng(20261215u);
     std::vector<std::string> sights;
-    for (int cycle = 2; cycle < 1002; ++cycle)
-        sights.push_back(Sight(cycle, rng));
+    for (int i = 0; i < bench::SetSize(1000); ++i)
+        sights.push_back(Sight(next_cycle++, rng));
     std::vector<double> microseconds;
-    for (const std::string& text : sights) {
-        const auto start = std::chrono::steady_clock::now();
-        sensory.Parse(text.c_str());
-        const auto took = std::chrono::steady_clock::now() - start;
-        microseconds.push_back(std::chrono::duration<double, std::micro>(took).count());
-    }
+    for (const std::string& text : sights)
+        microseconds.push_back(bench::Micro([&] { ParseSee(sensory, text); }));
     bench::Distribution("player Sensory::Parse: see, 1,000 seeded sights", microseconds);
 }
 
@@ -125,5 +159,10 @@ int main(int argc, char** argv)
 {
     const int status = bench::RunRegistered(argc, argv);
     SeeDistribution();
+    if (sights_dropped > 0) {
+        std::fprintf(stderr, "player_sensory: %ld sights were dropped, not parsed\n",
+                     sights_dropped);
+        return 1;
+    }
     return status;
 }

@@ -20,7 +20,7 @@ using testsupport::ObjectState;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 
-constexpr int kScenes = 1000;
+const int kScenes = bench::SetSize(1000);
 
 const std::string kRoot = RC_SOURCE_DIR;
 

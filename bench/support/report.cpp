@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace bench {
 
@@ -48,6 +51,12 @@ public:
     }
 };
 
+bool Smoke()
+{
+    const char* value = std::getenv("RC_BENCH_SMOKE");
+    return value != nullptr && std::strcmp(value, "") != 0 && std::strcmp(value, "0") != 0;
+}
+
 }  // namespace
 
 void Row(const std::string& what, const std::string& figure, double value, const std::string& unit)
@@ -66,9 +75,21 @@ void Distribution(const std::string& what, std::vector<double> microseconds)
     Row(what, "max", microseconds.back(), "us");
 }
 
+int SetSize(int full)
+{
+    return Smoke() ? std::max(1, full / 100) : full;
+}
+
 int RunRegistered(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // A smoke run's minimum time comes first: the program's own arguments still count.
+    std::vector<char*> args(argv, argv + argc);
+    char brief[] = "--benchmark_min_time=0.001";
+    if (Smoke() && !args.empty())
+        args.insert(args.begin() + 1, brief);
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
     RowReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

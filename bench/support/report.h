@@ -17,8 +17,15 @@ void Distribution(const std::string& what, std::vector<double> microseconds);
 
 // Runs the Google Benchmark cases registered in the program and writes one row per
 // case: the CPU time per call (the wall time for a case that asks for real time), and
-// the items per second when the case counts items.
+// the items per second when the case counts items. In a smoke run (below) each case
+// runs for a moment only.
 int RunRegistered(int argc, char** argv);
+
+// The size of a seeded set (scenes, sights, cycles of a match) that measures `full`:
+// itself, and a hundredth of it (at least 1) in a smoke run. A smoke run is one whose
+// environment sets RC_BENCH_SMOKE (the test command runs every program so, to see that
+// it runs; its figures say nothing then).
+int SetSize(int full);
 
 // How long one call took, in microseconds.
 template <class F>
