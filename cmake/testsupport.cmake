@@ -25,7 +25,9 @@ function(rc_test_support_libraries)
     add_library(playersupport STATIC ${player_support_sources})
     target_include_directories(playersupport PUBLIC ${CMAKE_SOURCE_DIR}
                                ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(playersupport PUBLIC playercore testsupport GTest::gtest
-                          Threads::Threads)
+    # What the server carries out comes from the test simulator's own reading of a
+    # command (a build without the simulator links no program that asks).
+    target_link_libraries(playersupport PUBLIC playercore testsupport
+                          $<TARGET_NAME_IF_EXISTS:simcore> GTest::gtest Threads::Threads)
   endif()
 endfunction()

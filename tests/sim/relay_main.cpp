@@ -1,5 +1,5 @@
 // The relay program: clients talk to it as to the simulator; it loses and
-// duplicates the simulator's datagrams under a seed.
+// duplicates the simulator's datagrams, and the clients', under a seed.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +21,13 @@ void OnSignal(int)
 
 void Usage()
 {
-    std::fputs("usage: simrelay --to PORT [--port P] [--loss F] [--duplicate F] [--seed N]\n"
+    std::fputs("usage: simrelay --to PORT [--port P] [--loss F] [--duplicate F]\n"
+               "                [--client-loss F] [--client-duplicate F] [--seed N]\n"
                "                [--idle-exit MS]\n"
-               "Shares F from 0 to 1. The port in use is printed as \"relay port P\";\n"
-               "the counts when it ends. It ends on a signal, or after MS of silence\n"
-               "once traffic began (default 3000; 0: never).\n",
+               "Shares F from 0 to 1: --loss and --duplicate of the simulator's datagrams,\n"
+               "--client-loss and --client-duplicate of the clients'. The port in use is\n"
+               "printed as \"relay port P\"; the counts each way when it ends. It ends on\n"
+               "a signal, or after MS of silence once traffic began (default 3000; 0: never).\n",
                stderr);
 }
 
@@ -59,9 +61,13 @@ int main(int argc, char** argv)
         else if (a == "--idle-exit" && ok && (ok = sim::ToLong(v, 0, 3600000, &n)))
             idle = n;
         else if (a == "--loss" && ok)
-            ok = ToShare(v, &options.loss);
+            ok = ToShare(v, &options.to_clients.loss);
         else if (a == "--duplicate" && ok)
-            ok = ToShare(v, &options.duplicate);
+            ok = ToShare(v, &options.to_clients.duplicate);
+        else if (a == "--client-loss" && ok)
+            ok = ToShare(v, &options.to_server.loss);
+        else if (a == "--client-duplicate" && ok)
+            ok = ToShare(v, &options.to_server.duplicate);
         else
             ok = false;
         if (!ok) {
@@ -70,7 +76,8 @@ int main(int argc, char** argv)
         }
         ++i;
     }
-    if (options.server_port == 0 || options.loss + options.duplicate > 1.0) {
+    const auto over = [](const sim::Shares& s) { return s.loss + s.duplicate > 1.0; };
+    if (options.server_port == 0 || over(options.to_clients) || over(options.to_server)) {
         Usage();
         return 2;
     }
@@ -84,8 +91,13 @@ int main(int argc, char** argv)
         relay.run(static_cast<int>(idle));
         running = nullptr;
         const sim::RelayCounts c = relay.counts();
-        std::printf("relay to_server %ld to_clients %ld lost %ld duplicated %ld refused %ld\n",
-                    c.to_server, c.to_clients, c.lost, c.duplicated, c.refused);
+        const auto print = [](const char* way, const sim::DirectionCounts& d) {
+            std::printf("relay %s passed %ld lost %ld duplicated %ld\n", way, d.passed, d.lost,
+                        d.duplicated);
+        };
+        print("to_server", c.to_server);
+        print("to_clients", c.to_clients);
+        std::printf("relay refused %ld\n", c.refused);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -97,6 +97,17 @@ std::optional<Command> ParseCommand(std::string_view text)
     return cmd;
 }
 
+bool IsBodyCommand(std::string_view text)
+{
+    const auto cmd = ParseCommand(text);
+    if (!cmd)
+        return false;
+    for (const char* name : {"dash", "turn", "kick", "catch", "move", "tackle"})
+        if (cmd->name == name)
+            return true;
+    return false;
+}
+
 std::optional<double> Number(const std::string& token)
 {
     if (token.empty() || token.size() > 64)

@@ -64,9 +64,19 @@ long Receive(int fd, char* buf, std::size_t size, std::uint16_t& from)
     return static_cast<long>(got);
 }
 
+// The clients' direction draws from a generator of its own, so the fates of
+// the simulator's datagrams under a seed do not depend on the clients' shares.
+std::mt19937 UpstreamRandom(std::uint32_t seed)
+{
+    std::seed_seq s{seed, 1u};
+    return std::mt19937(s);
+}
+
 }  // namespace
 
-UdpRelay::UdpRelay(const RelayOptions& options) : options_(options), random_(options.seed)
+UdpRelay::UdpRelay(const RelayOptions& options)
+    : options_(options), up_{options.to_server, UpstreamRandom(options.seed), {}},
+      down_{options.to_clients, std::mt19937(options.seed), {}}
 {
     listen_ = BoundSocket(options.port);
     if (listen_ < 0)
@@ -87,14 +97,23 @@ UdpRelay::~UdpRelay()
         ::close(listen_);
 }
 
-int UdpRelay::copies()
+int UdpRelay::copies(Direction& d, bool untouched)
 {
-    const double u = uniform_(random_);
-    if (u < options_.loss)
-        return 0;
-    if (u < options_.loss + options_.duplicate)
-        return 2;
-    return 1;
+    int k = 1;
+    if (!untouched) {
+        const double u = uniform_(d.random);
+        if (u < d.shares.loss)
+            k = 0;
+        else if (u < d.shares.loss + d.shares.duplicate)
+            k = 2;
+    }
+    if (k == 0)
+        ++d.counts.lost;
+    else
+        ++d.counts.passed;
+    if (k == 2)
+        ++d.counts.duplicated;
+    return k;
 }
 
 void UdpRelay::from_client(int fd, Link* known)
@@ -103,12 +122,12 @@ void UdpRelay::from_client(int fd, Link* known)
     std::uint16_t from = 0;
     const long n = Receive(fd, buf, sizeof(buf), from);
     if (n < 0) {
-        ++counts_.refused;
+        ++refused_;
         return;
     }
     Link* link = known;
     if (link != nullptr && from != link->client_port) {
-        ++counts_.refused;
+        ++refused_;
         return;
     }
     if (link == nullptr) {
@@ -118,24 +137,26 @@ void UdpRelay::from_client(int fd, Link* known)
     }
     if (link == nullptr) {
         if (static_cast<int>(links_.size()) >= options_.max_clients) {
-            ++counts_.refused;
+            ++refused_;
             return;
         }
         Link l;
         l.client_port = from;
         l.upstream = BoundSocket(0);
         if (l.upstream < 0) {
-            ++counts_.refused;
+            ++refused_;
             return;
         }
         links_.push_back(l);
         link = &links_.back();
     }
     // Init and reconnect go to the init port, the rest to the client's port.
-    const std::uint16_t to =
-        fd == listen_ || link->server_port == 0 ? options_.server_port : link->server_port;
-    SendTo(link->upstream, to, buf, static_cast<std::size_t>(n));
-    ++counts_.to_server;
+    const bool to_init = fd == listen_ || link->server_port == 0;
+    const std::uint16_t to = to_init ? options_.server_port : link->server_port;
+    const bool untouched = to_init || link->from_client++ < options_.untouched;
+    const int k = copies(up_, untouched);
+    for (int i = 0; i < k; ++i)
+        SendTo(link->upstream, to, buf, static_cast<std::size_t>(n));
 }
 
 void UdpRelay::from_server(Link& link)
@@ -144,28 +165,21 @@ void UdpRelay::from_server(Link& link)
     std::uint16_t from = 0;
     const long n = Receive(link.upstream, buf, sizeof(buf), from);
     if (n < 0) {
-        ++counts_.refused;
+        ++refused_;
         return;
     }
     if (link.downstream < 0) {
         link.downstream = BoundSocket(0);
         if (link.downstream < 0) {
-            ++counts_.refused;
+            ++refused_;
             return;
         }
     }
     if (from != options_.server_port)
         link.server_port = from;
-    const int k = link.from_server++ < options_.untouched ? 1 : copies();
-    if (k == 0) {
-        ++counts_.lost;
-        return;
-    }
+    const int k = copies(down_, link.from_server++ < options_.untouched);
     for (int i = 0; i < k; ++i)
         SendTo(link.downstream, link.client_port, buf, static_cast<std::size_t>(n));
-    ++counts_.to_clients;
-    if (k == 2)
-        ++counts_.duplicated;
 }
 
 bool UdpRelay::poll(int max_wait_ms)

@@ -1,9 +1,9 @@
 // A UDP relay between clients and the simulator on 127.0.0.1 that loses and
-// duplicates what the simulator sends, under a seed: for matches over a poor
-// network. Each client gets its own pair of sockets: one toward the
-// simulator, and one toward the client that takes the place of the
+// duplicates datagrams under a seed, each way with its own shares: for
+// matches over a poor network. Each client gets its own pair of sockets: one
+// toward the simulator, and one toward the client that takes the place of the
 // simulator's port for that client, so a client sees the relay exactly as it
-// would see the simulator. What the clients send passes untouched.
+// would see the simulator.
 #pragma once
 
 #include <atomic>
@@ -13,24 +13,38 @@
 
 namespace sim {
 
+// What becomes of one direction's datagrams: the share lost, and the share
+// sent twice. A datagram's fate is drawn once: lost below loss, twice below
+// loss + duplicate, else once.
+struct Shares {
+    double loss = 0.0;
+    double duplicate = 0.0;
+};
+
 struct RelayOptions {
     std::uint16_t port = 0;         // where clients send their init; 0: any free port
     std::uint16_t server_port = 0;  // the simulator's init port
-    double loss = 0.0;              // the share of the simulator's datagrams dropped
-    double duplicate = 0.0;         // the share sent twice (of those not dropped)
-    std::uint32_t seed = 1;
-    int max_clients = 32;  // datagrams from further clients are dropped
-    // The first datagrams of the simulator to each client (its handshake:
-    // the init reply and the parameter messages) pass untouched.
+    Shares to_clients;              // the simulator's datagrams
+    Shares to_server;               // the clients' datagrams
+    std::uint32_t seed = 1;         // each direction draws from its own generator
+    int max_clients = 32;           // datagrams from further clients are dropped
+    // Each way, the first datagrams between a client and the simulator (the
+    // handshake: the init, its reply and the parameter messages) pass
+    // untouched; so do inits and reconnects to the init port.
     int untouched = 10;
 };
 
-struct RelayCounts {
-    long to_server = 0;   // datagrams passed on to the simulator
-    long to_clients = 0;  // datagrams of the simulator passed on once or twice
+// One direction's datagrams.
+struct DirectionCounts {
+    long passed = 0;  // passed on once or twice
     long lost = 0;
     long duplicated = 0;
-    long refused = 0;  // from an unknown sender, beyond max_clients, or too long
+};
+
+struct RelayCounts {
+    DirectionCounts to_server;   // the clients' datagrams
+    DirectionCounts to_clients;  // the simulator's
+    long refused = 0;            // from an unknown sender, beyond max_clients, or too long
 };
 
 class UdpRelay {
@@ -51,7 +65,7 @@ public:
     void run(int idle_ms);
     void stop() { stop_ = true; }
 
-    RelayCounts counts() const { return counts_; }
+    RelayCounts counts() const { return {up_.counts, down_.counts, refused_}; }
 
     static constexpr std::size_t kBufferSize = 8192;
 
@@ -62,20 +76,30 @@ private:
         int downstream = -1;            // toward the client, once the simulator answered
         std::uint16_t server_port = 0;  // the simulator's port for this client
         int from_server = 0;            // datagrams of the simulator so far
+        int from_client = 0;            // datagrams of the client to its port so far
+    };
+
+    // One direction's shares, generator and counts.
+    struct Direction {
+        Shares shares;
+        std::mt19937 random;
+        DirectionCounts counts;
     };
 
     void from_client(int fd, Link* known);
     void from_server(Link& link);
-    // How many times the next datagram of the simulator goes out: 0, 1 or 2.
-    int copies();
+    // How many times a datagram goes out (0, 1 or 2), counted in its
+    // direction; one of the handshake (untouched) goes out once.
+    int copies(Direction& d, bool untouched);
 
     RelayOptions options_;
     int listen_ = -1;
     std::uint16_t port_ = 0;
     std::vector<Link> links_;
-    std::mt19937 random_;
+    Direction up_;    // toward the simulator
+    Direction down_;  // toward the clients
     std::uniform_real_distribution<double> uniform_{0.0, 1.0};
-    RelayCounts counts_;
+    long refused_ = 0;
     std::atomic<bool> stop_{false};
     bool seen_traffic_ = false;
 };

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/command.h"
+#include "core/params.h"
 #include "core/pitch.h"
 
 namespace sim {
@@ -13,9 +15,8 @@ namespace sim {
 namespace {
 
 constexpr double kGoalLine = kPitchHalfLength;
-// The goal mouth and the ball's decay of the simulator's parameters.
-constexpr double kGoalHalfWidth = 7.01;
-constexpr double kBallDecay = 0.94;
+// The simulator's parameters: the goal mouth and the ball's decay.
+const Params kParams;
 // Beyond this distance from the centre line the ball counts as played wide.
 constexpr double kWide = 10.0;
 
@@ -34,17 +35,6 @@ int Unum(const std::string& text)
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
     return end != text.c_str() && *end == '\0' && v >= 1 && v <= 11 ? static_cast<int>(v) : 0;
-}
-
-bool IsBodyCommand(const std::string& command)
-{
-    for (const char* name : {"(dash", "(turn", "(kick", "(catch", "(move", "(tackle"}) {
-        const std::size_t n = std::char_traits<char>::length(name);
-        if (command.compare(0, n, name) == 0 &&
-            (command.size() == n || command[n] == ' ' || command[n] == ')'))
-            return true;
-    }
-    return false;
 }
 
 // A set play with the side it names: "free_kick_l" gives free_kick and 0.
@@ -156,7 +146,8 @@ bool MatchSummary::IsShot(int side, double x, double y, double vx, double vy)
     const double speed = std::hypot(vx, vy);
     const double path = speed * t;
     // The ball rolls speed / (1 - decay) in all; it must get there and between the posts.
-    return std::fabs(at_line) <= kGoalHalfWidth && path <= speed / (1.0 - kBallDecay);
+    return std::fabs(at_line) <= kParams.goal_width / 2.0 &&
+           path <= speed / (1.0 - kParams.ball_decay);
 }
 
 std::string MatchSummary::role(int unum) const

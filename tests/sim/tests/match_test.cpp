@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/command.h"
 #include "simtest.h"
 
 using simtest::Harness;
@@ -505,4 +506,35 @@ TEST(Repeatability, OneSeedAndOneScriptGiveOneLog)
               std::string::npos);
     EXPECT_NE(first.find("referee kick_off_l"), std::string::npos);
     EXPECT_NE(first.find("pos b 0 0; l 1 "), std::string::npos);
+}
+
+// What the summary and the player's tests count as a body command is what the
+// match carries out one of a cycle: each well-formed text, then a turn in the
+// same cycle.
+TEST(Commands, TheBodyCommandsAreThoseTheMatchCarriesOutOneOfACycle)
+{
+    const struct {
+        const char* text;
+        bool body;
+    } cases[] = {
+        {"(dash 100)", true},          {"(turn 30)", true},       {"(kick 50 0)", true},
+        {"(catch 0)", true},           {"(move -10 0)", true},    {"(tackle 50)", true},
+        {"( dash 100 )", true},        {"(turn_neck 30)", false}, {"(say hi)", false},
+        {"(change_view wide)", false}, {"(pointto 10 0)", false}, {"(attentionto our 2)", false},
+        {"(dashes 100)", false},       {"(dash 100", false},
+    };
+    for (const auto& k : cases) {
+        std::ostringstream log;
+        auto o = Options();
+        o.log = &log;
+        Harness h(o);
+        const int p = h.player("A");
+        h.send(p, k.text);
+        h.send(p, "(turn 0)");
+        const bool second =
+            log.str().find("not_carried_out l 1 (turn 0): a second body command in the cycle") !=
+            std::string::npos;
+        EXPECT_EQ(second, k.body) << k.text << "\n" << log.str();
+        EXPECT_EQ(sim::IsBodyCommand(k.text), k.body) << k.text;
+    }
 }

@@ -15,14 +15,6 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-bool IsBodyCommand(const std::string& text)
-{
-    for (const char* p : {"(kick ", "(dash ", "(turn ", "(tackle ", "(catch ", "(move "})
-        if (StartsWith(text, p))
-            return true;
-    return false;
-}
-
 std::string Join(const std::vector<std::string>& texts)
 {
     std::string out;

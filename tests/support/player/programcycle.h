@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/geometry.h"
+#include "sim/core/command.h"
 #include "support/fakeserver.h"
 
 namespace testsupport {
@@ -16,8 +17,9 @@ namespace testsupport {
 // Whether the text starts with prefix.
 bool StartsWith(const std::string& text, const char* prefix);
 
-// The commands of which the server carries out one a cycle.
-bool IsBodyCommand(const std::string& text);
+// The commands of which the server carries out one a cycle, as the test
+// simulator judges them.
+using sim::IsBodyCommand;
 
 // The texts one a line, for failure messages.
 std::string Join(const std::vector<std::string>& texts);
