@@ -413,6 +413,46 @@ std::string ZSensory(const char* text)
 
 }  // namespace
 
+// Two sees in a cycle (a narrow view at a 100 ms step) must not both ask:
+// the server takes the first view change of a cycle and refuses a second.
+// The one taken is the view mode the see timing counts with.
+TEST_F(ViewChange, AtMostOneACycleAndTheOneTakenIsBelieved)
+{
+    s_.Initialize();
+    s_.SetDesireView(VW_Wide, VQ_High);
+    World::stopwatch.Setcachetime();
+    s_.Parse("(sense_body 2001 (view_mode high normal))");
+    EXPECT_EQ(s_.MySightInterval(), 150);
+    clock_.AdvanceMs(10);
+    World::stopwatch.Setcachetime();
+    s_.Parse("(see 2001 ((b) 10 0))");
+    auto first = server_.receive(10s);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->bytes, ZSensory("(change_view wide high)"));
+    EXPECT_EQ(s_.MySightInterval(), 300);
+    EXPECT_EQ(s_.LastRequestedWidth, VW_Wide);
+    // A second see of the cycle, and the control thread's own wish: no more.
+    clock_.AdvanceMs(40);
+    World::stopwatch.Setcachetime();
+    s_.SetDesireView(VW_Normal, VQ_High);
+    s_.Parse("(see 2001 ((b) 9 0))");
+    s_.change_view(VW_Narrow, VQ_High);
+    EXPECT_FALSE(server_.receive(200ms));
+    EXPECT_EQ(s_.MySightInterval(), 300);
+    EXPECT_EQ(s_.LastRequestedWidth, VW_Wide);
+    // The next cycle may ask again.
+    clock_.AdvanceMs(50);
+    World::stopwatch.Setcachetime();
+    s_.Parse("(sense_body 2002 (view_mode high wide))");
+    clock_.AdvanceMs(10);
+    World::stopwatch.Setcachetime();
+    s_.Parse("(see 2002 ((b) 10 0))");
+    auto second = server_.receive(10s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->bytes, ZSensory("(change_view normal high)"));
+    EXPECT_EQ(s_.MySightInterval(), 150);
+}
+
 TEST_F(ViewChange, WhenANarrowOrNormalViewIsAskedFor)
 {
     ServerParam::instance().send_st = 150;
