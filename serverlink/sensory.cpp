@@ -224,6 +224,12 @@ bool Sensory::Receive(const char* msg)
         VIEWWIDTH width = believed_width;
         VIEWQUALITY quality = believed_quality;
         ReadViewMode(p, width, quality, false);
+        // A view change of the cycle this sense_body closes that it does not
+        // show yet may still reach the server in the new cycle, which would
+        // refuse a second one: none goes out in the new cycle.
+        const long closing = senses_received;
+        if (view_changed_at == closing && (width != believed_width || quality != believed_quality))
+            view_changed_at = closing + 1;
         believed_width = width;
         believed_quality = quality;
         break;

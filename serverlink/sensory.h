@@ -212,7 +212,9 @@ private:
     std::atomic<long> senses_received{0};
     std::atomic<VIEWWIDTH> believed_width{VW_Normal};
     std::atomic<VIEWQUALITY> believed_quality{VQ_High};
-    // The count of sense_bodies when the last view change went out.
+    // The count of sense_bodies when the last view change went out (or one
+    // more, to send none in the cycle after a change its sense_body did not
+    // show).
     std::atomic<long> view_changed_at{-1};
     // For the receive thread alone.
     int cycle_before_msg = -1;
