@@ -129,22 +129,32 @@ UdpSocket::Received UdpSocket::Receive(char* buffer, std::size_t capacity, int t
 
 bool UdpSocket::NextWaitingStartsWith(const char* prefix) const
 {
-    if (prefix == nullptr || fd_ < 0 || stopped_.load())
+    if (prefix == nullptr)
         return false;
     const std::size_t n = std::strlen(prefix);
     char head[32];
-    if (n == 0 || n > sizeof(head))
+    if (n == 0 || n >= sizeof(head))
         return false;
+    return PeekNext(head, n + 1) == static_cast<long>(n) && std::memcmp(head, prefix, n) == 0;
+}
+
+long UdpSocket::PeekNext(char* buffer, std::size_t size) const
+{
+    if (buffer == nullptr || size < 2 || fd_ < 0 || stopped_.load())
+        return -1;
     sockaddr_in from{};
     socklen_t fromlen = sizeof from;
-    const ssize_t got = recvfrom(fd_, head, n, MSG_PEEK | MSG_DONTWAIT,
+    const ssize_t got = recvfrom(fd_, buffer, size - 1, MSG_PEEK | MSG_DONTWAIT,
                                  reinterpret_cast<sockaddr*>(&from), &fromlen);
-    if (got < static_cast<ssize_t>(n))
-        return false;
+    if (got <= 0)
+        return -1;
     const bool from_server = fromlen >= sizeof(sockaddr_in) && from.sin_family == AF_INET &&
                              from.sin_addr.s_addr == address_.s_addr &&
                              (!port_known_.load() || from.sin_port == port_.load());
-    return from_server && std::memcmp(head, prefix, n) == 0;
+    if (!from_server)
+        return -1;
+    buffer[got] = '\0';
+    return static_cast<long>(got);
 }
 
 void UdpSocket::Shutdown()

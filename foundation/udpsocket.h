@@ -44,6 +44,10 @@ public:
     // Whether the datagram waiting first in the socket, unread, comes from the
     // server and its text starts with prefix; never waits.
     bool NextWaitingStartsWith(const char* prefix) const;
+    // The datagram waiting first, when the server sent it, copied into buffer
+    // without taking it: at most size - 1 bytes and a zero. Its length in
+    // buffer, or -1 when none waits or a stranger sent it.
+    long PeekNext(char* buffer, std::size_t size) const;
 
     // Ends the conversation: a thread blocked in Receive wakes and gets
     // Stopped, and so does every later receive; nothing is sent any more. The

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "decision/agent.h"
@@ -39,9 +40,8 @@ pthread_t sigctrl;
 bool inf_created = false;
 bool ctrl_created = false;
 
-// The sense_body messages taken by the receive thread, and their count when
-// the control thread opened its cycle (-1 outside the control loop).
-std::atomic<long> senses_taken{0};
+// The count of sense_bodies the receive thread had taken when the control
+// thread opened its cycle (-1 outside the control loop).
 std::atomic<long> cycle_opened_at{-1};
 
 int RealWait(Event& e, const timespec* deadline)
@@ -153,44 +153,45 @@ int InitInstance()
 
 void HandleMessage(const char* msg)
 {
-    std::lock_guard<std::mutex> lock(parse_update_mutex);
     Sensory& sensory = Perceptron::sensory;
     const int before = sensory.CurrentCycle();
-    sensory.Parse(msg);
+    sensory.Receive(msg);
     if (ClientParam::do_mat) {
         timeval arrival = World::stopwatch.GetRawData_Cache();
-        Log::logmat.LogAction(5, "%lld",
-                              static_cast<long long>(World::stopwatch.FormatTime(arrival)));
+        Log::logmat.LogAction(5, "%lld", static_cast<long long>(Stopwatch::FormatTime(arrival)));
         Log::logmat.LogAction(1, "%s", msg);
     }
     const int cycle = sensory.CurrentCycle();
     if (sensory.LastMsgIsSight()) {
         SetEvent(newsightinfo_event);
-        if (!wm::situation.ClockStopped)
-            Log::recmsg.LogAction(
-                3, "%d See Time %.2f sight gap %.2f(%d %d) chview gap %.2f", cycle,
-                World::stopwatch.MsCheckBetween(0, 4, cycle, -1.0f),
-                World::stopwatch.MsSpanCycle(4, sensory.PrevSightTime(), sensory.LastSightTime()),
-                sensory.PrevSightTime(), sensory.LastSightTime(),
-                World::stopwatch.MsFromEvent(0, 4, sensory.LastSightTime()));
+        if (!sensory.ClockStanding()) {
+            Stopwatch& sw = World::stopwatch;
+            const int last = sensory.ReceivedSightTime();
+            const int prev = sensory.ReceivedPrevSightTime();
+            Log::recmsg.LogAction(3, "%d See Time %.2f sight gap %.2f(%d %d) chview gap %.2f",
+                                  cycle, sw.MsCheckBetween(0, 4, cycle, -1.0f),
+                                  sw.MsSpanCycle(4, prev, last), prev, last,
+                                  sw.MsFromEvent(0, 4, last));
+        }
     } else if (sensory.LastMsgIsSense()) {
-        ++senses_taken;
         SetEvent(newsenseinfo_event);
     } else if (sensory.LastMsgIsNonemptySound()) {
         Log::recmsg.LogAction(3, "hear Time %.2f",
                               World::stopwatch.MsCheckBetween(0, 9, cycle, -1.0f));
         SetEvent(newsoundinfo_event);
     }
-    if (cycle > before || (wm::situation.ClockStopped && sensory.LastMsgIsSense())) {
+    if (cycle > before || (sensory.ClockStanding() && sensory.LastMsgIsSense())) {
         ResetEvent(newsightinfo_event);
         World::stopwatch.TimeNow(2, cycle);
         Log::recmsg.LogAction(3, "Previous Cycle last%f", World::stopwatch.MsSpanCycle(0, cycle));
     }
 }
 
-void OpenControlCycle()
+long OpenControlCycle()
 {
-    cycle_opened_at = senses_taken.load();
+    const long opened = Perceptron::sensory.SensesReceived();
+    cycle_opened_at = opened;
+    return opened;
 }
 
 bool CycleOvertaken()
@@ -198,11 +199,16 @@ bool CycleOvertaken()
     const long opened = cycle_opened_at.load();
     if (opened < 0)
         return false;
-    if (senses_taken.load() > opened)
+    if (Perceptron::sensory.SensesReceived() > opened)
         return true;
-    // A starved receive thread has not read it yet.
+    // A starved receive thread has not read it yet; the network's second copy
+    // of the sense_body taken is no news.
     const Socket* sock = Network::sock;
-    return sock != nullptr && sock->NextWaitingStartsWith("(sense_body ");
+    char waiting[StringBuffer::kSize];
+    if (sock == nullptr || sock->PeekNext(waiting, sizeof(waiting)) < 0)
+        return false;
+    return std::strncmp(waiting, "(sense_body ", 12) == 0 &&
+           !Perceptron::sensory.RepeatsLast(waiting);
 }
 
 void CloseControlCycles()
@@ -234,7 +240,7 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
     Stopwatch& sw = World::stopwatch;
     Sensory& sensory = Perceptron::sensory;
     const float step = static_cast<float>(ServerParam::instance().sim_st);
-    const int s = sensory.LastSightTime();
+    const int s = sensory.ReceivedSightTime();
     if (s < t) {
         const float since =
             sw.IsPrior_E(0, 4, s) ? sw.MsBetween(4, s, 0, t) : sw.MsFromEvent(0, 0, t);
@@ -256,7 +262,7 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
                 timespec deadline = DeadlineAfter(arrival, remaining);
                 wait(newsightinfo_event, &deadline);
                 result.waited = true;
-                if (sensory.LastSightTime() != t) {
+                if (sensory.ReceivedSightTime() != t) {
                     remaining = time_left();
                     if (remaining > 5) {
                         deadline = DeadlineAfter(arrival, remaining);
@@ -268,7 +274,7 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
             }
         }
     }
-    if (!result.waited && !wm::situation.ClockStopped) {
+    if (!result.waited && !sensory.ClockStanding()) {
         Log::recmsg.LogAction(0, "%d wait sound %.0f", t, 50.0);
         const timespec deadline = DeadlineAfter(sw.GetRawData_Channel(0, t), 50);
         wait(newsoundinfo_event, &deadline);
@@ -290,12 +296,12 @@ void* CtrlProc(void*)
         newsenseinfo_event.WaitEvent(nullptr);
         if (ServerAlive == 0)
             break;
-        OpenControlCycle();
+        const long opened = OpenControlCycle();
         const int t = sensory.CurrentCycle();
         sw.UpdateCycle(t);
         sw.TimeNow(3);
         sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));
-        if (!wm::situation.ClockStopped && wm::situation.LastCtrlCycle < t - 1) {
+        if (!sensory.ClockStanding() && wm::situation.LastCtrlCycle < t - 1) {
             const int missed = t - wm::situation.LastCtrlCycle - 1;
             my_error("Miss %d cycles?", missed);
             Log::rec.LogAction(8, "%d cycles", missed);
@@ -309,11 +315,11 @@ void* CtrlProc(void*)
         {
             std::lock_guard<std::mutex> lock(parse_update_mutex);
             if (cw.waited) {
-                if (sensory.LastSightTime() == t) {
+                if (sensory.ReceivedSightTime() == t) {
                     Log::rec.LogAction(3, "wait successfully");
                 } else {
                     ++fails;
-                    Log::rec.LogAction(3, "wait fail (%d %d)", sensory.LastSightTime(), t);
+                    Log::rec.LogAction(3, "wait fail (%d %d)", sensory.ReceivedSightTime(), t);
                 }
             }
             ResetEvent(newsenseinfo_event);
@@ -321,7 +327,7 @@ void* CtrlProc(void*)
             sw.TimeNow(1);
             Log::rec.LogAction(0, "******** Cycle %d **********", t);
             Log::logmat.LogAction(2, "Update...");
-            sensory.Update();
+            sensory.Update(opened);
             Log::logmat.LogAction(3, "Exec...");
         }
         sw.TimeNow(7);

@@ -36,12 +36,14 @@ bool PlayerStoppedCleanly();
 // is destroyed under a running thread.
 int EndProcess(int status);
 
-// One message as the receive thread handles it: parse, events, new-cycle
-// bookkeeping, all under parse_update_mutex.
+// One message as the receive thread handles it, without the lock: the
+// sensory's receive half (stamps, checks, the view decision; the text is
+// queued for the fold), the events and the new cycle's reset of the see event.
 void HandleMessage(const char* msg);
 
-// The control thread opens a cycle once it has woken for its sense_body.
-void OpenControlCycle();
+// The control thread opens a cycle once it has woken for its sense_body:
+// the count of sense_bodies taken by then, up to which its fold files.
+long OpenControlCycle();
 // Whether a further sense_body came in after the control thread opened its
 // cycle (taken by the receive thread, or waiting first in the socket): the
 // server has moved on, and a body command sent now would land in the next

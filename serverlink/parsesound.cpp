@@ -284,30 +284,49 @@ void ParseSoundV8::Parse_Sound(int cycle, const char* text)
         break;
     }
 
+    const PlayerSay say = ReadPlayerSay(text);
+    if (say.speaker == 0)
+        return;
+    heard_speaker = say.speaker;
+    if (say.message == nullptr)
+        return;
+    heard_teammate = true;
+    Perceptron::auditorysystem.ProcessMsg(say.message, say.speaker, cycle);
+}
+
+ParseSoundV8::PlayerSay ParseSoundV8::ReadPlayerSay(const char* text)
+{
+    PlayerSay say;
     // A player's message: its direction, then "our" and the speaker, or "opp".
     const char* p = text;
     get_float(&p);
     const std::size_t left = std::strlen(p);
     if (At(p, left, 1) != 'o' || At(p, left, 2) != 'u')
-        return;
+        return say;
     p += 3;
     if (*p != 'r')
-        return;
+        return say;
     ++p;
     while (*p == ' ')
         ++p;
     if (!std::isdigit(static_cast<unsigned char>(*p)))
-        return;
+        return say;
     const int speaker = get_int(&p);
     if (speaker < 1 || speaker > 11 || speaker == Agent::MyNumber)
-        return;
-    heard_speaker = speaker;
+        return say;
+    say.speaker = speaker;
     // " \"" opens the message; a hear without one ends with ')'.
-    if (p[0] == '\0' || p[0] == ')' || p[1] != '"')
-        return;
-    heard_teammate = true;
-    World::stopwatch.IdentifyCachetime(9);
-    Perceptron::auditorysystem.ProcessMsg(p + 2, speaker, cycle);
+    if (p[0] != '\0' && p[0] != ')' && p[1] == '"')
+        say.message = p + 2;
+    return say;
+}
+
+bool ParseSoundV8::IsTeammateSay(const char* text)
+{
+    if (text == nullptr)
+        return false;
+    const char first = At(text, std::strlen(text), 1);
+    return first != 'r' && first != 'o' && first != 's' && ReadPlayerSay(text).message != nullptr;
 }
 
 // ---- the own coach ---------------------------------------------------------------

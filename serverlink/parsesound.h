@@ -11,7 +11,7 @@ class DefAct;
 }  // namespace clang
 }  // namespace ruda
 
-// The protocol-7 layer: who spoke. Runs in the receive thread.
+// The protocol-7 layer: who spoke. Runs in the fold of the control thread.
 class ParseSoundV7 {
 public:
     virtual ~ParseSoundV7() = default;
@@ -44,6 +44,18 @@ public:
     // PlayerParam::typeCodeStride(): the player id code / stride + 1 changes
     // type. A type the server did not announce is dropped.
     void Parse_Coach_PlayerType(int code);
+
+    // A player's say in a hear's text behind its cycle (the direction first):
+    // the team-mate who spoke (0 for none, or me) and his message behind its
+    // opening quote (null for none).
+    struct PlayerSay {
+        int speaker = 0;
+        const char* message = nullptr;
+    };
+    static PlayerSay ReadPlayerSay(const char* text);
+    // Whether a hear's text behind its cycle carries a team-mate's message;
+    // the receive thread tells the control thread of it at once.
+    static bool IsTeammateSay(const char* text);
 
     // Raised by Parse_Sound when the hear carried a team-mate's message; the perception
     // lowers it before each hear.

@@ -44,11 +44,6 @@ int VisualInfoProcess::SightInterval(VIEWWIDTH width, VIEWQUALITY quality)
     return interval;
 }
 
-int VisualInfoProcess::MySightInterval() const
-{
-    return SightInterval(ViewWidth, ViewQuality);
-}
-
 MarkerType VisualInfoProcess::GetClosestMarker(int t) const
 {
     return closest_marker.IsDataKnown(t) ? closest_marker.Data(t) : Pitch::kNoMarker;

@@ -43,10 +43,8 @@ public:
 
     virtual ~VisualInfoProcess() = default;
 
-    // The interval between sights in milliseconds for the view mode in force,
-    // or for a given one: send_step, halved for narrow, doubled for wide, and
-    // halved again for low quality.
-    int MySightInterval() const;
+    // The interval between sights in milliseconds for a view mode: send_step,
+    // halved for narrow, doubled for wide, and halved again for low quality.
     static int SightInterval(VIEWWIDTH width, VIEWQUALITY quality);
 
     // The nearest marker seen with a distance at cycle t; 55 when that
@@ -113,7 +111,8 @@ public:
     VIEWQUALITY ViewQuality = VQ_High;
     VIEWWIDTH ViewWidth = VW_Normal;
     VIEWWIDTH PrevViewWidth = VW_Normal;
-    // The width last asked for with a view change; read by the control thread.
+    // The width of the last view change the server took, as the fold and the
+    // control thread's own view changes believe it.
     std::atomic<VIEWWIDTH> LastRequestedWidth{VW_Normal};
 
     Timed2D_Array<MarkerType, Pitch::kMarkers, kSights> markers_seen;

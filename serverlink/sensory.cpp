@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
+#include "foundation/clock.h"
 #include "foundation/cycle.h"
 #include "serverlink/diagnostic.h"
 #include "foundation/log.h"
@@ -62,17 +64,42 @@ char WordLetter(const char*& p, int index)
 }
 
 // The next see is due a sight interval of width after elapsed, milliseconds
-// after the sense_body of cycle t; the cycle it falls in becomes the one
-// expected.
-void ExpectNextSight(int t, float elapsed, VIEWWIDTH width)
+// after the sense_body of cycle t: the cycle it falls in, the one expected;
+// kNoCycle without a step.
+int ExpectedSight(int t, float elapsed, VIEWWIDTH width)
 {
     const int step = ServerParam::instance().sim_st;
     if (step <= 0)
-        return;
+        return ViewOutcome::kNoCycle;
     // Bounded, so that no time the stopwatch reports can carry the cycle past int.
     const float ahead = std::clamp((elapsed + Sensory::SightInterval(width, VQ_High)) / step,
                                    -static_cast<float>(kMaxCycle), static_cast<float>(kMaxCycle));
-    wm::Self.NextSightCycle = t + static_cast<int>(ahead);
+    return t + static_cast<int>(ahead);
+}
+
+// The view mode of a sense_body behind its cycle; width and quality stay as
+// they are when it has none. With report, an unknown word is reported.
+void ReadViewMode(const char* rest, VIEWWIDTH& width, VIEWQUALITY& quality, bool report)
+{
+    const char* q = After(rest, "(view_mode");
+    if (q == nullptr)
+        return;
+    const char ql = WordLetter(q, 0);
+    if (ql == 'h')
+        quality = VQ_High;
+    else if (ql == 'l')
+        quality = VQ_Low;
+    else if (report)
+        my_error("Unknown view quality");
+    const char wl = WordLetter(q, 1);
+    if (wl == 'a')
+        width = VW_Narrow;
+    else if (wl == 'o')
+        width = VW_Normal;
+    else if (wl == 'i')
+        width = VW_Wide;
+    else if (report)
+        my_error("Unknown view quality");
 }
 
 // The length of the text that opens a message, for skipping it.
@@ -143,33 +170,125 @@ MessageKind Sensory::Classify(const char* msg)
     }
 }
 
-void Sensory::Parse(const char* msg)
+bool Sensory::Receive(const char* msg)
 {
+    last_kind = MK_Other;
+    teammate_say = false;
     if (msg == nullptr)
-        return;
-    cycle_before_msg = current_cycle;
+        return false;
+    cycle_before_msg = received_cycle;
     const MessageKind kind = Classify(msg);
-    // Enough of the length to see that a parameter message reaches its body.
-    const std::size_t n = strnlen(msg, KeywordLength("(change_player_type "));
     const char* p = msg;
     // The messages of a cycle carry it first; one that is not a cycle of the
     // server drops the whole message.
     const bool timed =
         kind == MK_See || kind == MK_SenseBody || kind == MK_Hear || kind == MK_Fullstate;
     const int t = timed ? get_int(&p) : 0;
-    if (timed && !AcceptedCycle(t)) {
-        last_kind = MK_Other;
-        return;
-    }
+    if (timed && !AcceptedCycle(t))
+        return false;
     if (IsDuplicate(kind, msg)) {
         Log::recmsg.LogAction(3, "%d duplicate message dropped: %.20s", t, msg);
-        last_kind = MK_Other;
-        return;
+        return false;
     }
+    if (kind == MK_Score || kind == MK_Other) {
+        // Nothing in it for the world model.
+        last_kind = kind;
+        return true;
+    }
+    // Only this thread fills the queue: room now is room at the push.
+    if (queue_.Full()) {
+        my_error("%d message queue full: dropped %.20s", t, msg);
+        return false;
+    }
+    Stopwatch& sw = World::stopwatch;
+    ViewOutcome view;
+    switch (kind) {
+    case MK_See:
+        sw.IdentifyCachetime(4, received_cycle);
+        view = Make_ViewModeDecision();
+        received_prev_see = received_see.load();
+        received_see = t;
+        break;
+    case MK_SenseBody: {
+        const bool standing = received_cycle == t;
+        clock_standing = standing;
+        if (standing) {
+            // Every time of the receive thread answers for the cycle before.
+            sw.TimeShift();
+            --received_see;
+            --received_prev_see;
+            --cycle_before_msg;
+        }
+        received_cycle = t;
+        sw.IdentifyCachetime(0, t);
+        VIEWWIDTH width = believed_width;
+        VIEWQUALITY quality = believed_quality;
+        ReadViewMode(p, width, quality, false);
+        // A view change of the cycle this sense_body closes that it does not
+        // show yet may still reach the server in the new cycle, which would
+        // refuse a second one: none goes out in the new cycle.
+        const long closing = senses_received;
+        if (view_changed_at == closing && (width != believed_width || quality != believed_quality))
+            view_changed_at = closing + 1;
+        believed_width = width;
+        believed_quality = quality;
+        break;
+    }
+    case MK_Hear:
+        teammate_say = IsTeammateSay(p);
+        if (teammate_say)
+            sw.IdentifyCachetime(9, received_cycle);
+        break;
+    case MK_Fullstate:
+        received_prev_see = received_see.load();
+        received_see = t;
+        sw.IdentifyCachetime(6, received_cycle);
+        break;
+    default:
+        break;
+    }
+    queue_.Push(msg, sw.GetRawData_Cache(), view, kind == MK_SenseBody);
+    if (kind == MK_SenseBody)
+        ++senses_received;
+    last_kind = kind;
+    return true;
+}
+
+void Sensory::Parse(const char* msg)
+{
+    if (Receive(msg))
+        FileReceived();
+}
+
+void Sensory::FileReceived(long through_sense)
+{
+    for (;;) {
+        // A later cycle's sense_body waits for its own fold.
+        if (through_sense != kEveryMessage && filed_senses_ >= through_sense &&
+            queue_.FrontOpensCycle())
+            return;
+        if (!queue_.Pop(filing_))
+            return;
+        File(filing_);
+    }
+}
+
+void Sensory::File(const QueuedMessage& m)
+{
+    const char* msg = m.text.c_str();
+    const MessageKind kind = Classify(msg);
+    // Enough of the length to see that a parameter message reaches its body.
+    const std::size_t n = strnlen(msg, KeywordLength("(change_player_type "));
+    const char* p = msg;
+    const bool timed =
+        kind == MK_See || kind == MK_SenseBody || kind == MK_Hear || kind == MK_Fullstate;
+    const int t = timed ? get_int(&p) : 0;
     switch (kind) {
     case MK_See: {
-        World::stopwatch.IdentifyCachetime(4, current_cycle);
-        Make_ViewModeDecision();
+        if (m.view.requested)
+            LastRequestedWidth = m.view.width;
+        if (m.view.next_sight != ViewOutcome::kNoCycle)
+            wm::Self.NextSightCycle = m.view.next_sight;
         prev_see_time = last_see_time;
         last_see_time = t;
         if (t >= prev_see_time) {
@@ -184,9 +303,9 @@ void Sensory::Parse(const char* msg)
         break;
     }
     case MK_SenseBody: {
+        ++filed_senses_;
         wm::situation.UpdateTime(current_cycle == t, t);
         current_cycle = t;
-        World::stopwatch.IdentifyCachetime(0, t);
         if (Parse_Sense(t, p))
             latest_sense_time = t;
         break;
@@ -213,43 +332,66 @@ void Sensory::Parse(const char* msg)
         if (n >= KeywordLength("(change_player_type "))
             Parse_PlayerTypeChange(msg + KeywordLength("(change_player_type "));
         break;
-    case MK_Fullstate: {
+    case MK_Fullstate:
         prev_see_time = last_see_time;
         last_see_time = t;
         Parse_Fullstate(t, msg);
-        World::stopwatch.IdentifyCachetime(6, current_cycle);
         break;
-    }
     default:
         break;
     }
-    last_kind = kind;
 }
 
-bool Sensory::IsDuplicate(MessageKind kind, const char* msg)
+namespace {
+
+// The slot of the duplicate filter that keeps the kind's last text; -1 for
+// a kind that is not filtered.
+int DuplicateSlot(MessageKind kind)
 {
-    int slot = -1;
-    if (kind == MK_See)
-        slot = 0;
-    else if (kind == MK_SenseBody)
-        slot = 1;
-    else if (kind == MK_Hear)
-        slot = 2;
-    if (slot < 0)
-        return false;
-    // FNV-1a over the text up to its zero.
+    switch (kind) {
+    case MK_See:
+        return 0;
+    case MK_SenseBody:
+        return 1;
+    case MK_Hear:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// FNV-1a over the text up to its zero, and the text's length.
+std::pair<std::uint64_t, std::size_t> TextKey(const char* msg)
+{
     std::uint64_t hash = 14695981039346656037ull;
     std::size_t length = 0;
     for (const char* p = msg; *p != '\0'; ++p, ++length)
         hash = (hash ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
-    const timeval arrival = World::stopwatch.GetRawData_Cache();
-    Received& last = received_[slot];
+    return {hash, length};
+}
+
+}  // namespace
+
+bool Sensory::Repeats(const Received& last, std::uint64_t hash, std::size_t length,
+                      const timeval& arrival)
+{
     const ServerParam& sp = ServerParam::instance();
     const float step = static_cast<float>(sp.sim_st * std::max(1, sp.slow_down_factor));
     const double since = static_cast<double>(arrival.tv_sec - last.arrival.tv_sec) * 1000.0 +
                          static_cast<double>(arrival.tv_usec - last.arrival.tv_usec) / 1000.0;
-    const bool duplicate =
-        last.known && last.hash == hash && last.length == length && since < step / 10.0f;
+    return last.known && last.hash == hash && last.length == length && since < step / 10.0f;
+}
+
+bool Sensory::IsDuplicate(MessageKind kind, const char* msg)
+{
+    const int slot = DuplicateSlot(kind);
+    if (slot < 0)
+        return false;
+    const auto [hash, length] = TextKey(msg);
+    const timeval arrival = World::stopwatch.GetRawData_Cache();
+    const std::lock_guard<std::mutex> lock(received_mutex_);
+    Received& last = received_[slot];
+    const bool duplicate = Repeats(last, hash, length, arrival);
     if (!duplicate) {
         last.hash = hash;
         last.length = length;
@@ -259,29 +401,27 @@ bool Sensory::IsDuplicate(MessageKind kind, const char* msg)
     return duplicate;
 }
 
+bool Sensory::RepeatsLast(const char* msg) const
+{
+    if (msg == nullptr)
+        return false;
+    const int slot = DuplicateSlot(Classify(msg));
+    if (slot < 0)
+        return false;
+    const auto [hash, length] = TextKey(msg);
+    const timeval now = GetClock().Now();
+    const std::lock_guard<std::mutex> lock(received_mutex_);
+    return Repeats(received_[slot], hash, length, now);
+}
+
 bool Sensory::Parse_Sense(int t, const char* rest)
 {
     const char* p = rest;
     VIEWQUALITY quality = ViewQuality;
     VIEWWIDTH width = ViewWidth;
     if (const char* q = After(p, "(view_mode")) {
-        const char ql = WordLetter(q, 0);
-        if (ql == 'h')
-            quality = VQ_High;
-        else if (ql == 'l')
-            quality = VQ_Low;
-        else
-            my_error("Unknown view quality");
+        ReadViewMode(p, width, quality, true);
         PrevViewWidth = ViewWidth;
-        const char wl = WordLetter(q, 1);
-        if (wl == 'a')
-            width = VW_Narrow;
-        else if (wl == 'o')
-            width = VW_Normal;
-        else if (wl == 'i')
-            width = VW_Wide;
-        else
-            my_error("Unknown view quality");
         ViewQuality = quality;
         ViewWidth = width;
         p = q;
@@ -460,62 +600,110 @@ void Sensory::SetMyNumber(int number)
     Log::recmsg.SetID(number);
 }
 
-void Sensory::Make_ViewModeDecision()
+ViewOutcome Sensory::Make_ViewModeDecision()
 {
-    const int t = current_cycle;
+    const int t = received_cycle;
     const float elapsed = World::stopwatch.MsBetween(0, t, 4, t);
     // One reading of the wish, which the control thread may change meanwhile.
     const VIEWWIDTH wanted_width = desired_width.load();
     const VIEWQUALITY wanted_quality = desired_quality.load();
-    bool sent = false;
+    const VIEWWIDTH in_force = believed_width;
+    ViewOutcome outcome;
+    const auto ask = [&](VIEWWIDTH width) {
+        outcome.requested = SendViewChange(width, wanted_quality, outcome.next_sight);
+        outcome.width = width;
+    };
     if (wanted_width == VW_Narrow) {
         Log::recmsg.LogAction(16, "elapsed_time %d", static_cast<int>(elapsed));
         const float x = SightInterval(VW_Narrow, VQ_High) + elapsed - 2.0f;
         int work = 0;
         if (x >= ServerParam::instance().sb_step) {
-            if (ViewWidth != VW_Narrow) {
-                change_view(VW_Narrow, wanted_quality);
-                sent = true;
-            }
+            if (in_force != VW_Narrow)
+                ask(VW_Narrow);
         } else {
             work = 1;
-            if (ViewWidth == VW_Narrow || ViewWidth == VW_Wide) {
-                change_view(VW_Normal, wanted_quality);
-                sent = true;
-            }
+            if (in_force == VW_Narrow || in_force == VW_Wide)
+                ask(VW_Normal);
         }
-        Log::recmsg.LogAction(3, "%d narrow %.1f, work%d, chv%d", t, elapsed, work, sent ? 1 : 0);
-    } else if (wanted_width != ViewWidth) {
-        change_view(wanted_width, wanted_quality);
-        sent = true;
+        Log::recmsg.LogAction(3, "%d narrow %.1f, work%d, chv%d", t, elapsed, work,
+                              outcome.requested ? 1 : 0);
+    } else if (wanted_width != in_force) {
+        ask(wanted_width);
     }
-    Log::recmsg.LogAction(16, "ChangeView(%d) %d", sent ? 1 : 0, wanted_width);
-    if (!sent && !wm::situation.ClockStopped)
-        ExpectNextSight(t, elapsed, LastRequestedWidth);
+    Log::recmsg.LogAction(16, "ChangeView(%d) %d", outcome.requested ? 1 : 0, wanted_width);
+    if (!outcome.requested && !clock_standing)
+        outcome.next_sight = ExpectedSight(t, elapsed, believed_width);
+    return outcome;
+}
+
+bool Sensory::SendViewChange(VIEWWIDTH width, VIEWQUALITY quality, int& next_sight)
+{
+    // The server carries out one view change a cycle: the first thread to
+    // claim this cycle sends it.
+    const long cycle = senses_received;
+    long last = view_changed_at;
+    if (last == cycle || !view_changed_at.compare_exchange_strong(last, cycle)) {
+        Log::recmsg.LogAction(16, "a view change went out in this cycle already");
+        return false;
+    }
+    char text[64];
+    std::snprintf(text, sizeof(text), "(change_view %s %s)", WidthWord(width),
+                  quality == VQ_Low ? "low" : "high");
+    Network::send_message(text, Network::sock);
+    believed_width = width;
+    believed_quality = quality;
+    if (ClientParam::do_offclient)
+        return true;
+    Stopwatch& sw = World::stopwatch;
+    sw.TimeEvent(0);
+    if (ClientParam::do_mat) {
+        timeval ev = sw.GetRawData_Event(0);
+        Log::logmat.LogAction(4, "%d %d %lld %d %d", 2, 0,
+                              static_cast<long long>(Stopwatch::FormatTime(ev)), width, quality);
+    }
+    if (!clock_standing) {
+        const int t = received_cycle;
+        next_sight = ExpectedSight(t, sw.TimeElapsed(0, t), width);
+    }
+    return true;
 }
 
 void Sensory::change_view(VIEWWIDTH width, VIEWQUALITY quality)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "(change_view %s %s)", WidthWord(width),
-                  quality == VQ_Low ? "low" : "high");
-    LastRequestedWidth = width;
-    Network::send_message(text, Network::sock);
-    if (ClientParam::do_offclient)
+    int next_sight = ViewOutcome::kNoCycle;
+    if (!SendViewChange(width, quality, next_sight))
         return;
-    World::stopwatch.TimeEvent(0);
-    if (ClientParam::do_mat) {
-        timeval ev = World::stopwatch.GetRawData_Event(0);
-        Log::logmat.LogAction(4, "%d %d %lld %d %d", 2, 0,
-                              static_cast<long long>(World::stopwatch.FormatTime(ev)), width,
-                              quality);
-    }
-    if (!wm::situation.ClockStopped)
-        ExpectNextSight(current_cycle, World::stopwatch.TimeElapsed(0, current_cycle), width);
+    LastRequestedWidth = width;
+    if (next_sight != ViewOutcome::kNoCycle)
+        wm::Self.NextSightCycle = next_sight;
 }
 
-void Sensory::Update()
+int Sensory::MySightInterval() const
 {
+    return SightInterval(believed_width, believed_quality);
+}
+
+void Sensory::SetSightState(int last_see, int prev_see, bool see, bool second_see)
+{
+    last_see_time = last_see;
+    prev_see_time = prev_see;
+    received_see = last_see;
+    received_prev_see = prev_see;
+    see_flag = see;
+    second_see_flag = second_see;
+}
+
+void Sensory::SetCurrentCycle(int t)
+{
+    current_cycle = t;
+    received_cycle = t;
+    ++senses_received;
+    ++filed_senses_;
+}
+
+void Sensory::Update(long through_sense)
+{
+    FileReceived(through_sense);
     const int t = wm::situation.CurrentTime;
     Log::rec.SetTime(current_cycle);
     Log::recmsg.SetTime(current_cycle);
@@ -775,13 +963,28 @@ void Sensory::Reset()
 
 void Sensory::Initialize()
 {
+    queue_.Clear();
+    received_cycle = current_cycle;
+    received_see = -1;
+    received_prev_see = -1;
+    clock_standing = false;
+    senses_received = 0;
+    filed_senses_ = 0;
+    view_changed_at = -1;
+    believed_width = ViewWidth;
+    believed_quality = ViewQuality;
+    last_kind = MK_Other;
+    teammate_say = false;
     sense_index = 0;
     last_see_time = -1;
     latest_sense_time = -1;
     prev_sense_time = -1;
     last_hear_time = -1;
-    for (Received& r : received_)
-        r = Received{};
+    {
+        const std::lock_guard<std::mutex> lock(received_mutex_);
+        for (Received& r : received_)
+            r = Received{};
+    }
     PrevClosestMarker = 55;
     dirconf_update_cycle = -1;
     wm::FieldInfo.ResetConfidence();
@@ -795,7 +998,6 @@ void Sensory::TimeShift()
     sense_index = 1 - sense_index;
     --dirconf_update_cycle;
     --current_cycle;
-    --cycle_before_msg;
     --last_see_time;
     --prev_see_time;
     --latest_sense_time;

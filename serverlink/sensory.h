@@ -1,6 +1,16 @@
 // The player's perception: classification and dispatch of every server
 // message, the init reply, the sense_body records, the view-mode decision
 // and the per-cycle world update.
+//
+// A message comes in two halves. The receive thread takes it with Receive:
+// the classification, the cycle's range check, the duplicate filter, the
+// arrival stamps, the current cycle, the see times and the standing clock
+// that the control thread reads before its fold, and on a see the view
+// decision; then it queues the text. The control thread files every queued
+// text into the world model in the fold (Update, under parse_update_mutex),
+// in arrival order: the standing clock's shifts of the histories, the
+// sense_body record, the sightings, the hears, the parameters and types. What
+// the receive thread keeps for itself is atomic; the rest it never touches.
 #pragma once
 
 #include <sys/time.h>
@@ -8,8 +18,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "foundation/geometry.h"
+#include "serverlink/messagequeue.h"
 #include "serverlink/parseparam.h"
 #include "serverlink/parsesound.h"
 #include "serverlink/parsevisual.h"
@@ -62,17 +74,35 @@ public:
 
     static MessageKind Classify(const char* msg);
 
+    // The receive thread's half of a message; false when it was dropped (out
+    // of range, a duplicate, or the queue full).
+    bool Receive(const char* msg);
+    // Both halves at once: the handshake before the threads exist, and tests.
     void Parse(const char* msg);
     bool Parse_initialize_message(const char* msg);
-    void Update();
+    // The fold: files the queued messages, then updates the world. The control
+    // thread files those that came up to its cycle's sense_body, the count of
+    // sense_bodies it opened the cycle at (SensesReceived); the messages behind
+    // a later one wait for its cycle. Without a count, every queued message.
+    static constexpr long kEveryMessage = -1;
+    void Update(long through_sense = kEveryMessage);
+    // Files the queued messages, as the fold does first.
+    void FileReceived(long through_sense = kEveryMessage);
+    // The messages taken and not yet filed.
+    std::size_t QueuedMessages() const { return queue_.Size(); }
 
+    // The kind of the last message the receive thread took (MK_Other when it
+    // dropped it); for the receive thread.
     bool LastMsgIsSight() const { return last_kind == MK_See; }
     bool LastMsgIsSense() const { return last_kind == MK_SenseBody; }
-    bool LastMsgIsNonemptySound() const { return last_kind == MK_Hear && heard_teammate; }
+    bool LastMsgIsNonemptySound() const { return last_kind == MK_Hear && teammate_say; }
     MessageKind LastMsgKind() const { return last_kind; }
 
     SenseBodyInfo& GetSenseBodyInfo(int t);
     bool SensedInfKnown(int t) const;
+    // Whether msg, arriving now, would be dropped as the network's duplicate
+    // of the last message of its kind (for a datagram still in the socket).
+    bool RepeatsLast(const char* msg) const;
 
     void SetDesireView(VIEWWIDTH width, VIEWQUALITY quality);
     VIEWWIDTH DesiredWidth() const { return desired_width.load(); }
@@ -80,9 +110,20 @@ public:
 
     void ForgetAll(bool scan);
     void Initialize();
+    // The fold's shift of a standing clock (the receive thread shifts its own
+    // times when the sense_body comes).
     void TimeShift();
+    // A view change asked for by the control thread: sent unless one went out
+    // in this cycle already (the server refuses a second).
     void change_view(VIEWWIDTH width, VIEWQUALITY quality);
-    void Make_ViewModeDecision();
+    // On the receive thread, when a see comes: sends the view change the
+    // decision wants, at most one a cycle; what it did goes with the see into
+    // the queue.
+    ViewOutcome Make_ViewModeDecision();
+    // The see interval of the view mode the server took: the last
+    // sense_body's, or the view change sent since.
+    int MySightInterval() const;
+    VIEWWIDTH BelievedWidth() const { return believed_width.load(); }
     void SetMyNumber(int number);
     // False when the message is dropped (a number out of range).
     bool Parse_Sense(int t, const char* rest);
@@ -99,25 +140,29 @@ public:
     void Update_dirconf(int t, bool seen);
     void Reset();
 
-    // The time of the last sense_body, and of the last see or fullstate.
-    int CurrentCycle() const { return current_cycle; }
+    // As the receive thread took them: the time of the last sense_body, of
+    // the last see or fullstate and the one before, whether the last
+    // sense_body repeated its time (the server's clock stands), and the count
+    // of sense_bodies.
+    int CurrentCycle() const { return received_cycle.load(); }
+    int ReceivedSightTime() const { return received_see.load(); }
+    int ReceivedPrevSightTime() const { return received_prev_see.load(); }
+    bool ClockStanding() const { return clock_standing.load(); }
+    long SensesReceived() const { return senses_received.load(); }
+    int CycleBeforeMessage() const { return cycle_before_msg; }
+    // As the fold filed them, for the world model: the times of the last see
+    // or fullstate and the one before.
     int LastSightTime() const { return last_see_time; }
     int PrevSightTime() const { return prev_see_time; }
-    int CycleBeforeMessage() const { return cycle_before_msg; }
     int LastHearTime() const { return last_hear_time; }
     bool SeenSinceUpdate() const { return see_flag; }
     bool SecondSeenSinceUpdate() const { return second_see_flag; }
     void RequestForget() { forget_flag = true; }
     // The times and flags as the see messages since the last update left
     // them, and the current cycle, for a cycle put together without texts.
-    void SetSightState(int last_see, int prev_see, bool see, bool second_see)
-    {
-        last_see_time = last_see;
-        prev_see_time = prev_see;
-        see_flag = see;
-        second_see_flag = second_see;
-    }
-    void SetCurrentCycle(int t) { current_cycle = t; }
+    void SetSightState(int last_see, int prev_see, bool see, bool second_see);
+    // A new cycle t, as a sense_body of it would open it.
+    void SetCurrentCycle(int t);
     bool ForgetRequested() const { return forget_flag; }
 
 protected:
@@ -131,6 +176,11 @@ private:
     // text again means the same cycle; it repeats only while the clock stands
     // still, and then once a step.
     bool IsDuplicate(MessageKind kind, const char* msg);
+    // The fold's half of one message.
+    void File(const QueuedMessage& m);
+    // Sends a view change unless one went out in this cycle; the cycle the
+    // next see is expected in then goes to next_sight (when the clock runs).
+    bool SendViewChange(VIEWWIDTH width, VIEWQUALITY quality, int& next_sight);
 
     struct Received {
         std::uint64_t hash = 0;
@@ -138,7 +188,10 @@ private:
         timeval arrival{};
         bool known = false;
     };
-    // The last see, sense_body and hear.
+    static bool Repeats(const Received& last, std::uint64_t hash, std::size_t length,
+                        const timeval& arrival);
+    // The last see, sense_body and hear; the control thread reads them too.
+    mutable std::mutex received_mutex_;
     Received received_[3];
 
     int sense_index = 0;
@@ -148,14 +201,36 @@ private:
     // when a see arrives.
     std::atomic<VIEWWIDTH> desired_width{VW_Narrow};
     std::atomic<VIEWQUALITY> desired_quality{VQ_High};
-    int current_cycle = -1;
+
+    // The receive thread's own: written by it alone (the view mode also by a
+    // view change of the control thread), read by the control thread before
+    // its fold.
+    std::atomic<int> received_cycle{-1};
+    std::atomic<int> received_see{-1};
+    std::atomic<int> received_prev_see{-1};
+    std::atomic<bool> clock_standing{false};
+    std::atomic<long> senses_received{0};
+    std::atomic<VIEWWIDTH> believed_width{VW_Normal};
+    std::atomic<VIEWQUALITY> believed_quality{VQ_High};
+    // The count of sense_bodies when the last view change went out (or one
+    // more, to send none in the cycle after a change its sense_body did not
+    // show).
+    std::atomic<long> view_changed_at{-1};
+    // For the receive thread alone.
     int cycle_before_msg = -1;
+    MessageKind last_kind = MK_Other;
+    bool teammate_say = false;
+    MessageQueue queue_;
+
+    // The fold's: the message being filed, and the times as filed.
+    QueuedMessage filing_;
+    long filed_senses_ = 0;
+    int current_cycle = -1;
     int last_see_time = -1;
     int prev_see_time = -1;
     int latest_sense_time = -1;
     int last_hear_time = -1;
     int prev_sense_time = -1;
-    MessageKind last_kind = MK_Other;
     bool see_flag = false;
     bool second_see_flag = false;
     bool forget_flag = false;

@@ -6,7 +6,6 @@
 #include "decision/agent.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
-#include "foundation/stopwatch.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
@@ -46,7 +45,6 @@ void Situation::UpdateTime(bool stopped, int time)
         Perceptron::TimeShift();
         Skill::TimeShift();
         Agent::TimeShift();
-        World::stopwatch.TimeShift();
     } else {
         CurrentTime = time;
     }

@@ -56,9 +56,10 @@ public:
     // The cycle before the current one.
     int LastCycle() const { return CurrentTime - 1; }
 
-    // Every sense_body: stopped is true when its time repeats the previous
-    // one; then every history of the player moves back one cycle, otherwise
-    // the time becomes the message's.
+    // Every sense_body as the fold files it: stopped is true when its time
+    // repeats the previous one; then every history of the player moves back
+    // one cycle (the receive thread's arrival stamps have moved already),
+    // otherwise the time becomes the message's.
     void UpdateTime(bool stopped, int time);
     // Queues a heard play mode (at most five between two updates).
     void HearMode(int mode);

@@ -3,7 +3,8 @@
 // starts the player as its team's goalie): the first is the reply to the init,
 // the next nine finish the handshake, and every later one is handled
 // as the receive thread handles it; after each sense_body the cycle runs as the
-// control thread runs it (world update, then the decision), with no waits. Each
+// control thread runs it (the fold files the queued messages and updates the
+// world, then the decision), with no waits. Each
 // input starts from the state of a player just started; a clock of our own
 // moves a few milliseconds per datagram, so a run never depends on the machine.
 // The commands the player decides on are formatted, and go nowhere.
@@ -189,5 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (sensory.LastMsgIsSense())
             RunCycle();
     }
+    // What came after the last sense_body is filed as the next fold would.
+    sensory.FileReceived();
     return 0;
 }

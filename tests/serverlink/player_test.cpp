@@ -117,6 +117,23 @@ TEST(PlayerProgram, StrangersAreNotHeardAndNeverRedirectTheCommands)
     run.player->kill_now();
 }
 
+TEST(PlayerProgram, OneViewChangeACycleHoweverManySees)
+{
+    PlayerRun run;
+    run.start({});
+    run.handshake();
+    // Wide in force, normal wanted; two sees in the cycle.
+    run.server.send("(sense_body 1 (view_mode high wide)(stamina 8000 1)(speed 0 0)"
+                    " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
+    run.server.send("(see 1 ((b) 10 0))");
+    run.server.send("(see 1 ((b) 11 0))");
+    auto view = run.server.receive_starting("(change_view", kHung);
+    ASSERT_TRUE(view) << run.player->out();
+    EXPECT_EQ(view->bytes, WithZero("(change_view normal high)"));
+    EXPECT_FALSE(run.server.receive_starting("(change_view", 300ms));
+    run.player->kill_now();
+}
+
 TEST(PlayerProgram, GoalieWithoutReplyFailsWithinAboutASecond)
 {
     PlayerRun run;

@@ -384,6 +384,8 @@ protected:
     {
         static int cycle = 1000;
         ++cycle;
+        // Each case on its own: no view change of a case before is pending.
+        s_.Initialize();
         s_.SetDesireView(desired, desired_quality);
         World::stopwatch.Setcachetime();
         const std::string sense =
@@ -412,6 +414,90 @@ std::string ZSensory(const char* text)
 }
 
 }  // namespace
+
+// Two sees in a cycle (a narrow view at a 100 ms step) must not both ask:
+// the server takes the first view change of a cycle and refuses a second.
+// The one taken is the view mode the see timing counts with.
+TEST_F(ViewChange, AtMostOneACycleAndTheOneTakenIsBelieved)
+{
+    s_.Initialize();
+    s_.SetDesireView(VW_Wide, VQ_High);
+    World::stopwatch.Setcachetime();
+    s_.Parse("(sense_body 2001 (view_mode high normal))");
+    EXPECT_EQ(s_.MySightInterval(), 150);
+    clock_.AdvanceMs(10);
+    World::stopwatch.Setcachetime();
+    s_.Parse("(see 2001 ((b) 10 0))");
+    auto first = server_.receive(10s);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->bytes, ZSensory("(change_view wide high)"));
+    EXPECT_EQ(s_.MySightInterval(), 300);
+    EXPECT_EQ(s_.LastRequestedWidth, VW_Wide);
+    // A second see of the cycle, and the control thread's own wish: no more.
+    clock_.AdvanceMs(40);
+    World::stopwatch.Setcachetime();
+    s_.SetDesireView(VW_Normal, VQ_High);
+    s_.Parse("(see 2001 ((b) 9 0))");
+    s_.change_view(VW_Narrow, VQ_High);
+    EXPECT_FALSE(server_.receive(200ms));
+    EXPECT_EQ(s_.MySightInterval(), 300);
+    EXPECT_EQ(s_.LastRequestedWidth, VW_Wide);
+    // The next cycle may ask again.
+    clock_.AdvanceMs(50);
+    World::stopwatch.Setcachetime();
+    s_.Parse("(sense_body 2002 (view_mode high wide))");
+    clock_.AdvanceMs(10);
+    World::stopwatch.Setcachetime();
+    s_.Parse("(see 2002 ((b) 10 0))");
+    auto second = server_.receive(10s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->bytes, ZSensory("(change_view normal high)"));
+    EXPECT_EQ(s_.MySightInterval(), 150);
+}
+
+// A view change sent late in a cycle reaches the server in the next one, after
+// that cycle's sense_body was written: the sense_body does not show it, and a
+// second change in that cycle would be refused. The player asks again only a
+// cycle later, when the change was lost.
+TEST_F(ViewChange, AChangeTheNextSenseBodyDoesNotShowIsAskedForACycleLater)
+{
+    s_.Initialize();
+    s_.SetDesireView(VW_Normal, VQ_High);
+    const auto cycle = [&](int t, const char* in_force) {
+        World::stopwatch.Setcachetime();
+        s_.Parse(
+            ("(sense_body " + std::to_string(t) + " (view_mode high " + in_force + "))").c_str());
+        clock_.AdvanceMs(10);
+        World::stopwatch.Setcachetime();
+        s_.Parse(("(see " + std::to_string(t) + " ((b) 10 0))").c_str());
+        clock_.AdvanceMs(90);
+    };
+    const struct {
+        const char* in_force;  // by the cycle's sense_body
+        const char* sent;      // on its see; null for nothing
+        int interval;          // of the view mode believed after the see
+    } cycles[] = {
+        {"wide", "(change_view normal high)", 150},
+        // Not shown by the next sense_body: believed wide again, no second ask.
+        {"wide", nullptr, 300},
+        // Still not shown a cycle later: it was lost, and is asked for again.
+        {"wide", "(change_view normal high)", 150},
+        // Shown: nothing more.
+        {"normal", nullptr, 150},
+    };
+    int t = 3000;
+    for (const auto& c : cycles) {
+        cycle(++t, c.in_force);
+        if (c.sent != nullptr) {
+            auto view = server_.receive(10s);
+            ASSERT_TRUE(view) << t;
+            EXPECT_EQ(view->bytes, ZSensory(c.sent)) << t;
+        } else {
+            EXPECT_FALSE(server_.receive(200ms)) << t;
+        }
+        EXPECT_EQ(s_.MySightInterval(), c.interval) << t;
+    }
+}
 
 TEST_F(ViewChange, WhenANarrowOrNormalViewIsAskedFor)
 {

@@ -209,9 +209,10 @@ TEST_F(WaitRule, NoSecondWaitWhenTheSeeCameOrTheTimeIsUp)
 TEST_F(WaitRule, ClockStandingStillSkipsTheHearWait)
 {
     sense(1, 0);
-    see(1, 10);
-    wm::situation.ClockStopped = true;
-    const CycleWait w = run(1, 12);
+    // The server repeats the cycle a step later: its clock stands.
+    sense(1, 100);
+    see(1, 110);
+    const CycleWait w = run(1, 112);
     EXPECT_FALSE(w.sound_wait);
     EXPECT_TRUE(calls_.empty());
 }

@@ -1,0 +1,58 @@
+// The messages the receive thread has taken and the control thread has not
+// yet filed into the world model: a bounded queue of texts in arrival order.
+#pragma once
+
+#include <sys/time.h>
+
+#include <array>
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+#include "serverlink/viewmode.h"
+
+// What a see's view decision did on the receive thread, for the fold to
+// believe in the see's place among the messages.
+struct ViewOutcome {
+    static constexpr int kNoCycle = -1;
+    // A view change went out with this width.
+    bool requested = false;
+    VIEWWIDTH width = VW_Normal;
+    // The cycle the next see is now expected in; kNoCycle for no news.
+    int next_sight = kNoCycle;
+};
+
+// One message as the receive thread took it.
+struct QueuedMessage {
+    std::string text;
+    timeval arrival{};
+    ViewOutcome view;
+    // A sense_body: it opens a cycle.
+    bool opens_cycle = false;
+};
+
+class MessageQueue {
+public:
+    // Enough for several cycles of sees, hears and sense_bodies.
+    static constexpr std::size_t kCapacity = 48;
+
+    MessageQueue();
+
+    // Copies the message in; false, with nothing changed, when the queue is full.
+    // Texts longer than a datagram are cut to one.
+    bool Push(const char* text, const timeval& arrival, const ViewOutcome& view, bool opens_cycle);
+    // The oldest message into out (its text copied into out's buffer); false
+    // when none waits.
+    bool Pop(QueuedMessage& out);
+    // Whether the oldest message waiting is a sense_body.
+    bool FrontOpensCycle() const;
+    bool Full() const;
+    std::size_t Size() const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::array<QueuedMessage, kCapacity> slots_;
+    std::size_t head_ = 0;
+    std::size_t size_ = 0;
+};
