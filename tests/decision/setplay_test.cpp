@@ -178,8 +178,11 @@ TEST_P(KickOff, MovesOnlyWhenOutOfRangeOfASpotOnThePitch)
         sc.Me({c.me});
         wm::situation.SetKickOffMode(0);
         wm::situation.ChangeSetPlay(0);
-        for (int call = 1; call <= 9; ++call)
+        // Each call in a cycle of its own.
+        for (int call = 1; call <= 9; ++call) {
+            link.BeginCycle();
             kickoff().going();
+        }
         EXPECT_EQ(
             link.Next(c.moves ? std::chrono::milliseconds(500) : std::chrono::milliseconds(50)),
             c.moves ? std::string("(move -20.00 0.00)") + '\0' : std::string());
@@ -197,6 +200,7 @@ TEST_P(KickOff, MovesOnTheNinthCallThenEveryEighth)
     wm::situation.ChangeSetPlay(0);
     std::vector<int> moved;
     for (int call = 1; call <= 30; ++call) {
+        link.BeginCycle();
         kickoff().going();
         if (!link.Next(std::chrono::milliseconds(call == 9 || call == 17 || call == 25 ? 500 : 5))
                  .empty())

@@ -470,8 +470,10 @@ protected:
     // The next datagram, "" when none comes.
     std::string Next() { return link_.Next(std::chrono::milliseconds(50)); }
     // Requests enrolled after the range is set, then the mediation.
+    // Each in a command cycle of its own.
     void Mediate(std::initializer_list<std::pair<float, float>> requests)
     {
+        link_.BeginCycle();
         m.SetViewRange();
         for (const auto& r : requests)
             m.enroll(r.first, r.second);

@@ -1,5 +1,7 @@
 #include "support/player/serverlink.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "skills/skill.h"
@@ -28,7 +30,13 @@ ServerLink::~ServerLink()
 void ServerLink::BeginCycle()
 {
     Skill::action.PreProcess();
+    FreeCycleSlots();
     wm::Self.attention_target = -1;
+}
+
+void FreeCycleSlots()
+{
+    std::fill(std::begin(Skill::action.sent_cycle), std::end(Skill::action.sent_cycle), -1);
 }
 
 std::string ServerLink::Next(std::chrono::milliseconds timeout)
