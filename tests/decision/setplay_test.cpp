@@ -216,6 +216,28 @@ TEST_P(KickOff, MovesOnTheNinthCallThenEveryEighth)
     EXPECT_TRUE(wm::situation.IsSetPlayState(1));
 }
 
+// A move held back (the server carries out a late command of the last cycle,
+// as it can in the first cycle after half time) is tried again in the next
+// cycle, and the wait counts from the move that went out.
+TEST_P(KickOff, AHeldBackMoveIsTriedAgainInTheNextCycle)
+{
+    testsupport::ServerLink link;
+    ASSERT_TRUE(link.connected());
+    sc.Me({{-40, 10}});
+    wm::situation.SetKickOffMode(1);
+    wm::situation.ChangeSetPlay(0);
+    std::vector<int> moved;
+    for (int call = 1; call <= 20; ++call) {
+        link.BeginCycle();
+        if (call == 9)
+            testsupport::LateTurn(0.0f);
+        kickoff().going();
+        if (!link.Next(std::chrono::milliseconds(call == 10 || call == 18 ? 500 : 5)).empty())
+            moved.push_back(call);
+    }
+    EXPECT_EQ(moved, (std::vector<int>{10, 18}));
+}
+
 TEST_P(KickOff, NoMoveToASpotOffThePitchOrWithoutARole)
 {
     testsupport::ServerLink link;

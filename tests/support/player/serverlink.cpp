@@ -29,14 +29,25 @@ ServerLink::~ServerLink()
 
 void ServerLink::BeginCycle()
 {
-    Skill::action.PreProcess();
     FreeCycleSlots();
+    Skill::action.PreProcess();
     wm::Self.attention_target = -1;
+}
+
+void LateTurn(float effect)
+{
+    Actions& a = Skill::action;
+    a.late_cycle = wm::Now();
+    a.late[Actions::K_turn] = true;
+    a.late_effects.turn = effect;
+    a.PreProcess();
 }
 
 void FreeCycleSlots()
 {
-    std::fill(std::begin(Skill::action.sent_cycle), std::end(Skill::action.sent_cycle), -1);
+    Actions& a = Skill::action;
+    std::fill(std::begin(a.sent_cycle), std::end(a.sent_cycle), -1);
+    a.late_cycle = -1;
 }
 
 std::string ServerLink::Next(std::chrono::milliseconds timeout)
