@@ -644,22 +644,11 @@ bool Actions::Commanded(CMDType type, int t) const
 
 bool Actions::Valid(CMDType type) const
 {
-    switch (type) {
-    case CMD_turn:
-        return carried_out[K_turn];
-    case CMD_dash:
-        return carried_out[K_dash];
-    case CMD_kick:
-        return carried_out[K_kick];
-    case CMD_turn_neck:
-        return carried_out[K_neck];
-    case CMD_say:
-        return carried_out[K_say];
-    case CMD_tackle:
-        return carried_out[K_tackle];
-    default:
-        return false;
+    for (const KindText& k : kKinds) {
+        if (k.type == type)
+            return carried_out[k.kind];
     }
+    return false;
 }
 
 void Actions::ActionsInvalidation()

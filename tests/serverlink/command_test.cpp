@@ -215,6 +215,12 @@ protected:
         auto d = server_.receive(50ms);
         return d ? d->bytes : std::string();
     }
+    // Whether a dash, a turn, a kick, a catch, a move and a tackle are all held back.
+    bool EveryBodyCommandHeldBack()
+    {
+        return !a.dash(50) && !a.turn(30) && !a.kick(50, 0) && !a.seize(0) && !a.move(1, 1) &&
+               !a.Tackle(50);
+    }
 
     Scenario sc{100, 'l', 3, true};
     testsupport::FakeServer server_;
@@ -517,11 +523,7 @@ TEST_F(Wire, OneBodyCommandOneTurnNeckAndOneSayACycle)
     EXPECT_TRUE(a.turn_neck(10));
     EXPECT_TRUE(a.say("x"));
     EXPECT_TRUE(a.BodyTaken());
-    EXPECT_FALSE(a.turn(30));
-    EXPECT_FALSE(a.kick(50, 0));
-    EXPECT_FALSE(a.seize(0));
-    EXPECT_FALSE(a.move(1, 1));
-    EXPECT_FALSE(a.Tackle(50));
+    EXPECT_TRUE(EveryBodyCommandHeldBack());
     EXPECT_FALSE(a.turn_neck(20));
     EXPECT_FALSE(a.say("y"));
     EXPECT_TRUE(a.Attentionto(15));
@@ -554,12 +556,7 @@ TEST_F(Wire, WhileATackleFreezesMeNoBodyCommandGoesOut)
 {
     wm::Self.tackling = true;
     EXPECT_TRUE(a.BodyTaken());
-    EXPECT_FALSE(a.dash(50));
-    EXPECT_FALSE(a.turn(30));
-    EXPECT_FALSE(a.kick(50, 0));
-    EXPECT_FALSE(a.seize(0));
-    EXPECT_FALSE(a.move(1, 1));
-    EXPECT_FALSE(a.Tackle(50));
+    EXPECT_TRUE(EveryBodyCommandHeldBack());
     EXPECT_TRUE(a.turn_neck(20));
     EXPECT_TRUE(a.say("y"));
     EXPECT_EQ(Next(), ZCommand("(turn_neck 20.00)"));
