@@ -114,9 +114,10 @@ int Agent::behave()
         FieldPlay(wm::situation.JudgeGameState());
     }
     Perceptron::visualsystem.DoVisualDecision();
-    mediator.mediation();
-    // What to tell the team-mates and whom to listen to, after this cycle's action.
-    Perceptron::auditorysystem.CommunicationV8();
+    // What to tell the team-mates and whom to listen to, after this cycle's
+    // action; nothing of a decision that came too late.
+    if (mediator.mediation())
+        Perceptron::auditorysystem.CommunicationV8();
     return 1;
 }
 

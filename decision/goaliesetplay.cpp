@@ -174,7 +174,10 @@ bool GoalieSetPlay::ShouldMove()
     if (!WorthMoving(native, best_value, first, me.dist(point)))
         return false;
     Log::rec.LogAction(18, "(GSP)Move %d to (%f %f) ", 3 - moves_left, point.x, point.y);
-    Skill::action.move(point);
+    // Held back, the move is not spent; nothing else goes out in its place, as
+    // the server has this cycle's body command.
+    if (!Skill::action.move(point))
+        return true;
     last_move_time = wm::Now();
     --moves_left;
     return true;

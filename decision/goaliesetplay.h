@@ -15,7 +15,8 @@ public:
 
     // The per-cycle entry; nothing while the ball's position is unknown.
     void going();
-    // Sends a move to a better spot directly; true when it did.
+    // Sends a move to a better spot directly; true when it tried, whether the
+    // move went out or was held back (then it is not counted as made).
     bool ShouldMove();
     // How well the own side controls the area in front of p, 0 to 1; 0 in
     // the own goal area.

@@ -90,9 +90,9 @@ void BeforeKickOff::going()
     const TVector<float> p = GetMySetPlayPos();
     if (!wm::PitchInfo.WithInField(p) || within_range(p))
         return;
-    if (move_wait > 7) {
-        Skill::action.move(p);
+    // A move held back (the server has this cycle's body command) is tried
+    // again in the next cycle.
+    if (move_wait > 7 && Skill::action.move(p))
         move_wait = 0;
-    }
     ++move_wait;
 }

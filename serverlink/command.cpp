@@ -25,6 +25,24 @@ constexpr int kBeforeKickOff = 1;
 // The longest span a sum walks (a match's length).
 constexpr int kLongestSum = 6000;
 
+// The kinds the sense_body counts, in the order of Actions::Kind, with the
+// words of their reports.
+struct KindText {
+    Actions::Kind kind;
+    CMDType type;
+    const char* plural;  // of the message
+    const char* logged;  // of the log line
+    bool while_running;  // reported only while the clock runs
+};
+constexpr KindText kKinds[Actions::K_kinds] = {
+    {Actions::K_turn, CMD_turn, "turns", "turns", true},
+    {Actions::K_dash, CMD_dash, "dashes", "dashs", true},
+    {Actions::K_kick, CMD_kick, "kicks", "kicks", true},
+    {Actions::K_neck, CMD_turn_neck, "turn_necks", "turn_necks", true},
+    {Actions::K_say, CMD_say, "says", "says", false},
+    {Actions::K_tackle, CMD_tackle, "tackles", "tackles", false},
+};
+
 // The power a body command draws from the stamina; a backward one counts
 // the negative-power factor.
 float DrawnPower(float power)
@@ -256,6 +274,10 @@ void Actions::TimeShift()
     turn_effect.TimeShift();
     neck_effect.TimeShift();
     --last_catch_time;
+    for (int& c : sent_cycle) {
+        if (c >= 0)
+            --c;
+    }
 }
 
 // ---- the command value ----------------------------------------------------
@@ -354,33 +376,27 @@ Command& Actions::NextSlot()
     return c;
 }
 
-void Actions::execute(const Command& c)
+bool Actions::execute(const Command& c)
 {
     switch (c.type) {
     case CMD_dash:
-        dash(c.first);
-        break;
+        return dash(c.first);
     case CMD_turn:
-        turn(c.second);
-        break;
+        return turn(c.second);
     case CMD_kick:
-        kick(c.first, c.second);
-        break;
+        return kick(c.first, c.second);
     case CMD_turn_neck:
-        turn_neck(c.second);
-        break;
+        return turn_neck(c.second);
     case CMD_catch:
-        seize(c.second);
-        break;
+        return seize(c.second);
     case CMD_tackle:
-        Tackle(c.first);
-        break;
+        return Tackle(c.first);
     default:
-        break;
+        return false;
     }
 }
 
-void Actions::dash(float power)
+bool Actions::dash(float power)
 {
     // No faster than the top speed, and within what the stamina allows.
     const MySelf& me = wm::Self;
@@ -392,60 +408,60 @@ void Actions::dash(float power)
     }
     pose_limitation(power, min_dash_power, max_dash_power);
     NextSlot().dash(power);
-    send_action();
+    return send_action();
 }
 
-void Actions::turn(float moment)
+bool Actions::turn(float moment)
 {
     const ServerParam& sp = ServerParam::instance();
     pose_limitation(moment, static_cast<float>(sp.minm), static_cast<float>(sp.maxm));
     NextSlot().turn(moment);
-    send_action();
+    return send_action();
 }
 
-void Actions::kick(float power, float dir)
+bool Actions::kick(float power, float dir)
 {
     pose_limitation(power, 0.0f, static_cast<float>(ServerParam::instance().maxp));
     NextSlot().kick(power, NormalizeAngle180(dir));
-    send_action();
+    return send_action();
 }
 
-void Actions::turn_neck(float angle)
+bool Actions::turn_neck(float angle)
 {
     NextSlot().turn_neck(angle);
-    send_action();
+    return send_action();
 }
 
-void Actions::seize(float dir)
+bool Actions::seize(float dir)
 {
     NextSlot().seize(NormalizeAngle180(dir));
-    send_action();
+    return send_action();
 }
 
-void Actions::Tackle(float power)
+bool Actions::Tackle(float power)
 {
     NextSlot().Tackle(power);
-    send_action();
+    return send_action();
 }
 
-void Actions::say(const char* text)
+bool Actions::say(const char* text)
 {
     NextSlot().say(text);
-    send_action();
+    return send_action();
 }
 
-void Actions::move(float x, float y)
+bool Actions::move(float x, float y)
 {
     NextSlot().move(x, y);
-    send_action();
+    return send_action();
 }
 
-void Actions::Attentionto(int id)
+bool Actions::Attentionto(int id)
 {
     if (id == wm::Self.attention_target)
-        return;
+        return false;
     NextSlot().Attentionto(id);
-    send_action();
+    return send_action();
 }
 
 namespace {
@@ -548,9 +564,7 @@ bool Actions::Format(const Command& c, int t)
     }
 }
 
-namespace {
-
-bool IsBody(CMDType type)
+Actions::CycleSlot Actions::SlotOf(CMDType type)
 {
     switch (type) {
     case CMD_dash:
@@ -559,44 +573,63 @@ bool IsBody(CMDType type)
     case CMD_tackle:
     case CMD_catch:
     case CMD_move:
-        return true;
+        return CycleSlot::body;
+    case CMD_turn_neck:
+        return CycleSlot::neck;
+    case CMD_say:
+        return CycleSlot::say;
     default:
-        return false;
+        return CycleSlot::none;
     }
 }
 
-}  // namespace
-
-bool Actions::TakenByALateCommand(const Command& c) const
+bool Actions::TakenByALateCommand(CMDType type) const
 {
-    if (late_cycle != wm::Now())
+    if (late_cycle != wm::Now() || SlotOf(type) == CycleSlot::none)
         return false;
-    if (IsBody(c.type))
-        return late[K_turn] || late[K_dash] || late[K_kick] || late[K_tackle];
-    if (c.type == CMD_turn_neck)
-        return late[K_neck];
-    if (c.type == CMD_say)
-        return late[K_say];
+    for (const KindText& k : kKinds) {
+        if (late[k.kind] && SlotOf(k.type) == SlotOf(type))
+            return true;
+    }
     return false;
 }
 
-void Actions::send_action()
+bool Actions::SlotTaken(CMDType type) const
+{
+    const CycleSlot slot = SlotOf(type);
+    if (slot == CycleSlot::none)
+        return false;
+    if (sent_cycle[static_cast<int>(slot)] == wm::Now())
+        return true;
+    if (slot == CycleSlot::body && wm::Self.tackling)
+        return true;
+    return TakenByALateCommand(type);
+}
+
+bool Actions::send_action()
 {
     const int t = wm::Now();
     const Command& c = ring[CmdIndex(ring_index)];
     if (!c.valid(t)) {
         my_error("Is this command valid? CMD_type : %d", static_cast<int>(c.type));
-        return;
+        return false;
     }
-    if (TakenByALateCommand(c)) {
-        Log::rec.LogAction(2, "the late command of the last cycle stands for this one (%d)",
-                           static_cast<int>(c.type));
-        return;
+    if (SlotTaken(c.type)) {
+        const char* why = TakenByALateCommand(c.type)
+                              ? "the late command of the last cycle stands for it"
+                          : sent_cycle[static_cast<int>(SlotOf(c.type))] == t
+                              ? "one of its slot went out in this cycle"
+                              : "a tackle freezes me";
+        Log::rec.LogAction(2, "command %d held back: %s", static_cast<int>(c.type), why);
+        return false;
     }
     if (!Format(c, t))
-        return;
+        return false;
     Network::send_message(StringBuffer::cmdbuf, Network::sock);
     ring_index = CmdIndex(ring_index + 1);
+    if (SlotOf(c.type) != CycleSlot::none)
+        sent_cycle[static_cast<int>(SlotOf(c.type))] = t;
+    return true;
 }
 
 bool Actions::Commanded(CMDType type, int t) const
@@ -611,43 +644,17 @@ bool Actions::Commanded(CMDType type, int t) const
 
 bool Actions::Valid(CMDType type) const
 {
-    switch (type) {
-    case CMD_turn:
-        return carried_out[K_turn];
-    case CMD_dash:
-        return carried_out[K_dash];
-    case CMD_kick:
-        return carried_out[K_kick];
-    case CMD_turn_neck:
-        return carried_out[K_neck];
-    case CMD_say:
-        return carried_out[K_say];
-    case CMD_tackle:
-        return carried_out[K_tackle];
-    default:
-        return false;
+    for (const KindText& k : kKinds) {
+        if (k.type == type)
+            return carried_out[k.kind];
     }
+    return false;
 }
 
 void Actions::ActionsInvalidation()
 {
     const int T = wm::Now();
     const int last = wm::situation.LastCycle();
-    struct KindText {
-        Kind kind;
-        CMDType type;
-        const char* plural;  // of the message
-        const char* logged;  // of the log line
-        bool while_running;  // reported only while the clock runs
-    };
-    static constexpr KindText kKinds[K_kinds] = {
-        {K_turn, CMD_turn, "turns", "turns", true},
-        {K_dash, CMD_dash, "dashes", "dashs", true},
-        {K_kick, CMD_kick, "kicks", "kicks", true},
-        {K_neck, CMD_turn_neck, "turn_necks", "turn_necks", true},
-        {K_say, CMD_say, "says", "says", false},
-        {K_tackle, CMD_tackle, "tackles", "tackles", false},
-    };
     for (const KindText& k : kKinds)
         carried_out[k.kind] = Commanded(k.type, last);
     late_cycle = -1;
@@ -655,18 +662,22 @@ void Actions::ActionsInvalidation()
     Sensory& sensory = Perceptron::sensory;
     if (!sensory.SensedInfKnown(T))
         return;
-    // The commands sent in the last cycle: by kind, and the body commands.
+    // The commands sent in the last cycle, by kind (one of a slot at most).
     int of_kind[K_kinds] = {};
-    int bodies = 0;
     for (int i = ring_index - 1; i >= ring_index - kRing; --i) {
         const Command& c = ring[CmdIndex(i)];
         if (c.type == CMD_none || c.cycle != last)
             break;
-        bodies += IsBody(c.type);
         for (const KindText& k : kKinds)
             of_kind[k.kind] += c.type == k.type;
     }
     const SenseBodyInfo& r = sensory.GetSenseBodyInfo(T);
+    // A tackle froze me in the last cycle: the server neither carried out nor
+    // counted my body commands there. A cycle is frozen when its sense_body
+    // tells of a tackle still to expire; one that tells so now had the last
+    // cycle frozen or the tackle in it.
+    const bool frozen = r.tackle_expires > 0 || (sensory.SensedInfKnown(last) &&
+                                                 sensory.GetSenseBodyInfo(last).tackle_expires > 0);
     int counted[K_kinds];
     counted[K_turn] = r.turn_count;
     counted[K_dash] = r.dash_count;
@@ -687,11 +698,10 @@ void Actions::ActionsInvalidation()
             Log::rec.LogAction(8, "%d %s", missed, k.logged);
         }
         carried_out[k.kind] = false;
-        // The kind's only command of the last cycle, not refused beside another body
-        // command: it reached the server after the cycle's end.
-        const bool body = k.kind != K_neck && k.kind != K_say;
-        if (!wm::situation.ClockStopped && last < T && missed == 1 && of_kind[k.kind] == 1 &&
-            (!body || bodies == 1)) {
+        // The kind's only command of the last cycle reached the server after the
+        // cycle's end, unless it was a body command refused by the freeze.
+        if (!wm::situation.ClockStopped && missed == 1 && of_kind[k.kind] == 1 &&
+            !(frozen && IsBody(k.type))) {
             late[k.kind] = true;
             late_cycle = T;
             if (k.kind == K_turn)

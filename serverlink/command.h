@@ -78,34 +78,52 @@ public:
     void init_clang();
 
     // Carries out a command by its kind (dash, turn, kick, turn_neck, catch,
-    // tackle; any other does nothing).
-    void execute(const Command& c);
-    // Each builds its command, limited, in the ring's next slot and sends it.
-    void dash(float power);
-    void turn(float moment);
-    void kick(float power, float dir);
-    void turn_neck(float angle);
-    void seize(float dir);
-    void Tackle(float power);
-    void say(const char* text);
-    void move(float x, float y);
-    void move(const TVector<float>& p) { move(p.x, p.y); }
+    // tackle; any other does nothing). Whether it went out.
+    bool execute(const Command& c);
+    // Each builds its command, limited, in the ring's next slot and sends it;
+    // whether it went out (see send_action).
+    bool dash(float power);
+    bool turn(float moment);
+    bool kick(float power, float dir);
+    bool turn_neck(float angle);
+    bool seize(float dir);
+    bool Tackle(float power);
+    bool say(const char* text);
+    bool move(float x, float y);
+    bool move(const TVector<float>& p) { return move(p.x, p.y); }
     // Nothing when id is the attention target in force.
-    void Attentionto(int id);
-    // Formats and sends the command in the ring's next slot; one that is not
-    // valid now, or of a kind that is never sent, stays unsent.
-    void send_action();
+    bool Attentionto(int id);
+    // Formats and sends the command in the ring's next slot, and says whether
+    // it went out: one that is not valid now, of a kind that is never sent,
+    // or of a cycle slot the server already has filled (SlotTaken) stays
+    // unsent, and nothing of it is recorded.
+    bool send_action();
+
+    // What the server carries out once a cycle: one body command (dash, turn,
+    // kick, tackle, catch, move), one turn_neck, one say; a second one of a
+    // slot in the cycle it refuses.
+    enum class CycleSlot { none, body, neck, say };
+    static CycleSlot SlotOf(CMDType type);
+    static bool IsBody(CMDType type) { return SlotOf(type) == CycleSlot::body; }
+    // Whether the server already has this cycle's command of the slot of that
+    // kind: one went out in this cycle, a late command of the last cycle
+    // stands for it, or, for a body command, a tackle freezes me (the server
+    // neither carries out nor counts my body commands then).
+    bool SlotTaken(CMDType type) const;
+    // Whether the server has this cycle's body command already, so that a
+    // turn of the body for looking cannot go out.
+    bool BodyTaken() const { return SlotTaken(CMD_turn); }
 
     // From the sense_body counters, which commands of the last cycle the
     // server did not carry out: reported, their effects cleared. With the clock
     // running, a kind's only command of the last cycle that the server has not
     // counted reached it late: the server carries it out in this cycle, so it
-    // stands as this cycle's command of its kind (and, a body command, as this
-    // cycle's body command), its effect recorded here.
+    // stands as this cycle's command of its slot, its effect recorded here. A
+    // body command of a cycle in which a tackle froze me was refused, not late.
     void ActionsInvalidation();
     // Whether a late command of the last cycle stands as this cycle's command
-    // of the kind of c, so that c would be refused by the server.
-    bool TakenByALateCommand(const Command& c) const;
+    // of the slot of that kind, so that one would be refused by the server.
+    bool TakenByALateCommand(CMDType type) const;
     // Whether one of the last five commands is of that kind, made at t.
     bool Commanded(CMDType type, int t) const;
     // Whether the command of that kind sent in the last cycle was carried
@@ -182,6 +200,9 @@ public:
     // The cycle in which the late commands of the cycle before are carried out,
     // by kind, with their effects; -1 when none.
     int late_cycle = -1;
+    // By cycle slot (CycleSlot's order, none unused): the cycle in which the last
+    // command of the slot went out; -1 when none.
+    int sent_cycle[4] = {-1, -1, -1, -1};
     bool late[K_kinds] = {};
     struct LateEffects {
         float turn = 0.0f;

@@ -20,13 +20,22 @@ namespace {
 
 constexpr int kMediatorPlayOn = 17;
 
-// The body direction after a command: turned by a turn's effect.
+// The body direction at the end of this cycle once the server has its body
+// command (one sent, a late one, or none while frozen): turned by the turn
+// recorded for the cycle, if any.
+float BodyAfterTheCycle()
+{
+    return NormalizeAngle180(wm::Self.bodyfacing + Skill::action.TurnEffect(wm::Now()));
+}
+
+// The body direction after a command that is still to go out: turned by a
+// turn's effect; when the server already has this cycle's body command, c
+// cannot go out and the body turns only by that one.
 float BodyAfter(const Command& c)
 {
-    const float body = wm::Self.bodyfacing;
-    if (c.GetCMDType() != CMD_turn)
-        return body;
-    return NormalizeAngle180(Skill::action.Turnrate() * c.GetAngle() + body);
+    if (Skill::action.BodyTaken() || c.GetCMDType() != CMD_turn)
+        return BodyAfterTheCycle();
+    return NormalizeAngle180(Skill::action.Turnrate() * c.GetAngle() + wm::Self.bodyfacing);
 }
 
 bool IsBodyFree(const Command& c)
@@ -187,7 +196,9 @@ void Mediator::SetViewRange()
     const float maxneck = static_cast<float>(ServerParam::instance().maxn);
     range_left = NormalizeAngle180(b - maxneck - view_angle);
     range_width = 2.0f * (maxneck + view_angle);
-    if (IsBodyFree(best)) {
+    // A turn for looking goes out only when the server has no body command of
+    // this cycle yet.
+    if (IsBodyFree(best) && !Skill::action.BodyTaken()) {
         const float turn = Skill::action.Max_TurnAng();
         range_left = NormalizeAngle180(range_left - turn);
         range_width += 2.0f * turn;
@@ -354,32 +365,37 @@ int Mediator::SetVisualRequests()
 
 // ---- carrying it out --------------------------------------------------------
 
-void Mediator::mediation()
+bool Mediator::mediation()
 {
     const int sector = SetVisualRequests();
     PrioredCommand chosen;
     Getbestaction(chosen);
-    float after = wm::Self.bodyfacing;
-    if (!commands.IsEmpty()) {
+    if (!commands.IsEmpty())
         Log::rec.LogAction(6, "action priority %.2f", chosen.priority);
-        after = BodyAfter(chosen);
-    }
     if (CycleOvertaken()) {
         // The decision ended after the server's next cycle had begun: its
         // commands would be carried out there in place of that cycle's own.
         Log::rec.LogAction(6, "too late, the next cycle began: nothing sent");
         feedback(PrioredCommand(), sector);
-        return;
+        return false;
     }
     const Behaviors& motion = Agent::motion;
     Actions& action = Skill::action;
     Command neck;
-    if (!IsBodyFree(chosen)) {
-        action.execute(chosen);
+    if (!IsBodyFree(chosen) || action.BodyTaken()) {
+        // A chosen command held back is not what the server carries out: that
+        // one (a late command of the last cycle, a direct one of this cycle) was
+        // reported in its own decision. With the body's command taken, the neck
+        // alone turns toward the sector.
+        if (!IsBodyFree(chosen) && !action.execute(chosen)) {
+            Log::rec.LogAction(6, "the chosen command is held back");
+            chosen = PrioredCommand();
+        }
         if (sector >= 0)
-            motion.turn_neck_to(sectors[sector].RequestedAngle_(), after, neck);
+            motion.turn_neck_to(sectors[sector].RequestedAngle_(), BodyAfterTheCycle(), neck);
         action.execute(neck);
     } else if (sector >= 0) {
+        float after = wm::Self.bodyfacing;
         const ServerParam& sp = ServerParam::instance();
         const float body = wm::Self.bodyfacing;
         const float t = sectors[sector].RequestedAngle_();
@@ -413,6 +429,7 @@ void Mediator::mediation()
         action.execute(neck);
     }
     feedback(chosen, sector);
+    return true;
 }
 
 void Mediator::LogLabel(const PrioredCommand& chosen) const

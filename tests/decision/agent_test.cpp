@@ -12,6 +12,7 @@
 #include "decision/bh_scheme_lib.h"
 #include "decision/sim_ballhandle.h"
 #include "foundation/clientparam.h"
+#include "serverlink/client.h"
 #include "skills/skill.h"
 #include "support/decisionlog.h"
 #include "support/diagnostics.h"
@@ -242,6 +243,44 @@ TEST_P(AgentBehave, ADisabledPlayerEnrollsNothingWhileVisionAndMediationRun)
     EXPECT_NE(best.GetActionType(), AT_INTERCEPTION);
     // The visual decision and the mediation still ran and set the view range.
     EXPECT_GT(Agent::mediator.RangeWidth(), 0.0f);
+}
+
+// A decision that ends once the next cycle's sense_body waits in the socket is
+// dropped whole: no command, no say and no attention. In time, the same scene
+// sends them (the attention in force goes off, as nobody qualifies).
+TEST_P(AgentBehave, AnOvertakenDecisionSendsNotEvenItsSayOrAttention)
+{
+    Scenario sc;
+    testsupport::ServerLink link;
+    ASSERT_TRUE(link.connected());
+    sc.Me({{-10, 0}});
+    sc.Ball({{-5, 0}});
+    sc.PlayMode(17);
+    // In time first: the fake server learns the player's port from what it sends.
+    for (bool overtaken : {false, true}) {
+        SCOPED_TRACE(overtaken ? "overtaken" : "in time");
+        link.BeginCycle();
+        wm::Self.attention_target = 5;
+        OpenControlCycle();
+        if (overtaken) {
+            link.server().send("(sense_body 101 (view_mode high normal))");
+            // Bounded: the datagram is on its way through loopback.
+            for (int i = 0; i < 1000 && !CycleOvertaken(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(CycleOvertaken());
+        }
+        EXPECT_EQ(Agent::behave(), 1);
+        CloseControlCycles();
+        std::vector<std::string> sent;
+        for (std::string d = link.Next(); !d.empty(); d = link.Next())
+            sent.push_back(d);
+        if (overtaken) {
+            EXPECT_TRUE(sent.empty()) << sent.front();
+        } else {
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back(), std::string("(attentionto off)") + '\0');
+        }
+    }
 }
 
 TEST_P(AgentBehave, OfflineClientWaitsForItsStartCycleAndSendsNothing)

@@ -121,6 +121,35 @@ TEST_P(GoalieScene, CatchableBallIsCaughtAtOnceInTheCatchText)
     EXPECT_TRUE(Agent::mediator.IsViewWidthSet());
 }
 
+// The catch is the cycle's one body command: the mediation after it turns
+// the neck alone. A catch held back (the server carries out a late command
+// of the last cycle) goes out in no form and starts no catch ban.
+TEST_P(GoalieScene, TheCatchIsTheCyclesOnlyBodyCommand)
+{
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "held back" : "sent");
+        testsupport::ServerLink link;
+        ASSERT_TRUE(link.connected());
+        link.BeginCycle();
+        Skill::action.last_catch_time = -100;
+        Agent::mediator.ResetBuffer();
+        sc.Me({{-48.0f, 0}, {}, 10.0f});
+        sc.Ball({V(-48.0f, 0) + Polar2Vector(0.8f * CatchArea(), 40.0f)});
+        if (late)
+            testsupport::LateTurn(0.0f);
+        EXPECT_EQ(goalie.Smartgoalie(), 1);
+        Agent::mediator.SetViewRange();
+        Agent::mediator.enroll(1.0f, 120.0f);
+        EXPECT_TRUE(Agent::mediator.mediation());
+        if (!late)
+            EXPECT_EQ(link.Next(), std::string("(catch 30.00)") + '\0');
+        // The head, straight ahead, turns by the neck's largest angle toward 120.
+        EXPECT_EQ(link.Next(), std::string("(turn_neck 90.00)") + '\0');
+        EXPECT_EQ(link.Next(std::chrono::milliseconds(50)), "");
+        EXPECT_EQ(Skill::action.last_catch_time, late ? -100 : 100);
+    }
+}
+
 TEST_P(GoalieScene, NoCatchFlagKicksTheBallInsteadOfCatching)
 {
     sc.Me({{-48.0f, 0}});

@@ -210,6 +210,31 @@ TEST_P(GoalieFreeKick, FirstFreeKickCycleMovesTheBallToTheBestSpotOnTheWire)
     EXPECT_FALSE(gsp.ShouldMove());
 }
 
+// A move held back (the server carries out a late command of the last cycle)
+// is not spent and nothing else is tried in its place; the next cycle makes it.
+TEST_P(GoalieFreeKick, AHeldBackMoveIsNotSpent)
+{
+    testsupport::ServerLink link;
+    ASSERT_TRUE(link.connected());
+    link.BeginCycle();
+    Holding({-51.0f, 0.0f});
+    Ready();
+    testsupport::LateTurn(0.0f);
+    const int moves = ServerParam::instance().goalie_max_moves;
+    gsp.going();
+    EXPECT_EQ(link.Next(std::chrono::milliseconds(100)), "");
+    EXPECT_EQ(gsp.moves_left, moves);
+    EXPECT_EQ(gsp.last_move_time, -1);
+    EXPECT_TRUE(wm::situation.IsSetPlayState(2));
+    EXPECT_EQ(Agent::mediator.NumCommands(), 0);
+    link.BeginCycle();
+    gsp.going();
+    EXPECT_EQ(link.Next(std::chrono::milliseconds(1000)),
+              std::string("(move -47.00 -15.00)") + '\0');
+    EXPECT_EQ(gsp.moves_left, moves - 1);
+    EXPECT_EQ(gsp.last_move_time, 100);
+}
+
 TEST_P(GoalieFreeKick, CrowdedSideMakesTheOtherSideTheSpot)
 {
     testsupport::ServerLink link;

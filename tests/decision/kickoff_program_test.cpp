@@ -37,6 +37,8 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
     constexpr int kCycles = 30;
     std::vector<int> moved_in;
     std::vector<std::string> moves;
+    // The body commands of the cycles with a move.
+    std::vector<std::string> beside_moves;
     // The counts are the server's, so each cycle's sense_body differs from the
     // last, as the server's does.
     testsupport::ServerCounts counts;
@@ -59,15 +61,18 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
             if (d->text().rfind("(turn_neck", 0) == 0)
                 break;
         }
+        if (!moved_in.empty() && moved_in.back() == cycle) {
+            for (const std::string& b : testsupport::BodyCommands(sent))
+                beside_moves.push_back(b);
+        }
         counts.Take(sent);
     }
     player->kill_now();
 
-    // Thirty cycles hold three moves, in cycles 9, 17 and 25.
-    ASSERT_GE(moved_in.size(), 2u) << player->out();
-    EXPECT_GE(moved_in.front(), 9);
-    for (std::size_t k = 1; k < moved_in.size(); ++k)
-        EXPECT_GE(moved_in[k] - moved_in[k - 1], 8) << k;
+    // Thirty cycles hold three moves, in cycles 9, 17 and 25, each the one body
+    // command of its cycle: no turn for looking beside it.
+    EXPECT_EQ(moved_in, (std::vector<int>{9, 17, 25})) << player->out();
+    EXPECT_EQ(beside_moves, moves) << testsupport::Join(beside_moves);
     // Every move goes to the same spot in the own half, written with two
     // decimals.
     for (const std::string& m : moves) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -178,8 +179,11 @@ TEST_P(KickOff, MovesOnlyWhenOutOfRangeOfASpotOnThePitch)
         sc.Me({c.me});
         wm::situation.SetKickOffMode(0);
         wm::situation.ChangeSetPlay(0);
-        for (int call = 1; call <= 9; ++call)
+        // Each call in a cycle of its own.
+        for (int call = 1; call <= 9; ++call) {
+            link.BeginCycle();
             kickoff().going();
+        }
         EXPECT_EQ(
             link.Next(c.moves ? std::chrono::milliseconds(500) : std::chrono::milliseconds(50)),
             c.moves ? std::string("(move -20.00 0.00)") + '\0' : std::string());
@@ -187,29 +191,44 @@ TEST_P(KickOff, MovesOnlyWhenOutOfRangeOfASpotOnThePitch)
 }
 
 // Out of place all the time: the first move in the ninth call, then one in
-// every eighth; each to the spot with two decimals.
+// every eighth; each to the spot with two decimals. A move held back (the
+// server carries out a late command of the last cycle, as it can in the first
+// cycle after half time) is tried again in the next cycle, and the wait counts
+// from the move that went out.
 TEST_P(KickOff, MovesOnTheNinthCallThenEveryEighth)
 {
-    testsupport::ServerLink link;
-    ASSERT_TRUE(link.connected());
-    sc.Me({{-40, 10}});
-    wm::situation.SetKickOffMode(1);
-    wm::situation.ChangeSetPlay(0);
-    std::vector<int> moved;
-    for (int call = 1; call <= 30; ++call) {
-        kickoff().going();
-        if (!link.Next(std::chrono::milliseconds(call == 9 || call == 17 || call == 25 ? 500 : 5))
-                 .empty())
-            moved.push_back(call);
+    const struct {
+        int held_back;  // the call whose move is held back, 0 for none
+        std::vector<int> moves;
+        int wait;  // after the thirtieth call
+    } cases[] = {{0, {9, 17, 25}, 6}, {9, {10, 18, 26}, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held_back);
+        testsupport::ServerLink link;
+        ASSERT_TRUE(link.connected());
+        kickoff() = BeforeKickOff();
+        sc.Me({{-40, 10}});
+        wm::situation.SetKickOffMode(1);
+        wm::situation.ChangeSetPlay(0);
+        std::vector<int> moved;
+        for (int call = 1; call <= 30; ++call) {
+            link.BeginCycle();
+            if (call == c.held_back)
+                testsupport::LateTurn(0.0f);
+            kickoff().going();
+            const bool due = std::find(c.moves.begin(), c.moves.end(), call) != c.moves.end();
+            if (!link.Next(std::chrono::milliseconds(due ? 500 : 5)).empty())
+                moved.push_back(call);
+        }
+        EXPECT_EQ(moved, c.moves);
+        EXPECT_EQ(kickoff().move_wait, c.wait);
+        const std::vector<testsupport::Datagram>& sent = link.server().record();
+        ASSERT_EQ(sent.size(), 3u);
+        for (const testsupport::Datagram& d : sent)
+            EXPECT_EQ(d.text(), "(move -20.00 0.00)");
+        // Still the same spot, rebuilt only after a change of play mode.
+        EXPECT_TRUE(wm::situation.IsSetPlayState(1));
     }
-    EXPECT_EQ(moved, (std::vector<int>{9, 17, 25}));
-    EXPECT_EQ(kickoff().move_wait, 6);
-    const std::vector<testsupport::Datagram>& sent = link.server().record();
-    ASSERT_EQ(sent.size(), 3u);
-    for (const testsupport::Datagram& d : sent)
-        EXPECT_EQ(d.text(), "(move -20.00 0.00)");
-    // Still the same spot, rebuilt only after a change of play mode.
-    EXPECT_TRUE(wm::situation.IsSetPlayState(1));
 }
 
 TEST_P(KickOff, NoMoveToASpotOffThePitchOrWithoutARole)

@@ -124,6 +124,8 @@ TEST_F(Schedule, ABallItemAndOnePlayerInTenCharacters)
         KickedBall({18, 4});
         sc.Player(15, At(c.player, 1.0f));
         sc.Player(16, At({10, 10}, 3.0f));
+        // A cycle of its own: one say a cycle.
+        link_.BeginCycle();
         audio.CommunicationV8();
         const std::string text = NextSay();
         EXPECT_EQ(RangeOf(text), c.range) << c.player.x << " " << c.player.y;
@@ -146,6 +148,8 @@ TEST_F(Schedule, RoomForPlayersDecidesTheWidths)
         sc.Ball({{0, 0}});
         for (int k = 0; k < 5; ++k)
             sc.Player(12 + k, At({2.0f * k + (k == 4 ? c.off : 0.0f), -3.0f}, 0.5f * k));
+        // A cycle of its own: one say a cycle.
+        link_.BeginCycle();
         audio.CommunicationV8();
         const std::string text = NextSay();
         EXPECT_EQ(RangeOf(text), c.range) << c.size << " " << c.off;
@@ -222,6 +226,8 @@ TEST_F(Schedule, TheBallActionCarriedOutOpensTheMessage)
         sc.Ball({{0.5f, 0}, {0.3f, 0}});
         sc.Player(5, At({10, 0}, 1.0f));
         Agent::mediator.announce_pass.Setdata(c.sent_away, c.stamp);
+        // A cycle of its own: one say a cycle.
+        link_.BeginCycle();
         audio.CommunicationV8();
         EXPECT_EQ(audio.SaidControl(), c.items[0] == 'c') << c.items;
         EXPECT_EQ(audio.BroadcastList().Num_datas(), c.listed) << c.items;

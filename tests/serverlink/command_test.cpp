@@ -22,6 +22,7 @@
 #include "support/fakeserver.h"
 #include "support/diagnostics.h"
 #include "support/player/scenario.h"
+#include "support/player/serverlink.h"
 #include "worldmodel/worldmodel.h"
 
 using testsupport::Diagnostics;
@@ -214,6 +215,12 @@ protected:
         auto d = server_.receive(50ms);
         return d ? d->bytes : std::string();
     }
+    // Whether a dash, a turn, a kick, a catch, a move and a tackle are all held back.
+    bool EveryBodyCommandHeldBack()
+    {
+        return !a.dash(50) && !a.turn(30) && !a.kick(50, 0) && !a.seize(0) && !a.move(1, 1) &&
+               !a.Tackle(50);
+    }
 
     Scenario sc{100, 'l', 3, true};
     testsupport::FakeServer server_;
@@ -256,6 +263,7 @@ TEST_F(Wire, EveryCommandLimitedWithTwoDecimals)
          "(kick 50.00 10.00)"},
     };
     for (const Case& c : cases) {
+        testsupport::FreeCycleSlots();
         c.send();
         EXPECT_EQ(Next(), ZCommand(c.text)) << c.text;
     }
@@ -277,6 +285,7 @@ TEST_F(Wire, DashWithinWhatTheStaminaAllows)
     a.dash(100);
     EXPECT_EQ(Next(), ZCommand("(dash 40.00)"));
     EXPECT_FLOAT_EQ(a.UsedPower(100), 40.0f);
+    testsupport::FreeCycleSlots();
     a.dash(-100);
     EXPECT_EQ(Next(), ZCommand("(dash -19.50)"));
     EXPECT_FLOAT_EQ(a.UsedPower(100), 39.0f);
@@ -304,8 +313,11 @@ TEST_F(Wire, InvalidCommandsAndTheFieldPlayersCatch)
     // Before kick-off a catch is not made: its slot empty, nothing sent.
     a.move(-10, 0);
     ASSERT_EQ(Next(), ZCommand("(move -10.00 0.00)"));
-    for (int i = 0; i < Actions::kRing - 1; ++i)
+    // Each as in a cycle of its own.
+    for (int i = 0; i < Actions::kRing - 1; ++i) {
+        testsupport::FreeCycleSlots();
         a.say("x");
+    }
     for (int i = 0; i < Actions::kRing - 1; ++i)
         Next();
     ASSERT_EQ(a.RingIndex(), 0);
@@ -347,7 +359,9 @@ TEST_F(Wire, InvalidCommandsAndTheFieldPlayersCatch)
 
 TEST_F(Wire, RingOfFiftyAndTheLastFiveCommands)
 {
+    // Each command as in a cycle of its own.
     for (int i = 0; i < Actions::kRing + 1; ++i) {
+        testsupport::FreeCycleSlots();
         a.turn(static_cast<float>(i));
         EXPECT_EQ(Next(), ZCommand("(turn " + std::to_string(i) + ".00)")) << i;
     }
@@ -359,11 +373,15 @@ TEST_F(Wire, RingOfFiftyAndTheLastFiveCommands)
 
     // Across the wrap: slots 46 to 49 and 0 are the last five.
     sc.Cycle(101);
-    for (int i = 0; i < 47; ++i)
+    for (int i = 0; i < 47; ++i) {
+        testsupport::FreeCycleSlots();
         a.say("x");
+    }
     a.kick(10, 0);  // slot 48
-    a.dash(10);     // slot 49
-    a.Tackle(10);   // slot 0
+    testsupport::FreeCycleSlots();
+    a.dash(10);  // slot 49
+    testsupport::FreeCycleSlots();
+    a.Tackle(10);  // slot 0
     EXPECT_EQ(a.RingIndex(), 1);
     EXPECT_TRUE(a.Commanded(CMD_kick, 101));
     EXPECT_TRUE(a.Commanded(CMD_dash, 101));
@@ -371,9 +389,10 @@ TEST_F(Wire, RingOfFiftyAndTheLastFiveCommands)
     EXPECT_TRUE(a.Commanded(CMD_say, 101));
     EXPECT_FALSE(a.Commanded(CMD_turn, 101));
     EXPECT_FALSE(a.Commanded(CMD_kick, 100));
-    a.say("y");
-    a.say("y");
-    a.say("y");
+    for (int i = 0; i < 3; ++i) {
+        testsupport::FreeCycleSlots();
+        a.say("y");
+    }
     // The kick in slot 48 is now six back.
     EXPECT_FALSE(a.Commanded(CMD_kick, 101));
 }
@@ -383,8 +402,12 @@ TEST_F(Wire, CommandsTheServerDidNotCarryOut)
     SenseBodyInfo r;
     r.dash_count = 1;
     r.turn_count = 1;
+    // The check compares the counts, however many commands of a kind went out
+    // in the cycle.
     a.dash(50);
+    testsupport::FreeCycleSlots();
     a.dash(60);
+    testsupport::FreeCycleSlots();
     a.turn(10);
     ASSERT_GT(a.UsedPower(100), 0.0f);
     sc.Cycle(101).SenseBody(r);
@@ -453,9 +476,9 @@ TEST_F(Wire, ALateCommandStandsAsTheNextCyclesCommandOfItsKind)
     EXPECT_EQ(Next(), ZCommand("(turn 30.00)"));
 }
 
-// A body command refused beside another of the same cycle, a command that is still
-// missing a cycle later, and the commands of a standing clock are not late ones.
-TEST_F(Wire, OnlyALoneCommandOfARunningClockComesLate)
+// A body command of a cycle that a tackle froze, a command that is still missing a cycle
+// later, and the commands of a standing clock are not late ones.
+TEST_F(Wire, OnlyALoneCommandOfARunningClockAndAFreeBodyComesLate)
 {
     const auto next_cycle_sends = [&](int t, const SenseBodyInfo& r) {
         sc.Cycle(t).SenseBody(r);
@@ -466,30 +489,94 @@ TEST_F(Wire, OnlyALoneCommandOfARunningClockComesLate)
         a.turn(10);
         return Next() == ZCommand("(turn 10.00)");
     };
-    // Two body commands: the second was refused, not late.
-    a.dash(50);
-    a.kick(50, 0);
+    // The last cycle of a freeze: its sense_body tells of one cycle still to expire,
+    // the next one of none. The server refused its turn; that turn is not late.
+    SenseBodyInfo frozen;
+    frozen.tackle_expires = 1;
+    sc.SenseBody(frozen);
+    a.turn(10);
     SenseBodyInfo r;
-    r.dash_count = 1;
     EXPECT_TRUE(next_cycle_sends(101, r));
     // The turn of 101 is missing at 102 (late), and still at 103: then it was lost,
     // and the turn of 103 goes out.
-    r.turn_count = 0;
     EXPECT_FALSE(next_cycle_sends(102, r));
     EXPECT_TRUE(next_cycle_sends(103, r));
     EXPECT_EQ(a.sent[Actions::K_turn], 1);
+    // A sense_body that tells of a freeze: the last cycle was frozen (or had the
+    // tackle), so its missing turn was refused.
+    SenseBodyInfo tackled;
+    tackled.tackle_expires = 10;
+    EXPECT_TRUE(next_cycle_sends(104, tackled));
     // While the clock stands still.
-    r.turn_count = 0;
     wm::situation.ClockStopped = true;
-    EXPECT_TRUE(next_cycle_sends(104, r));
+    EXPECT_TRUE(next_cycle_sends(105, r));
     wm::situation.ClockStopped = false;
+}
+
+// The server carries out one body command, one turn_neck and one say a cycle and
+// refuses the rest: the player sends no second one, and records nothing of it. A new
+// cycle, or a repeated cycle number of a standing clock, opens them again.
+TEST_F(Wire, OneBodyCommandOneTurnNeckAndOneSayACycle)
+{
+    Perceptron::TakeTheirTeamName("Opp", 3);
+    EXPECT_TRUE(a.dash(50));
+    EXPECT_TRUE(a.turn_neck(10));
+    EXPECT_TRUE(a.say("x"));
+    EXPECT_TRUE(a.BodyTaken());
+    EXPECT_TRUE(EveryBodyCommandHeldBack());
+    EXPECT_FALSE(a.turn_neck(20));
+    EXPECT_FALSE(a.say("y"));
+    EXPECT_TRUE(a.Attentionto(15));
+    EXPECT_EQ(Next(), ZCommand("(dash 50.00)"));
+    EXPECT_EQ(Next(), ZCommand("(turn_neck 10.00)"));
+    EXPECT_EQ(Next(), ZCommand("(say x)"));
+    EXPECT_EQ(Next(), ZCommand("(attentionto Opp 4)"));
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(a.TurnEffect(100), 0.0f);
+    EXPECT_FLOAT_EQ(a.TurnNeckEffect(100), 10.0f);
+    EXPECT_EQ(a.KickEffect(100).mod(), 0.0f);
+    EXPECT_EQ(a.last_catch_time, -5);
+    EXPECT_EQ(a.sent[Actions::K_kick], 0);
+    EXPECT_EQ(a.sent[Actions::K_say], 1);
+    // The clock stands still: the same cycle number again, a new cycle of the server.
+    a.TimeShift();
+    EXPECT_FALSE(a.BodyTaken());
+    EXPECT_TRUE(a.turn(30));
+    EXPECT_EQ(Next(), ZCommand("(turn 30.00)"));
+    // The next cycle.
+    sc.Cycle(101);
+    a.PreProcess();
+    EXPECT_TRUE(a.say("z"));
+    EXPECT_EQ(Next(), ZCommand("(say z)"));
+}
+
+// While a tackle freezes me the server neither carries out nor counts my body
+// commands: none goes out, the neck and the say do.
+TEST_F(Wire, WhileATackleFreezesMeNoBodyCommandGoesOut)
+{
+    wm::Self.tackling = true;
+    EXPECT_TRUE(a.BodyTaken());
+    EXPECT_TRUE(EveryBodyCommandHeldBack());
+    EXPECT_TRUE(a.turn_neck(20));
+    EXPECT_TRUE(a.say("y"));
+    EXPECT_EQ(Next(), ZCommand("(turn_neck 20.00)"));
+    EXPECT_EQ(Next(), ZCommand("(say y)"));
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(a.UsedPower(100), 0.0f);
+    wm::Self.tackling = false;
+    EXPECT_TRUE(a.dash(50));
+    EXPECT_EQ(Next(), ZCommand("(dash 50.00)"));
 }
 
 TEST_F(Wire, WhileTheClockStandsStillOnlySaysAndTacklesAreReported)
 {
+    // The body commands as in cycles of their own, all counted in one.
     a.dash(50);
+    testsupport::FreeCycleSlots();
     a.kick(50, 0);
+    testsupport::FreeCycleSlots();
     a.turn(10);
+    testsupport::FreeCycleSlots();
     a.turn_neck(10);
     a.say("x");
     a.Tackle(50);

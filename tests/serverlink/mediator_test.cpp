@@ -229,6 +229,62 @@ TEST(MediatorViewRange, FromTheBestCommandAndTheWidth)
     }
 }
 
+namespace {
+
+// How the server already has this cycle's body command, so that the mediator can
+// send none: a late turn of the last cycle (of 20 degrees), a tackle's freeze, or a
+// direct command (a move) sent before the mediation.
+enum class Taken { LateTurn, Frozen, DirectMove };
+
+const char* TakenName(Taken t)
+{
+    return t == Taken::LateTurn ? "late turn" : t == Taken::Frozen ? "frozen" : "direct move";
+}
+
+constexpr float kLateTurn = 20.0f;
+
+void TakeTheBody(Taken t)
+{
+    switch (t) {
+    case Taken::LateTurn:
+        testsupport::LateTurn(kLateTurn);
+        break;
+    case Taken::Frozen:
+        wm::Self.tackling = true;
+        break;
+    case Taken::DirectMove:
+        Skill::action.move(-10, 0);
+        break;
+    }
+}
+
+}  // namespace
+
+// With the body's command taken, the body turns by that command alone (20 for
+// the late turn) and the range is what the neck alone reaches from there,
+// whatever was enrolled.
+TEST(MediatorViewRange, WithTheBodysCommandTakenTheNeckAloneReaches)
+{
+    for (Taken t : {Taken::LateTurn, Taken::Frozen, Taken::DirectMove}) {
+        for (bool with_turn : {false, true}) {
+            SCOPED_TRACE(testing::Message() << TakenName(t) << (with_turn ? ", a turn" : ""));
+            Scenario sc;
+            testsupport::ServerLink link;
+            Mediator& m = Agent::mediator;
+            sc.Me({{0, 0}, {}, 0.0f});
+            link.BeginCycle();
+            TakeTheBody(t);
+            if (with_turn)
+                m.enroll(Turn(40), AT_OTHER, 1.0f);
+            m.SetViewRange();
+            const float body = t == Taken::LateTurn ? kLateTurn : 0.0f;
+            EXPECT_NEAR(m.RangeLeft(), body - 135.0f, kEps);
+            EXPECT_NEAR(m.RangeWidth(), 270.0f, kEps);
+            wm::Self.tackling = false;
+        }
+    }
+}
+
 TEST(MediatorViewRange, AForcedWidthUsesTheWidthLastRequestedUntilTheNextSight)
 {
     Scenario sc;
@@ -470,12 +526,14 @@ protected:
     // The next datagram, "" when none comes.
     std::string Next() { return link_.Next(std::chrono::milliseconds(50)); }
     // Requests enrolled after the range is set, then the mediation.
-    void Mediate(std::initializer_list<std::pair<float, float>> requests)
+    // Each in a command cycle of its own; whether the decision was in time.
+    bool Mediate(std::initializer_list<std::pair<float, float>> requests)
     {
+        link_.BeginCycle();
         m.SetViewRange();
         for (const auto& r : requests)
             m.enroll(r.first, r.second);
-        m.mediation();
+        return m.mediation();
     }
 
     Scenario sc;
@@ -540,7 +598,8 @@ TEST_F(Mediation, NothingGoesOutOnceTheNextCycleBegan)
         }
         EXPECT_EQ(CycleOvertaken(), next != Next::None);
         m.enroll(Dash(50), AT_OTHER, 1.0f);
-        Mediate({{1.0f, 60.0f}});
+        // Too late, the decision's say and attention are dropped with it.
+        EXPECT_EQ(Mediate({{1.0f, 60.0f}}), next == Next::None);
         if (next != Next::None) {
             EXPECT_EQ(this->Next(), "");
         } else {
@@ -642,6 +701,40 @@ TEST_F(Mediation, TheAnnouncementFollowsTheBallActionCarriedOut)
         }
         // A pass carried out stamps the pass flag.
         EXPECT_EQ(m.pass_out.time, c.type == AT_PASS ? sc.Now() : 70) << c.type;
+    }
+}
+
+// With the body's command of the cycle taken, the chosen pass stays unsent and
+// is not announced, no turn for looking goes out either, and the neck is aimed
+// from the body direction of the command the server carries out: the head, 30
+// left of the body, turns to 60 (the body at 20 after the late turn, else at 0).
+TEST_F(Mediation, WithTheBodysCommandTakenOnlyTheNeckGoesOutAndNothingIsAnnounced)
+{
+    for (Taken t : {Taken::LateTurn, Taken::Frozen, Taken::DirectMove}) {
+        for (bool pass : {true, false}) {
+            SCOPED_TRACE(testing::Message() << TakenName(t) << (pass ? ", a pass" : ", nothing"));
+            m.ResetBuffer();
+            m.announce_pass.Setdata(false, 50);
+            m.pass_out.Setdata(true, sc.Now());
+            link_.BeginCycle();
+            TakeTheBody(t);
+            if (t == Taken::DirectMove)
+                ASSERT_EQ(Next(), ZMediator("(move -10.00 0.00)"));
+            if (pass) {
+                Command kick;
+                kick.kick(80, 0);
+                m.enroll(kick, AT_PASS, 1.0f);
+            }
+            m.SetViewRange();
+            m.enroll(1.0f, 60.0f);
+            EXPECT_TRUE(m.mediation());
+            const float body = t == Taken::LateTurn ? kLateTurn : 0.0f;
+            EXPECT_EQ(Next(), ZMediator(Fmt("(turn_neck %.2f)", 60.0f - body - 30.0f)));
+            EXPECT_EQ(Next(), "");
+            EXPECT_EQ(m.announce_pass.time, 50);
+            EXPECT_EQ(Skill::action.KickEffect(sc.Now()).mod(), 0.0f);
+            wm::Self.tackling = false;
+        }
     }
 }
 

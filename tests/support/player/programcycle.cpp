@@ -93,9 +93,9 @@ std::string SenseBody(int t, int kicks, int dashes, int turns, int says, int nec
     return text;
 }
 
-void ServerCounts::Take(const std::vector<std::string>& cycle)
+void ServerCounts::Take(const std::vector<std::string>& cycle, bool frozen)
 {
-    bool body = false, neck = false, say = false;
+    bool body = frozen, neck = false, say = false;
     for (const std::string& c : cycle) {
         if (IsBodyCommand(c)) {
             if (!body) {
@@ -114,9 +114,14 @@ void ServerCounts::Take(const std::vector<std::string>& cycle)
     }
 }
 
-std::string ServerCounts::SenseBody(int t) const
+std::string ServerCounts::SenseBody(int t, int tackle_expires) const
 {
-    return testsupport::SenseBody(t, kicks_, dashes_, turns_, says_, necks_);
+    std::string text = testsupport::SenseBody(t, kicks_, dashes_, turns_, says_, necks_);
+    if (tackle_expires > 0) {
+        text.pop_back();
+        text += " (tackle (expires " + std::to_string(tackle_expires) + ") (count 1)))";
+    }
+    return text;
 }
 
 bool IsTurnNeck(const std::string& text)

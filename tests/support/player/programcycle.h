@@ -48,10 +48,12 @@ std::string SenseBody(int t, int kicks = 0, int dashes = 0, int turns = 0, int s
 // commands it carries out the first body command, one turn_neck and one say.
 class ServerCounts {
 public:
-    // The commands the player sent in one cycle, in order.
-    void Take(const std::vector<std::string>& cycle);
-    // The sense_body of cycle t with the counters so far.
-    std::string SenseBody(int t) const;
+    // The commands the player sent in one cycle, in order; in a cycle that a
+    // tackle freezes the server carries out no body command.
+    void Take(const std::vector<std::string>& cycle, bool frozen = false);
+    // The sense_body of cycle t with the counters so far, and with a tackle's
+    // freeze that expires after the given number of cycles (this one counted).
+    std::string SenseBody(int t, int tackle_expires = 0) const;
 
 private:
     int kicks_ = 0, dashes_ = 0, turns_ = 0, says_ = 0, necks_ = 0;

@@ -1,5 +1,7 @@
 #include "support/player/serverlink.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "skills/skill.h"
@@ -27,8 +29,25 @@ ServerLink::~ServerLink()
 
 void ServerLink::BeginCycle()
 {
+    FreeCycleSlots();
     Skill::action.PreProcess();
     wm::Self.attention_target = -1;
+}
+
+void LateTurn(float effect)
+{
+    Actions& a = Skill::action;
+    a.late_cycle = wm::Now();
+    a.late[Actions::K_turn] = true;
+    a.late_effects.turn = effect;
+    a.PreProcess();
+}
+
+void FreeCycleSlots()
+{
+    Actions& a = Skill::action;
+    std::fill(std::begin(a.sent_cycle), std::end(a.sent_cycle), -1);
+    a.late_cycle = -1;
 }
 
 std::string ServerLink::Next(std::chrono::milliseconds timeout)

@@ -22,8 +22,9 @@ public:
 
     bool connected() const { return sock_ != nullptr; }
     FakeServer& server() { return server_; }
-    // A new command cycle as the control thread opens it: the command queue emptied and no
-    // attention in force, so the next commands go out as the code under test sends them.
+    // A new command cycle as the control thread opens it: the command queue emptied, no
+    // attention in force and none of the cycle's body command, turn_neck and say sent yet
+    // (FreeCycleSlots), so the next commands go out as the code under test sends them.
     void BeginCycle();
     // The bytes of the next datagram, "" when none comes in time.
     std::string Next(std::chrono::milliseconds timeout = std::chrono::milliseconds(200));
@@ -33,6 +34,17 @@ private:
     std::unique_ptr<Socket> sock_;
     Socket* saved_ = nullptr;
 };
+
+// None of the commands the server carries out once a cycle (the body command, the
+// turn_neck, the say) counts as sent in the current cycle, or as a late one standing
+// for it, any more: a test that sends several of a kind in one cycle number sends each
+// as in a cycle of its own.
+void FreeCycleSlots();
+
+// As the fold leaves a cycle in which the server carries out the last cycle's lone turn,
+// which reached it late: that turn, of the effect given, stands as this cycle's body
+// command, so that no other goes out.
+void LateTurn(float effect);
 
 // The server's side of a player's start-up: the init reply, the server's
 // parameters given (simulator_step and the rest, without the outer
