@@ -22,13 +22,12 @@
 #include "worldmodel/player.h"
 #include "worldmodel/strategy.h"
 #include "worldmodel/worldmodel.h"
+#include "worldmodel/playmode.h"
 
 namespace {
 
 using V = TVector<float>;
 
-constexpr int kOurGoalKick = 8;
-constexpr int kOurFreeKick = 10;
 // Set-play states: walking to the ball, holding and deciding, kicked.
 constexpr int kWalking = 1;
 constexpr int kHolding = 2;
@@ -152,8 +151,8 @@ bool GoalieSetPlay::WorthMoving(float native, float best, bool first_move, float
 bool GoalieSetPlay::ShouldMove()
 {
     const Situation& sit = wm::situation;
-    if (!(last_move_time < sit.LastSightTime && sit.PlayMode == kOurFreeKick && moves_left != 0 &&
-          kickout_value <= 0.7f && RecentSeen()))
+    if (!(last_move_time < sit.LastSightTime && sit.PlayMode == TeamPlayMode::kOurFreeKick &&
+          moves_left != 0 && kickout_value <= 0.7f && RecentSeen()))
         return false;
     const V me = wm::Self.pos;
     const float native = CalcPoint(me);
@@ -230,7 +229,7 @@ bool GoalieSetPlay::CanKickOut() const
         return false;
     if ((!RecentSeen() && !Kicked()) || sit.LastSightTime <= last_move_time)
         return false;
-    if (!Skill::action.cancatch(wm::Now()) && sit.PlayMode != kOurGoalKick)
+    if (!Skill::action.cancatch(wm::Now()) && sit.PlayMode != TeamPlayMode::kOurGoalKick)
         return false;
     return kickout_value > 0.2f;
 }

@@ -14,14 +14,11 @@
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "worldmodel/worldmodel.h"
+#include "worldmodel/playmode.h"
 
 namespace {
 
 constexpr float kProtocolVersion = 9.2f;
-// The own goal kick: no catch.
-constexpr int kMyGoalKick = 8;
-// Before kick-off: no catch is made.
-constexpr int kBeforeKickOff = 1;
 // The longest span a sum walks (a match's length).
 constexpr int kLongestSum = 6000;
 
@@ -235,7 +232,7 @@ void Actions::RecordCatch()
 bool Actions::cancatch(int t) const
 {
     return t - last_catch_time > ServerParam::instance().cban_cycle &&
-           wm::situation.PlayMode != kMyGoalKick;
+           wm::situation.PlayMode != TeamPlayMode::kOurGoalKick;
 }
 
 void Actions::PreProcess()
@@ -324,7 +321,7 @@ void Command::turn_neck(float angle)
 
 void Command::seize(float dir)
 {
-    if (wm::situation.PlayMode == kBeforeKickOff)
+    if (wm::situation.PlayMode == TeamPlayMode::kBeforeKickOff)
         return;
     if (!ClientParam::goalie)
         my_error("Only goalies can catch");

@@ -15,10 +15,9 @@
 #include "skills/motion.h"
 #include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
+#include "worldmodel/playmode.h"
 
 namespace {
-
-constexpr int kMediatorPlayOn = 17;
 
 // The body direction at the end of this cycle once the server has its body
 // command (one sent, a late one, or none while frozen): turned by the turn
@@ -442,7 +441,7 @@ void Mediator::LogLabel(const PrioredCommand& chosen) const
     LogInfo& log = Log::rec;
     switch (static_cast<int>(chosen.actiontype)) {
     case AT_NONE:
-        if (!wm::situation.ClockStopped && wm::situation.PlayMode == kMediatorPlayOn)
+        if (!wm::situation.ClockStopped && wm::situation.PlayMode == TeamPlayMode::kPlayOn)
             log.LogAction(6, "None");
         break;
     case AT_INTERCEPTION:

@@ -23,6 +23,7 @@
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
+#include "worldmodel/playmode.h"
 
 namespace {
 
@@ -577,10 +578,10 @@ bool Sensory::Parse_initialize_message(const char* msg)
         my_error("I should be the goalie");
     }
     if (mode[0] == 'b') {
-        wm::situation.HearMode(1);
+        wm::situation.HearMode(TeamPlayMode::kBeforeKickOff);
         wm::situation.SetKickOffMode(side == 'l' ? 0 : 1);
     } else {
-        wm::situation.HearMode(17);
+        wm::situation.HearMode(TeamPlayMode::kPlayOn);
     }
     return true;
 }
