@@ -7,6 +7,7 @@
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -591,6 +592,35 @@ DF_Arrangement* DF_positioning::GetAssignment()
     none_ = Arrangement(0);
     none_.valid = false;
     return &none_;
+}
+
+DF_Arrangement* DF_positioning::UnblockedHolderBlock()
+{
+    const Situation& sit = wm::situation;
+    const int holder = sit.BallController;
+    if (sit.PlayMode != TeamPlayMode::kPlayOn || sit.BallFree || !Player::IsTheirPlayer(holder))
+        return nullptr;
+    const V at = wm::TheirPlayer(holder).pos;
+    if (!wm::PitchInfo.rects[Pitch::R_MyPenaltyArea].IsWithin(at))
+        return nullptr;
+    const DF_Arrangement* mine = nullptr;
+    for (const int p : best_path) {
+        const DF_Arrangement& a = Arrangement(p);
+        if (a.kind == DF_Arrangement::Block && a.opponent == holder)
+            return nullptr;
+        if (IsMe(a.defender))
+            mine = &a;
+        else if (wm::MyPlayer(a.defender).pos.dist(at) < wm::Self.pos.dist(at))
+            return nullptr;
+    }
+    if (mine == nullptr || mine->kind != DF_Arrangement::FormationPoint)
+        return nullptr;
+    for (int i = 0; i < num_arrangements; ++i) {
+        DF_Arrangement& a = Arrangement(i);
+        if (a.valid && IsMe(a.defender) && a.opponent == holder && a.kind == DF_Arrangement::Block)
+            return &a;
+    }
+    return nullptr;
 }
 
 float DF_positioning::Getmarkpriority(double threat, double deviation, double distance)

@@ -103,6 +103,12 @@ public:
     // My pairing in the best set; none: the pairing at place 0 with its
     // valid flag cleared. Valid until the next decision.
     DF_Arrangement* GetAssignment();
+    // My block of the opponent who holds the ball in my penalty area, when the
+    // best set gives me my formation point and blocks him by nobody, and I am
+    // the set's defender nearest to him; otherwise null. A block beaten by the
+    // holder loses to the formation points beside him, and the ball kept at
+    // his feet there would draw nobody. Valid until the next decision.
+    DF_Arrangement* UnblockedHolderBlock();
     // The marking net on these inputs, scaled as the mark priority scales
     // them, without its lateral and floor rules.
     float Getmarkpriority(double threat, double deviation, double distance);

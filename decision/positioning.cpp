@@ -331,7 +331,12 @@ void Positioning::Defense()
         Log::rec.LogAction(30, "suspicous offside %d", field.guessed_offside.ChkData(wm::Now()));
         retreat = true;
     } else if (MakeDefenseDecision()) {
-        a = *GetAssignment();
+        if (const DF_Arrangement* block = UnblockedHolderBlock()) {
+            a = *block;
+            Log::rec.LogAction(5, "block the unblocked holder %d", a.opponent);
+        } else {
+            a = *GetAssignment();
+        }
     } else {
         if (Skill::tackle.TackableForward()) {
             a.valid = false;

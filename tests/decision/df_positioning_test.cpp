@@ -17,6 +17,7 @@
 #include "support/netfiles.h"
 #include "support/player/scenario.h"
 #include "playerscene.h"
+#include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -164,6 +165,85 @@ TEST_P(Search, KeepsOnlyWhatIsWorthIt)
     for (int i = 0; i < 120; ++i)
         df.AddDF_Arrangement(Mark(2, 15, 0.5f));
     EXPECT_EQ(df.NumArrangements(), DF_positioning::kMaxArrangements);
+}
+
+// ---- the holder nobody blocks ---------------------------------------------------------
+
+// Opponent 22 holds the ball in my penalty area, goal-side of me (number 3)
+// and of team-mate 4, who both stand level with him 4 to 5 m away; by
+// default the best set gives both their formation points.
+struct HolderCase {
+    const char* what;
+    V holder;
+    V mate;
+    bool free;
+    int mode;
+    float mate_block;  // team-mate 4's block of the holder
+    bool my_mark;      // a mark of opponent 21 outweighs my formation point
+    bool my_block;     // my block of the holder was added
+    bool chase;        // I get my block of the holder
+};
+
+class UnblockedHolder : public testsupport::SideScene {
+protected:
+    bool Chases(const HolderCase& c)
+    {
+        sc.Me({{-42.0f, -4.0f}});
+        sc.Player(4, {c.mate});
+        sc.Player(21, {{-35.0f, -2.0f}});
+        sc.Player(22, {c.holder});
+        sc.Ball({c.holder + V(0.8f, 0.0f)});
+        wm::situation.PlayMode = c.mode;
+        wm::situation.BallFree = c.free;
+        wm::situation.BallController = c.free ? -1 : 22;
+        df.ResetBuffer();
+        df.AddDF_Arrangement(Formation(3, 0.7f));
+        df.AddDF_Arrangement(Formation(4, 0.7f));
+        if (c.my_block)
+            df.AddDF_Arrangement(Pairing(3, 22, 0.6f, DF_Arrangement::Block));
+        df.AddDF_Arrangement(Pairing(4, 22, c.mate_block, DF_Arrangement::Block));
+        if (c.my_mark)
+            df.AddDF_Arrangement(Mark(3, 21, 0.9f));
+        EXPECT_TRUE(df.Do_arranging());
+        const DF_Arrangement* block = df.UnblockedHolderBlock();
+        if (block == nullptr)
+            return false;
+        EXPECT_EQ(block->defender, 3);
+        EXPECT_EQ(block->opponent, 22);
+        EXPECT_EQ(block->kind, DF_Arrangement::Block);
+        return true;
+    }
+
+    Scenario sc{100, testsupport::kTestSide, 3};
+    DF_positioning df;
+};
+
+TEST_P(UnblockedHolder, TheNearestDefenderOnHisFormationPointBlocksHim)
+{
+    const V in_area(-43.3f, 0.2f);
+    const V beside(-42.0f, 4.5f);
+    const int on = TeamPlayMode::kPlayOn;
+    const HolderCase cases[] = {
+        {"nobody blocks the holder", in_area, beside, false, on, 0.6f, false, true, true},
+        {"outside my penalty area",
+         {-30.0f, 0.2f},
+         {-29.0f, 4.5f},
+         false,
+         on,
+         0.6f,
+         false,
+         true,
+         false},
+        {"the ball is free", in_area, beside, true, on, 0.6f, false, true, false},
+        {"their free kick", in_area, beside, false, TeamPlayMode::kTheirFreeKick, 0.6f, false, true,
+         false},
+        {"the team-mate is nearer", in_area, {-43.0f, 2.0f}, false, on, 0.6f, false, true, false},
+        {"the team-mate blocks him", in_area, beside, false, on, 0.9f, false, true, false},
+        {"I mark another", in_area, beside, false, on, 0.6f, true, true, false},
+        {"no block of mine", in_area, beside, false, on, 0.6f, false, false, false},
+    };
+    for (const HolderCase& c : cases)
+        EXPECT_EQ(Chases(c), c.chase) << c.what;
 }
 
 // ---- pairings of the scene ------------------------------------------------------------
@@ -585,6 +665,7 @@ TEST(AssignmentNets, ParseInTheirShapesAndRankAsTheyShould)
 }
 
 RC_ON_BOTH_SIDES(Search);
+RC_ON_BOTH_SIDES(UnblockedHolder);
 RC_ON_BOTH_SIDES(Pairings);
 RC_ON_BOTH_SIDES(BlockScene);
 

@@ -84,10 +84,10 @@ std::string Percent(int part, int whole)
     return whole > 0 ? std::to_string((part * 100 + whole / 2) / whole) + "%" : "-";
 }
 
-std::string Fixed1(double v)
+std::string Fixed(double v, int decimals)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;
 }
 
@@ -259,6 +259,7 @@ void MatchSummary::line(const std::string& text)
             ball = Numbers(in);
         if (ball.size() >= 2 && started_ && mode_ == "play_on") {
             ++figures_.positions;
+            ball_at(static_cast<int>(steps), static_cast<int>(time), ball[0], ball[1]);
             if (last_.side >= 0)
                 figures_.teams[static_cast<std::size_t>(last_.side)].ball_abs_y.push_back(
                     std::fabs(ball[1]));
@@ -291,10 +292,24 @@ void MatchSummary::touch(bool kick, int side, int unum, const std::vector<double
     pass_open_ = kick;
 }
 
+void MatchSummary::ball_at(int steps, int time, double x, double y)
+{
+    if (still_since_ >= 0 && std::hypot(x - still_.x, y - still_.y) < kStillDistance) {
+        still_.cycles = steps - still_since_;
+        if (still_.cycles > figures_.longest_still.cycles)
+            figures_.longest_still = still_;
+        return;
+    }
+    still_ = StillBall{0, time, x, y};
+    still_since_ = steps;
+}
+
 void MatchSummary::referee(const std::string& word, int time)
 {
-    if (word != "play_on")
+    if (word != "play_on") {
         pass_open_ = false;
+        still_since_ = -1;
+    }
     int side = -1;
     std::string base;
     if (GoalWord(word, &side)) {
@@ -375,7 +390,7 @@ void MatchSummary::print(std::ostream& out) const
         out << ")\n";
         out << "passes completed " << t.passes;
         if (t.passes > 0)
-            out << ", mean length " << Fixed1(t.pass_length / t.passes) << " m";
+            out << ", mean length " << Fixed(t.pass_length / t.passes, 1) << " m";
         out << "\n  by receiver:";
         for (const auto& [r, n] : t.passes_to)
             out << " " << r << " " << n;
@@ -388,7 +403,7 @@ void MatchSummary::print(std::ostream& out) const
             const auto wide = std::count_if(t.ball_abs_y.begin(), t.ball_abs_y.end(),
                                             [](double y) { return y > kWide; });
             out << "ball across the width in play-on, " << name(side) << " on the ball: median |y| "
-                << Fixed1(Median(t.ball_abs_y)) << " m, "
+                << Fixed(Median(t.ball_abs_y), 1) << " m, "
                 << Percent(static_cast<int>(wide), static_cast<int>(t.ball_abs_y.size())) << " of "
                 << t.ball_abs_y.size() << " cycles beyond 10 m\n";
         }
@@ -400,6 +415,13 @@ void MatchSummary::print(std::ostream& out) const
         }
         out << "\ngoalie catches " << t.catches << "\n";
     }
+    const StillBall& still = f.longest_still;
+    out << "== ball\nlongest still in play-on: ";
+    if (still.cycles == 0)
+        out << "never still\n";
+    else
+        out << still.cycles << " cycles from time " << still.time << " at (" << Fixed(still.x, 2)
+            << ", " << Fixed(still.y, 2) << ")\n";
     out << "== players (cycles of play without a body command, with a second one; refused; "
            "error replies)\n";
     for (const auto& [who, p] : f.players) {

@@ -1,8 +1,8 @@
 // A local match's figures, read from the simulator's text log line by line:
 // the score and the goals, per team shots, passes, possession, play modes,
-// the goalie's catches and where across the width the ball was played, and
-// per player the cycles without a body command, the cycles with a second one,
-// the commands refused and the error replies.
+// the goalie's catches, where across the width the ball was played, the
+// longest the ball lay still in play on, and per player the cycles without a body command, the
+// cycles with a second one, the commands refused and the error replies.
 #pragma once
 
 #include <array>
@@ -45,17 +45,29 @@ struct Goal {
     int scorer = 0;
 };
 
+// The ball lying in one spot in play on: nobody plays it.
+struct StillBall {
+    int cycles = 0;  // cycles it stayed within MatchSummary::kStillDistance of the spot
+    int time = 0;    // the game time it came to the spot
+    double x = 0.0, y = 0.0;
+};
+
 struct MatchFigures {
     std::array<TeamFigures, 2> teams;
     std::vector<Goal> goals;
     std::map<std::pair<int, int>, PlayerFigures> players;  // side, number
     int playon_cycles = 0;
-    int positions = 0;   // play-on cycles with the ball's position in the log
+    int positions = 0;  // play-on cycles with the ball's position in the log
+    StillBall longest_still;
     bool ended = false;  // time_over was logged
 };
 
 class MatchSummary {
 public:
+    // A ball that stays this close to where it came to rest lies still (the log
+    // gives positions to a hundredth).
+    static constexpr double kStillDistance = 0.05;
+
     // roles[k]: the role of number k (index 0 unused); missing roles are shown as numbers.
     explicit MatchSummary(std::vector<std::string> roles = {});
 
@@ -87,6 +99,7 @@ private:
     void close_cycles(int upto);
     void referee(const std::string& word, int time);
     void touch(bool kick, int side, int unum, const std::vector<double>& numbers);
+    void ball_at(int steps, int time, double x, double y);
     std::string role(int unum) const;
 
     std::vector<std::string> roles_;
@@ -99,6 +112,8 @@ private:
     bool pass_open_ = false;    // the last touch was a kick that may find a team-mate
     int catch_free_kick_ = -1;  // the side whose goalie just caught the ball
     std::set<std::pair<int, int>> connected_;
+    StillBall still_;       // the ball's current spot in play on
+    int still_since_ = -1;  // the cycle (steps) it came there; -1 outside play on
 };
 
 }  // namespace sim

@@ -1,6 +1,6 @@
 // The match summary from the simulator's log: a small log written for the
-// test with every figure worked out by hand, the shot rule, and a short match
-// on the simulator whose own log lines the summary reads.
+// test with every figure worked out by hand, the shot rule, the still ball,
+// and a short match on the simulator whose own log lines the summary reads.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -153,6 +153,8 @@ TEST(MatchSummary, FiguresOfAWrittenLog)
         EXPECT_EQ(f.players.at(who).second_body, 0);
     }
     EXPECT_EQ(f.players.size(), 5u);
+    // The ball never lay in one spot for a play-on cycle.
+    EXPECT_EQ(f.longest_still.cycles, 0);
 }
 
 TEST(MatchSummary, PrintedFigures)
@@ -173,6 +175,7 @@ TEST(MatchSummary, PrintedFigures)
           "B on the ball: median |y| 3.0 m, 20% of 5 cycles beyond 10 m\n",
           "play modes: kick-offs 2, kick-ins 0, free kicks 0, corners 0, goal kicks 0, "
           "offsides against 1\ngoalie catches 1\n",
+          "== ball\nlongest still in play-on: never still\n",
           "A 2: without 14, second 1, refused 2, errors 1\n"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n---\n" << text;
 }
@@ -190,6 +193,58 @@ TEST(MatchSummary, DamagedLinesAreSkipped)
     EXPECT_EQ(f.teams[0].goals, 2);
     EXPECT_EQ(f.teams[0].passes_to, (std::map<std::string, int>{{"number 3", 1}}));
     EXPECT_EQ(f.players.size(), 5u);
+}
+
+// The longest the ball lay within a few centimetres of one spot in play on:
+// a set play in between ends the stretch, and the ball still during a set play
+// does not count.
+TEST(MatchSummary, LongestStillBallInPlayOn)
+{
+    const std::string start = "0 0 connect l 1 \"A\" goalie version 9.2\n"
+                              "1 0 referee kick_off_l\n"
+                              "1 0 referee play_on\n";
+    const struct {
+        const char* name;
+        const char* lines;
+        int cycles, time;
+        double x, y;
+    } cases[] = {
+        {"rolling", "2 1 pos b 1 0\n3 2 pos b 2 0\n4 3 pos b 3 0\n", 0, 0, 0, 0},
+        {"still for two cycles",
+         "2 1 pos b 1 0\n3 2 pos b 5 5\n4 3 pos b 5.03 5\n5 4 pos b 5 4.97\n", 2, 2, 5, 5},
+        // It creeps: the distance counts from where it came to the spot.
+        {"creeping", "2 1 pos b 1 0\n3 2 pos b 1.03 0\n4 3 pos b 1.06 0\n5 4 pos b 1.09 0\n", 1, 1,
+         1, 0},
+        {"the longer of two",
+         "2 1 pos b 1 0\n3 2 pos b 1 0\n4 3 pos b 2 0\n5 4 pos b 2 0\n6 5 pos b 2 0\n"
+         "7 6 pos b 1 0\n8 7 pos b 1 0\n",
+         2, 3, 2, 0},
+        {"a set play ends it",
+         "2 1 pos b 1 0\n3 2 pos b 1 0\n4 3 referee kick_in_r\n4 3 pos b 1 0\n"
+         "5 4 pos b 1 0\n6 5 referee play_on\n6 5 pos b 1 0\n7 6 pos b 1 0\n",
+         1, 1, 1, 0},
+        // Positions logged every other cycle count the cycles between them.
+        {"positions every other cycle", "3 2 pos b -42.95 -0.61\n5 4 pos b -42.95 -0.61\n", 2, 2,
+         -42.95, -0.61},
+    };
+    for (const auto& c : cases) {
+        const sim::StillBall s = Summarise(start + c.lines, {}).longest_still;
+        EXPECT_EQ(s.cycles, c.cycles) << c.name;
+        if (c.cycles == 0)
+            continue;
+        EXPECT_EQ(s.time, c.time) << c.name;
+        EXPECT_DOUBLE_EQ(s.x, c.x) << c.name;
+        EXPECT_DOUBLE_EQ(s.y, c.y) << c.name;
+    }
+    MatchSummary summary;
+    std::istringstream in(start + "2 1 pos b 42.95 -0.61\n2620 2619 pos b 42.95 -0.61\n");
+    summary.read(in);
+    std::ostringstream out;
+    summary.print(out);
+    EXPECT_NE(
+        out.str().find("longest still in play-on: 2618 cycles from time 1 at (42.95, -0.61)\n"),
+        std::string::npos)
+        << out.str();
 }
 
 TEST(MatchSummary, ShotsReachTheGoalMouth)

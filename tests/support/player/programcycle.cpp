@@ -42,7 +42,7 @@ constexpr Marker kMarkers[] = {
     {"(f r 0)", 51},    {"(f r b 10)", 52}, {"(f r b 20)", 53},
 };
 
-// Within the normal view width of a head facing 0.
+// Within the normal view width of the head.
 bool InView(const Sighting& s)
 {
     return std::fabs(s.direction) < 45.0f;
@@ -51,7 +51,7 @@ bool InView(const Sighting& s)
 }  // namespace
 
 std::string Sight(int cycle, char side, const TVector<float>& me, const TVector<float>& ball,
-                  const std::vector<SeenPlayer>& players)
+                  const std::vector<SeenPlayer>& players, float facing)
 {
     // The markers' places as the player's own pitch has them on that side.
     Pitch pitch;
@@ -61,19 +61,19 @@ std::string Sight(int cycle, char side, const TVector<float>& me, const TVector<
     std::string text = "(see " + std::to_string(cycle) + " ";
     char item[96];
     for (const Marker& m : kMarkers) {
-        const Sighting s = Synthesise(me, 0.0f, pitch.markers[m.index].pos, land);
+        const Sighting s = Synthesise(me, facing, pitch.markers[m.index].pos, land);
         if (!InView(s))
             continue;
         std::snprintf(item, sizeof(item), "(%s %.1f %.0f)", m.name, s.distance, s.direction);
         text += item;
     }
-    const Sighting b = Synthesise(me, 0.0f, ball, dist);
+    const Sighting b = Synthesise(me, facing, ball, dist);
     if (InView(b)) {
         std::snprintf(item, sizeof(item), "((b) %.1f %.0f 0 0)", b.distance, b.direction);
         text += item;
     }
     for (const SeenPlayer& p : players) {
-        const Sighting s = Synthesise(me, 0.0f, p.pos, dist);
+        const Sighting s = Synthesise(me, facing, p.pos, dist);
         if (!InView(s))
             continue;
         std::snprintf(item, sizeof(item), "((p \"%s\" %d) %.1f %.0f 0 0 0 0)", p.team, p.number,

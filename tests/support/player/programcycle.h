@@ -32,11 +32,12 @@ struct SeenPlayer {
 };
 
 // What a player of the given side at me (own frame) with body and head
-// facing 0 sees, as the server writes it: the markers within the normal view
-// width under their names as the server has them on that side, the ball and
-// the players given (each within the view width only).
+// facing `facing` (0: toward their goal) sees, as the server writes it: the
+// markers within the normal view width under their names as the server has
+// them on that side, the ball and the players given (each within the view
+// width only).
 std::string Sight(int cycle, char side, const TVector<float>& me, const TVector<float>& ball,
-                  const std::vector<SeenPlayer>& players = {});
+                  const std::vector<SeenPlayer>& players = {}, float facing = 0.0f);
 
 // The server's sense_body of cycle t for a player standing still, the
 // counters given (kick, dash, turn, catch are not counted by it: the
