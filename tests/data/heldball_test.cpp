@@ -8,26 +8,21 @@
 // the striker is a cycle from the ball, so without a back who goes for him
 // the ball could lie there as long as the holder finds nothing to do.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "decision/agent.h"
-#include "foundation/paramreaderutil.h"
 #include "serverlink/mediator.h"
-#include "serverlink/options.h"
 #include "support/decisionlog.h"
 #include "support/diagnostics.h"
-#include "support/player/optionsnapshot.h"
 #include "support/player/scenario.h"
+#include "shippedoptions.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
 
 using V = TVector<float>;
-
-const std::string kHeldBallRoot = RC_SOURCE_DIR;
 
 struct Placed {
     bool attacker;  // of the striker's team
@@ -58,20 +53,12 @@ class HeldBallScene : public testsupport::SideScene {
 protected:
     void SetUp() override
     {
-        options_ = std::make_unique<testsupport::OptionSnapshot>();
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        cwd_ = cwd;
-        ASSERT_EQ(chdir(kHeldBallRoot.c_str()), 0);
-        OurParamReader reader;
-        for (const option_t* row = option_table; row->name[0] != '\0'; ++row)
-            reader.AddItem(*row);
-        reader.GetOptions("data/player.conf");
+        options_ = std::make_unique<testsupport::ShippedOptions>();
+        ASSERT_TRUE(options_->Loaded());
     }
 
     void TearDown() override
     {
-        EXPECT_EQ(chdir(cwd_.c_str()), 0);
         options_.reset();
         // The world set up afresh with the options given back; its weight files are not
         // found from here, which is no concern of this test.
@@ -118,8 +105,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<testsupport::OptionSnapshot> options_;
-    std::string cwd_;
+    std::unique_ptr<testsupport::ShippedOptions> options_;
     std::unique_ptr<testsupport::Scenario> scenario_;
 };
 

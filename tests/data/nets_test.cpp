@@ -2,7 +2,6 @@
 // repository's root with data/player.conf: they load in the shapes their
 // callers use, and what they give is sane on the whole pitch.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -21,19 +20,15 @@
 #include "worldmodel/worldnet.h"
 #include "foundation/bpn.h"
 #include "foundation/clientparam.h"
-#include "foundation/paramreaderutil.h"
-#include "serverlink/options.h"
 #include "support/diagnostics.h"
 #include "support/fakeserver.h"
-#include "support/player/optionsnapshot.h"
+#include "shippedoptions.h"
 #include "support/player/scenario.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
 
 using V = TVector<float>;
-
-const std::string kNetsRoot = RC_SOURCE_DIR;
 
 std::string ReadFileNets(const std::string& path)
 {
@@ -63,16 +58,8 @@ class ShippedNets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        options_ = std::make_unique<testsupport::OptionSnapshot>();
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        cwd_ = cwd;
-        ASSERT_EQ(chdir(kNetsRoot.c_str()), 0);
-
-        OurParamReader reader;
-        for (const option_t* row = option_table; row->name[0] != '\0'; ++row)
-            reader.AddItem(*row);
-        reader.GetOptions("data/player.conf");
+        options_ = std::make_unique<testsupport::ShippedOptions>();
+        ASSERT_TRUE(options_->Loaded());
         diagnostics_ = testsupport::Diagnostics(
             [this] { scenario_ = std::make_unique<testsupport::Scenario>(100, Side(), 3); });
         // One opponent on the far goal line keeps the offside line out of the way.
@@ -82,7 +69,6 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_EQ(chdir(cwd_.c_str()), 0);
         options_.reset();
         // The world set up afresh with the options given back.
         scenario_.reset();
@@ -104,8 +90,7 @@ protected:
     std::string diagnostics_;
 
 private:
-    std::unique_ptr<testsupport::OptionSnapshot> options_;
-    std::string cwd_;
+    std::unique_ptr<testsupport::ShippedOptions> options_;
     std::unique_ptr<testsupport::Scenario> scenario_;
 };
 

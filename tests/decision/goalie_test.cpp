@@ -141,8 +141,9 @@ TEST_P(GoalieScene, TheCatchIsTheCyclesOnlyBodyCommand)
         Agent::mediator.SetViewRange();
         Agent::mediator.enroll(1.0f, 120.0f);
         EXPECT_TRUE(Agent::mediator.mediation());
-        if (!late)
+        if (!late) {
             EXPECT_EQ(link.Next(), std::string("(catch 30.00)") + '\0');
+        }
         // The head, straight ahead, turns by the neck's largest angle toward 120.
         EXPECT_EQ(link.Next(), std::string("(turn_neck 90.00)") + '\0');
         EXPECT_EQ(link.Next(std::chrono::milliseconds(50)), "");

@@ -37,9 +37,8 @@ TEST_P(HeldBallProgram, TheNearestBackRunsToBlockTheHolder)
     // feet; my fellow centre back 4 and our goalie in view too.
     const TVector<float> me(-41.81f, -3.8f);
     const TVector<float> ball(-42.54f, 0.03f);
-    const std::vector<testsupport::SeenPlayer> seen = {{"O", 11, {-43.32f, 0.17f}},
-                                                       {"T", 4, {-41.79f, 4.45f}},
-                                                       {"T", 1, {-48.0f, 0.19f}}};
+    const std::vector<testsupport::SeenPlayer> seen = {
+        {"O", 11, {-43.32f, 0.17f}}, {"T", 4, {-41.79f, 4.45f}}, {"T", 1, {-48.0f, 0.19f}}};
     testsupport::ServerCounts counts;
     std::vector<std::string> body;
     for (int t = 1; t <= 6; ++t) {
@@ -52,7 +51,8 @@ TEST_P(HeldBallProgram, TheNearestBackRunsToBlockTheHolder)
     }
     bool ran = false;
     for (const std::string& c : body)
-        ran = ran || (testsupport::StartsWith(c, "(dash ") && c.find("(dash -") == std::string::npos);
+        ran =
+            ran || (testsupport::StartsWith(c, "(dash ") && c.find("(dash -") == std::string::npos);
     EXPECT_TRUE(ran) << testsupport::Join(body);
     player->kill_now();
 }
