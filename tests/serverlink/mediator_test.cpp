@@ -718,8 +718,9 @@ TEST_F(Mediation, WithTheBodysCommandTakenOnlyTheNeckGoesOutAndNothingIsAnnounce
             m.pass_out.Setdata(true, sc.Now());
             link_.BeginCycle();
             TakeTheBody(t);
-            if (t == Taken::DirectMove)
+            if (t == Taken::DirectMove) {
                 ASSERT_EQ(Next(), ZMediator("(move -10.00 0.00)"));
+            }
             if (pass) {
                 Command kick;
                 kick.kick(80, 0);
