@@ -34,6 +34,7 @@ int ClientParam::IP_reconnect = -1;
 bool ClientParam::goalie = false;
 int ClientParam::Number = -1;
 float ClientParam::shoot_avoidgoalie = 1.0f;
+float ClientParam::late_window = 4.0f;
 
 float ClientParam::impossible_speed = 3.0f;
 float ClientParam::infinite_speed = 100.0f;

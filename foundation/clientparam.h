@@ -44,6 +44,10 @@ public:
     static bool goalie;
     static int Number;
     static float shoot_avoidgoalie;
+    // Milliseconds of the server's clock: a command that the next sense_body
+    // has not counted, sent less than this before that sense_body arrived (or
+    // after it), may have reached the server late rather than been lost.
+    static float late_window;
 
     // Built-in settings.
     static float impossible_speed;

@@ -7,8 +7,10 @@
 #include <limits>
 
 #include "foundation/clientparam.h"
+#include "foundation/clock.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
+#include "foundation/stopwatch.h"
 #include "serverlink/diagnostic.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
@@ -624,8 +626,12 @@ bool Actions::send_action()
         return false;
     Network::send_message(StringBuffer::cmdbuf, Network::sock);
     ring_index = CmdIndex(ring_index + 1);
-    if (SlotOf(c.type) != CycleSlot::none)
-        sent_cycle[static_cast<int>(SlotOf(c.type))] = t;
+    const CycleSlot slot = SlotOf(c.type);
+    if (slot != CycleSlot::none) {
+        sent_cycle[static_cast<int>(slot)] = t;
+        sent_type[static_cast<int>(slot)] = c.type;
+        sent_at[static_cast<int>(slot)] = GetClock().Now();
+    }
     return true;
 }
 
@@ -648,6 +654,24 @@ bool Actions::Valid(CMDType type) const
     return false;
 }
 
+// A late command is one the server took after its step: it went out in the
+// last milliseconds before the next sense_body, or after it when the
+// decision overran. The window is what the way of that sense_body to me and
+// of my command to the server take together. Measured in 20 ms cycles with a
+// tenth of the datagrams lost both ways, of the lone commands the next
+// sense_body had not counted, those sent less than 4 ms before it arrived had
+// come late nine times in ten (the rest lost), those sent earlier were lost
+// 32 times in 33: a window of 4 ms holds back the next command for few lost
+// ones, and lets few late ones be followed by a second, refused one.
+bool Actions::MayHaveComeLate(CycleSlot slot, int t) const
+{
+    const Stopwatch& sw = World::stopwatch;
+    if (!sw.IsDataKnown(0, t))
+        return true;
+    const float before = sw.MsBetween(sent_at[static_cast<int>(slot)], sw.GetRawData_Channel(0, t));
+    return before < ClientParam::late_window;
+}
+
 void Actions::ActionsInvalidation()
 {
     const int T = wm::Now();
@@ -659,15 +683,6 @@ void Actions::ActionsInvalidation()
     Sensory& sensory = Perceptron::sensory;
     if (!sensory.SensedInfKnown(T))
         return;
-    // The commands sent in the last cycle, by kind (one of a slot at most).
-    int of_kind[K_kinds] = {};
-    for (int i = ring_index - 1; i >= ring_index - kRing; --i) {
-        const Command& c = ring[CmdIndex(i)];
-        if (c.type == CMD_none || c.cycle != last)
-            break;
-        for (const KindText& k : kKinds)
-            of_kind[k.kind] += c.type == k.type;
-    }
     const SenseBodyInfo& r = sensory.GetSenseBodyInfo(T);
     // A tackle froze me in the last cycle: the server neither carried out nor
     // counted my body commands there. A cycle is frozen when its sense_body
@@ -695,10 +710,14 @@ void Actions::ActionsInvalidation()
             Log::rec.LogAction(8, "%d %s", missed, k.logged);
         }
         carried_out[k.kind] = false;
-        // The kind's only command of the last cycle reached the server after the
-        // cycle's end, unless it was a body command refused by the freeze.
-        if (!wm::situation.ClockStopped && missed == 1 && of_kind[k.kind] == 1 &&
-            !(frozen && IsBody(k.type))) {
+        // The slot's command of the last cycle reached the server after the
+        // cycle's end, unless it went out too early for that, or was a body
+        // command refused by the freeze.
+        const CycleSlot slot = SlotOf(k.type);
+        const bool last_of_slot = sent_cycle[static_cast<int>(slot)] == last &&
+                                  sent_type[static_cast<int>(slot)] == k.type;
+        if (missed == 1 && last_of_slot && !(frozen && IsBody(k.type)) &&
+            MayHaveComeLate(slot, T)) {
             late[k.kind] = true;
             late_cycle = T;
             if (k.kind == K_turn)

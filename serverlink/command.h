@@ -7,6 +7,8 @@
 // gives for my present state.
 #pragma once
 
+#include <sys/time.h>
+
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
 
@@ -115,12 +117,21 @@ public:
     bool BodyTaken() const { return SlotTaken(CMD_turn); }
 
     // From the sense_body counters, which commands of the last cycle the
-    // server did not carry out: reported, their effects cleared. With the clock
-    // running, a kind's only command of the last cycle that the server has not
-    // counted reached it late: the server carries it out in this cycle, so it
-    // stands as this cycle's command of its slot, its effect recorded here. A
-    // body command of a cycle in which a tackle froze me was refused, not late.
+    // server did not carry out: reported, their effects cleared. The last
+    // command of a slot in the last cycle, the only one of its kind the server
+    // has not counted, that went out so near the arrival of this cycle's
+    // sense_body that it may have come late (MayHaveComeLate) reached the
+    // server late: it carries it out in this cycle, so it stands as this
+    // cycle's command of its slot, its effect recorded here. One that went out
+    // earlier was lost. A body command of a cycle in which a tackle froze me
+    // was refused, not late. The same holds while the clock stands still, each
+    // of its steps a cycle.
     void ActionsInvalidation();
+    // Whether the last command of the slot went out less than the late window
+    // (ClientParam::late_window) before the sense_body of cycle t arrived, or
+    // after it: then it may have reached the server after it had begun cycle
+    // t. True when that arrival is not known.
+    bool MayHaveComeLate(CycleSlot slot, int t) const;
     // Whether a late command of the last cycle stands as this cycle's command
     // of the slot of that kind, so that one would be refused by the server.
     bool TakenByALateCommand(CMDType type) const;
@@ -203,6 +214,9 @@ public:
     // By cycle slot (CycleSlot's order, none unused): the cycle in which the last
     // command of the slot went out; -1 when none.
     int sent_cycle[4] = {-1, -1, -1, -1};
+    // By cycle slot: the kind of its last command and when it went out.
+    CMDType sent_type[4] = {CMD_none, CMD_none, CMD_none, CMD_none};
+    timeval sent_at[4] = {};
     bool late[K_kinds] = {};
     struct LateEffects {
         float turn = 0.0f;

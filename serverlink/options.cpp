@@ -107,6 +107,7 @@ option_t option_table[] = {
     {"rolemap", FieldParam::FP_rolemap, kOptionString, sizeof(FieldParam::FP_rolemap)},
     {"goalie_number", &FieldParam::FP_goalie_number, kOptionInt, 0},
     {"shoot_avoidgoalie", &ClientParam::shoot_avoidgoalie, kOptionFloat, 0},
+    {"late_window", &ClientParam::late_window, kOptionFloat, 0},
     {"", nullptr, kOptionEnd, 0},
 };
 

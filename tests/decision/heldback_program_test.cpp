@@ -2,11 +2,14 @@
 // repository's root with data/player.conf), in play on with the ball at its
 // feet against a loopback fake server, in the cycles whose body command the
 // server has already: while a tackle freezes the player, and when the last
-// cycle's lone body command reached the server late.
+// cycle's lone body command reached the server late; and in the cycle after
+// one whose body command was lost.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fakeserver.h"
@@ -28,10 +31,11 @@ const std::string kHeldbackProgramRoot = RC_SOURCE_DIR;
 // 7 free at (0, 5), no opponent in sight.
 class HeldBackProgram : public ::testing::TestWithParam<char> {
 protected:
-    void SetUp() override
+    // Starts the player with the options given.
+    void Start(const std::vector<std::string>& options = {})
     {
         player = testsupport::StartPlayer(
-            server, RC_PLAYER_PROGRAM, kHeldbackProgramRoot, {},
+            server, RC_PLAYER_PROGRAM, kHeldbackProgramRoot, options,
             std::string("(init ") + GetParam() + " 3 play_on)",
             "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
             "(half_time 300)");
@@ -66,6 +70,8 @@ protected:
 // the freeze were none, and no late one holds it back.
 TEST_P(HeldBackProgram, WhileATackleFreezesItNoBodyCommandGoesOut)
 {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
     testsupport::ServerCounts counts;
     for (int t = 1; t <= 5; ++t) {
         const int expires = t <= 3 ? 4 - t : 0;
@@ -80,9 +86,12 @@ TEST_P(HeldBackProgram, WhileATackleFreezesItNoBodyCommandGoesOut)
 // The body command of cycle 1 reached the server late (its turn_neck in
 // time): the sense_body of cycle 2 has not counted it, as the server carries
 // it out in cycle 2. So cycle 2 sends no body command, and cycle 3, after the
-// count came, sends one again.
+// count came, sends one again. The sense_body of cycle 2 follows at once; a
+// late window of a second takes in any delay of a busy machine.
 TEST_P(HeldBackProgram, ALateBodyCommandStandsForTheNextCyclesOne)
 {
+    Start({"-late_window", "1000"});
+    ASSERT_FALSE(HasFatalFailure());
     testsupport::ServerCounts counts;
     const std::vector<std::string> first = Cycle(1, counts.SenseBody(1));
     ASSERT_EQ(BodyCommands(first).size(), 1u) << Join(first);
@@ -99,6 +108,28 @@ TEST_P(HeldBackProgram, ALateBodyCommandStandsForTheNextCyclesOne)
     counts.Take(second);
     const std::vector<std::string> third = Cycle(3, counts.SenseBody(3));
     EXPECT_EQ(BodyCommands(third).size(), 1u) << Join(third);
+}
+
+// The body command of cycle 1 was lost: the sense_body of cycle 2, which has not
+// counted it, comes well after it went out (beyond the late window of 4 ms), so
+// the player takes it for lost, and cycle 2 sends its body command.
+TEST_P(HeldBackProgram, AfterALostBodyCommandTheNextCyclesOneGoesOut)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    testsupport::ServerCounts counts;
+    const std::vector<std::string> first = Cycle(1, counts.SenseBody(1));
+    ASSERT_EQ(BodyCommands(first).size(), 1u) << Join(first);
+    std::vector<std::string> arrived;
+    for (const std::string& c : first) {
+        if (!IsBodyCommand(c))
+            arrived.push_back(c);
+    }
+    counts.Take(arrived);
+    // At least this long after the body command went out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<std::string> second = Cycle(2, counts.SenseBody(2));
+    EXPECT_EQ(BodyCommands(second).size(), 1u) << Join(second);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, HeldBackProgram, ::testing::Values('l', 'r'),

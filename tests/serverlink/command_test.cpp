@@ -14,6 +14,8 @@
 #include <string>
 
 #include "foundation/clientparam.h"
+#include "foundation/clock.h"
+#include "foundation/stopwatch.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
@@ -476,9 +478,9 @@ TEST_F(Wire, ALateCommandStandsAsTheNextCyclesCommandOfItsKind)
     EXPECT_EQ(Next(), ZCommand("(turn 30.00)"));
 }
 
-// A body command of a cycle that a tackle froze, a command that is still missing a cycle
-// later, and the commands of a standing clock are not late ones.
-TEST_F(Wire, OnlyALoneCommandOfARunningClockAndAFreeBodyComesLate)
+// A body command of a cycle that a tackle froze and a command that is still missing a
+// cycle later are not late ones.
+TEST_F(Wire, OnlyALoneCommandOfAFreeBodyComesLate)
 {
     const auto next_cycle_sends = [&](int t, const SenseBodyInfo& r) {
         sc.Cycle(t).SenseBody(r);
@@ -507,10 +509,97 @@ TEST_F(Wire, OnlyALoneCommandOfARunningClockAndAFreeBodyComesLate)
     SenseBodyInfo tackled;
     tackled.tackle_expires = 10;
     EXPECT_TRUE(next_cycle_sends(104, tackled));
-    // While the clock stands still.
-    wm::situation.ClockStopped = true;
-    EXPECT_TRUE(next_cycle_sends(105, r));
-    wm::situation.ClockStopped = false;
+}
+
+// Whether the last cycle's lone command that the sense_body has not counted came late or
+// was lost tells when it went out: less than the late window before that sense_body
+// arrived, or after it, it may have come late and stands as this cycle's command of its
+// slot, its effect taken here; earlier it was lost, and this cycle's command goes out.
+// The steps of a standing clock are judged alike.
+TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    ASSERT_FLOAT_EQ(ClientParam::late_window, 4.0f);
+    const struct {
+        const char* what;
+        long sent_before_us;  // the next sense_body's arrival; below 0 after it
+        bool standing;        // the clock stands still in the next step
+        bool late;
+    } cases[] = {
+        {"in the last millisecond of the cycle", 1000, false, true},
+        {"just inside the window", 3500, false, true},
+        {"after the next sense_body came: the decision overran", -2000, false, true},
+        {"just outside the window", 4500, false, false},
+        {"soon after the cycle's own sense_body", 18000, false, false},
+        {"in the last millisecond of a standing clock's step", 1000, true, true},
+        {"early in a standing clock's step", 18000, true, false},
+    };
+    SenseBodyInfo r;
+    int t = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int next = c.standing ? t : t + 1;
+        const auto send = [&] {
+            ASSERT_TRUE(a.turn(30));
+            ASSERT_TRUE(a.turn_neck(20));
+            ASSERT_TRUE(a.say("x"));
+            while (!Next().empty()) {
+            }
+        };
+        // The next sense_body arrives; a standing clock's times answer for the step before.
+        const auto arrive = [&] {
+            if (c.standing)
+                sw.TimeShift();
+            sw.Setcachetime();
+            sw.IdentifyCachetime(0, next);
+        };
+        if (c.sent_before_us < 0) {
+            arrive();
+            clock.AdvanceUs(-c.sent_before_us);
+            send();
+        } else {
+            send();
+            clock.AdvanceUs(c.sent_before_us);
+            arrive();
+        }
+        const float turned = a.TurnEffect(t);
+        ASSERT_GT(turned, 0.0f);
+        // Nothing of them counted.
+        if (c.standing) {
+            wm::situation.ClockStopped = true;
+            a.TimeShift();
+        } else {
+            sc.Cycle(next);
+        }
+        sc.SenseBody(r);
+        Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        EXPECT_FLOAT_EQ(a.TurnEffect(next), c.late ? turned : 0.0f);
+        EXPECT_FLOAT_EQ(a.TurnNeckEffect(next), c.late ? 20.0f : 0.0f);
+        EXPECT_EQ(a.turn(10), !c.late);
+        EXPECT_EQ(a.turn_neck(5), !c.late);
+        EXPECT_EQ(a.say("y"), !c.late);
+        if (c.late) {
+            EXPECT_EQ(Next(), "");
+        } else {
+            EXPECT_EQ(Next(), ZCommand("(turn 10.00)"));
+            EXPECT_EQ(Next(), ZCommand("(turn_neck 5.00)"));
+            EXPECT_EQ(Next(), ZCommand("(say y)"));
+        }
+        // The server carried out one of each in the next step, the late ones or the new:
+        // a step later nothing is missing.
+        ++r.turn_count;
+        ++r.turn_neck_count;
+        ++r.say_count;
+        wm::situation.ClockStopped = false;
+        t = next + 1;
+        sc.Cycle(t).SenseBody(r);
+        EXPECT_EQ(Diagnostics([&] { a.ActionsInvalidation(); }), "");
+        a.PreProcess();
+        clock.AdvanceMs(20);
+    }
 }
 
 // The server carries out one body command, one turn_neck and one say a cycle and
