@@ -267,6 +267,8 @@ void Actions::TimeShift()
 {
     if (late_cycle >= 0)
         --late_cycle;
+    if (loss_seen >= 0)
+        --loss_seen;
     used_power.TimeShift();
     kick_effect.TimeShift();
     dash_effect.TimeShift();
@@ -631,6 +633,7 @@ bool Actions::send_action()
         sent_cycle[static_cast<int>(slot)] = t;
         sent_type[static_cast<int>(slot)] = c.type;
         sent_at[static_cast<int>(slot)] = GetClock().Now();
+        sent_order[static_cast<int>(slot)] = ++sends;
     }
     return true;
 }
@@ -654,6 +657,21 @@ bool Actions::Valid(CMDType type) const
     return false;
 }
 
+// The commands of one decision go out back to back and keep their order on
+// the way: one sent before a command that came in time came in time too,
+// unless it was lost.
+bool Actions::SentBeforeACountedOne(CycleSlot slot, int last, const int* counted) const
+{
+    for (const KindText& k : kKinds) {
+        const int other = static_cast<int>(SlotOf(k.type));
+        if (other != static_cast<int>(slot) && sent_cycle[other] == last &&
+            sent_type[other] == k.type && counted[k.kind] >= sent[k.kind] &&
+            sent_order[other] > sent_order[static_cast<int>(slot)])
+            return true;
+    }
+    return false;
+}
+
 // A late command is one the server took after its step: it went out in the
 // last milliseconds before the next sense_body, or after it when the
 // decision overran. The window is what the way of that sense_body to me and
@@ -662,7 +680,10 @@ bool Actions::Valid(CMDType type) const
 // sense_body had not counted, those sent less than 4 ms before it arrived had
 // come late nine times in ten (the rest lost), those sent earlier were lost
 // 32 times in 33: a window of 4 ms holds back the next command for few lost
-// ones, and lets few late ones be followed by a second, refused one.
+// ones, and lets few late ones be followed by a second, refused one. On a
+// busy machine the way takes longer, and more late ones fall outside the
+// window: where no command is lost, as on a sound network, none of them is
+// taken for lost.
 bool Actions::MayHaveComeLate(CycleSlot slot, int t) const
 {
     const Stopwatch& sw = World::stopwatch;
@@ -678,6 +699,10 @@ void Actions::ActionsInvalidation()
     const int last = wm::situation.LastCycle();
     for (const KindText& k : kKinds)
         carried_out[k.kind] = Commanded(k.type, last);
+    // The late commands of the last cycle, which are counted by now.
+    bool were_late[K_kinds] = {};
+    if (late_cycle == last)
+        std::copy(std::begin(late), std::end(late), std::begin(were_late));
     late_cycle = -1;
     std::fill(std::begin(late), std::end(late), false);
     Sensory& sensory = Perceptron::sensory;
@@ -701,6 +726,14 @@ void Actions::ActionsInvalidation()
     // carried out, so that the sent and counted numbers stay comparable.
     for (int& n : counted)
         n = std::max(n, 0);
+    // A command taken as late that is still missing was lost. The server counts
+    // every command it takes while the clock runs (not so in the steps before
+    // the kick-off), so only then is a missing one taken for a lost one.
+    const bool running = !wm::situation.ClockStopped;
+    for (const KindText& k : kKinds) {
+        if (running && were_late[k.kind] && counted[k.kind] < sent[k.kind])
+            loss_seen = T;
+    }
     for (const KindText& k : kKinds) {
         if (counted[k.kind] >= sent[k.kind])
             continue;
@@ -716,8 +749,12 @@ void Actions::ActionsInvalidation()
         const CycleSlot slot = SlotOf(k.type);
         const bool last_of_slot = sent_cycle[static_cast<int>(slot)] == last &&
                                   sent_type[static_cast<int>(slot)] == k.type;
-        if (missed == 1 && last_of_slot && !(frozen && IsBody(k.type)) &&
-            MayHaveComeLate(slot, T)) {
+        const bool lost = last_of_slot && SentBeforeACountedOne(slot, last, counted);
+        if (lost && running)
+            loss_seen = T;
+        const bool losing = loss_seen >= 0 && T - loss_seen <= kLossMemory;
+        if (missed == 1 && last_of_slot && !lost && !(frozen && IsBody(k.type)) &&
+            (!losing || MayHaveComeLate(slot, T))) {
             late[k.kind] = true;
             late_cycle = T;
             if (k.kind == K_turn)

@@ -436,12 +436,13 @@ TEST_F(Wire, CommandsTheServerDidNotCarryOut)
 // the player sends no second one of those kinds, which the server would refuse.
 TEST_F(Wire, ALateCommandStandsAsTheNextCyclesCommandOfItsKind)
 {
+    // The say, counted, went out before the others.
+    a.say("x");
     a.dash(50);
     a.turn_neck(20);
-    a.say("x");
+    ASSERT_EQ(Next(), ZCommand("(say x)"));
     ASSERT_EQ(Next(), ZCommand("(dash 50.00)"));
     ASSERT_EQ(Next(), ZCommand("(turn_neck 20.00)"));
-    ASSERT_EQ(Next(), ZCommand("(say x)"));
     const TVector<float> dash = a.DashEffect(100);
     ASSERT_GT(dash.mod(), 0.0f);
     SenseBodyInfo r;
@@ -512,10 +513,11 @@ TEST_F(Wire, OnlyALoneCommandOfAFreeBodyComesLate)
 }
 
 // Whether the last cycle's lone command that the sense_body has not counted came late or
-// was lost tells when it went out: less than the late window before that sense_body
-// arrived, or after it, it may have come late and stands as this cycle's command of its
-// slot, its effect taken here; earlier it was lost, and this cycle's command goes out.
-// The steps of a standing clock are judged alike.
+// was lost tells, where commands are being lost, when it went out: less than the late
+// window before that sense_body arrived, or after it, it may have come late and stands as
+// this cycle's command of its slot, its effect taken here; earlier it was lost, and this
+// cycle's command goes out. Where none is lost, every one came late. The steps of a
+// standing clock are judged alike.
 TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
 {
     FakeClock clock;
@@ -526,15 +528,18 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         const char* what;
         long sent_before_us;  // the next sense_body's arrival; below 0 after it
         bool standing;        // the clock stands still in the next step
+        bool losing;          // a command was lost in the last cycles
         bool late;
     } cases[] = {
-        {"in the last millisecond of the cycle", 1000, false, true},
-        {"just inside the window", 3500, false, true},
-        {"after the next sense_body came: the decision overran", -2000, false, true},
-        {"just outside the window", 4500, false, false},
-        {"soon after the cycle's own sense_body", 18000, false, false},
-        {"in the last millisecond of a standing clock's step", 1000, true, true},
-        {"early in a standing clock's step", 18000, true, false},
+        {"in the last millisecond of the cycle", 1000, false, true, true},
+        {"just inside the window", 3500, false, true, true},
+        {"after the next sense_body came: the decision overran", -2000, false, true, true},
+        {"just outside the window", 4500, false, true, false},
+        {"soon after the cycle's own sense_body", 18000, false, true, false},
+        {"soon after it, where none is lost", 18000, false, false, true},
+        {"in the last millisecond of a standing clock's step", 1000, true, true, true},
+        {"early in a standing clock's step", 18000, true, true, false},
+        {"early in a standing clock's step, where none is lost", 18000, true, false, true},
     };
     SenseBodyInfo r;
     int t = 100;
@@ -573,6 +578,7 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         } else {
             sc.Cycle(next);
         }
+        a.loss_seen = c.losing ? next - 1 : -1;
         sc.SenseBody(r);
         Diagnostics([&] { a.ActionsInvalidation(); });
         a.PreProcess();
@@ -600,6 +606,81 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         a.PreProcess();
         clock.AdvanceMs(20);
     }
+}
+
+// Commands keep their order on the way: a missing one sent before a command that came
+// in time was lost, however near the cycle's end it went out. That, and a late one still
+// missing a cycle later, tell that commands are being lost: for the next 100 cycles a
+// missing one sent early is lost. Where none was lost, it came late.
+TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    SenseBodyInfo r;
+    int t = 100;
+    // Cycle t sends a turn (and, when given, a turn_neck after it) so long before the
+    // next sense_body; the server counts the turn_neck only, and the turn when told.
+    // Whether cycle t + 1 sends its turn.
+    const auto next_turn_goes_out = [&](long before_us, bool neck, bool turn_counted) {
+        EXPECT_TRUE(a.turn(30));
+        if (neck)
+            EXPECT_TRUE(a.turn_neck(20));
+        while (!Next().empty()) {
+        }
+        clock.AdvanceUs(before_us);
+        sw.Setcachetime();
+        sw.IdentifyCachetime(0, ++t);
+        r.turn_neck_count += neck ? 1 : 0;
+        r.turn_count += turn_counted ? 1 : 0;
+        sc.Cycle(t).SenseBody(r);
+        Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        const bool out = a.turn(10);
+        while (!Next().empty()) {
+        }
+        // The server carried out the late turn or the new one.
+        if (!turn_counted)
+            ++r.turn_count;
+        clock.AdvanceMs(20);
+        sw.Setcachetime();
+        sw.IdentifyCachetime(0, ++t);
+        sc.Cycle(t).SenseBody(r);
+        Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        return out;
+    };
+    // None lost yet: a missing turn sent early came late.
+    EXPECT_FALSE(next_turn_goes_out(18000, false, false));
+    // The turn_neck sent after the turn came in time: the turn, however late it went
+    // out, was lost.
+    EXPECT_TRUE(next_turn_goes_out(1000, true, false));
+    // From now on a missing turn sent early was lost, one sent late came late.
+    EXPECT_TRUE(next_turn_goes_out(18000, false, false));
+    EXPECT_FALSE(next_turn_goes_out(1000, false, false));
+    // A hundred cycles on with none lost, every missing one came late again.
+    t += Actions::kLossMemory;
+    sc.Cycle(t);
+    EXPECT_FALSE(next_turn_goes_out(18000, false, false));
+    // A turn taken as late (sent in the cycle's last millisecond) that is still missing
+    // a cycle later was lost: a missing turn sent early is lost again.
+    EXPECT_TRUE(a.turn(30));
+    while (!Next().empty()) {
+    }
+    clock.AdvanceUs(1000);
+    sw.Setcachetime();
+    sw.IdentifyCachetime(0, ++t);
+    sc.Cycle(t).SenseBody(r);
+    Diagnostics([&] { a.ActionsInvalidation(); });
+    a.PreProcess();
+    EXPECT_FALSE(a.turn(10));
+    clock.AdvanceMs(20);
+    sw.Setcachetime();
+    sw.IdentifyCachetime(0, ++t);
+    sc.Cycle(t).SenseBody(r);
+    Diagnostics([&] { a.ActionsInvalidation(); });
+    a.PreProcess();
+    EXPECT_TRUE(next_turn_goes_out(18000, false, false));
 }
 
 // The server carries out one body command, one turn_neck and one say a cycle and
