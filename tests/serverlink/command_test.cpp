@@ -622,32 +622,30 @@ TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
     // Cycle t sends a turn (and, when given, a turn_neck after it) so long before the
     // next sense_body; the server counts the turn_neck only, and the turn when told.
     // Whether cycle t + 1 sends its turn.
+    // The next cycle's sense_body arrives so long after the commands went out, and
+    // is filed.
+    const auto next_cycle = [&](long after_us) {
+        while (!Next().empty()) {
+        }
+        clock.AdvanceUs(after_us);
+        sw.Setcachetime();
+        sw.IdentifyCachetime(0, ++t);
+        sc.Cycle(t).SenseBody(r);
+        Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+    };
     const auto next_turn_goes_out = [&](long before_us, bool neck, bool turn_counted) {
         EXPECT_TRUE(a.turn(30));
         if (neck)
             EXPECT_TRUE(a.turn_neck(20));
-        while (!Next().empty()) {
-        }
-        clock.AdvanceUs(before_us);
-        sw.Setcachetime();
-        sw.IdentifyCachetime(0, ++t);
         r.turn_neck_count += neck ? 1 : 0;
         r.turn_count += turn_counted ? 1 : 0;
-        sc.Cycle(t).SenseBody(r);
-        Diagnostics([&] { a.ActionsInvalidation(); });
-        a.PreProcess();
+        next_cycle(before_us);
         const bool out = a.turn(10);
-        while (!Next().empty()) {
-        }
         // The server carried out the late turn or the new one.
         if (!turn_counted)
             ++r.turn_count;
-        clock.AdvanceMs(20);
-        sw.Setcachetime();
-        sw.IdentifyCachetime(0, ++t);
-        sc.Cycle(t).SenseBody(r);
-        Diagnostics([&] { a.ActionsInvalidation(); });
-        a.PreProcess();
+        next_cycle(20000);
         return out;
     };
     // None lost yet: a missing turn sent early came late.
@@ -665,21 +663,9 @@ TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
     // A turn taken as late (sent in the cycle's last millisecond) that is still missing
     // a cycle later was lost: a missing turn sent early is lost again.
     EXPECT_TRUE(a.turn(30));
-    while (!Next().empty()) {
-    }
-    clock.AdvanceUs(1000);
-    sw.Setcachetime();
-    sw.IdentifyCachetime(0, ++t);
-    sc.Cycle(t).SenseBody(r);
-    Diagnostics([&] { a.ActionsInvalidation(); });
-    a.PreProcess();
+    next_cycle(1000);
     EXPECT_FALSE(a.turn(10));
-    clock.AdvanceMs(20);
-    sw.Setcachetime();
-    sw.IdentifyCachetime(0, ++t);
-    sc.Cycle(t).SenseBody(r);
-    Diagnostics([&] { a.ActionsInvalidation(); });
-    a.PreProcess();
+    next_cycle(20000);
     EXPECT_TRUE(next_turn_goes_out(18000, false, false));
 }
 
