@@ -660,11 +660,11 @@ bool Actions::Valid(CMDType type) const
 // The commands of one decision go out back to back and keep their order on
 // the way: one sent before a command that came in time came in time too,
 // unless it was lost.
-bool Actions::SentBeforeACountedOne(CycleSlot slot, int last, const int* counted) const
+bool Actions::SentBeforeACountedOne(CycleSlot slot, const int* counted) const
 {
     for (const KindText& k : kKinds) {
         const int other = static_cast<int>(SlotOf(k.type));
-        if (other != static_cast<int>(slot) && sent_cycle[other] == last &&
+        if (other != static_cast<int>(slot) && sent_order[other] > folded_order &&
             sent_type[other] == k.type && counted[k.kind] >= sent[k.kind] &&
             sent_order[other] > sent_order[static_cast<int>(slot)])
             return true;
@@ -743,13 +743,13 @@ void Actions::ActionsInvalidation()
             Log::rec.LogAction(8, "%d %s", missed, k.logged);
         }
         carried_out[k.kind] = false;
-        // The slot's command of the last cycle reached the server after the
-        // cycle's end, unless it went out too early for that, or was a body
-        // command refused by the freeze.
+        // The slot's command sent since the last count, of the last cycle or of
+        // a decision that overran it, reached the server after the cycle's end,
+        // unless it was lost or was a body command refused by the freeze.
         const CycleSlot slot = SlotOf(k.type);
-        const bool last_of_slot = sent_cycle[static_cast<int>(slot)] == last &&
+        const bool last_of_slot = sent_order[static_cast<int>(slot)] > folded_order &&
                                   sent_type[static_cast<int>(slot)] == k.type;
-        const bool lost = last_of_slot && SentBeforeACountedOne(slot, last, counted);
+        const bool lost = last_of_slot && SentBeforeACountedOne(slot, counted);
         if (lost && running)
             loss_seen = T;
         const bool losing = loss_seen >= 0 && T - loss_seen <= kLossMemory;
@@ -792,4 +792,5 @@ void Actions::ActionsInvalidation()
         if (late[k])
             CountUp(sent[k]);
     }
+    folded_order = sends;
 }

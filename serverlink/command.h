@@ -118,20 +118,21 @@ public:
 
     // From the sense_body counters, which commands of the last cycle the
     // server did not carry out: reported, their effects cleared. The last
-    // command of a slot in the last cycle, the only one of its kind the server
-    // has not counted, reached the server late: it carries it out in this
-    // cycle, so it stands as this cycle's command of its slot, its effect
-    // recorded here. It was lost instead when one sent after it in that cycle
-    // was counted (SentBeforeACountedOne), and, where commands were lost in
+    // command of a slot sent since the last count (of the last cycle, or of a
+    // decision that overran it), the only one of its kind the server has not
+    // counted, reached the server late: it carries it out in this cycle, so it
+    // stands as this cycle's command of its slot, its effect recorded here. It
+    // was lost instead when one sent after it was counted
+    // (SentBeforeACountedOne), and, where commands were lost in
     // the last kLossMemory cycles, when it went out too early to come late
     // (MayHaveComeLate). A body command of a cycle in which a tackle froze me
     // was refused, not late. The same holds while the clock stands still, each
     // of its steps a cycle.
     void ActionsInvalidation();
-    // Whether a command of another slot, sent in the last cycle after the
+    // Whether a command of another slot, sent since the last count after the
     // slot's last command, was counted: then that one would have reached the
     // server in time too, had it not been lost.
-    bool SentBeforeACountedOne(CycleSlot slot, int last, const int* counted) const;
+    bool SentBeforeACountedOne(CycleSlot slot, const int* counted) const;
     // Whether the last command of the slot went out less than the late window
     // (ClientParam::late_window) before the sense_body of cycle t arrived, or
     // after it: then it may have reached the server after it had begun cycle
@@ -228,6 +229,8 @@ public:
     timeval sent_at[4] = {};
     long sent_order[4] = {};
     long sends = 0;
+    // The number of commands sent when the counters were last compared.
+    long folded_order = 0;
     bool late[K_kinds] = {};
     // The cycle in which a command was last known lost; -1 when none.
     int loss_seen = -1;

@@ -608,6 +608,25 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
     }
 }
 
+// A decision that overran the next cycle, whose fold was skipped, sent its turn after
+// the sense_body of the cycle after that came: the turn stands as that cycle's.
+TEST_F(Wire, TheTurnOfADecisionThatOverranTwoCyclesIsLate)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    sw.Setcachetime();
+    sw.IdentifyCachetime(0, 102);
+    clock.AdvanceMs(1);
+    EXPECT_TRUE(a.turn(30));
+    sc.Cycle(102).SenseBody(SenseBodyInfo{});
+    Diagnostics([&] { a.ActionsInvalidation(); });
+    a.PreProcess();
+    EXPECT_FALSE(a.turn(10));
+    EXPECT_EQ(Next(), ZCommand("(turn 30.00)"));
+    EXPECT_EQ(Next(), "");
+}
+
 // Commands keep their order on the way: a missing one sent before a command that came
 // in time was lost, however near the cycle's end it went out. That, and a late one still
 // missing a cycle later, tell that commands are being lost: for the next 100 cycles a
