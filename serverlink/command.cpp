@@ -684,6 +684,13 @@ bool Actions::SentBeforeACountedOne(CycleSlot slot, const int* counted) const
 // busy machine the way takes longer, and more late ones fall outside the
 // window: where no command is lost, as on a sound network, none of them is
 // taken for lost.
+bool Actions::SentAfterTheSenseBody(CycleSlot slot, int t) const
+{
+    const Stopwatch& sw = World::stopwatch;
+    return sw.IsDataKnown(0, t) &&
+           sw.MsBetween(sent_at[static_cast<int>(slot)], sw.GetRawData_Channel(0, t)) < 0.0f;
+}
+
 bool Actions::MayHaveComeLate(CycleSlot slot, int t) const
 {
     const Stopwatch& sw = World::stopwatch;
@@ -731,7 +738,8 @@ void Actions::ActionsInvalidation()
     // the kick-off), so only then is a missing one taken for a lost one.
     const bool running = !wm::situation.ClockStopped;
     for (const KindText& k : kKinds) {
-        if (running && were_late[k.kind] && counted[k.kind] < sent[k.kind])
+        if (running && were_late[k.kind] && counted[k.kind] < sent[k.kind] &&
+            !SentAfterTheSenseBody(SlotOf(k.type), T))
             loss_seen = T;
     }
     for (const KindText& k : kKinds) {
@@ -747,8 +755,11 @@ void Actions::ActionsInvalidation()
         // a decision that overran it, reached the server after the cycle's end,
         // unless it was lost or was a body command refused by the freeze.
         const CycleSlot slot = SlotOf(k.type);
-        const bool last_of_slot = sent_order[static_cast<int>(slot)] > folded_order &&
-                                  sent_type[static_cast<int>(slot)] == k.type;
+        // A late one that went out after this sense_body too came when the server
+        // was cycles ahead of me: it is still on its way, and stands again.
+        const bool pending = sent_order[static_cast<int>(slot)] > folded_order ||
+                             (were_late[k.kind] && SentAfterTheSenseBody(slot, T));
+        const bool last_of_slot = pending && sent_type[static_cast<int>(slot)] == k.type;
         const bool lost = last_of_slot && SentBeforeACountedOne(slot, counted);
         if (lost && running)
             loss_seen = T;

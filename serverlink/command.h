@@ -138,6 +138,9 @@ public:
     // after it: then it may have reached the server after it had begun cycle
     // t. True when that arrival is not known.
     bool MayHaveComeLate(CycleSlot slot, int t) const;
+    // Whether the last command of the slot went out after the sense_body of
+    // cycle t arrived.
+    bool SentAfterTheSenseBody(CycleSlot slot, int t) const;
     // How many cycles a command known lost lets the time of sending judge
     // the missing ones: where none is lost, every missing one came late.
     static constexpr int kLossMemory = 100;

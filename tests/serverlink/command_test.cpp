@@ -627,6 +627,32 @@ TEST_F(Wire, TheTurnOfADecisionThatOverranTwoCyclesIsLate)
     EXPECT_EQ(Next(), "");
 }
 
+// Behind the server by cycles, I fold the sense_bodies of 101 and 102, both come before
+// my turn went out: the server took the turn in its cycle 103 at the earliest, so it
+// stands for both cycles, and is no lost one when 102 has not counted it.
+TEST_F(Wire, ATurnSentAfterTwoSenseBodiesCameStandsForBoth)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    for (int t : {101, 102}) {
+        sw.Setcachetime();
+        sw.IdentifyCachetime(0, t);
+        clock.AdvanceMs(1);
+    }
+    EXPECT_TRUE(a.turn(30));
+    SenseBodyInfo r;
+    for (int t : {101, 102}) {
+        sc.Cycle(t).SenseBody(r);
+        EXPECT_EQ(Diagnostics([&] { a.ActionsInvalidation(); }),
+                  "Mine (player 3, time " + std::to_string(t) + "): Miss 1 turns\n")
+            << t;
+        a.PreProcess();
+        EXPECT_FALSE(a.turn(10)) << t;
+    }
+    EXPECT_EQ(a.loss_seen, -1);
+}
+
 // Commands keep their order on the way: a missing one sent before a command that came
 // in time was lost, however near the cycle's end it went out. That, and a late one still
 // missing a cycle later, tell that commands are being lost: for the next 100 cycles a
