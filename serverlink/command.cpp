@@ -7,8 +7,10 @@
 #include <limits>
 
 #include "foundation/clientparam.h"
+#include "foundation/clock.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
+#include "foundation/stopwatch.h"
 #include "serverlink/diagnostic.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
@@ -265,6 +267,8 @@ void Actions::TimeShift()
 {
     if (late_cycle >= 0)
         --late_cycle;
+    if (loss_seen >= 0)
+        --loss_seen;
     used_power.TimeShift();
     kick_effect.TimeShift();
     dash_effect.TimeShift();
@@ -624,8 +628,13 @@ bool Actions::send_action()
         return false;
     Network::send_message(StringBuffer::cmdbuf, Network::sock);
     ring_index = CmdIndex(ring_index + 1);
-    if (SlotOf(c.type) != CycleSlot::none)
-        sent_cycle[static_cast<int>(SlotOf(c.type))] = t;
+    const CycleSlot slot = SlotOf(c.type);
+    if (slot != CycleSlot::none) {
+        sent_cycle[static_cast<int>(slot)] = t;
+        sent_type[static_cast<int>(slot)] = c.type;
+        sent_at[static_cast<int>(slot)] = GetClock().Now();
+        sent_order[static_cast<int>(slot)] = ++sends;
+    }
     return true;
 }
 
@@ -648,26 +657,64 @@ bool Actions::Valid(CMDType type) const
     return false;
 }
 
+// The commands of one decision go out back to back and keep their order on
+// the way: one sent before a command that came in time came in time too,
+// unless it was lost.
+bool Actions::SentBeforeACountedOne(CycleSlot slot, const int* counted) const
+{
+    for (const KindText& k : kKinds) {
+        const int other = static_cast<int>(SlotOf(k.type));
+        if (other != static_cast<int>(slot) && sent_order[other] > folded_order &&
+            sent_type[other] == k.type && counted[k.kind] >= sent[k.kind] &&
+            sent_order[other] > sent_order[static_cast<int>(slot)])
+            return true;
+    }
+    return false;
+}
+
+// A late command is one the server took after its step: it went out in the
+// last milliseconds before the next sense_body, or after it when the
+// decision overran. The window is what the way of that sense_body to me and
+// of my command to the server take together. Measured in 20 ms cycles with a
+// tenth of the datagrams lost both ways, of the lone commands the next
+// sense_body had not counted, those sent less than 4 ms before it arrived had
+// come late nine times in ten (the rest lost), those sent earlier were lost
+// 32 times in 33: a window of 4 ms holds back the next command for few lost
+// ones, and lets few late ones be followed by a second, refused one. On a
+// busy machine the way takes longer, and more late ones fall outside the
+// window: where no command is lost, as on a sound network, none of them is
+// taken for lost.
+bool Actions::SentAfterTheSenseBody(CycleSlot slot, int t) const
+{
+    const Stopwatch& sw = World::stopwatch;
+    return sw.IsDataKnown(0, t) &&
+           sw.MsBetween(sent_at[static_cast<int>(slot)], sw.GetRawData_Channel(0, t)) < 0.0f;
+}
+
+bool Actions::MayHaveComeLate(CycleSlot slot, int t) const
+{
+    const Stopwatch& sw = World::stopwatch;
+    if (!sw.IsDataKnown(0, t))
+        return true;
+    const float before = sw.MsBetween(sent_at[static_cast<int>(slot)], sw.GetRawData_Channel(0, t));
+    return before < kLateWindowMs;
+}
+
 void Actions::ActionsInvalidation()
 {
     const int T = wm::Now();
     const int last = wm::situation.LastCycle();
     for (const KindText& k : kKinds)
         carried_out[k.kind] = Commanded(k.type, last);
+    // The late commands of the last cycle, which are counted by now.
+    bool were_late[K_kinds] = {};
+    if (late_cycle == last)
+        std::copy(std::begin(late), std::end(late), std::begin(were_late));
     late_cycle = -1;
     std::fill(std::begin(late), std::end(late), false);
     Sensory& sensory = Perceptron::sensory;
     if (!sensory.SensedInfKnown(T))
         return;
-    // The commands sent in the last cycle, by kind (one of a slot at most).
-    int of_kind[K_kinds] = {};
-    for (int i = ring_index - 1; i >= ring_index - kRing; --i) {
-        const Command& c = ring[CmdIndex(i)];
-        if (c.type == CMD_none || c.cycle != last)
-            break;
-        for (const KindText& k : kKinds)
-            of_kind[k.kind] += c.type == k.type;
-    }
     const SenseBodyInfo& r = sensory.GetSenseBodyInfo(T);
     // A tackle froze me in the last cycle: the server neither carried out nor
     // counted my body commands there. A cycle is frozen when its sense_body
@@ -686,6 +733,15 @@ void Actions::ActionsInvalidation()
     // carried out, so that the sent and counted numbers stay comparable.
     for (int& n : counted)
         n = std::max(n, 0);
+    // A command taken as late that is still missing was lost. The server counts
+    // every command it takes while the clock runs (not so in the steps before
+    // the kick-off), so only then is a missing one taken for a lost one.
+    const bool running = !wm::situation.ClockStopped;
+    for (const KindText& k : kKinds) {
+        if (running && were_late[k.kind] && counted[k.kind] < sent[k.kind] &&
+            !SentAfterTheSenseBody(SlotOf(k.type), T))
+            loss_seen = T;
+    }
     for (const KindText& k : kKinds) {
         if (counted[k.kind] >= sent[k.kind])
             continue;
@@ -695,10 +751,21 @@ void Actions::ActionsInvalidation()
             Log::rec.LogAction(8, "%d %s", missed, k.logged);
         }
         carried_out[k.kind] = false;
-        // The kind's only command of the last cycle reached the server after the
-        // cycle's end, unless it was a body command refused by the freeze.
-        if (!wm::situation.ClockStopped && missed == 1 && of_kind[k.kind] == 1 &&
-            !(frozen && IsBody(k.type))) {
+        // The slot's command sent since the last count, of the last cycle or of
+        // a decision that overran it, reached the server after the cycle's end,
+        // unless it was lost or was a body command refused by the freeze.
+        const CycleSlot slot = SlotOf(k.type);
+        // A late one that went out after this sense_body too came when the server
+        // was cycles ahead of me: it is still on its way, and stands again.
+        const bool pending = sent_order[static_cast<int>(slot)] > folded_order ||
+                             (were_late[k.kind] && SentAfterTheSenseBody(slot, T));
+        const bool last_of_slot = pending && sent_type[static_cast<int>(slot)] == k.type;
+        const bool lost = last_of_slot && SentBeforeACountedOne(slot, counted);
+        if (lost && running)
+            loss_seen = T;
+        const bool losing = loss_seen >= 0 && T - loss_seen <= kLossMemory;
+        if (missed == 1 && last_of_slot && !lost && !(frozen && IsBody(k.type)) &&
+            (!losing || MayHaveComeLate(slot, T))) {
             late[k.kind] = true;
             late_cycle = T;
             if (k.kind == K_turn)
@@ -736,4 +803,5 @@ void Actions::ActionsInvalidation()
         if (late[k])
             CountUp(sent[k]);
     }
+    folded_order = sends;
 }

@@ -7,6 +7,8 @@
 // gives for my present state.
 #pragma once
 
+#include <sys/time.h>
+
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
 
@@ -115,12 +117,38 @@ public:
     bool BodyTaken() const { return SlotTaken(CMD_turn); }
 
     // From the sense_body counters, which commands of the last cycle the
-    // server did not carry out: reported, their effects cleared. With the clock
-    // running, a kind's only command of the last cycle that the server has not
-    // counted reached it late: the server carries it out in this cycle, so it
-    // stands as this cycle's command of its slot, its effect recorded here. A
-    // body command of a cycle in which a tackle froze me was refused, not late.
+    // server did not carry out: reported, their effects cleared. The last
+    // command of a slot sent since the last count (of the last cycle, or of a
+    // decision that overran it), the only one of its kind the server has not
+    // counted, reached the server late: it carries it out in this cycle, so it
+    // stands as this cycle's command of its slot, its effect recorded here. It
+    // was lost instead when one sent after it was counted
+    // (SentBeforeACountedOne), and, where commands were lost in
+    // the last kLossMemory cycles, when it went out too early to come late
+    // (MayHaveComeLate). A body command of a cycle in which a tackle froze me
+    // was refused, not late. The same holds while the clock stands still, each
+    // of its steps a cycle.
     void ActionsInvalidation();
+    // Whether a command of another slot, sent since the last count after the
+    // slot's last command, was counted: then that one would have reached the
+    // server in time too, had it not been lost.
+    bool SentBeforeACountedOne(CycleSlot slot, const int* counted) const;
+    // Whether the last command of the slot went out less than the late window
+    // (kLateWindowMs) before the sense_body of cycle t arrived, or
+    // after it: then it may have reached the server after it had begun cycle
+    // t. True when that arrival is not known.
+    bool MayHaveComeLate(CycleSlot slot, int t) const;
+    // Whether the last command of the slot went out after the sense_body of
+    // cycle t arrived.
+    bool SentAfterTheSenseBody(CycleSlot slot, int t) const;
+    // How many cycles a command known lost lets the time of sending judge
+    // the missing ones: where none is lost, every missing one came late.
+    static constexpr int kLossMemory = 100;
+    // Milliseconds: a missing command sent less than this before the next
+    // sense_body arrived (or after it) may have reached the server late; one
+    // sent earlier, while commands are being lost, was lost. On loopback a
+    // late command goes out within a few milliseconds of the server's step.
+    static constexpr float kLateWindowMs = 4.0f;
     // Whether a late command of the last cycle stands as this cycle's command
     // of the slot of that kind, so that one would be refused by the server.
     bool TakenByALateCommand(CMDType type) const;
@@ -203,7 +231,17 @@ public:
     // By cycle slot (CycleSlot's order, none unused): the cycle in which the last
     // command of the slot went out; -1 when none.
     int sent_cycle[4] = {-1, -1, -1, -1};
+    // By cycle slot: the kind of its last command, when it went out, and its
+    // place in the order of all commands sent.
+    CMDType sent_type[4] = {CMD_none, CMD_none, CMD_none, CMD_none};
+    timeval sent_at[4] = {};
+    long sent_order[4] = {};
+    long sends = 0;
+    // The number of commands sent when the counters were last compared.
+    long folded_order = 0;
     bool late[K_kinds] = {};
+    // The cycle in which a command was last known lost; -1 when none.
+    int loss_seen = -1;
     struct LateEffects {
         float turn = 0.0f;
         TVector<float> dash;

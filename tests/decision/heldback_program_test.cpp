@@ -2,9 +2,11 @@
 // repository's root with data/player.conf), in play on with the ball at its
 // feet against a loopback fake server, in the cycles whose body command the
 // server has already: while a tackle freezes the player, and when the last
-// cycle's lone body command reached the server late.
+// cycle's commands reached the server late; and in the cycle after one whose
+// body command was lost.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,28 +79,45 @@ TEST_P(HeldBackProgram, WhileATackleFreezesItNoBodyCommandGoesOut)
     }
 }
 
-// The body command of cycle 1 reached the server late (its turn_neck in
-// time): the sense_body of cycle 2 has not counted it, as the server carries
-// it out in cycle 2. So cycle 2 sends no body command, and cycle 3, after the
-// count came, sends one again.
-TEST_P(HeldBackProgram, ALateBodyCommandStandsForTheNextCyclesOne)
+// The commands of cycle 1 reached the server late: the sense_body of cycle 2
+// has counted none of them, as the server carries them out in cycle 2. So
+// cycle 2 sends no body command and no turn_neck, and cycle 3, after the
+// count came, sends them again.
+TEST_P(HeldBackProgram, LateCommandsStandForTheNextCyclesOnes)
 {
     testsupport::ServerCounts counts;
     const std::vector<std::string> first = Cycle(1, counts.SenseBody(1));
     ASSERT_EQ(BodyCommands(first).size(), 1u) << Join(first);
-    std::vector<std::string> in_time;
-    for (const std::string& c : first) {
-        if (!IsBodyCommand(c))
-            in_time.push_back(c);
-    }
-    counts.Take(in_time);
-    const std::vector<std::string> second = Cycle(2, counts.SenseBody(2));
+    // Without a turn_neck to end it, the cycle's commands are all that come in a second.
+    const std::vector<std::string> second = testsupport::OneCycle(
+        server, Sight(2, GetParam(), {-10.0f, 0.0f}, {-9.5f, 0.0f}, {{"T", 7, {0.0f, 5.0f}}}),
+        counts.SenseBody(2), [](const std::string&) { return false; }, std::chrono::seconds(1));
     EXPECT_TRUE(BodyCommands(second).empty()) << Join(second);
-    // Carried out in cycle 2: cycle 1's body command in place of cycle 2's.
-    counts.Take(BodyCommands(first));
+    for (const std::string& c : second)
+        EXPECT_FALSE(testsupport::IsTurnNeck(c)) << Join(second);
+    // Carried out in cycle 2: cycle 1's commands in place of cycle 2's.
+    counts.Take(first);
     counts.Take(second);
     const std::vector<std::string> third = Cycle(3, counts.SenseBody(3));
     EXPECT_EQ(BodyCommands(third).size(), 1u) << Join(third);
+}
+
+// The body command of cycle 1 was lost, the turn_neck sent after it came in
+// time: the body command would have come in time too, so the player takes it
+// for lost, and cycle 2 sends its body command.
+TEST_P(HeldBackProgram, AfterALostBodyCommandTheNextCyclesOneGoesOut)
+{
+    testsupport::ServerCounts counts;
+    const std::vector<std::string> first = Cycle(1, counts.SenseBody(1));
+    ASSERT_EQ(BodyCommands(first).size(), 1u) << Join(first);
+    std::vector<std::string> arrived;
+    for (const std::string& c : first) {
+        if (!IsBodyCommand(c))
+            arrived.push_back(c);
+    }
+    counts.Take(arrived);
+    const std::vector<std::string> second = Cycle(2, counts.SenseBody(2));
+    EXPECT_EQ(BodyCommands(second).size(), 1u) << Join(second);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, HeldBackProgram, ::testing::Values('l', 'r'),

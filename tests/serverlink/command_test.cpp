@@ -14,6 +14,8 @@
 #include <string>
 
 #include "foundation/clientparam.h"
+#include "foundation/clock.h"
+#include "foundation/stopwatch.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
@@ -434,12 +436,13 @@ TEST_F(Wire, CommandsTheServerDidNotCarryOut)
 // the player sends no second one of those kinds, which the server would refuse.
 TEST_F(Wire, ALateCommandStandsAsTheNextCyclesCommandOfItsKind)
 {
+    // The say, counted, went out before the others.
+    a.say("x");
     a.dash(50);
     a.turn_neck(20);
-    a.say("x");
+    ASSERT_EQ(Next(), ZCommand("(say x)"));
     ASSERT_EQ(Next(), ZCommand("(dash 50.00)"));
     ASSERT_EQ(Next(), ZCommand("(turn_neck 20.00)"));
-    ASSERT_EQ(Next(), ZCommand("(say x)"));
     const TVector<float> dash = a.DashEffect(100);
     ASSERT_GT(dash.mod(), 0.0f);
     SenseBodyInfo r;
@@ -476,9 +479,9 @@ TEST_F(Wire, ALateCommandStandsAsTheNextCyclesCommandOfItsKind)
     EXPECT_EQ(Next(), ZCommand("(turn 30.00)"));
 }
 
-// A body command of a cycle that a tackle froze, a command that is still missing a cycle
-// later, and the commands of a standing clock are not late ones.
-TEST_F(Wire, OnlyALoneCommandOfARunningClockAndAFreeBodyComesLate)
+// A body command of a cycle that a tackle froze and a command that is still missing a
+// cycle later are not late ones.
+TEST_F(Wire, OnlyALoneCommandOfAFreeBodyComesLate)
 {
     const auto next_cycle_sends = [&](int t, const SenseBodyInfo& r) {
         sc.Cycle(t).SenseBody(r);
@@ -507,10 +510,209 @@ TEST_F(Wire, OnlyALoneCommandOfARunningClockAndAFreeBodyComesLate)
     SenseBodyInfo tackled;
     tackled.tackle_expires = 10;
     EXPECT_TRUE(next_cycle_sends(104, tackled));
-    // While the clock stands still.
-    wm::situation.ClockStopped = true;
-    EXPECT_TRUE(next_cycle_sends(105, r));
-    wm::situation.ClockStopped = false;
+}
+
+// Whether the last cycle's lone command that the sense_body has not counted came late or
+// was lost tells, where commands are being lost, when it went out: less than the late
+// window before that sense_body arrived, or after it, it may have come late and stands as
+// this cycle's command of its slot, its effect taken here; earlier it was lost, and this
+// cycle's command goes out. Where none is lost, every one came late. The steps of a
+// standing clock are judged alike.
+TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    ASSERT_FLOAT_EQ(Actions::kLateWindowMs, 4.0f);
+    const struct {
+        const char* what;
+        long sent_before_us;  // the next sense_body's arrival; below 0 after it
+        bool standing;        // the clock stands still in the next step
+        bool losing;          // a command was lost in the last cycles
+        bool late;
+    } cases[] = {
+        {"in the last millisecond of the cycle", 1000, false, true, true},
+        {"just inside the window", 3500, false, true, true},
+        {"after the next sense_body came: the decision overran", -2000, false, true, true},
+        {"just outside the window", 4500, false, true, false},
+        {"soon after the cycle's own sense_body", 18000, false, true, false},
+        {"soon after it, where none is lost", 18000, false, false, true},
+        {"in the last millisecond of a standing clock's step", 1000, true, true, true},
+        {"early in a standing clock's step", 18000, true, true, false},
+        {"early in a standing clock's step, where none is lost", 18000, true, false, true},
+    };
+    SenseBodyInfo r;
+    int t = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int next = c.standing ? t : t + 1;
+        const auto send = [&] {
+            ASSERT_TRUE(a.turn(30));
+            ASSERT_TRUE(a.turn_neck(20));
+            ASSERT_TRUE(a.say("x"));
+            while (!Next().empty()) {
+            }
+        };
+        // The next sense_body arrives; a standing clock's times answer for the step before.
+        const auto arrive = [&] {
+            if (c.standing)
+                sw.TimeShift();
+            sw.Setcachetime();
+            sw.IdentifyCachetime(0, next);
+        };
+        if (c.sent_before_us < 0) {
+            arrive();
+            clock.AdvanceUs(-c.sent_before_us);
+            send();
+        } else {
+            send();
+            clock.AdvanceUs(c.sent_before_us);
+            arrive();
+        }
+        const float turned = a.TurnEffect(t);
+        ASSERT_GT(turned, 0.0f);
+        // Nothing of them counted.
+        if (c.standing) {
+            wm::situation.ClockStopped = true;
+            a.TimeShift();
+        } else {
+            sc.Cycle(next);
+        }
+        a.loss_seen = c.losing ? next - 1 : -1;
+        sc.SenseBody(r);
+        Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        EXPECT_FLOAT_EQ(a.TurnEffect(next), c.late ? turned : 0.0f);
+        EXPECT_FLOAT_EQ(a.TurnNeckEffect(next), c.late ? 20.0f : 0.0f);
+        EXPECT_EQ(a.turn(10), !c.late);
+        EXPECT_EQ(a.turn_neck(5), !c.late);
+        EXPECT_EQ(a.say("y"), !c.late);
+        if (c.late) {
+            EXPECT_EQ(Next(), "");
+        } else {
+            EXPECT_EQ(Next(), ZCommand("(turn 10.00)"));
+            EXPECT_EQ(Next(), ZCommand("(turn_neck 5.00)"));
+            EXPECT_EQ(Next(), ZCommand("(say y)"));
+        }
+        // The server carried out one of each in the next step, the late ones or the new:
+        // a step later nothing is missing.
+        ++r.turn_count;
+        ++r.turn_neck_count;
+        ++r.say_count;
+        wm::situation.ClockStopped = false;
+        t = next + 1;
+        sc.Cycle(t).SenseBody(r);
+        EXPECT_EQ(Diagnostics([&] { a.ActionsInvalidation(); }), "");
+        a.PreProcess();
+        clock.AdvanceMs(20);
+    }
+}
+
+// A decision that overran the next cycle, whose fold was skipped, sent its turn after
+// the sense_body of the cycle after that came: the turn stands as that cycle's.
+TEST_F(Wire, TheTurnOfADecisionThatOverranTwoCyclesIsLate)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    sw.Setcachetime();
+    sw.IdentifyCachetime(0, 102);
+    clock.AdvanceMs(1);
+    EXPECT_TRUE(a.turn(30));
+    sc.Cycle(102).SenseBody(SenseBodyInfo{});
+    Diagnostics([&] { a.ActionsInvalidation(); });
+    a.PreProcess();
+    EXPECT_FALSE(a.turn(10));
+    EXPECT_EQ(Next(), ZCommand("(turn 30.00)"));
+    EXPECT_EQ(Next(), "");
+}
+
+// Behind the server by cycles, I fold the sense_bodies of 101 and 102, both come before
+// my turn went out: the server took the turn in its cycle 103 at the earliest, so it
+// stands for both cycles, and is no lost one when 102 has not counted it.
+TEST_F(Wire, ATurnSentAfterTwoSenseBodiesCameStandsForBoth)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    for (int t : {101, 102}) {
+        sw.Setcachetime();
+        sw.IdentifyCachetime(0, t);
+        clock.AdvanceMs(1);
+    }
+    EXPECT_TRUE(a.turn(30));
+    SenseBodyInfo r;
+    for (int t : {101, 102}) {
+        sc.Cycle(t).SenseBody(r);
+        EXPECT_EQ(Diagnostics([&] { a.ActionsInvalidation(); }),
+                  "Mine (player 3, time " + std::to_string(t) + "): Miss 1 turns\n")
+            << t;
+        a.PreProcess();
+        EXPECT_FALSE(a.turn(10)) << t;
+    }
+    EXPECT_EQ(a.loss_seen, -1);
+}
+
+// Commands keep their order on the way: a missing one sent before a command that came
+// in time was lost, however near the cycle's end it went out. That, and a late one still
+// missing a cycle later, tell that commands are being lost: for the next 100 cycles a
+// missing one sent early is lost. Where none was lost, it came late.
+TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    SenseBodyInfo r;
+    int t = 100;
+    // Cycle t sends a turn (and, when given, a turn_neck after it) so long before the
+    // next sense_body; the server counts the turn_neck only, and the turn when told.
+    // Whether cycle t + 1 sends its turn.
+    // The next cycle's sense_body arrives so long after the commands went out, and
+    // is filed.
+    const auto next_cycle = [&](long after_us) {
+        while (!Next().empty()) {
+        }
+        clock.AdvanceUs(after_us);
+        sw.Setcachetime();
+        sw.IdentifyCachetime(0, ++t);
+        sc.Cycle(t).SenseBody(r);
+        Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+    };
+    const auto next_turn_goes_out = [&](long before_us, bool neck, bool turn_counted) {
+        EXPECT_TRUE(a.turn(30));
+        if (neck) {
+            EXPECT_TRUE(a.turn_neck(20));
+        }
+        r.turn_neck_count += neck ? 1 : 0;
+        r.turn_count += turn_counted ? 1 : 0;
+        next_cycle(before_us);
+        const bool out = a.turn(10);
+        // The server carried out the late turn or the new one.
+        if (!turn_counted)
+            ++r.turn_count;
+        next_cycle(20000);
+        return out;
+    };
+    // None lost yet: a missing turn sent early came late.
+    EXPECT_FALSE(next_turn_goes_out(18000, false, false));
+    // The turn_neck sent after the turn came in time: the turn, however late it went
+    // out, was lost.
+    EXPECT_TRUE(next_turn_goes_out(1000, true, false));
+    // From now on a missing turn sent early was lost, one sent late came late.
+    EXPECT_TRUE(next_turn_goes_out(18000, false, false));
+    EXPECT_FALSE(next_turn_goes_out(1000, false, false));
+    // A hundred cycles on with none lost, every missing one came late again.
+    t += Actions::kLossMemory;
+    sc.Cycle(t);
+    EXPECT_FALSE(next_turn_goes_out(18000, false, false));
+    // A turn taken as late (sent in the cycle's last millisecond) that is still missing
+    // a cycle later was lost: a missing turn sent early is lost again.
+    EXPECT_TRUE(a.turn(30));
+    next_cycle(1000);
+    EXPECT_FALSE(a.turn(10));
+    next_cycle(20000);
+    EXPECT_TRUE(next_turn_goes_out(18000, false, false));
 }
 
 // The server carries out one body command, one turn_neck and one say a cycle and

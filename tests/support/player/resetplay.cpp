@@ -3,6 +3,7 @@
 #include "clang/context.h"
 #include "decision/agent.h"
 #include "foundation/log.h"
+#include "foundation/stopwatch.h"
 #include "serverlink/perceptron.h"
 #include "skills/skill.h"
 #include "worldmodel/worldmodel.h"
@@ -41,6 +42,7 @@ void ResetPlay(char side)
     Perceptron::TheirTeamNameLen = 0;
     Perceptron::TheirTeamName[0] = '\0';
     Reconstruct(Skill::action);
+    Reconstruct(World::stopwatch);
 }
 
 }  // namespace testsupport
