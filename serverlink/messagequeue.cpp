@@ -17,15 +17,13 @@ MessageQueue::MessageQueue()
         slot.text.reserve(StringBuffer::kSize);
 }
 
-bool MessageQueue::Push(const char* text, const timeval& arrival, const ViewOutcome& view,
-                        bool opens_cycle)
+bool MessageQueue::Push(const char* text, const ViewOutcome& view, bool opens_cycle)
 {
     const Lock lock(mutex_);
     if (size_ == kCapacity)
         return false;
     QueuedMessage& slot = slots_[(head_ + size_) % kCapacity];
     slot.text.assign(text, strnlen(text, StringBuffer::kSize - 1));
-    slot.arrival = arrival;
     slot.view = view;
     slot.opens_cycle = opens_cycle;
     ++size_;
@@ -39,7 +37,6 @@ bool MessageQueue::Pop(QueuedMessage& out)
         return false;
     const QueuedMessage& slot = slots_[head_];
     out.text.assign(slot.text);
-    out.arrival = slot.arrival;
     out.view = slot.view;
     out.opens_cycle = slot.opens_cycle;
     head_ = (head_ + 1) % kCapacity;

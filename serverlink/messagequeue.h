@@ -2,8 +2,6 @@
 // yet filed into the world model: a bounded queue of texts in arrival order.
 #pragma once
 
-#include <sys/time.h>
-
 #include <array>
 #include <cstddef>
 #include <mutex>
@@ -25,7 +23,6 @@ struct ViewOutcome {
 // One message as the receive thread took it.
 struct QueuedMessage {
     std::string text;
-    timeval arrival{};
     ViewOutcome view;
     // A sense_body: it opens a cycle.
     bool opens_cycle = false;
@@ -40,7 +37,7 @@ public:
 
     // Copies the message in; false, with nothing changed, when the queue is full.
     // Texts longer than a datagram are cut to one.
-    bool Push(const char* text, const timeval& arrival, const ViewOutcome& view, bool opens_cycle);
+    bool Push(const char* text, const ViewOutcome& view, bool opens_cycle);
     // The oldest message into out (its text copied into out's buffer); false
     // when none waits.
     bool Pop(QueuedMessage& out);

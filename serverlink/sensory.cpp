@@ -248,7 +248,7 @@ bool Sensory::Receive(const char* msg)
     default:
         break;
     }
-    queue_.Push(msg, sw.GetRawData_Cache(), view, kind == MK_SenseBody);
+    queue_.Push(msg, view, kind == MK_SenseBody);
     if (kind == MK_SenseBody)
         ++senses_received;
     last_kind = kind;
