@@ -672,6 +672,21 @@ bool Actions::SentBeforeACountedOne(CycleSlot slot, const int* counted) const
     return false;
 }
 
+bool Actions::SentBeforeTheSenseBody(CycleSlot slot, int t, float& ms) const
+{
+    const Stopwatch& sw = World::stopwatch;
+    if (!sw.IsDataKnown(0, t))
+        return false;
+    ms = sw.MsBetween(sent_at[static_cast<int>(slot)], sw.GetRawData_Channel(0, t));
+    return true;
+}
+
+bool Actions::SentAfterTheSenseBody(CycleSlot slot, int t) const
+{
+    float ms = 0.0f;
+    return SentBeforeTheSenseBody(slot, t, ms) && ms < 0.0f;
+}
+
 // A late command is one the server took after its step: it went out in the
 // last milliseconds before the next sense_body, or after it when the
 // decision overran. The window is what the way of that sense_body to me and
@@ -684,20 +699,10 @@ bool Actions::SentBeforeACountedOne(CycleSlot slot, const int* counted) const
 // busy machine the way takes longer, and more late ones fall outside the
 // window: where no command is lost, as on a sound network, none of them is
 // taken for lost.
-bool Actions::SentAfterTheSenseBody(CycleSlot slot, int t) const
-{
-    const Stopwatch& sw = World::stopwatch;
-    return sw.IsDataKnown(0, t) &&
-           sw.MsBetween(sent_at[static_cast<int>(slot)], sw.GetRawData_Channel(0, t)) < 0.0f;
-}
-
 bool Actions::MayHaveComeLate(CycleSlot slot, int t) const
 {
-    const Stopwatch& sw = World::stopwatch;
-    if (!sw.IsDataKnown(0, t))
-        return true;
-    const float before = sw.MsBetween(sent_at[static_cast<int>(slot)], sw.GetRawData_Channel(0, t));
-    return before < kLateWindowMs;
+    float ms = 0.0f;
+    return !SentBeforeTheSenseBody(slot, t, ms) || ms < kLateWindowMs;
 }
 
 void Actions::ActionsInvalidation()

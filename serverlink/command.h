@@ -141,6 +141,10 @@ public:
     // Whether the last command of the slot went out after the sense_body of
     // cycle t arrived.
     bool SentAfterTheSenseBody(CycleSlot slot, int t) const;
+    // The milliseconds from the last command of the slot going out to the
+    // arrival of the sense_body of cycle t, into ms (below 0: it went out
+    // after); false, with ms unset, when that arrival is not known.
+    bool SentBeforeTheSenseBody(CycleSlot slot, int t, float& ms) const;
     // How many cycles a command known lost lets the time of sending judge
     // the missing ones: where none is lost, every missing one came late.
     static constexpr int kLossMemory = 100;
