@@ -377,6 +377,21 @@ protected:
     }
     void TearDown() override { Network::sock = saved_sock_; }
 
+    // A message taken now, as the receive thread takes one: stamped, then parsed.
+    void Arrive(const std::string& text)
+    {
+        World::stopwatch.Setcachetime();
+        s_.Parse(text.c_str());
+    }
+    static std::string SenseBody(int t, const char* in_force)
+    {
+        return "(sense_body " + std::to_string(t) + " (view_mode high " + in_force + "))";
+    }
+    static std::string See(int t, int ball = 10)
+    {
+        return "(see " + std::to_string(t) + " ((b) " + std::to_string(ball) + " 0))";
+    }
+
     // A sense_body with the width in force, then a see elapsed ms later;
     // returns the view change sent, or "" when none was.
     std::string SeeAfter(VIEWWIDTH desired, VIEWQUALITY desired_quality, const char* in_force,
@@ -387,14 +402,9 @@ protected:
         // Each case on its own: no view change of a case before is pending.
         s_.Initialize();
         s_.SetDesireView(desired, desired_quality);
-        World::stopwatch.Setcachetime();
-        const std::string sense =
-            "(sense_body " + std::to_string(cycle) + " (view_mode high " + in_force + "))";
-        s_.Parse(sense.c_str());
+        Arrive(SenseBody(cycle, in_force));
         clock_.AdvanceMs(elapsed);
-        World::stopwatch.Setcachetime();
-        const std::string see = "(see " + std::to_string(cycle) + " ((b) 10 0))";
-        s_.Parse(see.c_str());
+        Arrive(See(cycle));
         clock_.AdvanceMs(100 - elapsed);
         auto d = server_.receive(100ms);
         return d ? d->bytes : std::string();
@@ -422,12 +432,10 @@ TEST_F(ViewChange, AtMostOneACycleAndTheOneTakenIsBelieved)
 {
     s_.Initialize();
     s_.SetDesireView(VW_Wide, VQ_High);
-    World::stopwatch.Setcachetime();
-    s_.Parse("(sense_body 2001 (view_mode high normal))");
+    Arrive(SenseBody(2001, "normal"));
     EXPECT_EQ(s_.MySightInterval(), 150);
     clock_.AdvanceMs(10);
-    World::stopwatch.Setcachetime();
-    s_.Parse("(see 2001 ((b) 10 0))");
+    Arrive(See(2001));
     auto first = server_.receive(10s);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->bytes, ZSensory("(change_view wide high)"));
@@ -435,20 +443,17 @@ TEST_F(ViewChange, AtMostOneACycleAndTheOneTakenIsBelieved)
     EXPECT_EQ(s_.LastRequestedWidth, VW_Wide);
     // A second see of the cycle, and the control thread's own wish: no more.
     clock_.AdvanceMs(40);
-    World::stopwatch.Setcachetime();
     s_.SetDesireView(VW_Normal, VQ_High);
-    s_.Parse("(see 2001 ((b) 9 0))");
+    Arrive(See(2001, 9));
     s_.change_view(VW_Narrow, VQ_High);
     EXPECT_FALSE(server_.receive(200ms));
     EXPECT_EQ(s_.MySightInterval(), 300);
     EXPECT_EQ(s_.LastRequestedWidth, VW_Wide);
     // The next cycle may ask again.
     clock_.AdvanceMs(50);
-    World::stopwatch.Setcachetime();
-    s_.Parse("(sense_body 2002 (view_mode high wide))");
+    Arrive(SenseBody(2002, "wide"));
     clock_.AdvanceMs(10);
-    World::stopwatch.Setcachetime();
-    s_.Parse("(see 2002 ((b) 10 0))");
+    Arrive(See(2002));
     auto second = server_.receive(10s);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->bytes, ZSensory("(change_view normal high)"));
@@ -464,12 +469,9 @@ TEST_F(ViewChange, AChangeTheNextSenseBodyDoesNotShowIsAskedForACycleLater)
     s_.Initialize();
     s_.SetDesireView(VW_Normal, VQ_High);
     const auto cycle = [&](int t, const char* in_force) {
-        World::stopwatch.Setcachetime();
-        s_.Parse(
-            ("(sense_body " + std::to_string(t) + " (view_mode high " + in_force + "))").c_str());
+        Arrive(SenseBody(t, in_force));
         clock_.AdvanceMs(10);
-        World::stopwatch.Setcachetime();
-        s_.Parse(("(see " + std::to_string(t) + " ((b) 10 0))").c_str());
+        Arrive(See(t));
         clock_.AdvanceMs(90);
     };
     const struct {
