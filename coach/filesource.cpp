@@ -1,5 +1,6 @@
 #include "coach/filesource.h"
 
+#include "coach/client.h"
 #include "coach/ocparam.h"
 
 FileSource::FileSource() : MatchSource(FileType) {}
@@ -14,8 +15,13 @@ bool FileSource::Initialize()
     if (file)
         return false;
     file.reset(std::fopen(CoachParam::instance().mat_file_name.c_str(), "r"));
-    if (!file)
+    if (!file) {
+        // As the game log: a named file is reported, the default one not.
+        if (CoachParam::instance().given("mat_file_name"))
+            DisplayMessage("message file %s cannot be read: nothing to replay, the coach ends",
+                           CoachParam::instance().mat_file_name.c_str());
         return false;
+    }
     finished = false;
     return true;
 }

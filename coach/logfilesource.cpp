@@ -220,8 +220,14 @@ bool LogFileSource::Initialize()
     if (file)
         return false;
     file.reset(std::fopen(CoachParam::instance().log_file_name.c_str(), "rb"));
-    if (!file)
+    if (!file) {
+        // A game log named by the keys or the command line is reported; the
+        // default one nobody named fails the start silently.
+        if (CoachParam::instance().given("log_file_name"))
+            DisplayMessage("game log %s cannot be read: nothing to replay, the coach ends",
+                           CoachParam::instance().log_file_name.c_str());
         return false;
+    }
     const char* const name = CoachParam::instance().log_file_name.c_str();
     unsigned char header[4];
     // Without its whole header the file is no game log at all; a header with no

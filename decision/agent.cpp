@@ -1,11 +1,14 @@
 #include "decision/agent.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 #include "decision/bh_scheme_lib.h"
 #include "decision/sim_ballhandle.h"
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
+#include "serverlink/options.h"
 #include "serverlink/perceptron.h"
 #include "skills/goingthroughspeed.h"
 #include "skills/skill.h"
@@ -56,17 +59,32 @@ void Agent::Initialize()
     GT_speed_utils::Initialize();
     Perceptron::sensory.Initialize();
     // The decision's weight files, each into the net that reads it; a file
-    // that is missing or not of the net's shape leaves it unloaded, silently
-    // (an unloaded assignment net answers 0 and the log says so once).
-    Skill::interception.CB.Restore(ClientParam::CB_weightfile);
+    // that is missing or not of the net's shape leaves it unloaded (it
+    // answers 0 and the log says so once), and a file the options named is
+    // reported on the console.
+    if (!Skill::interception.CB.Restore(ClientParam::CB_weightfile))
+        ReportUnreadDataFile("cb_weight_file",
+                             "the ball-control net answers 0, every race to the ball counts even");
     DF_PriorityNets& nets = positioning.nets;
-    nets.mark.Restore(ClientParam::Mark_priority_weightfile);
-    nets.block.Restore(ClientParam::Block_priority_weightfile);
-    nets.formation.Restore(ClientParam::DF_formation_priority_file);
-    nets.press.Restore(ClientParam::DF_press_priority_file);
-    // The kick planners' weight tables, file a first.
-    Skill::kick.Initvpos(ClientParam::KickOA_weightfile_A, ClientParam::KickOA_weightfile_B,
-                         ClientParam::KickOA_weightfile_C, ClientParam::KickOA_weightfile_D);
+    if (!nets.mark.Restore(ClientParam::Mark_priority_weightfile))
+        ReportUnreadDataFile("mark_weight_file", "the marking priority net answers 0");
+    if (!nets.block.Restore(ClientParam::Block_priority_weightfile))
+        ReportUnreadDataFile("block_weight_file", "the blocking priority net answers 0");
+    if (!nets.formation.Restore(ClientParam::DF_formation_priority_file))
+        ReportUnreadDataFile("df_formation_priority_file", "the formation priority net answers 0");
+    if (!nets.press.Restore(ClientParam::DF_press_priority_file))
+        ReportUnreadDataFile("df_press_priority_file", "the pressing priority net answers 0");
+    // The kick planners' weight tables, file a first; a table not loaded
+    // leaves its planner trying the grid's cells unweighted, in their order.
+    static const char* const kKickTables[] = {"kick_oa_weightfile_a", "kick_oa_weightfile_b",
+                                              "kick_oa_weightfile_c", "kick_oa_weightfile_d"};
+    const std::array<bool, Kick::kPlanners> loaded =
+        Skill::kick.Initvpos(ClientParam::KickOA_weightfile_A, ClientParam::KickOA_weightfile_B,
+                             ClientParam::KickOA_weightfile_C, ClientParam::KickOA_weightfile_D);
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+        if (!loaded[i])
+            ReportUnreadDataFile(kKickTables[i],
+                                 "its kick planner tries the grid's cells unweighted, in order");
     // The own set plays kick what ball handling offers.
     Newsetplay::SetKickSource(&Newsetplay::BallHandleKicks);
     InitializeScheme();

@@ -95,12 +95,12 @@ float Limit(float v, float low, float high)
 
 }  // namespace
 
-void tFormation::SetFormation(const char* path)
+bool tFormation::SetFormation(const char* path)
 {
     std::ifstream in(path != nullptr ? path : "");
     if (!in) {
         Log::rec.LogAction("wrong formation file %s", path != nullptr ? path : "");
-        return;
+        return false;
     }
 
     if (ReadLine(in, name_) && name_.size() > kNameLimit) {
@@ -140,6 +140,7 @@ void tFormation::SetFormation(const char* path)
     }
 
     types_[1] = wm::playertypelib.playertypename("GK");
+    return true;
 }
 
 TVector<float> tFormation::GetStrategicPosition(SBP_TYPE kind, TVector<float> ball,

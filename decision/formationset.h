@@ -66,8 +66,9 @@ public:
     // Reads the formation file, looking each slot's role type up in
     // wm::playertypelib (slot 1 gets "GK"). A file that cannot be opened is
     // logged as "wrong formation file %s" and changes nothing; values missing
-    // in a short file stay as they were.
-    void SetFormation(const char* path);
+    // in a short file stay as they were. False when the file cannot be
+    // opened.
+    bool SetFormation(const char* path);
 
     // Where the player with that uniform number stands for the ball at ball:
     // (-50, 0) for the goalie's slot; otherwise the slot's role type's point

@@ -140,19 +140,19 @@ void tPlayerTypeLibrary::Reset()
     }
 }
 
-void tPlayerTypeLibrary::SetPlayerTypes()
+bool tPlayerTypeLibrary::SetPlayerTypes()
 {
-    SetPlayerTypes(ClientParam::playertype_file);
+    return SetPlayerTypes(ClientParam::playertype_file);
 }
 
-void tPlayerTypeLibrary::SetPlayerTypes(const char* path)
+bool tPlayerTypeLibrary::SetPlayerTypes(const char* path)
 {
     Reset();
     std::ifstream in(path != nullptr ? path : "");
     if (!in) {
         Log::rec.LogAction("role-type file %s cannot be read, no role types",
                            path != nullptr ? path : "");
-        return;
+        return false;
     }
     for (int k = 0; k < kFileTypes; ++k) {
         types_[k] = std::make_unique<tPlayerType>();
@@ -164,6 +164,7 @@ void tPlayerTypeLibrary::SetPlayerTypes(const char* path)
     goalie->index = kGoalieIndex;
     goalie->tail[1] = 1.0f;
     types_[kGoalieIndex] = std::move(goalie);
+    return true;
 }
 
 const tPlayerType* tPlayerTypeLibrary::playertypename(const char* name) const

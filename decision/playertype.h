@@ -57,11 +57,11 @@ public:
     // Deletes every role type held.
     void Reset();
     // Reads the role-type file named by the player_type_file option.
-    void SetPlayerTypes();
+    bool SetPlayerTypes();
     // Reads a role-type file: its 19 records, then "GK". A file that cannot
     // be opened leaves the library empty (not even "GK") with one line in the
-    // decision log; values missing in a short file stay 0.
-    void SetPlayerTypes(const char* path);
+    // decision log and gives false; values missing in a short file stay 0.
+    bool SetPlayerTypes(const char* path);
 
     // The first role type whose name equals name exactly; none for an
     // unknown name, and none (with a log line) for a name over 255 characters.

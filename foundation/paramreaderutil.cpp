@@ -98,6 +98,7 @@ void OurParamReader::StoreString(const option_t& row, const std::string& value)
         return;
     }
     std::memcpy(row.target, value.c_str(), value.size() + 1);
+    given_.insert(row.target);
 }
 
 std::size_t OurParamReader::ReadString(const char** cursor, char* out, std::size_t size)
@@ -177,6 +178,7 @@ void OurParamReader::GetOptions(const char* path)
     }
     std::ifstream file(path);
     if (!file) {
+        ReportDiagnostic("option file %s cannot be read: its options keep their defaults", path);
         return;
     }
     std::string line;

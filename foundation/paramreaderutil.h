@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 enum OptionKind {
@@ -31,7 +32,8 @@ public:
     // Reads the option files named by "-file", then the command line, which
     // thus wins over the files.
     void GetOptions(int argc, const char* const* argv);
-    // Reads one option file; a file that cannot be opened changes nothing.
+    // Reads one option file; a file that cannot be opened changes nothing
+    // and is reported.
     void GetOptions(const char* path);
     // Reads one option line: a name in the first column, then its value.
     void ParseItem(const char* line);
@@ -44,12 +46,16 @@ public:
     static std::size_t ReadString(const char** cursor, char* out, std::size_t size);
 
     std::size_t NumItems() const { return items_.size(); }
+    // Whether an option file or the command line gave the option of this
+    // target a value (a default nobody named tells apart from a named path).
+    bool Given(const void* target) const { return given_.count(target) > 0; }
 
 private:
     const option_t* Find(const char* name) const;
     // Copies a string value, or reports it and leaves the target when it is
     // longer than the target holds.
-    static void StoreString(const option_t& row, const std::string& value);
+    void StoreString(const option_t& row, const std::string& value);
 
     std::vector<option_t> items_;
+    std::unordered_set<const void*> given_;
 };

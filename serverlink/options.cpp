@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/clientparam.h"
 #include "serverlink/diagnostic.h"
@@ -112,6 +114,20 @@ option_t option_table[] = {
 
 namespace {
 
+// The options the last GetOptions found in an option file or on the command
+// line.
+std::vector<std::string> given_options;
+
+const option_t* OptionRow(const char* name)
+{
+    for (const option_t* row = option_table; row->name[0] != '\0'; ++row) {
+        if (std::strcmp(row->name, name) == 0) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
 // Writes a log file name, or reports it and leaves the name empty (so that
 // log stays closed) when it does not fit.
 template <std::size_t N>
@@ -135,6 +151,12 @@ void GetOptions(int argc, const char* const* argv)
         reader.AddItem(*row);
     }
     reader.GetOptions(argc, argv);
+    given_options.clear();
+    for (const option_t* row = option_table; row->name[0] != '\0'; ++row) {
+        if (reader.Given(row->target)) {
+            given_options.emplace_back(row->name);
+        }
+    }
 
     const ServerParam& server = ServerParam::init(argc, argv);
 
@@ -160,6 +182,34 @@ void GetOptions(int argc, const char* const* argv)
     const float half_speed = static_cast<float>(server.bspeed_max) / 2.0f;
     const float square = reach * reach - half_speed * half_speed;
     ClientParam::safecatch_width = square > 0.0f ? std::sqrt(square) : 0.0f;
+}
+
+bool OptionGiven(const char* name)
+{
+    for (const std::string& given : given_options) {
+        if (given == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReportUnreadDataFile(const char* option, const char* without)
+{
+    const option_t* row = OptionRow(option);
+    if (row == nullptr || row->kind != kOptionString || !OptionGiven(option)) {
+        return;
+    }
+    const char* path = static_cast<const char*>(row->target);
+    if (path[0] == '\0') {
+        return;
+    }
+    if (std::ifstream(path).good()) {
+        my_error("data file %s (%s) cannot be used, it is not in its reader's form: %s", path,
+                 option, without);
+    } else {
+        my_error("data file %s (%s) cannot be read: %s", path, option, without);
+    }
 }
 
 void NameLogFiles()

@@ -388,10 +388,12 @@ void ParamReader::readParams(const std::string& path)
                     value.pop_back();
                 }
                 *s->second.M_data = value;
+                given_texts.insert(name);
             } else {
                 std::string word;
                 if (in.word(word)) {
                     *s->second.M_data = word;
+                    given_texts.insert(name);
                 } else {
                     failed = true;
                 }
@@ -485,6 +487,7 @@ void ParamReader::readOptions(const int& argc, const char* const* argv)
             *o->second.M_data = converted;
         } else if (auto s = str_map.find(name); s != str_map.end()) {
             *s->second.M_data = value;
+            given_texts.insert(name);
         } else if (auto d = double_map.find(name); d != double_map.end()) {
             double converted = 0.0;
             if (convertReal(value, converted)) {

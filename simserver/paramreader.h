@@ -53,6 +53,10 @@ public:
     static std::ostream& reportOut();
     static std::ostream& reportErr();
 
+    // Whether a parameter file or the command line gave the text parameter
+    // a value (a file name nobody named is its default).
+    bool given(const std::string& name) const { return given_texts.count(name) > 0; }
+
 protected:
     ParamReader();
 
@@ -87,4 +91,5 @@ private:
 
     std::set<std::string> positive_names;
     std::set<std::string> passed_over;
+    std::set<std::string> given_texts;
 };

@@ -57,11 +57,14 @@ Kick::Kick()
         turn_angles_[i] = kTurnAngleTable[i];
 }
 
-void Kick::Initvpos(const char* a, const char* b, const char* c, const char* d)
+std::array<bool, Kick::kPlanners> Kick::Initvpos(const char* a, const char* b, const char* c,
+                                                 const char* d)
 {
     const char* names[kPlanners] = {a, b, c, d};
+    std::array<bool, kPlanners> loaded{};
     for (int i = 0; i < kPlanners; ++i)
-        planners_[i].Initvpos(names[i]);
+        loaded[i] = planners_[i].Initvpos(names[i]);
+    return loaded;
 }
 
 float Kick::smartkick(float speed, float angle, Command& cmd, KK_Mode mode)

@@ -10,6 +10,8 @@
 // power within [minpower, maxpower].
 #pragma once
 
+#include <array>
+
 #include "foundation/geometry.h"
 #include "skills/kickplanner.h"
 
@@ -96,8 +98,10 @@ public:
     void Disablepos(int ring, int dir);
     void Enableall();
 
-    // Builds the grids and reads the four weight files, planner a first.
-    void Initvpos(const char* a, const char* b, const char* c, const char* d);
+    // Builds the grids and reads the four weight files, planner a first;
+    // which of them loaded.
+    std::array<bool, kPlanners> Initvpos(const char* a, const char* b, const char* c,
+                                         const char* d);
 
     const Obstacles& Oainf() const { return oa_; }
     MyOA& planner(int i) { return planners_[i]; }

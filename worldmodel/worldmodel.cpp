@@ -13,6 +13,7 @@
 #include "foundation/scheme.h"
 #include "foundation/smp_func.h"
 #include "serverlink/diagnostic.h"
+#include "serverlink/options.h"
 #include "simserver/serverparam.h"
 
 namespace wm {
@@ -203,16 +204,26 @@ const char* RoleName(int number)
     return type != nullptr ? type->name.c_str() : nullptr;
 }
 
+// The world model's own nets, each reported when its file fails, named or
+// not; the line says what plays without it.
 void RestoreWeightNets()
 {
     if (!formation.RestoreDefensiveNet(ClientParam::FM_defense_weightfile))
-        my_error("load weight file %s failed", ClientParam::FM_defense_weightfile);
+        my_error("load weight file %s failed: the defensive formation net answers 0, the backs' "
+                 "defensive points fall on the centre spot",
+                 ClientParam::FM_defense_weightfile);
     if (!formation.RestoreOffensiveNet(ClientParam::FM_offense_weightfile))
-        my_error("load weight file %s failed", ClientParam::FM_offense_weightfile);
+        my_error("load weight file %s failed: the offensive formation net answers 0, the backs' "
+                 "offensive points fall on the centre spot",
+                 ClientParam::FM_offense_weightfile);
     if (!FieldInfo.RestoreOffensiveNet(ClientParam::Off_sen_weightfile))
-        my_error("load weightfile %s failed", ClientParam::Off_sen_weightfile);
+        my_error("load weightfile %s failed: the offensive sensitivity net answers 0, every "
+                 "point counts alike for their goal",
+                 ClientParam::Off_sen_weightfile);
     if (!FieldInfo.RestoreDefensiveNet(ClientParam::DF_Sensitivity_weightfile))
-        my_error("load weightfile %s failed", ClientParam::DF_Sensitivity_weightfile);
+        my_error("load weightfile %s failed: the defensive sensitivity net answers 0, every "
+                 "point counts alike for our goal",
+                 ClientParam::DF_Sensitivity_weightfile);
 }
 
 }  // namespace
@@ -225,8 +236,13 @@ void InitializeObjs()
     else if (situation.MySide != 'l')
         my_error("Which side do i take?");
     PitchInfo.Initialize(right);
-    playertypelib.SetPlayerTypes();
-    formationset.SetFormation(ClientParam::formation_file);
+    if (!playertypelib.SetPlayerTypes())
+        ReportUnreadDataFile("player_type_file",
+                             "no role types, every player stands at his slot's base position");
+    if (!formationset.SetFormation(ClientParam::formation_file))
+        ReportUnreadDataFile(
+            "formation_file",
+            "no formation, every field player's formation point is the centre spot");
 
     for (int i = 0; i < kTeamSize; ++i) {
         Player& mate = MyTeam[i];

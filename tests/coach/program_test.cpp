@@ -36,12 +36,25 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-TEST(CoachProgram, WithoutItsSourceFileItFailsSilently)
+TEST(CoachProgram, WithoutItsSourceFileItFailsNamingOnlyAFileItWasTold)
 {
-    TempDir dir;
-    ChildProcess coach(RC_COACH_PROGRAM, {}, dir.path());
-    EXPECT_EQ(coach.wait_exit(kHung), 1);
-    EXPECT_EQ(coach.out(), "");
+    const struct {
+        std::vector<std::string> args;
+        const char* said;  // the whole console
+    } cases[] = {
+        {{}, ""},
+        {{"-do_offclient", "1"}, ""},
+        {{"-log_file_name", "data/game.rcg"},
+         "game log data/game.rcg cannot be read: nothing to replay, the coach ends\n"},
+        {{"-do_offclient", "1", "-mat_file_name", "data/game.mat"},
+         "message file data/game.mat cannot be read: nothing to replay, the coach ends\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ChildProcess coach(RC_COACH_PROGRAM, c.args, dir.path());
+        EXPECT_EQ(coach.wait_exit(kHung), 1) << c.said;
+        EXPECT_EQ(coach.out(), c.said);
+    }
 }
 
 TEST(CoachProgram, MissingKeyFileIsCreated)

@@ -157,9 +157,11 @@ TEST_F(OptionReaderTest, FilesAreReadFirstAndTheCommandLineWins)
 
 TEST_F(OptionReaderTest, MissingFilesAndATrailingFileWordChangeNothing)
 {
+    // A missing option file is named once; the trailing word names nothing.
     Read({"-file", dir.file("none"), "-file"});
     EXPECT_EQ(port, 6000);
-    EXPECT_EQ(Reported(), "");
+    EXPECT_EQ(Reported(), "option file " + dir.file("none") +
+                              " cannot be read: its options keep their defaults\n");
 }
 
 TEST_F(OptionReaderTest, OptionFileLines)
