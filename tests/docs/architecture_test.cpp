@@ -1,13 +1,19 @@
 // The map of the code in ARCHITECTURE.md against the tree: every path in
 // backticks exists, every name in backticks is an identifier of the sources,
 // so that the map cannot silently rot. A span with a blank in it is a command
-// or a text, not a name, and is left alone.
+// or a text, not a name, and is left alone. The test names (`Suite.Test`) and
+// the GoogleTest filters that ARCHITECTURE.md and README.md give are checked
+// against what the test programs themselves list, so that a name a filter
+// cannot run fails here.
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -243,16 +249,158 @@ struct Outcome {
     int checked = 0;                    // paths and names looked up
 };
 
+// A test's name as GoogleTest runs it: "Suite.Test", a parameterised
+// suite with its prefix ("BothSides/Suite.Test/Left").
+using TestList = std::set<std::string>;
+
+// Whether a span names a test: a capitalised identifier, one dot, an
+// identifier, maybe with a parameterised suite's "Prefix/" and a
+// parameterised test's "/Suffix"; no file name.
+bool IsTestName(std::string text)
+{
+    if (HasFileExtension(text) || text.find("::") != std::string::npos ||
+        text.find('(') != std::string::npos)
+        return false;
+    const std::size_t slash = text.find('/');
+    const std::size_t dot = text.find('.');
+    if (slash != std::string::npos && slash < dot) {
+        const std::vector<std::string> prefix = NameParts(text.substr(0, slash));
+        if (prefix.size() != 1)
+            return false;
+        text.erase(0, slash + 1);
+    }
+    const std::size_t suffix = text.find('/');
+    if (suffix != std::string::npos) {
+        if (NameParts(text.substr(suffix + 1)).size() != 1)
+            return false;
+        text.resize(suffix);
+    }
+    const std::vector<std::string> parts = NameParts(text);
+    return parts.size() == 2 && text.find("..") == std::string::npos &&
+           std::isupper(static_cast<unsigned char>(parts[0][0]));
+}
+
+// Whether a GoogleTest filter ("POSITIVE[-NEGATIVE]", patterns joined by
+// ':') selects the test.
+bool FilterSelects(const std::string& filter, const std::string& test)
+{
+    const auto any = [&test](const std::string& patterns) {
+        std::istringstream in(patterns);
+        std::string pattern;
+        while (std::getline(in, pattern, ':'))
+            if (!pattern.empty() && fnmatch(pattern.c_str(), test.c_str(), 0) == 0)
+                return true;
+        return false;
+    };
+    const std::size_t dash = filter.find('-');
+    const std::string positive = filter.substr(0, dash);
+    const bool in = positive.empty() || any(positive);
+    return in && (dash == std::string::npos || !any(filter.substr(dash + 1)));
+}
+
+// The filter of a command such as "PROGRAM --gtest_filter=Suite.*", or empty.
+std::string FilterOf(const std::string& command)
+{
+    static const std::string kOption = "--gtest_filter=";
+    const std::size_t at = command.find(kOption);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + kOption.size();
+    return command.substr(from, command.find_first_of(" \t", from) - from);
+}
+
+// Checks the test names and the filters of the doc's code spans against the
+// tests the programs list: a name must be listed as written, a filter must
+// select at least one test.
+Outcome CheckTestNames(const std::string& doc, const std::string& doc_name, const TestList& tests)
+{
+    Outcome out;
+    for (const Span& span : CodeSpans(doc)) {
+        const std::string& s = span.text;
+        const std::string where = doc_name + ":" + std::to_string(span.line) + ": `" + s + "`: ";
+        const std::string filter = FilterOf(s);
+        if (!filter.empty()) {
+            ++out.checked;
+            bool selects = false;
+            for (const std::string& test : tests)
+                selects = selects || FilterSelects(filter, test);
+            if (!selects)
+                out.problems.push_back(where + "the filter runs no test");
+            continue;
+        }
+        if (!IsTestName(s))
+            continue;
+        ++out.checked;
+        if (tests.count(s) > 0)
+            continue;
+        // A listed name that holds it, e.g. with a parameterised suite's prefix.
+        std::string like;
+        for (const std::string& test : tests)
+            if (like.empty() && test.find(s) != std::string::npos)
+                like = test;
+        out.problems.push_back(where + "no test program lists this test" +
+                               (like.empty() ? "" : "; it runs as " + like));
+    }
+    return out;
+}
+
+// The tests a GoogleTest program lists (--gtest_list_tests): a suite line in
+// the first column ("Suite." and maybe a comment), its tests indented.
+void AddListedTests(const std::string& program, TestList& tests, std::string& problems)
+{
+    const std::string command = "'" + program + "' --gtest_list_tests 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) {
+        problems += "  cannot run " + program + "\n";
+        return;
+    }
+    std::string listing;
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+        listing.append(buffer, read);
+    if (pclose(pipe.release()) != 0) {
+        problems += "  " + program + " --gtest_list_tests failed\n";
+        return;
+    }
+    std::istringstream lines(listing);
+    std::string line;
+    std::string suite;
+    while (std::getline(lines, line)) {
+        if (line.empty())
+            continue;
+        const std::string word = line.substr(line.find_first_not_of(' '));
+        const std::string name = word.substr(0, word.find_first_of(" \t"));
+        if (line[0] != ' ')
+            suite = name;  // with its dot
+        else if (!suite.empty())
+            tests.insert(suite + name);
+    }
+}
+
+// The tests of every test program the build registered (one path a line in
+// the file CMake writes).
+TestList ListedTests(std::string& problems)
+{
+    TestList tests;
+    std::ifstream list(RC_TEST_PROGRAMS_FILE);
+    std::string program;
+    while (std::getline(list, program))
+        if (!program.empty())
+            AddListedTests(program, tests, problems);
+    return tests;
+}
+
 // Checks each code span of doc: a path must exist under root, a name must
 // appear in the sources (a qualified one as written, or all its parts in one
-// file).
+// file). Test names are left to CheckTestNames.
 Outcome CheckDocument(const std::string& doc, const std::string& doc_name, const fs::path& root,
                       const SourceIndex& index)
 {
     Outcome out;
     for (const Span& span : CodeSpans(doc)) {
         const std::string& s = span.text;
-        if (s.empty() || s.find_first_of(" \t") != std::string::npos)
+        if (s.empty() || s.find_first_of(" \t") != std::string::npos || IsTestName(s))
             continue;
         const std::string where = doc_name + ":" + std::to_string(span.line) + ": `" + s + "`: ";
         if (s[0] == '/') {
@@ -317,6 +465,24 @@ TEST(ArchitectureMap, EveryBacktickedPathAndNameIsInTheTree)
         << Lines(out.problems);
     // The map is checked item by item, not skipped as a whole.
     EXPECT_GE(out.checked, 100) << "only " << out.checked << " paths and names were checked";
+}
+
+TEST(ArchitectureMap, EveryTestNameAndFilterOfTheDocumentsRunsATest)
+{
+    std::string problems;
+    const TestList tests = ListedTests(problems);
+    ASSERT_EQ(problems, "") << "the test programs could not all be listed:\n" << problems;
+    ASSERT_GT(tests.size(), 500u) << "the test programs were not found (" RC_TEST_PROGRAMS_FILE ")";
+    int checked = 0;
+    for (const char* name : {"ARCHITECTURE.md", "README.md"}) {
+        const Outcome out = CheckTestNames(ReadWhole(fs::path(kRoot) / name), name, tests);
+        checked += out.checked;
+        EXPECT_TRUE(out.problems.empty())
+            << out.problems.size() << " test name(s) or filter(s) of " << name
+            << " run nothing; write them as --gtest_list_tests lists them:\n"
+            << Lines(out.problems);
+    }
+    EXPECT_GE(checked, 20) << "only " << checked << " test names and filters were checked";
 }
 
 TEST(ArchitectureMap, TheReadmeLinksIt)
@@ -394,4 +560,48 @@ TEST(ArchitectureCheck, PathsAndNamesOfASmallTree)
     ASSERT_EQ(out.problems.size(), 2u) << Lines(out.problems);
     EXPECT_EQ(out.problems[0], "DOC.md:1: `Delta`: no identifier of that name in the sources");
     EXPECT_EQ(out.problems[1], "DOC.md:5: `src/gone.h`: no such file or folder in the tree");
+}
+
+// The check of test names and filters against a small list.
+TEST(ArchitectureCheck, TestNamesAndFiltersAgainstAList)
+{
+    const TestList tests = {"Suite.Case", "Suite.Other", "BothSides/Scene.Case/Left",
+                            "BothSides/Scene.Case/Right", "Data/Gen.Run/tool"};
+    struct Case {
+        const char* span;
+        bool reported;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"Suite.Case", false, true},
+        {"Suite.Missing", true, true},
+        {"Scene.Case", true, true},  // listed only with the suite's prefix
+        {"Gen.Run", true, true},
+        {"BothSides/Scene.Case/Left", false, true},
+        {"Data/Gen.Run/tool", false, true},
+        {"Data/Gen.Run/other", true, true},
+        {"src/alpha.cpp", false, false},
+        {"CMakeLists.txt", false, false},
+        {"tests/docs/", false, false},
+        {"wm::ball.update", false, false},
+        {"alpha_one.Beta", false, false},
+        {"Alpha::Beta()", false, false},
+        {"prog --gtest_filter=Suite.*", false, true},
+        {"prog --gtest_filter=Scene.*", true, true},
+        {"prog --gtest_filter=*/Scene.*", false, true},
+        {"prog --gtest_filter=Suite.*-Suite.C*:Suite.O*", true, true},
+        {"prog --gtest_filter=Suite.*-Suite.C* --gtest_repeat=2", false, true},
+        {"prog --gtest_filter=-Suite.*", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.span);
+        const std::string doc = std::string("Run `") + c.span + "` now.\n";
+        const Outcome out = CheckTestNames(doc, "DOC.md", tests);
+        EXPECT_EQ(out.problems.size(), c.reported ? 1u : 0u) << Lines(out.problems);
+        EXPECT_EQ(out.checked, c.checked ? 1 : 0);
+    }
+    const Outcome out = CheckTestNames("Line one\n`Scene.Case`\n", "DOC.md", tests);
+    ASSERT_EQ(out.problems.size(), 1u);
+    EXPECT_EQ(out.problems[0], "DOC.md:2: `Scene.Case`: no test program lists this test; it runs "
+                               "as BothSides/Scene.Case/Left");
 }
