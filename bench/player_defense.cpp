@@ -4,7 +4,6 @@
 // ball out; per call and as a distribution over seeded scenes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -124,10 +123,7 @@ void DefenderDistribution()
     for (int i = 0; i < scenes; ++i) {
         DefenceScene(sc, rng);
         Agent::mediator.ResetBuffer();
-        const auto start = std::chrono::steady_clock::now();
-        Agent::positioning.Defense();
-        const auto took = std::chrono::steady_clock::now() - start;
-        microseconds.push_back(std::chrono::duration<double, std::micro>(took).count());
+        microseconds.push_back(bench::Micro([] { Agent::positioning.Defense(); }));
         pairings += Agent::positioning.NumArrangements();
     }
     bench::Distribution("player Positioning::Defense: 500 seeded scenes", microseconds);

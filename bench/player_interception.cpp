@@ -2,7 +2,6 @@
 // 10 team-mates and 11 opponents in sight: everybody's cycles (fresh and not), going or
 // not, my own plan, the shot search with a goalie and four opponents, and the guessed
 // open width.
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,22 +23,8 @@ using V = TVector<float>;
 using testsupport::PlayerState;
 using testsupport::Scenario;
 using testsupport::SelfState;
-using Clock = std::chrono::steady_clock;
 
 const int kWorlds = bench::SetSize(500);
-
-double Micro(Clock::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-template <class F>
-double Time(F f)
-{
-    const auto start = Clock::now();
-    f();
-    return Micro(Clock::now() - start);
-}
 
 // A free ball somewhere on the pitch, me and 21 others around it.
 void FreeBallWorld(Scenario& sc, std::mt19937& rng)
@@ -95,14 +80,14 @@ void Interceptions()
         it.CB.Restore(RC_SOURCE_DIR "/data/CBweight");
         sc.Cycle(100 + w);
         FreeBallWorld(sc, rng);
-        fresh.push_back(Time([&] { it.SetInterceptionInfo(true); }));
-        later.push_back(Time([&] { it.SetInterceptionInfo(false); }));
+        fresh.push_back(bench::Micro([&] { it.SetInterceptionInfo(true); }));
+        later.push_back(bench::Micro([&] { it.SetInterceptionInfo(false); }));
         Agent::mediator.ResetBuffer();
-        smart.push_back(Time([&] { it.SmartInterception(); }));
+        smart.push_back(bench::Micro([&] { it.SmartInterception(); }));
         MySelf& me = wm::Self;
         it.SetSelfIT();
         InterceptionInfo info;
-        self.push_back(Time([&] {
+        self.push_back(bench::Micro([&] {
             it.smart_self_intercept(wm::ball.pos, wm::ball.vel, me.pos, me.vel, me.bodyfacing,
                                     info);
         }));
@@ -111,9 +96,9 @@ void Interceptions()
         sc.Cycle(100 + w);
         ShotWorld(sc, rng);
         Shoot shoot;
-        shots.push_back(Time([&] { shoot.SmartShoot(); }));
+        shots.push_back(bench::Micro([&] { shoot.SmartShoot(); }));
         const V guess = wm::ball.pos + V(-2.0f, 1.0f);
-        guesses.push_back(Time([&] { shoot.GuessShoot(guess, 2); }));
+        guesses.push_back(bench::Micro([&] { shoot.GuessShoot(guess, 2); }));
     }
     bench::Distribution("player Interception::SetInterceptionInfo(fresh), 21 players", fresh);
     bench::Distribution("player Interception::SetInterceptionInfo(not fresh), 21 players", later);
@@ -125,9 +110,9 @@ void Interceptions()
 
 }  // namespace
 
-int main(int argc, char** argv)
+// Its rows are distributions over seeded worlds only: no Google Benchmark case.
+int main()
 {
-    const int status = bench::RunRegistered(argc, argv);
     Interceptions();
-    return status;
+    return 0;
 }

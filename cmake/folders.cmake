@@ -2,9 +2,9 @@
 # becomes a target as soon as something is built in it, and new files join
 # their target without editing this file.
 
-# The test build compiles a library's sources a few to a unit (a unity build,
-# RC_LIB_UNITY_BATCH sources each; 0, the default of the other presets, compiles
-# every source alone). The file-local names of one library's sources therefore
+# The test, release and tsan presets compile a library's sources a few to a
+# unit (a unity build, RC_LIB_UNITY_BATCH sources each, 16 there); 0, the
+# default, which the bench and fuzz presets keep, compiles every source alone. The file-local names of one library's sources therefore
 # differ from each other, and a build with -DRC_LIB_UNITY_BATCH=1000 shows every
 # clash at once. A program links a whole unit once it needs one of its symbols:
 # a source that must stay out of that (a static object whose construction has

@@ -283,6 +283,42 @@ TEST_F(ShippedNets, BackNetPointsFollowTheirGridPoints)
     EXPECT_EQ(backs, 4);
 }
 
+// Every back stands at his role type's grid point, the 1 m his run offset
+// keeps from the ball aside: his slot's base position in the formation file
+// is the role type's reference, so that the spread of (base - reference),
+// which the formation adds to the grid point, is nothing. A reference moved
+// in the role types without the slot's base moved with it leaves the back
+// metres off (defensively up to twice the move, the other way), which the
+// comparison of the nets with the grid points cannot see: both follow the
+// same files.
+TEST_F(ShippedNets, BackPointsStandAtTheirRoleTypesGridPoints)
+{
+    int backs = 0;
+    for (int n = 2; n <= 11; ++n) {
+        if (!Mate(n).IsBack())
+            continue;
+        ++backs;
+        const tPlayerType* type = wm::formationset.GetPlayerType(n);
+        ASSERT_NE(type, nullptr) << n;
+        const float run_offset = wm::formationset.GetActivity(n)->run_offset != 0 ? 1.0f : 0.0f;
+        for (const V& b : Balls()) {
+            for (const SBP_TYPE kind : {SBP_DEFENSIVE, SBP_OFFENSIVE}) {
+                SCOPED_TRACE("back " + std::to_string(n) + " ball " + std::to_string(b.x) + "," +
+                             std::to_string(b.y) +
+                             (kind == SBP_DEFENSIVE ? " defensive" : " offensive"));
+                // With the reference as base the spread is nothing: the grid point.
+                const V grid = type->GetStrategicPosition(b, type->reference, kind);
+                const V point = wm::formationset.GetStrategicPosition(kind, b, n);
+                EXPECT_LE(point.dist(grid), run_offset + 0.01f)
+                    << "at " << point.x << "," << point.y << ", the grid point " << grid.x << ","
+                    << grid.y << ": is the slot's base in data/formation_442 the reference of "
+                    << type->name << " in data/make_roletypes.py?";
+            }
+        }
+    }
+    EXPECT_EQ(backs, 4);
+}
+
 TEST_F(ShippedNets, FormationPointsStandSensiblyOverThePitch)
 {
     for (const int kind : {0, 1}) {
