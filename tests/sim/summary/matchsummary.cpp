@@ -104,8 +104,8 @@ std::string TeamName(const MatchFigures& f, int side)
 // Whether a's share of play-on cycles with a body command is below b's.
 bool Below(const PlayerFigures& a, const PlayerFigures& b)
 {
-    const long long with_a = a.playon - a.without_body, with_b = b.playon - b.without_body;
-    return with_a * b.playon < with_b * a.playon;
+    return static_cast<long long>(a.with_body()) * b.playon <
+           static_cast<long long>(b.with_body()) * a.playon;
 }
 
 }  // namespace
@@ -461,8 +461,8 @@ void MatchSummary::print(std::ostream& out) const
                 lowest = &who;
         if (lowest != nullptr) {
             const PlayerFigures& p = f.players.at(*lowest);
-            out << ", the lowest " << lowest->second << " with "
-                << Percent(p.playon - p.without_body, p.playon) << " of " << p.playon;
+            out << ", the lowest " << lowest->second << " with " << Percent(p.with_body(), p.playon)
+                << " of " << p.playon;
         }
         out << "; play-on cycles with one of its body commands " << t.playon_acted << "\n";
     }
@@ -497,7 +497,7 @@ std::pair<int, int> MatchSummary::TeamBodyShare(const MatchFigures& f, int side)
     for (const auto& [who, p] : f.players)
         if (who.first == side) {
             cycles += p.playon;
-            with += p.playon - p.without_body;
+            with += p.with_body();
         }
     return {cycles, with};
 }
@@ -512,7 +512,7 @@ std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchChec
         if (f.time >= kLeastCyclesForPlayOn && f.playon_cycles == 0)
             failed.push_back("no play on in " + std::to_string(f.time) + " cycles");
         for (const auto& [who, p] : f.players) {
-            const int with = p.playon - p.without_body;
+            const int with = p.with_body();
             if (p.playon > 0 && with * 100LL < kLeastBodyShare * static_cast<long long>(p.playon))
                 failed.push_back("player " + name(who.first) + " " + std::to_string(who.second) +
                                  ": a body command in " + share(with, p.playon) + " of his " +

@@ -27,6 +27,9 @@ struct PlayerFigures {
     int second_body = 0;                 // cycles of play with more than one
     std::map<std::string, int> refused;  // by reason
     std::map<std::string, int> errors;   // by reply
+
+    // The play-on cycles with a body command.
+    int with_body() const { return playon - without_body; }
 };
 
 struct TeamFigures {
