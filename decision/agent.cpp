@@ -132,10 +132,13 @@ int Agent::behave()
         FieldPlay(wm::situation.JudgeGameState());
     }
     Perceptron::visualsystem.DoVisualDecision();
+    mediator.mediation();
     // What to tell the team-mates and whom to listen to, after this cycle's
-    // action; nothing of a decision that came too late.
-    if (mediator.mediation())
-        Perceptron::auditorysystem.CommunicationV8();
+    // action, also when the decision came too late for its commands: the say
+    // then reaches the server in the next cycle, where it stands for that
+    // cycle's say, and the team-mates hear it a cycle late rather than not at
+    // all. Kept back, the team-mates, hearing nothing, wait in vain for a say.
+    Perceptron::auditorysystem.CommunicationV8();
     return 1;
 }
 

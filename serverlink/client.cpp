@@ -40,6 +40,10 @@ pthread_t sigctrl;
 bool inf_created = false;
 bool ctrl_created = false;
 
+// The share of the step that the control thread waits for a team-mate's say
+// after the sense_body when it waits for no see.
+constexpr float kSoundWaitShare = 0.5f;
+
 // The count of sense_bodies the receive thread had taken when the control
 // thread opened its cycle (-1 outside the control loop).
 std::atomic<long> cycle_opened_at{-1};
@@ -241,6 +245,10 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
     Sensory& sensory = Perceptron::sensory;
     const float step = static_cast<float>(ServerParam::instance().sim_st);
     const int s = sensory.ReceivedSightTime();
+    // The decision must end within the cycle: every wait ends a quarter of
+    // the decision's estimate short of the cycle's end.
+    const float decide_by = step - aicost / 4;
+    const timeval arrival = sw.GetRawData_Channel(0, t);
     if (s < t) {
         const float since =
             sw.IsPrior_E(0, 4, s) ? sw.MsBetween(4, s, 0, t) : sw.MsFromEvent(0, 0, t);
@@ -251,10 +259,9 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
             static_cast<float>(interval), result.predict);
         if (result.predict < step - 0.75f * aicost) {
             result.chosen = true;
-            const timeval arrival = sw.GetRawData_Channel(0, t);
             // Milliseconds of the cycle left before the decision must start.
             const auto time_left = [&] {
-                return static_cast<int>(step - aicost / 4 - sw.TimeElapsed(0, t));
+                return static_cast<int>(decide_by - sw.TimeElapsed(0, t));
             };
             int remaining = time_left();
             result.remaining = remaining;
@@ -275,10 +282,17 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
         }
     }
     if (!result.waited && !sensory.ClockStanding()) {
-        Log::recmsg.LogAction(0, "%d wait sound %.0f", t, 50.0);
-        const timespec deadline = DeadlineAfter(sw.GetRawData_Channel(0, t), 50);
-        wait(newsoundinfo_event, &deadline);
-        result.sound_wait = true;
+        // A team-mate's say of this cycle, for half a step after the
+        // sense_body (50 ms at the server's default step), and never past the
+        // cycle's deadline: a wait longer than the step would let the next
+        // cycle overtake the decision.
+        const int sound_ms = static_cast<int>(std::min(step * kSoundWaitShare, decide_by));
+        if (sw.TimeElapsed(0, t) < static_cast<float>(sound_ms)) {
+            Log::recmsg.LogAction(0, "%d wait sound %.0f", t, static_cast<double>(sound_ms));
+            const timespec deadline = DeadlineAfter(arrival, sound_ms);
+            wait(newsoundinfo_event, &deadline);
+            result.sound_wait = true;
+        }
     }
     return result;
 }
@@ -292,12 +306,22 @@ void* CtrlProc(void*)
     int fails = 0;
     Stopwatch& sw = World::stopwatch;
     Sensory& sensory = Perceptron::sensory;
+    // The count of sense_bodies up to the last cycle decided.
+    long decided = -1;
     for (;;) {
         newsenseinfo_event.WaitEvent(nullptr);
         if (ServerAlive == 0)
             break;
+        // Lowered before the count is read: a sense_body that comes after,
+        // during the waits or the decision of this cycle, raises it again and
+        // opens the next pass, so that its cycle is decided too.
+        ResetEvent(newsenseinfo_event);
         const long opened = OpenControlCycle();
         const int t = sensory.CurrentCycle();
+        // Raised by a sense_body that the last pass already took.
+        if (opened == decided)
+            continue;
+        decided = opened;
         sw.UpdateCycle(t);
         sw.TimeNow(3);
         sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));
@@ -322,7 +346,6 @@ void* CtrlProc(void*)
                     Log::rec.LogAction(3, "wait fail (%d %d)", sensory.ReceivedSightTime(), t);
                 }
             }
-            ResetEvent(newsenseinfo_event);
             ResetEvent(newsoundinfo_event);
             sw.TimeNow(1);
             Log::rec.LogAction(0, "******** Cycle %d **********", t);

@@ -67,6 +67,8 @@ struct CycleWait {
 using EventWait = std::function<int(Event&, const timespec*)>;
 
 // The waits of cycle t after its sense_body: for the see of this cycle when
-// it is predicted early enough and time is left, else for a team-mate's hear.
-// aicost is the decision time estimate in milliseconds.
+// it is predicted early enough and time is left, else for a team-mate's hear
+// for half a step. No wait outlasts the deadline a quarter of aicost short of
+// the cycle's end, so that the decision ends within the cycle. aicost is the
+// decision time estimate in milliseconds.
 CycleWait WaitForPerception(int t, float aicost, const EventWait& wait);

@@ -125,9 +125,8 @@ public:
     // only when its weighted priority is strictly greater.
     static VIEWWIDTH PreferredWidth(const VisualRequest& narrow, const VisualRequest& normal);
 
-    // Carries out the cycle's choice; last in every decision. False when the
-    // decision came too late and nothing of it may go out (its say and
-    // attention neither).
+    // Carries out the cycle's choice; last of the decision's commands. False
+    // when the decision came too late and none of its commands may go out.
     bool mediation();
     void feedback(const PrioredCommand& chosen, int sector);
     void TimeShift();

@@ -245,10 +245,12 @@ TEST_P(AgentBehave, ADisabledPlayerEnrollsNothingWhileVisionAndMediationRun)
     EXPECT_GT(Agent::mediator.RangeWidth(), 0.0f);
 }
 
-// A decision that ends once the next cycle's sense_body waits in the socket is
-// dropped whole: no command, no say and no attention. In time, the same scene
-// sends them (the attention in force goes off, as nobody qualifies).
-TEST_P(AgentBehave, AnOvertakenDecisionSendsNotEvenItsSayOrAttention)
+// A decision that ends once the next cycle's sense_body waits in the socket
+// sends none of its commands (they would be carried out in the next cycle in
+// place of its own), but its say and attention as in time: the team-mates
+// hear it a cycle late rather than wait in vain. In time, the same scene sends
+// its commands too (the attention in force goes off, as nobody qualifies).
+TEST_P(AgentBehave, AnOvertakenDecisionSendsItsSayAndAttentionOnly)
 {
     Scenario sc;
     testsupport::ServerLink link;
@@ -257,6 +259,7 @@ TEST_P(AgentBehave, AnOvertakenDecisionSendsNotEvenItsSayOrAttention)
     sc.Ball({{-5, 0}});
     sc.PlayMode(17);
     // In time first: the fake server learns the player's port from what it sends.
+    std::vector<std::string> talk_in_time;
     for (bool overtaken : {false, true}) {
         SCOPED_TRACE(overtaken ? "overtaken" : "in time");
         link.BeginCycle();
@@ -271,14 +274,19 @@ TEST_P(AgentBehave, AnOvertakenDecisionSendsNotEvenItsSayOrAttention)
         }
         EXPECT_EQ(Agent::behave(), 1);
         CloseControlCycles();
-        std::vector<std::string> sent;
-        for (std::string d = link.Next(); !d.empty(); d = link.Next())
-            sent.push_back(d);
+        std::vector<std::string> commands, talk;
+        for (std::string d = link.Next(); !d.empty(); d = link.Next()) {
+            const bool to_mates = d.rfind("(say ", 0) == 0 || d.rfind("(attentionto ", 0) == 0;
+            (to_mates ? talk : commands).push_back(d);
+        }
+        ASSERT_FALSE(talk.empty());
+        EXPECT_EQ(talk.back(), std::string("(attentionto off)") + '\0');
         if (overtaken) {
-            EXPECT_TRUE(sent.empty()) << sent.front();
+            EXPECT_TRUE(commands.empty()) << commands.front();
+            EXPECT_EQ(talk, talk_in_time);
         } else {
-            ASSERT_FALSE(sent.empty());
-            EXPECT_EQ(sent.back(), std::string("(attentionto off)") + '\0');
+            EXPECT_FALSE(commands.empty());
+            talk_in_time = talk;
         }
     }
 }

@@ -1,6 +1,7 @@
 // The control thread's waits after a sense_body, against a fake clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -67,10 +68,10 @@ protected:
 
     // Runs the waits of cycle base + k with the control thread ms after the
     // start; each wait is recorded, then on_wait runs with its number.
-    CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr)
+    CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr, float aicost = 20.0f)
     {
         at(ms);
-        return WaitForPerception(base_ + k, 20.0f, [&](Event& e, const timespec* d) {
+        return WaitForPerception(base_ + k, aicost, [&](Event& e, const timespec* d) {
             calls_.push_back({&e, d ? since_start(*d) : -1});
             if (on_wait)
                 on_wait(static_cast<int>(calls_.size()));
@@ -87,16 +88,43 @@ protected:
 
 }  // namespace
 
-TEST_F(WaitRule, SeeOfThisCycleAlreadyThereWaitsForAHearOnly)
+// With the see of the cycle there, the control thread waits for a team-mate's
+// say only: half a step after the sense_body arrived, and never past the
+// deadline a quarter of the decision's estimate short of the cycle's end, so
+// that the decision ends within the cycle at any step.
+TEST_F(WaitRule, SeeOfThisCycleAlreadyThereWaitsForAHearWithinTheCycle)
 {
-    sense(1, 0);
-    see(1, 10);
-    const CycleWait w = run(1, 12);
-    EXPECT_FALSE(w.chosen);
-    EXPECT_TRUE(w.sound_wait);
-    ASSERT_EQ(calls_.size(), 1u);
-    EXPECT_EQ(calls_[0].event, &newsoundinfo_event);
-    EXPECT_EQ(calls_[0].deadline_ms, 50);  // 50 ms after the sense_body arrived
+    struct Case {
+        int step;
+        float aicost;
+        long control_at;  // after the sense_body
+        long deadline;    // after the sense_body; -1: no wait
+    } cases[] = {
+        {100, 20, 12, 50},  // the server's default step: 50 ms
+        {40, 20, 2, 20},   {20, 20, 2, 10},
+        {20, 60, 2, 5},    // 20 - 60 / 4: the deadline of the cycle comes first
+        {20, 20, 10, -1},  // the wait's time is gone
+        {20, 100, 0, -1},  // no time is left in the cycle at all
+    };
+    for (const Case& c : cases) {
+        calls_.clear();
+        SetUp();
+        ServerParam::instance().sim_st = c.step;
+        sense(1, 0);
+        see(1, std::min(c.control_at, 1L));
+        const CycleWait w = run(1, c.control_at, nullptr, c.aicost);
+        const std::string name = "step " + std::to_string(c.step) + ", aicost " +
+                                 std::to_string(c.aicost) + ", at " + std::to_string(c.control_at);
+        EXPECT_FALSE(w.chosen) << name;
+        EXPECT_EQ(w.sound_wait, c.deadline >= 0) << name;
+        if (c.deadline < 0) {
+            EXPECT_TRUE(calls_.empty()) << name;
+            continue;
+        }
+        ASSERT_EQ(calls_.size(), 1u) << name;
+        EXPECT_EQ(calls_[0].event, &newsoundinfo_event) << name;
+        EXPECT_EQ(calls_[0].deadline_ms, c.deadline) << name;
+    }
 }
 
 TEST_F(WaitRule, SeeChosenOnlyWhenPredictedBeforeTheWindowCloses)
@@ -146,6 +174,8 @@ TEST_F(WaitRule, ViewChangeAfterTheLastSeeCountsFromTheChange)
     EXPECT_FALSE(w.chosen);
 }
 
+// Without a see wait the hear wait's time, 50 ms after the sense_body, is gone
+// too.
 TEST_F(WaitRule, FiveMillisecondsOrLessLeftMeansNoSeeWait)
 {
     struct Case {
@@ -161,10 +191,11 @@ TEST_F(WaitRule, FiveMillisecondsOrLessLeftMeansNoSeeWait)
         const CycleWait w = run(2, 100 + c.control_at);
         EXPECT_TRUE(w.chosen) << c.control_at;
         EXPECT_EQ(w.waited, c.waited) << c.control_at;
-        EXPECT_EQ(w.sound_wait, !c.waited) << c.control_at;
+        EXPECT_FALSE(w.sound_wait) << c.control_at;
         EXPECT_EQ(w.remaining, 95 - c.control_at) << c.control_at;
-        ASSERT_FALSE(calls_.empty());
-        EXPECT_EQ(calls_[0].event, c.waited ? &newsightinfo_event : &newsoundinfo_event);
+        EXPECT_EQ(calls_.empty(), !c.waited) << c.control_at;
+        for (const Call& call : calls_)
+            EXPECT_EQ(call.event, &newsightinfo_event) << c.control_at;
     }
 }
 

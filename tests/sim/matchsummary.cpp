@@ -1,33 +1,80 @@
-// Prints a local match's summary from the simulator's log:
-//   matchsummary LOG [FORMATION]
-// FORMATION, a formation file, names the roles by uniform number.
+// Prints a local match's summary from the simulator's log, and checks it:
+//   matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]
+// FORMATION, a formation file, names the roles by uniform number. --check
+// prints the checks the match failed (MatchSummary::Failures) and exits 1 on
+// any; --min-acted asks each team's body commands in N play-on cycles.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "summary/matchsummary.h"
 
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]\n";
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: matchsummary LOG [FORMATION]\n";
-        return 2;
+    std::vector<std::string> files;
+    std::optional<sim::MatchCheck> check;
+    int min_acted = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--check" || arg == "--min-acted") {
+            if (i + 1 >= argc)
+                return Usage();
+            const std::string value = argv[++i];
+            if (arg == "--check" && value == "strict")
+                check = sim::MatchCheck::strict;
+            else if (arg == "--check" && value == "stops")
+                check = sim::MatchCheck::stops;
+            else if (arg == "--min-acted" && !value.empty() && value.size() <= 6 &&
+                     value.find_first_not_of("0123456789") == std::string::npos)
+                min_acted = std::atoi(value.c_str());
+            else
+                return Usage();
+        } else if (files.size() < 2 && arg.rfind("--", 0) != 0) {
+            files.push_back(arg);
+        } else {
+            return Usage();
+        }
     }
+    if (files.empty())
+        return Usage();
     std::vector<std::string> roles;
-    if (argc == 3) {
-        std::ifstream formation(argv[2]);
+    if (files.size() == 2) {
+        std::ifstream formation(files[1]);
         if (!formation) {
-            std::cerr << "matchsummary: cannot read " << argv[2] << "\n";
+            std::cerr << "matchsummary: cannot read " << files[1] << "\n";
             return 2;
         }
         roles = sim::MatchSummary::RolesFromFormation(formation);
     }
-    std::ifstream log(argv[1]);
+    std::ifstream log(files[0]);
     if (!log) {
-        std::cerr << "matchsummary: cannot read " << argv[1] << "\n";
+        std::cerr << "matchsummary: cannot read " << files[0] << "\n";
         return 2;
     }
     sim::MatchSummary summary(roles);
     summary.read(log);
     summary.print(std::cout);
-    return 0;
+    if (!check && min_acted == 0)
+        return 0;
+    const std::vector<std::string> failed = sim::MatchSummary::Failures(
+        summary.figures(), check.value_or(sim::MatchCheck::stops), min_acted);
+    std::cout << "== checks\n";
+    if (failed.empty())
+        std::cout << "passed\n";
+    for (const std::string& f : failed)
+        std::cout << "failed: " << f << "\n";
+    return failed.empty() ? 0 : 1;
 }

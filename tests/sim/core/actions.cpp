@@ -35,7 +35,7 @@ void Actions::carry_out(Player& p)
         --p.point_ban;
     if (p.pointing && --p.point_expires <= 0)
         p.pointing = false;
-    const bool frozen = p.tackle_expires > 0;
+    const bool frozen = Frozen(p);
     if (frozen)
         --p.tackle_expires;
     if (p.body_cmd && frozen) {

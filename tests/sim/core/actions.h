@@ -25,6 +25,9 @@ public:
 
     // The cycle's commands of one player, then its per-cycle state cleared.
     void carry_out(Player& p);
+    // Whether a tackle freezes the player in this cycle: none of his body
+    // commands is carried out.
+    static bool Frozen(const Player& p) { return p.tackle_expires > 0; }
     // Stamina, effort and recovery at the end of a cycle.
     void end_cycle(Player& p) const;
     // Stamina, recovery and effort as at the start of a half.

@@ -758,8 +758,12 @@ void Match::see(Player& p)
 void Match::step()
 {
     world_.kicked = false;
-    for (Player& p : world_.players)
+    for (Player& p : world_.players) {
+        // Told apart from a cycle in which the player sent nothing.
+        if (p.client >= 0 && Actions::Frozen(p))
+            log("frozen " + who(p.client));
         actions_.carry_out(p);
+    }
     const auto touchers = physics_.step(referee_.ball_free());
     referee_.judge(touchers);
     for (Player& p : world_.players)

@@ -94,6 +94,20 @@ std::string Fixed(double v, int decimals)
 const char* const kBandNames[TeamFigures::kShotBands] = {"under 10 m", "10-20 m", "20-30 m",
                                                          "30 m and more"};
 
+// The team's name as its players gave it, else its side.
+std::string TeamName(const MatchFigures& f, int side)
+{
+    const std::string& n = f.teams[static_cast<std::size_t>(side)].name;
+    return n.empty() ? std::string(side == 0 ? "left" : "right") : n;
+}
+
+// Whether a's share of play-on cycles with a body command is below b's.
+bool Below(const PlayerFigures& a, const PlayerFigures& b)
+{
+    return static_cast<long long>(a.with_body()) * b.playon <
+           static_cast<long long>(b.with_body()) * a.playon;
+}
+
 }  // namespace
 
 MatchSummary::MatchSummary(std::vector<std::string> roles) : roles_(std::move(roles)) {}
@@ -176,25 +190,42 @@ void MatchSummary::close_cycles(int upto)
     const int last = std::min(upto, cycle_ + 1000000);
     for (int c = cycle_; c < last; ++c) {
         const bool playing = started_ && mode_ != "before_kick_off" && mode_ != "time_over";
-        if (playing)
-            for (auto& [who, p] : figures_.players) {
-                if (!connected_.count(who))
-                    continue;
-                const auto it = body_now_.find(who);
-                const int n = it == body_now_.end() ? 0 : it->second;
-                if (n == 0)
-                    ++p.without_body;
-                else if (n > 1)
-                    ++p.second_body;
+        // A cycle without lines of its own opened in the mode the last one left.
+        const bool opened_in_playon =
+            started_ && (c == cycle_ && opened_ ? open_mode_ : mode_) == "play_on";
+        std::array<bool, 2> acted{};
+        for (auto& [who, p] : figures_.players) {
+            if (!connected_.count(who))
+                continue;
+            const auto it = body_now_.find(who);
+            const int n = it == body_now_.end() ? 0 : it->second;
+            if (playing && n > 1)
+                ++p.second_body;
+            if (!opened_in_playon)
+                continue;
+            if (frozen_now_.count(who)) {
+                ++p.frozen;
+                continue;
             }
+            ++p.playon;
+            if (n == 0)
+                ++p.without_body;
+            else
+                acted[static_cast<std::size_t>(who.first)] = true;
+        }
+        for (std::size_t side = 0; side < acted.size(); ++side)
+            if (acted[side])
+                ++figures_.teams[side].playon_acted;
         if (started_ && mode_ == "play_on") {
             ++figures_.playon_cycles;
             if (last_.side >= 0)
                 ++figures_.teams[static_cast<std::size_t>(last_.side)].possession;
         }
         body_now_.clear();
+        frozen_now_.clear();
     }
     cycle_ = std::max(cycle_, upto);
+    opened_ = false;
 }
 
 void MatchSummary::line(const std::string& text)
@@ -206,6 +237,12 @@ void MatchSummary::line(const std::string& text)
         return;
     if (steps > cycle_)
         close_cycles(static_cast<int>(steps));
+    if (word != "referee" && !opened_) {
+        open_mode_ = mode_;
+        opened_ = true;
+    }
+    if (time >= 0 && time <= 100000000)
+        figures_.time = std::max(figures_.time, static_cast<int>(time));
     std::string a, b;
     if (word == "connect" || word == "reconnect") {
         if (!(in >> a >> b))
@@ -230,6 +267,9 @@ void MatchSummary::line(const std::string& text)
         std::getline(in >> std::ws, command);
         if (side >= 0 && unum > 0 && IsBodyCommand(command))
             ++body_now_[{side, unum}];
+    } else if (word == "frozen") {
+        if (in >> a >> b && SideOf(a) >= 0 && Unum(b) > 0)
+            frozen_now_.insert({SideOf(a), Unum(b)});
     } else if (word == "not_carried_out" || word == "refused" || word == "error") {
         if (!(in >> a >> b))
             return;
@@ -359,10 +399,7 @@ void MatchSummary::finish()
 void MatchSummary::print(std::ostream& out) const
 {
     const MatchFigures& f = figures_;
-    auto name = [&](int side) {
-        const std::string& n = f.teams[static_cast<std::size_t>(side)].name;
-        return n.empty() ? std::string(side == 0 ? "left" : "right") : n;
-    };
+    auto name = [&](int side) { return TeamName(f, side); };
     out << "== score\n"
         << name(0) << " " << f.teams[0].goals << " : " << f.teams[1].goals << " " << name(1)
         << (f.ended ? "" : "  (the match did not end)") << "\n";
@@ -414,6 +451,20 @@ void MatchSummary::print(std::ostream& out) const
                 << (key == kModes[5].first ? "" : ",");
         }
         out << "\ngoalie catches " << t.catches << "\n";
+        const auto [cycles, with] = TeamBodyShare(f, side);
+        out << "play-on player-cycles with a body command: " << Percent(with, cycles) << " of "
+            << cycles;
+        const std::pair<int, int>* lowest = nullptr;
+        for (const auto& [who, p] : f.players)
+            if (who.first == side && p.playon > 0 &&
+                (lowest == nullptr || Below(p, f.players.at(*lowest))))
+                lowest = &who;
+        if (lowest != nullptr) {
+            const PlayerFigures& p = f.players.at(*lowest);
+            out << ", the lowest " << lowest->second << " with " << Percent(p.with_body(), p.playon)
+                << " of " << p.playon;
+        }
+        out << "; play-on cycles with one of its body commands " << t.playon_acted << "\n";
     }
     const StillBall& still = f.longest_still;
     out << "== ball\nlongest still in play-on: ";
@@ -422,21 +473,65 @@ void MatchSummary::print(std::ostream& out) const
     else
         out << still.cycles << " cycles from time " << still.time << " at (" << Fixed(still.x, 2)
             << ", " << Fixed(still.y, 2) << ")\n";
-    out << "== players (cycles of play without a body command, with a second one; refused; "
-           "error replies)\n";
+    out << "== players (play-on cycles, of them without a body command, frozen by a tackle; "
+           "cycles of play with a second one; refused; error replies)\n";
     for (const auto& [who, p] : f.players) {
         int refused = 0, errors = 0;
         for (const auto& r : p.refused)
             refused += r.second;
         for (const auto& e : p.errors)
             errors += e.second;
-        out << name(who.first) << " " << who.second << ": without " << p.without_body << ", second "
-            << p.second_body << ", refused " << refused << ", errors " << errors << "\n";
+        out << name(who.first) << " " << who.second << ": play on " << p.playon << ", without "
+            << p.without_body << ", frozen " << p.frozen << ", second " << p.second_body
+            << ", refused " << refused << ", errors " << errors << "\n";
         for (const auto& [reason, n] : p.refused)
             out << "    refused " << n << ": " << reason << "\n";
         for (const auto& [reply, n] : p.errors)
             out << "    error " << n << ": " << reply << "\n";
     }
+}
+
+std::pair<int, int> MatchSummary::TeamBodyShare(const MatchFigures& f, int side)
+{
+    int cycles = 0, with = 0;
+    for (const auto& [who, p] : f.players)
+        if (who.first == side) {
+            cycles += p.playon;
+            with += p.with_body();
+        }
+    return {cycles, with};
+}
+
+std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchCheck check,
+                                                int min_acted)
+{
+    std::vector<std::string> failed;
+    auto name = [&](int side) { return TeamName(f, side); };
+    auto share = [](int part, int whole) { return Fixed(100.0 * part / whole, 1) + "%"; };
+    if (check == MatchCheck::strict) {
+        if (f.time >= kLeastCyclesForPlayOn && f.playon_cycles == 0)
+            failed.push_back("no play on in " + std::to_string(f.time) + " cycles");
+        for (const auto& [who, p] : f.players) {
+            const int with = p.with_body();
+            if (p.playon > 0 && with * 100LL < kLeastBodyShare * static_cast<long long>(p.playon))
+                failed.push_back("player " + name(who.first) + " " + std::to_string(who.second) +
+                                 ": a body command in " + share(with, p.playon) + " of his " +
+                                 std::to_string(p.playon) + " play-on cycles, under " +
+                                 std::to_string(kLeastBodyShare) + "%");
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        const auto [cycles, with] = TeamBodyShare(f, side);
+        if (cycles > 0 && with * 2LL < cycles)
+            failed.push_back("team " + name(side) + " stopped: a body command in " +
+                             share(with, cycles) + " of its " + std::to_string(cycles) +
+                             " play-on player-cycles, under half");
+        const int acted = f.teams[static_cast<std::size_t>(side)].playon_acted;
+        if (acted < min_acted)
+            failed.push_back("team " + name(side) + ": body commands in " + std::to_string(acted) +
+                             " play-on cycles, under " + std::to_string(min_acted));
+    }
+    return failed;
 }
 
 }  // namespace sim

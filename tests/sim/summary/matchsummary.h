@@ -1,8 +1,9 @@
 // A local match's figures, read from the simulator's text log line by line:
 // the score and the goals, per team shots, passes, possession, play modes,
 // the goalie's catches, where across the width the ball was played, the
-// longest the ball lay still in play on, and per player the cycles without a body command, the
-// cycles with a second one, the commands refused and the error replies.
+// longest the ball lay still in play on, per player his play-on cycles, those without a body
+// command and those a tackle froze him in, the cycles with a second one, the commands refused
+// and the error replies; and the checks a match must pass.
 #pragma once
 
 #include <array>
@@ -16,11 +17,19 @@
 
 namespace sim {
 
+// A player's play-on cycles are those that opened in play on (he was told
+// play on before he decided), while he was connected; a cycle in which a
+// tackle froze him, and he could send no body command, is none of them.
 struct PlayerFigures {
-    int without_body = 0;                // cycles of play without a body command
-    int second_body = 0;                 // cycles with more than one
+    int playon = 0;                      // play-on cycles
+    int without_body = 0;                // of those, the cycles without a body command
+    int frozen = 0;                      // play-on cycles a tackle froze him in
+    int second_body = 0;                 // cycles of play with more than one
     std::map<std::string, int> refused;  // by reason
     std::map<std::string, int> errors;   // by reply
+
+    // The play-on cycles with a body command.
+    int with_body() const { return playon - without_body; }
 };
 
 struct TeamFigures {
@@ -36,6 +45,7 @@ struct TeamFigures {
     std::map<std::string, int> modes;      // the set plays awarded (offside: called against)
     int catches = 0;
     std::vector<double> ball_abs_y;  // |y| of the ball in play-on cycles of possession
+    int playon_acted = 0;            // play-on cycles with a body command of one of its players
 };
 
 struct Goal {
@@ -60,7 +70,12 @@ struct MatchFigures {
     int positions = 0;  // play-on cycles with the ball's position in the log
     StillBall longest_still;
     bool ended = false;  // time_over was logged
+    int time = 0;        // the last game time logged
 };
+
+// What a match is checked for: strictly, every player's body commands in play
+// on and that play on came at all; or only that no team stopped.
+enum class MatchCheck { strict, stops };
 
 class MatchSummary {
 public:
@@ -78,6 +93,20 @@ public:
 
     const MatchFigures& figures() const { return figures_; }
     void print(std::ostream& out) const;
+
+    // A player must send a body command in this share (in percent) of his play-on cycles.
+    static constexpr int kLeastBodyShare = 90;
+    // A match of so many cycles must have play on.
+    static constexpr int kLeastCyclesForPlayOn = 300;
+    // The failed checks of a match, each a line naming the player or the team
+    // (none: it passed). Strictly: each player's share of play-on cycles with
+    // a body command, and play on in a long enough match; always: each team's
+    // body commands in at least half of its play-on player-cycles, and, when
+    // min_acted is given, its body commands in at least that many play-on cycles.
+    static std::vector<std::string> Failures(const MatchFigures& figures, MatchCheck check,
+                                             int min_acted = 0);
+    // The team's play-on player-cycles and those of them with a body command.
+    static std::pair<int, int> TeamBodyShare(const MatchFigures& figures, int side);
 
     // The role codes of a formation file, by uniform number (slot k plays number k).
     static std::vector<std::string> RolesFromFormation(std::istream& in);
@@ -105,8 +134,14 @@ private:
     std::vector<std::string> roles_;
     MatchFigures figures_;
     std::map<std::pair<int, int>, int> body_now_;  // body commands in the open cycle
+    std::set<std::pair<int, int>> frozen_now_;     // frozen by a tackle in the open cycle
     int cycle_ = -1;                               // the open cycle (steps)
     std::string mode_ = "before_kick_off";
+    // The mode the open cycle opened in: as it was at the cycle's first line
+    // other than the referee's (those before it the players were told before
+    // the cycle; later ones come of the cycle's step).
+    std::string open_mode_;
+    bool opened_ = false;
     bool started_ = false;      // the first kick-off is past
     Touch last_;                // the last touch of the ball
     bool pass_open_ = false;    // the last touch was a kick that may find a team-mate

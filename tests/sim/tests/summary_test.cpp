@@ -16,7 +16,9 @@ namespace {
 
 const std::vector<std::string> kRoles = {"", "goalie", "DL", "MC", "SC"};
 
-// Steps, game time, event. Cycles 2 to 18 are played; 12 of them in play_on.
+// Steps, game time, event. Cycles 2 to 18 are played; 12 of them end in play_on, 9 open in it
+// (their first line other than the referee's finds play_on). A tackle freezes l 3 in two of
+// those and in one of a set play.
 const char* const kLog = R"(0 0 start seed 1 step 100 half 3000
 0 0 connect l 1 "A" goalie version 9.2
 0 0 connect l 2 "A" version 9.2
@@ -47,13 +49,16 @@ const char* const kLog = R"(0 0 start seed 1 step 100 half 3000
 6 4 referee free_kick_r
 6 4 pos b 50 1
 7 5 kick r 1 49 1 -1.5 0
+7 5 frozen l 3
 7 5 referee play_on
 7 5 pos b 47.5 -3
 8 6 touch r 2 30 1
 8 6 pos b 30 -4
 9 7 kick r 2 30 1 -2 0
+9 7 frozen l 3
 9 7 pos b 28 -15
 10 8 touch l 2 20 1
+10 8 frozen l 3
 10 8 pos b 20 5
 11 9 kick l 2 25 0 2.7 0
 11 9 pos b 27.7 0
@@ -141,17 +146,31 @@ TEST(MatchSummary, FiguresOfAWrittenLog)
     EXPECT_EQ(a.catches, 0);
     EXPECT_EQ(b.catches, 1);
 
-    // Per player over the 17 cycles of play (before the kick-off none count).
+    // Per player over the 9 cycles that open in play on: l 2 sent a body command in two
+    // (the kick-off's cycle opened in the kick-off); the second one counts over the 17
+    // cycles of play.
     const sim::PlayerFigures& l2 = f.players.at({0, 2});
-    EXPECT_EQ(l2.without_body, 14);
+    EXPECT_EQ(l2.playon, 9);
+    EXPECT_EQ(l2.without_body, 7);
+    EXPECT_EQ(l2.frozen, 0);
     EXPECT_EQ(l2.second_body, 1);
     EXPECT_EQ(l2.refused, (std::map<std::string, int>{{"a second body command in the cycle", 1},
                                                       {"not allowed", 1}}));
     EXPECT_EQ(l2.errors, (std::map<std::string, int>{{"(error illegal_command_form)", 1}}));
-    for (const auto& who : {std::pair{0, 1}, std::pair{0, 3}, std::pair{1, 1}, std::pair{1, 2}}) {
-        EXPECT_EQ(f.players.at(who).without_body, 17) << who.first << " " << who.second;
+    for (const auto& who : {std::pair{0, 1}, std::pair{1, 1}, std::pair{1, 2}}) {
+        EXPECT_EQ(f.players.at(who).playon, 9) << who.first << " " << who.second;
+        EXPECT_EQ(f.players.at(who).without_body, 9) << who.first << " " << who.second;
         EXPECT_EQ(f.players.at(who).second_body, 0);
     }
+    // Frozen in two play-on cycles: neither is his nor one without a body command.
+    const sim::PlayerFigures& l3 = f.players.at({0, 3});
+    EXPECT_EQ(l3.frozen, 2);
+    EXPECT_EQ(l3.playon, 7);
+    EXPECT_EQ(l3.without_body, 7);
+    EXPECT_EQ(a.playon_acted, 2);
+    EXPECT_EQ(b.playon_acted, 0);
+    EXPECT_EQ(MatchSummary::TeamBodyShare(f, 0), (std::pair<int, int>{25, 2}));
+    EXPECT_EQ(f.time, 17);
     EXPECT_EQ(f.players.size(), 5u);
     // The ball never lay in one spot for a play-on cycle.
     EXPECT_EQ(f.longest_still.cycles, 0);
@@ -176,7 +195,10 @@ TEST(MatchSummary, PrintedFigures)
           "play modes: kick-offs 2, kick-ins 0, free kicks 0, corners 0, goal kicks 0, "
           "offsides against 1\ngoalie catches 1\n",
           "== ball\nlongest still in play-on: never still\n",
-          "A 2: without 14, second 1, refused 2, errors 1\n"})
+          "play-on player-cycles with a body command: 8% of 25, the lowest 1 with 0% of 9; "
+          "play-on cycles with one of its body commands 2\n",
+          "A 2: play on 9, without 7, frozen 0, second 1, refused 2, errors 1\n",
+          "A 3: play on 7, without 7, frozen 2, second 0, refused 0, errors 0\n"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n---\n" << text;
 }
 
@@ -343,6 +365,137 @@ TEST(MatchSummary, FiguresOfAMatchOnTheSimulator)
     EXPECT_GE(f.teams[0].possession, f.playon_cycles - 1);
     EXPECT_EQ(f.teams[1].possession, 0);
     EXPECT_EQ(f.positions, f.playon_cycles);
+}
+
+// The checks of a match: strictly each player's share of play-on cycles with a
+// body command and play on in a long match; always that no team stopped; and,
+// when asked, each team's body commands in enough play-on cycles.
+TEST(MatchSummary, ChecksNameThePlayerOrTheTeam)
+{
+    // Two players a side; the figures each case gives, the rest 100 of 100.
+    struct Player {
+        int side, unum, playon, without;
+    };
+    const struct {
+        const char* name;
+        sim::MatchCheck check;
+        std::vector<Player> players;
+        int time, playon_cycles, min_acted;
+        std::vector<std::string> failed;
+    } cases[] = {
+        {"every player keeps up", sim::MatchCheck::strict, {{0, 2, 100, 10}}, 1000, 100, 0, {}},
+        {"one player under 90%",
+         sim::MatchCheck::strict,
+         {{1, 2, 1000, 101}},
+         1000,
+         1000,
+         0,
+         {"player B 2: a body command in 89.9% of his 1000 play-on cycles, under 90%"}},
+        {"only a stopped team fails a lenient check",
+         sim::MatchCheck::stops,
+         {{1, 2, 100, 60}},
+         1000,
+         100,
+         0,
+         {}},
+        {"a stopped team",
+         sim::MatchCheck::stops,
+         {{0, 1, 100, 100}, {0, 2, 100, 1}},
+         1000,
+         100,
+         0,
+         {"team A stopped: a body command in 49.5% of its 200 play-on player-cycles, under half"}},
+        {"a stopped team strictly",
+         sim::MatchCheck::strict,
+         {{0, 1, 100, 100}, {0, 2, 100, 1}},
+         1000,
+         100,
+         0,
+         {"player A 1: a body command in 0.0% of his 100 play-on cycles, under 90%",
+          "team A stopped: a body command in 49.5% of its 200 play-on player-cycles, under half"}},
+        {"no play on in 300 cycles",
+         sim::MatchCheck::strict,
+         {{0, 1, 0, 0}, {0, 2, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}},
+         300,
+         0,
+         0,
+         {"no play on in 300 cycles"}},
+        {"a shorter match need not reach play on",
+         sim::MatchCheck::strict,
+         {{0, 1, 0, 0}, {0, 2, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}},
+         299,
+         0,
+         0,
+         {}},
+        {"too few play-on cycles acted in",
+         sim::MatchCheck::stops,
+         {},
+         1000,
+         100,
+         101,
+         {"team A: body commands in 100 play-on cycles, under 101",
+          "team B: body commands in 100 play-on cycles, under 101"}},
+        {"enough play-on cycles acted in", sim::MatchCheck::stops, {}, 1000, 100, 100, {}},
+    };
+    for (const auto& c : cases) {
+        sim::MatchFigures f;
+        f.teams[0].name = "A";
+        f.teams[1].name = "B";
+        for (int side = 0; side < 2; ++side) {
+            f.teams[static_cast<std::size_t>(side)].playon_acted = 100;
+            for (int unum = 1; unum <= 2; ++unum)
+                f.players[{side, unum}].playon = 100;
+        }
+        for (const Player& p : c.players) {
+            f.players[{p.side, p.unum}].playon = p.playon;
+            f.players[{p.side, p.unum}].without_body = p.without;
+        }
+        f.time = c.time;
+        f.playon_cycles = c.playon_cycles;
+        EXPECT_EQ(MatchSummary::Failures(f, c.check, c.min_acted), c.failed) << c.name;
+    }
+}
+
+// The simulator logs each cycle a tackle freezes a player in; the summary
+// counts those apart from his play-on cycles, so that the player who rightly
+// sends nothing while frozen has none without a body command.
+TEST(MatchSummary, CyclesFrozenByATackleOnTheSimulator)
+{
+    std::ostringstream log;
+    auto o = simtest::Options();
+    o.log = &log;
+    simtest::Harness h(o);
+    const int a1 = h.player("A");
+    const int t = h.trainer();
+    h.send(t, "(start)");
+    h.send(t, "(change_mode play_on)");
+    h.cycle();
+    h.send(a1, "(tackle 50)");
+    h.cycle();
+    // Frozen for tackle_cycles (10), then he plays on.
+    const int frozen = h.match.world().params.tackle_cycles;
+    for (int i = 0; i < frozen; ++i)
+        h.cycle();
+    // One cycle without a body command, then five with one.
+    h.cycle();
+    for (int i = 0; i < 5; ++i) {
+        h.send(a1, "(dash 10)");
+        h.cycle();
+    }
+    std::istringstream lines(log.str());
+    std::string line;
+    int logged = 0;
+    while (std::getline(lines, line))
+        logged += line.find(" frozen l 1") != std::string::npos;
+    EXPECT_EQ(logged, frozen) << log.str();
+    MatchSummary summary;
+    std::istringstream in(log.str());
+    summary.read(in);
+    const sim::PlayerFigures& p = summary.figures().players.at({0, 1});
+    EXPECT_EQ(p.frozen, frozen) << log.str();
+    // The cycle of the tackle, the one without and the five dashes.
+    EXPECT_EQ(p.playon, 7) << log.str();
+    EXPECT_EQ(p.without_body, 1) << log.str();
 }
 
 }  // namespace
