@@ -187,11 +187,13 @@ void HandleMessage(const char* msg)
     }
 }
 
-long OpenControlCycle()
+long OpenControlCycle(int* cycle)
 {
-    const long opened = Perceptron::sensory.SensesReceived();
-    cycle_opened_at = opened;
-    return opened;
+    const Sensory::SenseMark opened = Perceptron::sensory.ReceivedSense();
+    cycle_opened_at = opened.count;
+    if (cycle != nullptr)
+        *cycle = opened.cycle;
+    return opened.count;
 }
 
 bool CycleOvertaken()
@@ -296,8 +298,9 @@ void* CtrlProc(void*)
         newsenseinfo_event.WaitEvent(nullptr);
         if (ServerAlive == 0)
             break;
-        const long opened = OpenControlCycle();
-        const int t = sensory.CurrentCycle();
+        int opened_cycle = 0;
+        const long opened = OpenControlCycle(&opened_cycle);
+        const int t = opened_cycle;
         sw.UpdateCycle(t);
         sw.TimeNow(3);
         sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));

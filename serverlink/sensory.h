@@ -140,15 +140,23 @@ public:
     void Update_dirconf(int t, bool seen);
     void Reset();
 
+    // The count of sense_bodies the receive thread has queued and the time of
+    // the last of them, read together: both are published at once, after its
+    // text is queued.
+    struct SenseMark {
+        int cycle = -1;
+        long count = 0;
+    };
+    SenseMark ReceivedSense() const { return Unpack(sense_mark.load()); }
     // As the receive thread took them: the time of the last sense_body, of
-    // the last see or fullstate and the one before, whether the last
-    // sense_body repeated its time (the server's clock stands), and the count
-    // of sense_bodies.
-    int CurrentCycle() const { return received_cycle.load(); }
+    // the last see or fullstate and the one before (each published once its
+    // text is queued), whether the last sense_body repeated its time (the
+    // server's clock stands), and the count of sense_bodies.
+    int CurrentCycle() const { return ReceivedSense().cycle; }
     int ReceivedSightTime() const { return received_see.load(); }
     int ReceivedPrevSightTime() const { return received_prev_see.load(); }
     bool ClockStanding() const { return clock_standing.load(); }
-    long SensesReceived() const { return senses_received.load(); }
+    long SensesReceived() const { return ReceivedSense().count; }
     int CycleBeforeMessage() const { return cycle_before_msg; }
     // As the fold filed them, for the world model: the times of the last see
     // or fullstate and the one before.
@@ -190,6 +198,11 @@ private:
     };
     static bool Repeats(const Received& last, std::uint64_t hash, std::size_t length,
                         const timeval& arrival);
+    // The sense mark in one word: the count in the high half, the cycle in the
+    // low one.
+    static std::uint64_t Pack(int cycle, long count);
+    static SenseMark Unpack(std::uint64_t word);
+    void Publish(int cycle, long count) { sense_mark.store(Pack(cycle, count)); }
     // The last see, sense_body and hear; the control thread reads them too.
     mutable std::mutex received_mutex_;
     Received received_[3];
@@ -205,11 +218,10 @@ private:
     // The receive thread's own: written by it alone (the view mode also by a
     // view change of the control thread), read by the control thread before
     // its fold.
-    std::atomic<int> received_cycle{-1};
+    std::atomic<std::uint64_t> sense_mark{Pack(-1, 0)};
     std::atomic<int> received_see{-1};
     std::atomic<int> received_prev_see{-1};
     std::atomic<bool> clock_standing{false};
-    std::atomic<long> senses_received{0};
     std::atomic<VIEWWIDTH> believed_width{VW_Normal};
     std::atomic<VIEWQUALITY> believed_quality{VQ_High};
     // The count of sense_bodies when the last view change went out (or one
