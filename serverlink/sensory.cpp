@@ -1012,7 +1012,10 @@ void Sensory::Initialize()
 void Sensory::TimeShift()
 {
     VisualInfoProcess::TimeShift();
-    sense_index = 1 - sense_index;
+    // The records keep their places and take the times they now answer for:
+    // the sense_body of the repeated cycle goes into the older one's place.
+    for (SenseBodyInfo& r : sense_info)
+        --r.cycle;
     --dirconf_update_cycle;
     --current_cycle;
     --last_see_time;

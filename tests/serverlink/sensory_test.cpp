@@ -242,6 +242,51 @@ TEST(SenseBody, RepeatedTimeStopsTheClockAndShiftsOnce)
     EXPECT_EQ(s.LastSightTime(), 299);
 }
 
+// While the clock stands still, each repeated sense_body is a step of its own:
+// it is stored as the latest record, and the one before answers for the step
+// before (as the freeze check of the commands reads it), under a standing
+// clock and after it.
+TEST(SenseBody, UnderAStandingClockTheRecordBeforeIsTheStepBefore)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Sensory& s = Perceptron::sensory;
+    s.Initialize();
+    const struct {
+        int cycle;
+        float stamina;
+        int tackle_expires;
+    } steps[] = {{400, 4000, 3}, {400, 3500, 2}, {400, 3000, 1}, {401, 2500, 0}, {402, 2000, 0}};
+    const SenseBodyInfo* before = nullptr;
+    float before_stamina = 0;
+    int before_expires = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.stamina));
+        clock.AdvanceMs(100);
+        World::stopwatch.Setcachetime();
+        const std::string text =
+            "(sense_body " + std::to_string(step.cycle) + " (view_mode high normal) (stamina " +
+            std::to_string(static_cast<int>(step.stamina)) + " 1) (tackle (expires " +
+            std::to_string(step.tackle_expires) + ") (count 1)))";
+        s.Parse(text.c_str());
+        // The step now: the standing clock's repeated cycle, or the next one.
+        const int now = wm::situation.CurrentTime;
+        ASSERT_TRUE(s.SensedInfKnown(now));
+        EXPECT_FLOAT_EQ(s.GetSenseBodyInfo(now).stamina, step.stamina);
+        EXPECT_EQ(s.GetSenseBodyInfo(now).cycle, now);
+        if (before != nullptr) {
+            ASSERT_TRUE(s.SensedInfKnown(now - 1));
+            const SenseBodyInfo& r = s.GetSenseBodyInfo(now - 1);
+            EXPECT_FLOAT_EQ(r.stamina, before_stamina);
+            EXPECT_EQ(r.tackle_expires, before_expires);
+            EXPECT_EQ(r.cycle, now - 1);
+        }
+        before = &s.GetSenseBodyInfo(now);
+        before_stamina = step.stamina;
+        before_expires = step.tackle_expires;
+    }
+}
+
 // A datagram that the network delivered twice arrives within a few
 // milliseconds of the first; the server repeats a text only while its clock
 // stands still, once a step. The second copy is dropped: no new decision, no
