@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "decision/agent.h"
@@ -41,6 +42,19 @@ void ReadInt(const char*& p, const char* key, int& value)
 {
     if (const char* q = After(p, key)) {
         value = get_int(&q);
+        p = q;
+    }
+}
+
+// Reads a count behind key, advancing p; none when key is absent or the
+// count is below zero (none the server could have made).
+void ReadCount(const char*& p, const char* key, std::optional<int>& count)
+{
+    count.reset();
+    if (const char* q = After(p, key)) {
+        const int n = get_int(&q);
+        if (n >= 0)
+            count = n;
         p = q;
     }
 }
@@ -462,6 +476,9 @@ bool Sensory::Parse_Sense(int t, const char* rest)
     ReadInt(p, "(turn ", turn);
     ReadInt(p, "(say", say);
     ReadInt(p, "(turn_neck", turn_neck);
+    std::optional<int> catches, moves;
+    ReadCount(p, "(catch", catches);
+    ReadCount(p, "(move", moves);
     if (!AllFinite({stamina, effort, speed, speed_dir, head})) {
         my_error("sense_body of cycle %d holds a number out of range: message dropped", t);
         return false;
@@ -470,6 +487,8 @@ bool Sensory::Parse_Sense(int t, const char* rest)
                     turn_neck, t);
 
     SenseBodyInfo& r = sense_info[sense_index];
+    r.catch_count = catches;
+    r.move_count = moves;
     if (const char* arm = After(p, "(arm")) {
         p = arm;
         ReadInt(p, "(movable", r.arm_movable);

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "foundation/geometry.h"
 #include "serverlink/messagequeue.h"
@@ -44,6 +45,10 @@ struct SenseBodyInfo {
     int turn_count = 0;
     int say_count = 0;
     int turn_neck_count = 0;
+    // The catches and moves the server carried out (it does not count one it
+    // refused); none when the sense_body does not tell.
+    std::optional<int> catch_count;
+    std::optional<int> move_count;
     int arm_movable = 0;
     int arm_expires = 0;
     TVector<float> arm_target{0, 0};

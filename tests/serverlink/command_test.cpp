@@ -11,11 +11,13 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/clientparam.h"
 #include "foundation/clock.h"
 #include "foundation/stopwatch.h"
+#include "serverlink/client.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
@@ -715,6 +717,125 @@ TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
     EXPECT_TRUE(next_turn_goes_out(18000, false, false));
 }
 
+// The sense_body counts catches and moves too, but only those the server carried out:
+// it refuses a catch in its ban, outside the area or outside play on, a move outside
+// the modes that allow it, for reasons I cannot always tell. So a missing one came late
+// (and stands as this cycle's body command) only when it went out late enough to; an
+// earlier one was refused, is no lost one, and this cycle's body command goes out. A
+// sense_body without the counts judges none.
+TEST_F(Wire, AMissingCatchOrMoveCameLateOnlyWhenItWentOutLateEnough)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    const struct {
+        const char* what;
+        CMDType kind;
+        long sent_before_us;  // the next sense_body's arrival
+        bool counts;          // the sense_bodies tell the counts
+        bool late;
+    } cases[] = {
+        {"a catch in the last millisecond", CMD_catch, 1000, true, true},
+        {"a catch soon after the cycle's sense_body", CMD_catch, 18000, true, false},
+        {"a move in the last millisecond", CMD_move, 1000, true, true},
+        {"a move soon after the cycle's sense_body", CMD_move, 18000, true, false},
+        {"a catch the sense_body tells no count of", CMD_catch, 1000, false, false},
+    };
+    SenseBodyInfo r;
+    r.catch_count = r.move_count = 0;
+    int t = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r.catch_count = c.counts ? std::optional<int>(r.catch_count.value_or(0)) : std::nullopt;
+        r.move_count = c.counts ? std::optional<int>(r.move_count.value_or(0)) : std::nullopt;
+        ASSERT_TRUE(c.kind == CMD_catch ? a.seize(0) : a.move(-10, 0));
+        while (!Next().empty()) {
+        }
+        clock.AdvanceUs(c.sent_before_us);
+        sw.Setcachetime();
+        sw.IdentifyCachetime(0, ++t);
+        sc.Cycle(t).SenseBody(r);
+        Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        EXPECT_EQ(a.BodyTaken(), c.late);
+        EXPECT_EQ(a.turn(10), !c.late);
+        // The server carried out the late one in this cycle, or this cycle's turn.
+        if (c.late)
+            ++*(c.kind == CMD_catch ? r.catch_count : r.move_count);
+        else
+            ++r.turn_count;
+        clock.AdvanceMs(20);
+        sw.Setcachetime();
+        sw.IdentifyCachetime(0, ++t);
+        sc.Cycle(t).SenseBody(r);
+        EXPECT_EQ(Diagnostics([&] { a.ActionsInvalidation(); }), "");
+        a.PreProcess();
+        EXPECT_EQ(a.loss_seen, -1);
+        EXPECT_FALSE(a.BodyTaken());
+        clock.AdvanceMs(20);
+    }
+}
+
+// A goalie's catch reaches the server late, in the next cycle. Taken as late, it
+// stands as that cycle's body command: no turn goes out beside it, and the cycles
+// after go on. When it went out too early to be taken as late, the server still
+// carried it out and refused that cycle's turn as the second body command: the next
+// sense_body counts the catch, so the turn was refused, neither late nor lost, and the
+// next turn goes out; no loss is seen, so a missing command is taken as late again.
+TEST_F(Wire, ALateCatchARefusedTurnAndTheCyclesAfter)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Stopwatch& sw = World::stopwatch;
+    SenseBodyInfo r;
+    r.catch_count = r.move_count = 0;
+    int t = 100;
+    // The next cycle's sense_body arrives so long after, and is folded.
+    const auto next_cycle = [&](long after_us) {
+        while (!Next().empty()) {
+        }
+        clock.AdvanceUs(after_us);
+        sw.Setcachetime();
+        sw.IdentifyCachetime(0, ++t);
+        sc.Cycle(t).SenseBody(r);
+        const std::string diag = Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        return diag;
+    };
+    // Taken as late.
+    ASSERT_TRUE(a.seize(0));
+    EXPECT_NE(next_cycle(1000).find("Miss 1 catches"), std::string::npos);
+    // The server's ban after it runs from this cycle.
+    EXPECT_EQ(a.last_catch_time, t);
+    EXPECT_FALSE(a.turn(10));
+    EXPECT_TRUE(a.turn_neck(10));
+    ++r.turn_neck_count;
+    ++*r.catch_count;
+    EXPECT_EQ(next_cycle(20000), "");
+    EXPECT_TRUE(a.turn(20));
+    ++r.turn_count;
+    EXPECT_EQ(next_cycle(20000), "");
+    // Too early to be taken as late, and late all the same.
+    ASSERT_TRUE(a.seize(0));
+    next_cycle(6000);
+    const int refused_at = t;
+    EXPECT_TRUE(a.turn(30));
+    ++*r.catch_count;  // the catch in this cycle; the turn refused
+    const std::string missed =
+        "Mine (player 3, time " + std::to_string(refused_at + 1) + "): Miss 1 turns\n";
+    EXPECT_EQ(next_cycle(20000), missed);
+    EXPECT_EQ(a.TurnEffect(refused_at), 0.0f);
+    EXPECT_EQ(a.TurnEffect(t), 0.0f);
+    EXPECT_TRUE(a.turn(40));
+    ++r.turn_count;
+    EXPECT_EQ(next_cycle(20000), "");
+    EXPECT_EQ(a.loss_seen, -1);
+    // Where none is lost, a missing turn sent early came late.
+    EXPECT_TRUE(a.turn(50));
+    next_cycle(18000);
+    EXPECT_FALSE(a.turn(60));
+}
+
 // The server carries out one body command, one turn_neck and one say a cycle and
 // refuses the rest: the player sends no second one, and records nothing of it. A new
 // cycle, or a repeated cycle number of a standing clock, opens them again.
@@ -814,6 +935,7 @@ TEST_F(Wire, CountsAtTheEndsOfIntNeverOverflow)
         SenseBodyInfo r;
         r.turn_count = r.dash_count = r.kick_count = r.turn_neck_count = r.say_count =
             r.tackle_count = c.count;
+        r.catch_count = r.move_count = c.count;
         for (int cycle = 0; cycle < 2; ++cycle) {
             sc.Cycle(++t).SenseBody(r);
             Diagnostics([&] { a.ActionsInvalidation(); });

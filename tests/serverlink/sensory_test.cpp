@@ -149,6 +149,8 @@ TEST(SenseBody, EveryFieldLandsInTheRecord)
     EXPECT_EQ(r.turn_count, 9);
     EXPECT_EQ(r.say_count, 2);
     EXPECT_EQ(r.turn_neck_count, 6);
+    EXPECT_EQ(r.catch_count, 1);
+    EXPECT_EQ(r.move_count, 1);
     EXPECT_EQ(r.arm_movable, 2);
     EXPECT_EQ(r.arm_expires, 5);
     EXPECT_FLOAT_EQ(r.arm_target.x, 10.5f);
@@ -165,11 +167,18 @@ TEST(SenseBody, EveryFieldLandsInTheRecord)
 
     s.Parse("(sense_body 42 (view_mode high normal) (focus (target none) (count 0)))");
     EXPECT_EQ(s.GetSenseBodyInfo(42).focus_target, -1);
+    // Without the fields, no count of catches and moves (not none carried out);
+    // nor with a count no server makes.
+    EXPECT_FALSE(s.GetSenseBodyInfo(42).catch_count);
+    EXPECT_FALSE(s.GetSenseBodyInfo(42).move_count);
     s.Parse("(sense_body 43 (view_mode high narrow) (focus (target l 7) (count 0)))");
     EXPECT_EQ(s.GetSenseBodyInfo(43).focus_target, 7);
     // The record before the latest is still there.
     EXPECT_TRUE(s.SensedInfKnown(42));
     EXPECT_FALSE(s.SensedInfKnown(41));
+    s.Parse("(sense_body 44 (view_mode high normal) (catch -1) (move 0))");
+    EXPECT_FALSE(s.GetSenseBodyInfo(44).catch_count);
+    EXPECT_EQ(s.GetSenseBodyInfo(44).move_count, 0);
 }
 
 TEST(SenseBody, ViewModeLetters)
