@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
 #include "foundation/stopwatch.h"
+#include "serverlink/client.h"
 #include "serverlink/diagnostic.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
@@ -625,6 +626,13 @@ bool Actions::send_action()
     const Command& c = ring[CmdIndex(ring_index)];
     if (!c.valid(t)) {
         my_error("Is this command valid? CMD_type : %d", static_cast<int>(c.type));
+        return false;
+    }
+    // A decision the next cycle's sense_body overtook sends no body command: it
+    // would land in that cycle, before that cycle's own.
+    if (IsBody(c.type) && CycleOvertaken()) {
+        Log::rec.LogAction(2, "command %d held back: the next cycle began",
+                           static_cast<int>(c.type));
         return false;
     }
     if (SlotTaken(c.type)) {

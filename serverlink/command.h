@@ -97,7 +97,8 @@ public:
     bool Attentionto(int id);
     // Formats and sends the command in the ring's next slot, and says whether
     // it went out: one that is not valid now, of a kind that is never sent,
-    // or of a cycle slot the server already has filled (SlotTaken) stays
+    // of a cycle slot the server already has filled (SlotTaken), or a body
+    // command of a decision the next cycle overtook (CycleOvertaken) stays
     // unsent, and nothing of it is recorded.
     bool send_action();
 

@@ -873,6 +873,25 @@ TEST_F(Wire, OneBodyCommandOneTurnNeckAndOneSayACycle)
     EXPECT_EQ(Next(), ZCommand("(say z)"));
 }
 
+// A decision that the next cycle's sense_body overtook sends no body command, however it
+// sends it (the mediation, the direct catch and moves): the server would carry it out in
+// that cycle, before that cycle's own.
+TEST_F(Wire, AnOvertakenDecisionSendsNoBodyCommand)
+{
+    OpenControlCycle();
+    World::stopwatch.Setcachetime();
+    HandleMessage("(sense_body 101 (view_mode high normal))");
+    ASSERT_TRUE(CycleOvertaken());
+    EXPECT_TRUE(EveryBodyCommandHeldBack());
+    EXPECT_EQ(a.last_catch_time, -5);
+    EXPECT_EQ(a.sent[Actions::K_move], 0);
+    CloseControlCycles();
+    Perceptron::sensory.FileReceived();
+    EXPECT_EQ(Next(), "");
+    EXPECT_TRUE(a.move(1, 1));
+    EXPECT_EQ(Next(), ZCommand("(move 1.00 1.00)"));
+}
+
 // While a tackle freezes me the server neither carries out nor counts my body
 // commands: none goes out, the neck and the say do.
 TEST_F(Wire, WhileATackleFreezesMeNoBodyCommandGoesOut)
