@@ -770,6 +770,20 @@ void Actions::ActionsInvalidation()
         if (counted[k.kind] > sent[k.kind])
             filled[static_cast<int>(SlotOf(k.type))] = true;
     }
+    // The commands of a decision go out back to back: when every one of them
+    // sent since the last count, of two slots or three, is missing, they came
+    // late together; that each of them was lost is far less likely.
+    int pending = 0, missing = 0;
+    for (int slot = 1; slot < 4; ++slot) {
+        if (sent_order[slot] <= folded_order)
+            continue;
+        ++pending;
+        for (const KindText& k : kKinds) {
+            if (k.type == sent_type[slot] && counted[k.kind] >= 0 && counted[k.kind] < sent[k.kind])
+                ++missing;
+        }
+    }
+    const bool together = pending >= 2 && missing == pending;
     // A command taken as late that is still missing was lost, unless the server
     // may have refused it. The server counts every command it takes while the
     // clock runs (not so in the steps before the kick-off), so only then is a
@@ -800,12 +814,15 @@ void Actions::ActionsInvalidation()
         const bool last_of_slot = pending && sent_type[static_cast<int>(slot)] == k.type;
         // It reached the server in time, and the server did not carry it out.
         const bool in_time = last_of_slot && SentBeforeACountedOne(slot, counted);
-        const bool refusable = RefusedUnseen(k.kind) || filled[static_cast<int>(slot)];
+        const bool filled_slot = filled[static_cast<int>(slot)];
+        const bool refusable = RefusedUnseen(k.kind) || filled_slot;
         if (in_time && !refusable && running)
             loss_seen = T;
         const bool losing = loss_seen >= 0 && T - loss_seen <= kLossMemory;
+        // Whether the time it went out judges it.
+        const bool by_time = filled_slot || (!together && (losing || RefusedUnseen(k.kind)));
         if (missed == 1 && last_of_slot && !in_time && !(frozen && IsBody(k.type)) &&
-            (!(losing || refusable) || MayHaveComeLate(slot, T))) {
+            (!by_time || MayHaveComeLate(slot, T))) {
             late[k.kind] = true;
             late_cycle = T;
             if (k.kind == K_turn)

@@ -128,7 +128,9 @@ public:
     // was lost, or refused; a body command of a cycle in which a tackle froze
     // me was refused. Judged by when it went out (MayHaveComeLate, too early
     // to come late) are those that may have been refused or lost: where
-    // commands were lost in the last kLossMemory cycles, every one; a catch or
+    // commands were lost in the last kLossMemory cycles, every one but those
+    // of a decision whose commands of two slots or three are all missing,
+    // which came late together (that each was lost is far less likely); a catch or
     // a move, which the server refuses in its ban, outside the area or outside
     // the play modes that allow it, as I cannot always tell; and a command of
     // a slot that a late one I did not take for late filled in the last cycle

@@ -219,6 +219,20 @@ protected:
         auto d = server_.receive(50ms);
         return d ? d->bytes : std::string();
     }
+    // The datagrams sent so far are dropped; the sense_body of the cycle after t comes
+    // after_us later on the clock and is folded with the counts r. The count's report.
+    std::string FoldNextCycle(FakeClock& clock, int& t, const SenseBodyInfo& r, long after_us)
+    {
+        while (!Next().empty()) {
+        }
+        clock.AdvanceUs(after_us);
+        World::stopwatch.Setcachetime();
+        World::stopwatch.IdentifyCachetime(0, ++t);
+        sc.Cycle(t).SenseBody(r);
+        const std::string diag = Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        return diag;
+    }
     // Whether a dash, a turn, a kick, a catch, a move and a tackle are all held back.
     bool EveryBodyCommandHeldBack()
     {
@@ -518,7 +532,8 @@ TEST_F(Wire, OnlyALoneCommandOfAFreeBodyComesLate)
 // was lost tells, where commands are being lost, when it went out: less than the late
 // window before that sense_body arrived, or after it, it may have come late and stands as
 // this cycle's command of its slot, its effect taken here; earlier it was lost, and this
-// cycle's command goes out. Where none is lost, every one came late. The steps of a
+// cycle's command goes out. Where none is lost, every one came late; so did a whole
+// decision whose commands are all missing, however early it went out. The steps of a
 // standing clock are judged alike.
 TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
 {
@@ -531,17 +546,21 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         long sent_before_us;  // the next sense_body's arrival; below 0 after it
         bool standing;        // the clock stands still in the next step
         bool losing;          // a command was lost in the last cycles
+        bool whole;           // a turn, a turn_neck and a say went out, or the turn alone
         bool late;
     } cases[] = {
-        {"in the last millisecond of the cycle", 1000, false, true, true},
-        {"just inside the window", 3500, false, true, true},
-        {"after the next sense_body came: the decision overran", -2000, false, true, true},
-        {"just outside the window", 4500, false, true, false},
-        {"soon after the cycle's own sense_body", 18000, false, true, false},
-        {"soon after it, where none is lost", 18000, false, false, true},
-        {"in the last millisecond of a standing clock's step", 1000, true, true, true},
-        {"early in a standing clock's step", 18000, true, true, false},
-        {"early in a standing clock's step, where none is lost", 18000, true, false, true},
+        {"in the last millisecond of the cycle", 1000, false, true, false, true},
+        {"just inside the window", 3500, false, true, false, true},
+        {"after the next sense_body came: the decision overran", -2000, false, true, false, true},
+        {"just outside the window", 4500, false, true, false, false},
+        {"soon after the cycle's own sense_body", 18000, false, true, false, false},
+        {"soon after it, where none is lost", 18000, false, false, false, true},
+        {"soon after it, the whole decision missing", 18000, false, true, true, true},
+        {"in the last millisecond of a standing clock's step", 1000, true, true, false, true},
+        {"early in a standing clock's step", 18000, true, true, false, false},
+        {"early in a standing clock's step, where none is lost", 18000, true, false, false, true},
+        {"early in a standing clock's step, the whole decision missing", 18000, true, true, true,
+         true},
     };
     SenseBodyInfo r;
     int t = 100;
@@ -550,8 +569,10 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         const int next = c.standing ? t : t + 1;
         const auto send = [&] {
             ASSERT_TRUE(a.turn(30));
-            ASSERT_TRUE(a.turn_neck(20));
-            ASSERT_TRUE(a.say("x"));
+            if (c.whole) {
+                ASSERT_TRUE(a.turn_neck(20));
+                ASSERT_TRUE(a.say("x"));
+            }
             while (!Next().empty()) {
             }
         };
@@ -585,17 +606,18 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         Diagnostics([&] { a.ActionsInvalidation(); });
         a.PreProcess();
         EXPECT_FLOAT_EQ(a.TurnEffect(next), c.late ? turned : 0.0f);
-        EXPECT_FLOAT_EQ(a.TurnNeckEffect(next), c.late ? 20.0f : 0.0f);
+        EXPECT_FLOAT_EQ(a.TurnNeckEffect(next), c.late && c.whole ? 20.0f : 0.0f);
         EXPECT_EQ(a.turn(10), !c.late);
-        EXPECT_EQ(a.turn_neck(5), !c.late);
-        EXPECT_EQ(a.say("y"), !c.late);
-        if (c.late) {
-            EXPECT_EQ(Next(), "");
-        } else {
+        EXPECT_EQ(a.turn_neck(5), !(c.late && c.whole));
+        EXPECT_EQ(a.say("y"), !(c.late && c.whole));
+        if (!c.late) {
             EXPECT_EQ(Next(), ZCommand("(turn 10.00)"));
+        }
+        if (!(c.late && c.whole)) {
             EXPECT_EQ(Next(), ZCommand("(turn_neck 5.00)"));
             EXPECT_EQ(Next(), ZCommand("(say y)"));
         }
+        EXPECT_EQ(Next(), "");
         // The server carried out one of each in the next step, the late ones or the new:
         // a step later nothing is missing.
         ++r.turn_count;
@@ -663,24 +685,12 @@ TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
 {
     FakeClock clock;
     ScopedClock use(clock);
-    Stopwatch& sw = World::stopwatch;
     SenseBodyInfo r;
     int t = 100;
     // Cycle t sends a turn (and, when given, a turn_neck after it) so long before the
     // next sense_body; the server counts the turn_neck only, and the turn when told.
     // Whether cycle t + 1 sends its turn.
-    // The next cycle's sense_body arrives so long after the commands went out, and
-    // is filed.
-    const auto next_cycle = [&](long after_us) {
-        while (!Next().empty()) {
-        }
-        clock.AdvanceUs(after_us);
-        sw.Setcachetime();
-        sw.IdentifyCachetime(0, ++t);
-        sc.Cycle(t).SenseBody(r);
-        Diagnostics([&] { a.ActionsInvalidation(); });
-        a.PreProcess();
-    };
+    const auto next_cycle = [&](long after_us) { FoldNextCycle(clock, t, r, after_us); };
     const auto next_turn_goes_out = [&](long before_us, bool neck, bool turn_counted) {
         EXPECT_TRUE(a.turn(30));
         if (neck) {
@@ -727,7 +737,6 @@ TEST_F(Wire, AMissingCatchOrMoveCameLateOnlyWhenItWentOutLateEnough)
 {
     FakeClock clock;
     ScopedClock use(clock);
-    Stopwatch& sw = World::stopwatch;
     const struct {
         const char* what;
         CMDType kind;
@@ -749,14 +758,7 @@ TEST_F(Wire, AMissingCatchOrMoveCameLateOnlyWhenItWentOutLateEnough)
         r.catch_count = c.counts ? std::optional<int>(r.catch_count.value_or(0)) : std::nullopt;
         r.move_count = c.counts ? std::optional<int>(r.move_count.value_or(0)) : std::nullopt;
         ASSERT_TRUE(c.kind == CMD_catch ? a.seize(0) : a.move(-10, 0));
-        while (!Next().empty()) {
-        }
-        clock.AdvanceUs(c.sent_before_us);
-        sw.Setcachetime();
-        sw.IdentifyCachetime(0, ++t);
-        sc.Cycle(t).SenseBody(r);
-        Diagnostics([&] { a.ActionsInvalidation(); });
-        a.PreProcess();
+        FoldNextCycle(clock, t, r, c.sent_before_us);
         EXPECT_EQ(a.BodyTaken(), c.late);
         EXPECT_EQ(a.turn(10), !c.late);
         // The server carried out the late one in this cycle, or this cycle's turn.
@@ -764,12 +766,7 @@ TEST_F(Wire, AMissingCatchOrMoveCameLateOnlyWhenItWentOutLateEnough)
             ++*(c.kind == CMD_catch ? r.catch_count : r.move_count);
         else
             ++r.turn_count;
-        clock.AdvanceMs(20);
-        sw.Setcachetime();
-        sw.IdentifyCachetime(0, ++t);
-        sc.Cycle(t).SenseBody(r);
-        EXPECT_EQ(Diagnostics([&] { a.ActionsInvalidation(); }), "");
-        a.PreProcess();
+        EXPECT_EQ(FoldNextCycle(clock, t, r, 20000), "");
         EXPECT_EQ(a.loss_seen, -1);
         EXPECT_FALSE(a.BodyTaken());
         clock.AdvanceMs(20);
@@ -786,22 +783,10 @@ TEST_F(Wire, ALateCatchARefusedTurnAndTheCyclesAfter)
 {
     FakeClock clock;
     ScopedClock use(clock);
-    Stopwatch& sw = World::stopwatch;
     SenseBodyInfo r;
     r.catch_count = r.move_count = 0;
     int t = 100;
-    // The next cycle's sense_body arrives so long after, and is folded.
-    const auto next_cycle = [&](long after_us) {
-        while (!Next().empty()) {
-        }
-        clock.AdvanceUs(after_us);
-        sw.Setcachetime();
-        sw.IdentifyCachetime(0, ++t);
-        sc.Cycle(t).SenseBody(r);
-        const std::string diag = Diagnostics([&] { a.ActionsInvalidation(); });
-        a.PreProcess();
-        return diag;
-    };
+    const auto next_cycle = [&](long after_us) { return FoldNextCycle(clock, t, r, after_us); };
     // Taken as late.
     ASSERT_TRUE(a.seize(0));
     EXPECT_NE(next_cycle(1000).find("Miss 1 catches"), std::string::npos);
