@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 #include "decision/agent.h"
@@ -203,14 +202,8 @@ bool CycleOvertaken()
         return false;
     if (Perceptron::sensory.SensesReceived() > opened)
         return true;
-    // A starved receive thread has not read it yet; the network's second copy
-    // of the sense_body taken is no news.
-    const Socket* sock = Network::sock;
-    char waiting[StringBuffer::kSize];
-    if (sock == nullptr || sock->PeekNext(waiting, sizeof(waiting)) < 0)
-        return false;
-    return std::strncmp(waiting, "(sense_body ", 12) == 0 &&
-           !Perceptron::sensory.RepeatsLast(waiting);
+    // A starved receive thread has not read it yet.
+    return Perceptron::sensory.NextSenseBodyWaits();
 }
 
 void CloseControlCycles()

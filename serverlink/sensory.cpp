@@ -446,6 +446,15 @@ bool Sensory::RepeatsLast(const char* msg) const
     return Repeats(received_[slot], hash, length, now);
 }
 
+bool Sensory::NextSenseBodyWaits() const
+{
+    const Socket* sock = Network::sock;
+    char waiting[StringBuffer::kSize];
+    if (sock == nullptr || sock->PeekNext(waiting, sizeof(waiting)) < 0)
+        return false;
+    return std::strncmp(waiting, "(sense_body ", 12) == 0 && !RepeatsLast(waiting);
+}
+
 bool Sensory::Parse_Sense(int t, const char* rest)
 {
     const char* p = rest;
@@ -677,6 +686,12 @@ bool Sensory::SendViewChange(VIEWWIDTH width, VIEWQUALITY quality, int& next_sig
 {
     // The server carries out one view change a cycle: the first thread to
     // claim this cycle sends it.
+    // Once the next cycle's sense_body waits, a change would land in that
+    // cycle, whose own see may ask for another: its see decides.
+    if (NextSenseBodyWaits()) {
+        Log::recmsg.LogAction(16, "the next cycle began: no view change");
+        return false;
+    }
     const SenseMark mark = ReceivedSense();
     const long cycle = mark.count;
     long last = view_changed_at;

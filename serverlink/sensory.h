@@ -108,6 +108,10 @@ public:
     // Whether msg, arriving now, would be dropped as the network's duplicate
     // of the last message of its kind (for a datagram still in the socket).
     bool RepeatsLast(const char* msg) const;
+    // Whether the next datagram waiting in the socket is a sense_body other
+    // than the network's copy of the last: the server has begun a cycle the
+    // receive thread has not taken yet.
+    bool NextSenseBodyWaits() const;
 
     void SetDesireView(VIEWWIDTH width, VIEWQUALITY quality);
     VIEWWIDTH DesiredWidth() const { return desired_width.load(); }
@@ -119,7 +123,8 @@ public:
     // times when the sense_body comes).
     void TimeShift();
     // A view change asked for by the control thread: sent unless one went out
-    // in this cycle already (the server refuses a second).
+    // in this cycle already (the server refuses a second), or the next
+    // cycle's sense_body waits (it would land in that cycle).
     void change_view(VIEWWIDTH width, VIEWQUALITY quality);
     // On the receive thread, when a see comes: sends the view change the
     // decision wants, at most one a cycle; what it did goes with the see into
@@ -191,8 +196,9 @@ private:
     bool IsDuplicate(MessageKind kind, const char* msg);
     // The fold's half of one message.
     void File(const QueuedMessage& m);
-    // Sends a view change unless one went out in this cycle; the cycle the
-    // next see is expected in then goes to next_sight (when the clock runs).
+    // Sends a view change unless one went out in this cycle or the next
+    // cycle's sense_body waits in the socket; the cycle the next see is
+    // expected in then goes to next_sight (when the clock runs).
     bool SendViewChange(VIEWWIDTH width, VIEWQUALITY quality, int& next_sight);
 
     struct Received {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
@@ -512,6 +513,34 @@ TEST_F(ViewChange, AtMostOneACycleAndTheOneTakenIsBelieved)
     ASSERT_TRUE(second);
     EXPECT_EQ(second->bytes, ZSensory("(change_view normal high)"));
     EXPECT_EQ(s_.MySightInterval(), 150);
+}
+
+// A receive thread that fell behind takes a see while the next cycle's sense_body waits
+// in the socket: the server has begun that cycle, a view change now would land in it and
+// its own see may ask for another. None goes out; the next cycle's see asks.
+TEST_F(ViewChange, NoneOnceTheNextCyclesSenseBodyWaits)
+{
+    // The fake server learns the player's port from a change.
+    ASSERT_EQ(SeeAfter(VW_Wide, VQ_High, "normal", 10), ZSensory("(change_view wide high)"));
+    s_.SetDesireView(VW_Normal, VQ_High);
+    Arrive(SenseBody(3002, "wide"));
+    server_.send(SenseBody(3003, "wide"));
+    // Bounded: the datagram is on its way through loopback.
+    for (int i = 0; i < 1000 && !s_.NextSenseBodyWaits(); ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(s_.NextSenseBodyWaits());
+    clock_.AdvanceMs(10);
+    Arrive(See(3002));
+    EXPECT_FALSE(server_.receive(200ms));
+    ASSERT_EQ(Network::receive_message(StringBuffer::recvbuf, Network::sock), 1);
+    clock_.AdvanceMs(90);
+    Arrive(StringBuffer::recvbuf);
+    EXPECT_FALSE(s_.NextSenseBodyWaits());
+    clock_.AdvanceMs(10);
+    Arrive(See(3003));
+    auto second = server_.receive(10s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->bytes, ZSensory("(change_view normal high)"));
 }
 
 // A view change sent late in a cycle reaches the server in the next one, after
