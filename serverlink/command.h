@@ -127,17 +127,17 @@ public:
     // sent after it was counted (SentBeforeACountedOne) it came in time and
     // was lost, or refused; a body command of a cycle in which a tackle froze
     // me was refused. Judged by when it went out (MayHaveComeLate, too early
-    // to come late) are those that may have been refused or lost: where
-    // commands were lost in the last kLossMemory cycles, every one but those
-    // of a decision whose commands of two slots or three are all missing,
-    // which came late together (that each was lost is far less likely); a catch or
-    // a move, which the server refuses in its ban, outside the area or outside
-    // the play modes that allow it, as I cannot always tell; and a command of
-    // a slot that a late one I did not take for late filled in the last cycle
-    // (more of its kinds counted than I sent in time), which the server
-    // refused as the second of that cycle unless it came late itself. A
-    // refused one is not taken for lost. The same holds while the clock stands
-    // still, each of its steps a cycle.
+    // to come late) are those that may have been refused or lost, unless all
+    // the commands of their decision, of two slots or three, are missing,
+    // which came late together (that each was lost or refused is far less
+    // likely): where commands were lost in the last kLossMemory cycles, every
+    // one; a catch or a move, which the server refuses in its ban, outside
+    // the area or outside the play modes that allow it, as I cannot always
+    // tell. And always a command of a slot that a late one I did not take for
+    // late filled in the last cycle (more of its kinds counted than I sent in
+    // time), which the server refused as the second of that cycle unless it
+    // came late itself. A refused one is not taken for lost. The same holds
+    // while the clock stands still, each of its steps a cycle.
     void ActionsInvalidation();
     // Whether a command of another slot, sent since the last count after the
     // slot's last command, was counted: then that one reached the server in
