@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 #include "decision/agent.h"
@@ -191,11 +190,13 @@ void HandleMessage(const char* msg)
     }
 }
 
-long OpenControlCycle()
+long OpenControlCycle(int* cycle)
 {
-    const long opened = Perceptron::sensory.SensesReceived();
-    cycle_opened_at = opened;
-    return opened;
+    const Sensory::SenseMark opened = Perceptron::sensory.ReceivedSense();
+    cycle_opened_at = opened.count;
+    if (cycle != nullptr)
+        *cycle = opened.cycle;
+    return opened.count;
 }
 
 bool CycleOvertaken()
@@ -205,14 +206,8 @@ bool CycleOvertaken()
         return false;
     if (Perceptron::sensory.SensesReceived() > opened)
         return true;
-    // A starved receive thread has not read it yet; the network's second copy
-    // of the sense_body taken is no news.
-    const Socket* sock = Network::sock;
-    char waiting[StringBuffer::kSize];
-    if (sock == nullptr || sock->PeekNext(waiting, sizeof(waiting)) < 0)
-        return false;
-    return std::strncmp(waiting, "(sense_body ", 12) == 0 &&
-           !Perceptron::sensory.RepeatsLast(waiting);
+    // A starved receive thread has not read it yet.
+    return Perceptron::sensory.NextSenseBodyWaits();
 }
 
 void CloseControlCycles()
@@ -316,8 +311,8 @@ void* CtrlProc(void*)
         // during the waits or the decision of this cycle, raises it again and
         // opens the next pass, so that its cycle is decided too.
         ResetEvent(newsenseinfo_event);
-        const long opened = OpenControlCycle();
-        const int t = sensory.CurrentCycle();
+        int t = 0;
+        const long opened = OpenControlCycle(&t);
         // Raised by a sense_body that the last pass already took.
         if (opened == decided)
             continue;

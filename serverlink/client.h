@@ -42,8 +42,9 @@ int EndProcess(int status);
 void HandleMessage(const char* msg);
 
 // The control thread opens a cycle once it has woken for its sense_body:
-// the count of sense_bodies taken by then, up to which its fold files.
-long OpenControlCycle();
+// the count of sense_bodies taken by then, up to which its fold files, and
+// into cycle, when given, the time of the last of them, read with the count.
+long OpenControlCycle(int* cycle = nullptr);
 // Whether a further sense_body came in after the control thread opened its
 // cycle (taken by the receive thread, or waiting first in the socket): the
 // server has moved on, and a body command sent now would land in the next

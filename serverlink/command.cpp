@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
 #include "foundation/stopwatch.h"
+#include "serverlink/client.h"
 #include "serverlink/diagnostic.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
@@ -40,7 +41,17 @@ constexpr KindText kKinds[Actions::K_kinds] = {
     {Actions::K_neck, CMD_turn_neck, "turn_necks", "turn_necks", true},
     {Actions::K_say, CMD_say, "says", "says", false},
     {Actions::K_tackle, CMD_tackle, "tackles", "tackles", false},
+    {Actions::K_catch, CMD_catch, "catches", "catches", true},
+    {Actions::K_move, CMD_move, "moves", "moves", true},
 };
+
+// Whether the server refuses commands of the kind for reasons I cannot always
+// tell: a catch in its ban (as the server counts it), outside the area (as it
+// sees me) or outside play on, a move outside the play modes that allow it.
+bool RefusedUnseen(Actions::Kind kind)
+{
+    return kind == Actions::K_catch || kind == Actions::K_move;
+}
 
 // The power a body command draws from the stamina; a backward one counts
 // the negative-power factor.
@@ -527,11 +538,13 @@ bool Actions::Format(const Command& c, int t)
         return true;
     case CMD_catch:
         std::snprintf(buf, size, "(catch %.2f)", c.second);
+        CountUp(sent[K_catch]);
         RecordCatch();
         log.LogAction(2, "catch %.2f", c.second);
         return true;
     case CMD_move:
         std::snprintf(buf, size, "(move %.2f %.2f)", c.first, c.second);
+        CountUp(sent[K_move]);
         log.LogAction(2, "move");
         return true;
     case CMD_attentionto: {
@@ -615,6 +628,13 @@ bool Actions::send_action()
         my_error("Is this command valid? CMD_type : %d", static_cast<int>(c.type));
         return false;
     }
+    // A decision the next cycle's sense_body overtook sends no body command: it
+    // would land in that cycle, before that cycle's own.
+    if (IsBody(c.type) && CycleOvertaken()) {
+        Log::rec.LogAction(2, "command %d held back: the next cycle began",
+                           static_cast<int>(c.type));
+        return false;
+    }
     if (SlotTaken(c.type)) {
         const char* why = TakenByALateCommand(c.type)
                               ? "the late command of the last cycle stands for it"
@@ -665,7 +685,7 @@ bool Actions::SentBeforeACountedOne(CycleSlot slot, const int* counted) const
     for (const KindText& k : kKinds) {
         const int other = static_cast<int>(SlotOf(k.type));
         if (other != static_cast<int>(slot) && sent_order[other] > folded_order &&
-            sent_type[other] == k.type && counted[k.kind] >= sent[k.kind] &&
+            sent_type[other] == k.type && counted[k.kind] >= 0 && counted[k.kind] >= sent[k.kind] &&
             sent_order[other] > sent_order[static_cast<int>(slot)])
             return true;
     }
@@ -738,17 +758,44 @@ void Actions::ActionsInvalidation()
     // carried out, so that the sent and counted numbers stay comparable.
     for (int& n : counted)
         n = std::max(n, 0);
-    // A command taken as late that is still missing was lost. The server counts
-    // every command it takes while the clock runs (not so in the steps before
-    // the kick-off), so only then is a missing one taken for a lost one.
+    // A sense_body that tells no count of catches or moves judges none of them.
+    constexpr int kNoCount = -1;
+    counted[K_catch] = r.catch_count.value_or(kNoCount);
+    counted[K_move] = r.move_count.value_or(kNoCount);
+    // More of a kind counted than sent in time and taken as late: the server
+    // carried out in the last cycle a late one I did not take for late, which
+    // filled that cycle's slot of its kind.
+    bool filled[4] = {};
+    for (const KindText& k : kKinds) {
+        if (counted[k.kind] > sent[k.kind])
+            filled[static_cast<int>(SlotOf(k.type))] = true;
+    }
+    // The commands of a decision go out back to back: when every one of them
+    // sent since the last count, of two slots or three, is missing, they came
+    // late together; that each of them was lost is far less likely.
+    int pending = 0, missing = 0;
+    for (int slot = 1; slot < 4; ++slot) {
+        if (sent_order[slot] <= folded_order)
+            continue;
+        ++pending;
+        for (const KindText& k : kKinds) {
+            if (k.type == sent_type[slot] && counted[k.kind] >= 0 && counted[k.kind] < sent[k.kind])
+                ++missing;
+        }
+    }
+    const bool together = pending >= 2 && missing == pending;
+    // A command taken as late that is still missing was lost, unless the server
+    // may have refused it. The server counts every command it takes while the
+    // clock runs (not so in the steps before the kick-off), so only then is a
+    // missing one taken for a lost one.
     const bool running = !wm::situation.ClockStopped;
     for (const KindText& k : kKinds) {
-        if (running && were_late[k.kind] && counted[k.kind] < sent[k.kind] &&
-            !SentAfterTheSenseBody(SlotOf(k.type), T))
+        if (running && were_late[k.kind] && !RefusedUnseen(k.kind) && counted[k.kind] >= 0 &&
+            counted[k.kind] < sent[k.kind] && !SentAfterTheSenseBody(SlotOf(k.type), T))
             loss_seen = T;
     }
     for (const KindText& k : kKinds) {
-        if (counted[k.kind] >= sent[k.kind])
+        if (counted[k.kind] < 0 || counted[k.kind] >= sent[k.kind])
             continue;
         const int missed = sent[k.kind] - counted[k.kind];
         if (!k.while_running || !wm::situation.ClockStopped) {
@@ -758,19 +805,24 @@ void Actions::ActionsInvalidation()
         carried_out[k.kind] = false;
         // The slot's command sent since the last count, of the last cycle or of
         // a decision that overran it, reached the server after the cycle's end,
-        // unless it was lost or was a body command refused by the freeze.
+        // unless it was lost or refused.
         const CycleSlot slot = SlotOf(k.type);
         // A late one that went out after this sense_body too came when the server
         // was cycles ahead of me: it is still on its way, and stands again.
         const bool pending = sent_order[static_cast<int>(slot)] > folded_order ||
                              (were_late[k.kind] && SentAfterTheSenseBody(slot, T));
         const bool last_of_slot = pending && sent_type[static_cast<int>(slot)] == k.type;
-        const bool lost = last_of_slot && SentBeforeACountedOne(slot, counted);
-        if (lost && running)
+        // It reached the server in time, and the server did not carry it out.
+        const bool in_time = last_of_slot && SentBeforeACountedOne(slot, counted);
+        const bool filled_slot = filled[static_cast<int>(slot)];
+        const bool refusable = RefusedUnseen(k.kind) || filled_slot;
+        if (in_time && !refusable && running)
             loss_seen = T;
         const bool losing = loss_seen >= 0 && T - loss_seen <= kLossMemory;
-        if (missed == 1 && last_of_slot && !lost && !(frozen && IsBody(k.type)) &&
-            (!losing || MayHaveComeLate(slot, T))) {
+        // Whether the time it went out judges it.
+        const bool by_time = filled_slot || (!together && (losing || RefusedUnseen(k.kind)));
+        if (missed == 1 && last_of_slot && !in_time && !(frozen && IsBody(k.type)) &&
+            (!by_time || MayHaveComeLate(slot, T))) {
             late[k.kind] = true;
             late_cycle = T;
             if (k.kind == K_turn)
@@ -781,7 +833,12 @@ void Actions::ActionsInvalidation()
                 late_effects.power = UsedPower(last);
             if (k.kind == K_neck)
                 late_effects.neck = TurnNeckEffect(last);
+            // The server's catch ban runs from the cycle it takes the catch in.
+            if (k.kind == K_catch)
+                last_catch_time = T;
             Log::rec.LogAction(8, "the %s of the last cycle comes late", k.logged);
+        } else if (refusable && last_of_slot) {
+            Log::rec.LogAction(8, "the %s of the last cycle was refused", k.logged);
         }
         switch (k.kind) {
         case K_turn:
@@ -804,7 +861,7 @@ void Actions::ActionsInvalidation()
     }
     // A late command is counted at the end of this cycle.
     for (int k = 0; k < K_kinds; ++k) {
-        sent[k] = counted[k];
+        sent[k] = std::max(counted[k], 0);
         if (late[k])
             CountUp(sent[k]);
     }

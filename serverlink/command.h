@@ -97,7 +97,8 @@ public:
     bool Attentionto(int id);
     // Formats and sends the command in the ring's next slot, and says whether
     // it went out: one that is not valid now, of a kind that is never sent,
-    // or of a cycle slot the server already has filled (SlotTaken) stays
+    // of a cycle slot the server already has filled (SlotTaken), or a body
+    // command of a decision the next cycle overtook (CycleOvertaken) stays
     // unsent, and nothing of it is recorded.
     bool send_action();
 
@@ -121,17 +122,26 @@ public:
     // command of a slot sent since the last count (of the last cycle, or of a
     // decision that overran it), the only one of its kind the server has not
     // counted, reached the server late: it carries it out in this cycle, so it
-    // stands as this cycle's command of its slot, its effect recorded here. It
-    // was lost instead when one sent after it was counted
-    // (SentBeforeACountedOne), and, where commands were lost in
-    // the last kLossMemory cycles, when it went out too early to come late
-    // (MayHaveComeLate). A body command of a cycle in which a tackle froze me
-    // was refused, not late. The same holds while the clock stands still, each
-    // of its steps a cycle.
+    // stands as this cycle's command of its slot, its effect recorded here.
+    // Not so when the server cannot have carried it out, nor will: when one
+    // sent after it was counted (SentBeforeACountedOne) it came in time and
+    // was lost, or refused; a body command of a cycle in which a tackle froze
+    // me was refused. Judged by when it went out (MayHaveComeLate, too early
+    // to come late) are those that may have been refused or lost, unless all
+    // the commands of their decision, of two slots or three, are missing,
+    // which came late together (that each was lost or refused is far less
+    // likely): where commands were lost in the last kLossMemory cycles, every
+    // one; a catch or a move, which the server refuses in its ban, outside
+    // the area or outside the play modes that allow it, as I cannot always
+    // tell. And always a command of a slot that a late one I did not take for
+    // late filled in the last cycle (more of its kinds counted than I sent in
+    // time), which the server refused as the second of that cycle unless it
+    // came late itself. A refused one is not taken for lost. The same holds
+    // while the clock stands still, each of its steps a cycle.
     void ActionsInvalidation();
     // Whether a command of another slot, sent since the last count after the
-    // slot's last command, was counted: then that one would have reached the
-    // server in time too, had it not been lost.
+    // slot's last command, was counted: then that one reached the server in
+    // time too, and was lost or refused. A count below zero is none known.
     bool SentBeforeACountedOne(CycleSlot slot, const int* counted) const;
     // Whether the last command of the slot went out less than the late window
     // (kLateWindowMs) before the sense_body of cycle t arrived, or
@@ -159,7 +169,8 @@ public:
     // Whether one of the last five commands is of that kind, made at t.
     bool Commanded(CMDType type, int t) const;
     // Whether the command of that kind sent in the last cycle was carried
-    // out (dash, turn, kick, say, turn_neck, tackle; false for the others).
+    // out (dash, turn, kick, say, turn_neck, tackle, catch, move; false for
+    // the others).
     bool Valid(CMDType type) const;
     static int CmdIndex(int i) { return ((i % kRing) + kRing) % kRing; }
     const Command& Slot(int i) const { return ring[CmdIndex(i)]; }
@@ -221,11 +232,13 @@ public:
     TimedDataArray<float, kEffectCycles> turn_effect;
     TimedDataArray<float, kEffectCycles> neck_effect;
     Command ring[kRing];
-    // By kind, in this order: turn, dash, kick, turn_neck, say, tackle.
-    enum Kind { K_turn, K_dash, K_kick, K_neck, K_say, K_tackle, K_kinds };
+    // By kind, in this order: turn, dash, kick, turn_neck, say, tackle, catch,
+    // move.
+    enum Kind { K_turn, K_dash, K_kick, K_neck, K_say, K_tackle, K_catch, K_move, K_kinds };
     // Whether the kind's command of the last cycle was carried out.
     bool carried_out[K_kinds] = {};
-    // The server's counters as they will be after the commands sent.
+    // The server's counters as they will be after the commands sent (of a
+    // catch or move, those sent since a sense_body that told no count).
     int sent[K_kinds] = {};
     int ring_index = 0;
     int last_catch_time = -5;

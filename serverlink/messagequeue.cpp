@@ -2,6 +2,8 @@
 
 #include <string.h>  // strnlen
 
+#include <utility>
+
 #include "serverlink/netif.h"
 
 namespace {
@@ -17,17 +19,35 @@ MessageQueue::MessageQueue()
         slot.text.reserve(StringBuffer::kSize);
 }
 
-bool MessageQueue::Push(const char* text, const ViewOutcome& view, bool opens_cycle)
+bool MessageQueue::Push(const char* text, const ViewOutcome& view, bool opens_cycle,
+                        QueuedMessage& dropped)
 {
     const Lock lock(mutex_);
-    if (size_ == kCapacity)
-        return false;
+    const bool full = size_ == kCapacity;
+    if (full) {
+        // The oldest that is not a sense_body, else the oldest.
+        std::size_t victim = 0;
+        while (victim < size_ && slots_[(head_ + victim) % kCapacity].opens_cycle)
+            ++victim;
+        if (victim == size_)
+            victim = 0;
+        QueuedMessage& out = slots_[(head_ + victim) % kCapacity];
+        std::swap(dropped, out);
+        if (dropped.opens_cycle)
+            ++dropped_senses_;
+        // The older ones move up one place into the gap, keeping their order
+        // (their buffers are swapped, not copied).
+        for (std::size_t i = victim; i > 0; --i)
+            std::swap(slots_[(head_ + i) % kCapacity], slots_[(head_ + i - 1) % kCapacity]);
+        head_ = (head_ + 1) % kCapacity;
+        --size_;
+    }
     QueuedMessage& slot = slots_[(head_ + size_) % kCapacity];
     slot.text.assign(text, strnlen(text, StringBuffer::kSize - 1));
     slot.view = view;
     slot.opens_cycle = opens_cycle;
     ++size_;
-    return true;
+    return !full;
 }
 
 bool MessageQueue::Pop(QueuedMessage& out)
@@ -62,9 +82,17 @@ std::size_t MessageQueue::Size() const
     return size_;
 }
 
+long MessageQueue::DroppedSenses(bool& front_opens_cycle) const
+{
+    const Lock lock(mutex_);
+    front_opens_cycle = size_ > 0 && slots_[head_].opens_cycle;
+    return dropped_senses_;
+}
+
 void MessageQueue::Clear()
 {
     const Lock lock(mutex_);
     head_ = 0;
     size_ = 0;
+    dropped_senses_ = 0;
 }

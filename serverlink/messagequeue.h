@@ -35,9 +35,11 @@ public:
 
     MessageQueue();
 
-    // Copies the message in; false, with nothing changed, when the queue is full.
-    // Texts longer than a datagram are cut to one.
-    bool Push(const char* text, const ViewOutcome& view, bool opens_cycle);
+    // Copies the message in; texts longer than a datagram are cut to one. A
+    // full queue first drops its oldest message that is not a sense_body, or
+    // its oldest sense_body when nothing else waits: then false, and the
+    // message dropped goes into dropped.
+    bool Push(const char* text, const ViewOutcome& view, bool opens_cycle, QueuedMessage& dropped);
     // The oldest message into out (its text copied into out's buffer); false
     // when none waits.
     bool Pop(QueuedMessage& out);
@@ -45,6 +47,9 @@ public:
     bool FrontOpensCycle() const;
     bool Full() const;
     std::size_t Size() const;
+    // The sense_bodies dropped so far (each of them first in the queue then),
+    // and whether the oldest message waiting is a sense_body, read together.
+    long DroppedSenses(bool& front_opens_cycle) const;
     void Clear();
 
 private:
@@ -52,4 +57,5 @@ private:
     std::array<QueuedMessage, kCapacity> slots_;
     std::size_t head_ = 0;
     std::size_t size_ = 0;
+    long dropped_senses_ = 0;
 };

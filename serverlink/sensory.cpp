@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "decision/agent.h"
@@ -41,6 +42,19 @@ void ReadInt(const char*& p, const char* key, int& value)
 {
     if (const char* q = After(p, key)) {
         value = get_int(&q);
+        p = q;
+    }
+}
+
+// Reads a count behind key, advancing p; none when key is absent or the
+// count is below zero (none the server could have made).
+void ReadCount(const char*& p, const char* key, std::optional<int>& count)
+{
+    count.reset();
+    if (const char* q = After(p, key)) {
+        const int n = get_int(&q);
+        if (n >= 0)
+            count = n;
         p = q;
     }
 }
@@ -177,7 +191,8 @@ bool Sensory::Receive(const char* msg)
     teammate_say = false;
     if (msg == nullptr)
         return false;
-    cycle_before_msg = received_cycle;
+    const SenseMark mark = ReceivedSense();
+    cycle_before_msg = mark.cycle;
     const MessageKind kind = Classify(msg);
     const char* p = msg;
     // The messages of a cycle carry it first; one that is not a cycle of the
@@ -196,22 +211,15 @@ bool Sensory::Receive(const char* msg)
         last_kind = kind;
         return true;
     }
-    // Only this thread fills the queue: room now is room at the push.
-    if (queue_.Full()) {
-        my_error("%d message queue full: dropped %.20s", t, msg);
-        return false;
-    }
     Stopwatch& sw = World::stopwatch;
     ViewOutcome view;
     switch (kind) {
     case MK_See:
-        sw.IdentifyCachetime(4, received_cycle);
+        sw.IdentifyCachetime(4, mark.cycle);
         view = Make_ViewModeDecision();
-        received_prev_see = received_see.load();
-        received_see = t;
         break;
     case MK_SenseBody: {
-        const bool standing = received_cycle == t;
+        const bool standing = mark.cycle == t;
         clock_standing = standing;
         if (standing) {
             // Every time of the receive thread answers for the cycle before.
@@ -220,7 +228,6 @@ bool Sensory::Receive(const char* msg)
             --received_prev_see;
             --cycle_before_msg;
         }
-        received_cycle = t;
         sw.IdentifyCachetime(0, t);
         VIEWWIDTH width = believed_width;
         VIEWQUALITY quality = believed_quality;
@@ -228,9 +235,9 @@ bool Sensory::Receive(const char* msg)
         // A view change of the cycle this sense_body closes that it does not
         // show yet may still reach the server in the new cycle, which would
         // refuse a second one: none goes out in the new cycle.
-        const long closing = senses_received;
-        if (view_changed_at == closing && (width != believed_width || quality != believed_quality))
-            view_changed_at = closing + 1;
+        if (view_changed_at == mark.count &&
+            (width != believed_width || quality != believed_quality))
+            view_changed_at = mark.count + 1;
         believed_width = width;
         believed_quality = quality;
         break;
@@ -238,21 +245,43 @@ bool Sensory::Receive(const char* msg)
     case MK_Hear:
         teammate_say = IsTeammateSay(p);
         if (teammate_say)
-            sw.IdentifyCachetime(9, received_cycle);
+            sw.IdentifyCachetime(9, mark.cycle);
         break;
     case MK_Fullstate:
-        received_prev_see = received_see.load();
-        received_see = t;
-        sw.IdentifyCachetime(6, received_cycle);
+        sw.IdentifyCachetime(6, mark.cycle);
         break;
     default:
         break;
     }
-    queue_.Push(msg, view, kind == MK_SenseBody);
+    // A full queue makes room by dropping its oldest message that is not a
+    // sense_body: the sense_bodies open the folds that empty it.
+    QueuedMessage dropped;
+    if (!queue_.Push(msg, view, kind == MK_SenseBody, dropped))
+        my_error("%d message queue full: dropped %.20s", t, dropped.text.c_str());
+    // What the control thread reads to open its cycle or to end its see wait
+    // is published only now that the text waits for its fold.
     if (kind == MK_SenseBody)
-        ++senses_received;
+        Publish(t, mark.count + 1);
+    if (kind == MK_See || kind == MK_Fullstate) {
+        received_prev_see = received_see.load();
+        received_see = t;
+    }
     last_kind = kind;
     return true;
+}
+
+std::uint64_t Sensory::Pack(int cycle, long count)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(count)) << 32) |
+           static_cast<std::uint32_t>(cycle);
+}
+
+Sensory::SenseMark Sensory::Unpack(std::uint64_t word)
+{
+    SenseMark m;
+    m.cycle = static_cast<int>(static_cast<std::uint32_t>(word & 0xffffffffu));
+    m.count = static_cast<long>(word >> 32);
+    return m;
 }
 
 void Sensory::Parse(const char* msg)
@@ -264,9 +293,11 @@ void Sensory::Parse(const char* msg)
 void Sensory::FileReceived(long through_sense)
 {
     for (;;) {
-        // A later cycle's sense_body waits for its own fold.
-        if (through_sense != kEveryMessage && filed_senses_ >= through_sense &&
-            queue_.FrontOpensCycle())
+        // A later cycle's sense_body waits for its own fold. One the full queue
+        // dropped was passed by the folds as if filed.
+        bool sense_first = false;
+        const long passed = filed_senses_ + queue_.DroppedSenses(sense_first);
+        if (through_sense != kEveryMessage && passed >= through_sense && sense_first)
             return;
         if (!queue_.Pop(filing_))
             return;
@@ -415,6 +446,15 @@ bool Sensory::RepeatsLast(const char* msg) const
     return Repeats(received_[slot], hash, length, now);
 }
 
+bool Sensory::NextSenseBodyWaits() const
+{
+    const Socket* sock = Network::sock;
+    char waiting[StringBuffer::kSize];
+    if (sock == nullptr || sock->PeekNext(waiting, sizeof(waiting)) < 0)
+        return false;
+    return std::strncmp(waiting, "(sense_body ", 12) == 0 && !RepeatsLast(waiting);
+}
+
 bool Sensory::Parse_Sense(int t, const char* rest)
 {
     const char* p = rest;
@@ -445,6 +485,9 @@ bool Sensory::Parse_Sense(int t, const char* rest)
     ReadInt(p, "(turn ", turn);
     ReadInt(p, "(say", say);
     ReadInt(p, "(turn_neck", turn_neck);
+    std::optional<int> catches, moves;
+    ReadCount(p, "(catch", catches);
+    ReadCount(p, "(move", moves);
     if (!AllFinite({stamina, effort, speed, speed_dir, head})) {
         my_error("sense_body of cycle %d holds a number out of range: message dropped", t);
         return false;
@@ -453,6 +496,8 @@ bool Sensory::Parse_Sense(int t, const char* rest)
                     turn_neck, t);
 
     SenseBodyInfo& r = sense_info[sense_index];
+    r.catch_count = catches;
+    r.move_count = moves;
     if (const char* arm = After(p, "(arm")) {
         p = arm;
         ReadInt(p, "(movable", r.arm_movable);
@@ -603,7 +648,7 @@ void Sensory::SetMyNumber(int number)
 
 ViewOutcome Sensory::Make_ViewModeDecision()
 {
-    const int t = received_cycle;
+    const int t = CurrentCycle();
     const float elapsed = World::stopwatch.MsBetween(0, t, 4, t);
     // One reading of the wish, which the control thread may change meanwhile.
     const VIEWWIDTH wanted_width = desired_width.load();
@@ -641,7 +686,14 @@ bool Sensory::SendViewChange(VIEWWIDTH width, VIEWQUALITY quality, int& next_sig
 {
     // The server carries out one view change a cycle: the first thread to
     // claim this cycle sends it.
-    const long cycle = senses_received;
+    // Once the next cycle's sense_body waits, a change would land in that
+    // cycle, whose own see may ask for another: its see decides.
+    if (NextSenseBodyWaits()) {
+        Log::recmsg.LogAction(16, "the next cycle began: no view change");
+        return false;
+    }
+    const SenseMark mark = ReceivedSense();
+    const long cycle = mark.count;
     long last = view_changed_at;
     if (last == cycle || !view_changed_at.compare_exchange_strong(last, cycle)) {
         Log::recmsg.LogAction(16, "a view change went out in this cycle already");
@@ -663,7 +715,7 @@ bool Sensory::SendViewChange(VIEWWIDTH width, VIEWQUALITY quality, int& next_sig
                               static_cast<long long>(Stopwatch::FormatTime(ev)), width, quality);
     }
     if (!clock_standing) {
-        const int t = received_cycle;
+        const int t = mark.cycle;
         next_sight = ExpectedSight(t, sw.TimeElapsed(0, t), width);
     }
     return true;
@@ -697,8 +749,7 @@ void Sensory::SetSightState(int last_see, int prev_see, bool see, bool second_se
 void Sensory::SetCurrentCycle(int t)
 {
     current_cycle = t;
-    received_cycle = t;
-    ++senses_received;
+    Publish(t, SensesReceived() + 1);
     ++filed_senses_;
 }
 
@@ -965,11 +1016,10 @@ void Sensory::Reset()
 void Sensory::Initialize()
 {
     queue_.Clear();
-    received_cycle = current_cycle;
+    Publish(current_cycle, 0);
     received_see = -1;
     received_prev_see = -1;
     clock_standing = false;
-    senses_received = 0;
     filed_senses_ = 0;
     view_changed_at = -1;
     believed_width = ViewWidth;
@@ -996,7 +1046,10 @@ void Sensory::Initialize()
 void Sensory::TimeShift()
 {
     VisualInfoProcess::TimeShift();
-    sense_index = 1 - sense_index;
+    // The records keep their places and take the times they now answer for:
+    // the sense_body of the repeated cycle goes into the older one's place.
+    for (SenseBodyInfo& r : sense_info)
+        --r.cycle;
     --dirconf_update_cycle;
     --current_cycle;
     --last_see_time;

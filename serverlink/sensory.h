@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "foundation/geometry.h"
 #include "serverlink/messagequeue.h"
@@ -44,6 +45,10 @@ struct SenseBodyInfo {
     int turn_count = 0;
     int say_count = 0;
     int turn_neck_count = 0;
+    // The catches and moves the server carried out (it does not count one it
+    // refused); none when the sense_body does not tell.
+    std::optional<int> catch_count;
+    std::optional<int> move_count;
     int arm_movable = 0;
     int arm_expires = 0;
     TVector<float> arm_target{0, 0};
@@ -103,6 +108,10 @@ public:
     // Whether msg, arriving now, would be dropped as the network's duplicate
     // of the last message of its kind (for a datagram still in the socket).
     bool RepeatsLast(const char* msg) const;
+    // Whether the next datagram waiting in the socket is a sense_body other
+    // than the network's copy of the last: the server has begun a cycle the
+    // receive thread has not taken yet.
+    bool NextSenseBodyWaits() const;
 
     void SetDesireView(VIEWWIDTH width, VIEWQUALITY quality);
     VIEWWIDTH DesiredWidth() const { return desired_width.load(); }
@@ -114,7 +123,8 @@ public:
     // times when the sense_body comes).
     void TimeShift();
     // A view change asked for by the control thread: sent unless one went out
-    // in this cycle already (the server refuses a second).
+    // in this cycle already (the server refuses a second), or the next
+    // cycle's sense_body waits (it would land in that cycle).
     void change_view(VIEWWIDTH width, VIEWQUALITY quality);
     // On the receive thread, when a see comes: sends the view change the
     // decision wants, at most one a cycle; what it did goes with the see into
@@ -140,15 +150,23 @@ public:
     void Update_dirconf(int t, bool seen);
     void Reset();
 
+    // The count of sense_bodies the receive thread has queued and the time of
+    // the last of them, read together: both are published at once, after its
+    // text is queued.
+    struct SenseMark {
+        int cycle = -1;
+        long count = 0;
+    };
+    SenseMark ReceivedSense() const { return Unpack(sense_mark.load()); }
     // As the receive thread took them: the time of the last sense_body, of
-    // the last see or fullstate and the one before, whether the last
-    // sense_body repeated its time (the server's clock stands), and the count
-    // of sense_bodies.
-    int CurrentCycle() const { return received_cycle.load(); }
+    // the last see or fullstate and the one before (each published once its
+    // text is queued), whether the last sense_body repeated its time (the
+    // server's clock stands), and the count of sense_bodies.
+    int CurrentCycle() const { return ReceivedSense().cycle; }
     int ReceivedSightTime() const { return received_see.load(); }
     int ReceivedPrevSightTime() const { return received_prev_see.load(); }
     bool ClockStanding() const { return clock_standing.load(); }
-    long SensesReceived() const { return senses_received.load(); }
+    long SensesReceived() const { return ReceivedSense().count; }
     int CycleBeforeMessage() const { return cycle_before_msg; }
     // As the fold filed them, for the world model: the times of the last see
     // or fullstate and the one before.
@@ -178,8 +196,9 @@ private:
     bool IsDuplicate(MessageKind kind, const char* msg);
     // The fold's half of one message.
     void File(const QueuedMessage& m);
-    // Sends a view change unless one went out in this cycle; the cycle the
-    // next see is expected in then goes to next_sight (when the clock runs).
+    // Sends a view change unless one went out in this cycle or the next
+    // cycle's sense_body waits in the socket; the cycle the next see is
+    // expected in then goes to next_sight (when the clock runs).
     bool SendViewChange(VIEWWIDTH width, VIEWQUALITY quality, int& next_sight);
 
     struct Received {
@@ -190,6 +209,11 @@ private:
     };
     static bool Repeats(const Received& last, std::uint64_t hash, std::size_t length,
                         const timeval& arrival);
+    // The sense mark in one word: the count in the high half, the cycle in the
+    // low one.
+    static std::uint64_t Pack(int cycle, long count);
+    static SenseMark Unpack(std::uint64_t word);
+    void Publish(int cycle, long count) { sense_mark.store(Pack(cycle, count)); }
     // The last see, sense_body and hear; the control thread reads them too.
     mutable std::mutex received_mutex_;
     Received received_[3];
@@ -205,11 +229,10 @@ private:
     // The receive thread's own: written by it alone (the view mode also by a
     // view change of the control thread), read by the control thread before
     // its fold.
-    std::atomic<int> received_cycle{-1};
+    std::atomic<std::uint64_t> sense_mark{Pack(-1, 0)};
     std::atomic<int> received_see{-1};
     std::atomic<int> received_prev_see{-1};
     std::atomic<bool> clock_standing{false};
-    std::atomic<long> senses_received{0};
     std::atomic<VIEWWIDTH> believed_width{VW_Normal};
     std::atomic<VIEWQUALITY> believed_quality{VQ_High};
     // The count of sense_bodies when the last view change went out (or one

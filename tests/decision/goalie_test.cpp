@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decision/agent.h"
 #include "decision/ballhandle.h"
 #include "foundation/clientparam.h"
 #include "foundation/smp_func.h"
+#include "serverlink/client.h"
 #include "serverlink/mediator.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
@@ -124,30 +127,47 @@ TEST_P(GoalieScene, CatchableBallIsCaughtAtOnceInTheCatchText)
 // The catch is the cycle's one body command: the mediation after it turns
 // the neck alone. A catch held back (the server carries out a late command
 // of the last cycle) goes out in no form and starts no catch ban.
+// The catch goes out at once, during the decision, as the cycle's only body
+// command; not when a late command of the last cycle holds the body, nor when
+// the next cycle's sense_body overtook the decision: it would land in that
+// cycle, before its own body command. Held back, it starts no catch ban.
 TEST_P(GoalieScene, TheCatchIsTheCyclesOnlyBodyCommand)
 {
-    for (bool late : {false, true}) {
-        SCOPED_TRACE(late ? "held back" : "sent");
-        testsupport::ServerLink link;
-        ASSERT_TRUE(link.connected());
+    enum class Case { Sent, Late, Overtaken };
+    // Sent first: the fake server learns the player's port from the catch.
+    testsupport::ServerLink link;
+    ASSERT_TRUE(link.connected());
+    for (Case c : {Case::Sent, Case::Late, Case::Overtaken}) {
+        SCOPED_TRACE(c == Case::Sent ? "sent" : c == Case::Late ? "held back" : "overtaken");
         link.BeginCycle();
         Skill::action.last_catch_time = -100;
         Agent::mediator.ResetBuffer();
         sc.Me({{-48.0f, 0}, {}, 10.0f});
         sc.Ball({V(-48.0f, 0) + Polar2Vector(0.8f * CatchArea(), 40.0f)});
-        if (late)
+        if (c == Case::Late)
             testsupport::LateTurn(0.0f);
+        OpenControlCycle();
+        if (c == Case::Overtaken) {
+            link.server().send("(sense_body 101 (view_mode high normal))");
+            // Bounded: the datagram is on its way through loopback.
+            for (int i = 0; i < 1000 && !CycleOvertaken(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(CycleOvertaken());
+        }
         EXPECT_EQ(goalie.Smartgoalie(), 1);
         Agent::mediator.SetViewRange();
         Agent::mediator.enroll(1.0f, 120.0f);
-        EXPECT_TRUE(Agent::mediator.mediation());
-        if (!late) {
+        EXPECT_EQ(Agent::mediator.mediation(), c != Case::Overtaken);
+        CloseControlCycles();
+        if (c == Case::Sent) {
             EXPECT_EQ(link.Next(), std::string("(catch 30.00)") + '\0');
         }
         // The head, straight ahead, turns by the neck's largest angle toward 120.
-        EXPECT_EQ(link.Next(), std::string("(turn_neck 90.00)") + '\0');
+        if (c != Case::Overtaken) {
+            EXPECT_EQ(link.Next(), std::string("(turn_neck 90.00)") + '\0');
+        }
         EXPECT_EQ(link.Next(std::chrono::milliseconds(50)), "");
-        EXPECT_EQ(Skill::action.last_catch_time, late ? -100 : 100);
+        EXPECT_EQ(Skill::action.last_catch_time, c == Case::Sent ? 100 : -100);
     }
 }
 

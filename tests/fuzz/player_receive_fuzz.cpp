@@ -2,9 +2,12 @@
 // it. The input is a run of datagrams, one per line (a first line "goalie"
 // starts the player as its team's goalie): the first is the reply to the init,
 // the next nine finish the handshake, and every later one is handled
-// as the receive thread handles it; after each sense_body the cycle runs as the
-// control thread runs it (the fold files the queued messages and updates the
-// world, then the decision), with no waits. Each
+// as the receive thread handles it. Each sense_body opens a cycle of the
+// control thread, which runs as the control thread runs it (the fold files the
+// queued messages up to that sense_body and updates the world, then the
+// decision), without its waits, once a few more messages were taken: none to
+// three, by the sense_body's length, so that the next sense_body may come
+// first and overtake it. A full queue runs the cycle at once. Each
 // input starts from the state of a player just started; a clock of our own
 // moves a few milliseconds per datagram, so a run never depends on the machine.
 // The commands the player decides on are formatted, and go nowhere.
@@ -24,6 +27,7 @@
 #include "foundation/clock.h"
 #include "foundation/stopwatch.h"
 #include "serverlink/client.h"
+#include "serverlink/messagequeue.h"
 #include "serverlink/netif.h"
 #include "serverlink/options.h"
 #include "serverlink/perceptron.h"
@@ -118,22 +122,45 @@ void Initialize()
     Perceptron::sensory.Initialize();
 }
 
-// One cycle of the control thread after its sense_body, without the waits.
-void RunCycle()
+// The cycle of the control thread opened at a sense_body.
+struct ControlCycle {
+    bool open = false;
+    long opened = 0;  // the count of sense_bodies it folds up to
+    int t = 0;
+    std::size_t lag = 0;  // messages taken after it before it runs
+    std::size_t taken = 0;
+};
+
+// The control thread wakes for the sense_body just taken: it opens its cycle.
+void OpenCycle(ControlCycle& c, std::size_t lag)
 {
+    c.open = true;
+    c.opened = OpenControlCycle(&c.t);
+    c.lag = lag;
+    c.taken = 0;
     Stopwatch& sw = World::stopwatch;
-    Sensory& sensory = Perceptron::sensory;
-    const int t = sensory.CurrentCycle();
-    sw.UpdateCycle(t);
+    sw.UpdateCycle(c.t);
     sw.TimeNow(3);
     sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));
-    wm::situation.LastCtrlCycle = t;
+    wm::situation.LastCtrlCycle = c.t;
+}
+
+// The rest of the cycle, without the waits: the fold up to its sense_body, the
+// decision. A later sense_body taken meanwhile opens the next cycle at once,
+// as the control thread finds its event raised.
+void RunCycle(ControlCycle& c)
+{
+    Stopwatch& sw = World::stopwatch;
     sw.TimeNow(5);
     sw.TimeNow(1);
-    sensory.Update();
+    Perceptron::sensory.Update(c.opened);
     sw.TimeNow(7);
     Agent::behave();
     sw.TimeNow(8);
+    CloseControlCycles();
+    c.open = false;
+    if (Perceptron::sensory.SensesReceived() > c.opened)
+        OpenCycle(c, 0);
 }
 
 }  // namespace
@@ -182,14 +209,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (next < handshake_end)
         return 0;  // the handshake fell short: the player gives up
     Initialize();
+    ControlCycle cycle;
     for (; next < datagrams.size(); ++next) {
         TheClock().AdvanceMs(7);
         World::stopwatch.Setcachetime();
         const Datagram d(datagrams[next]);
         HandleMessage(d.bytes.get());
-        if (sensory.LastMsgIsSense())
-            RunCycle();
+        if (cycle.open)
+            ++cycle.taken;
+        if (sensory.LastMsgIsSense() && !cycle.open)
+            OpenCycle(cycle, datagrams[next].size() % 4);
+        while (cycle.open &&
+               (cycle.taken > cycle.lag || sensory.QueuedMessages() >= MessageQueue::kCapacity))
+            RunCycle(cycle);
+        // Before the first sense_body nothing folds; the queue is not left to drop them.
+        if (!cycle.open && sensory.QueuedMessages() >= MessageQueue::kCapacity)
+            sensory.FileReceived();
     }
+    while (cycle.open)
+        RunCycle(cycle);
     // What came after the last sense_body is filed as the next fold would.
     sensory.FileReceived();
     return 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
+#include "support/diagnostics.h"
 #include "support/fakeserver.h"
 #include "worldmodel/worldmodel.h"
 
@@ -147,9 +149,11 @@ TEST_F(Receiving, AStandingClocksShiftComesBeforeTheFilingOfItsCycle)
     CloseControlCycles();
 }
 
-// A decision that overruns leaves the queue to fill; once full, the next
-// message is dropped and reported, and what was queued is filed intact.
-TEST_F(Receiving, AFullQueueDropsTheNextMessage)
+// A decision that overruns leaves the queue to fill. Once full, the oldest
+// message that is not a sense_body makes room, with a report, so that the
+// sense_body that opens the next fold is taken; the oldest sense_body only
+// when nothing else waits, and the folds pass it as if filed.
+TEST_F(Receiving, AFullQueueDropsItsOldestMessageButASenseBody)
 {
     Sensory& sensory = Perceptron::sensory;
     arrive(0, Sense(7400));
@@ -160,20 +164,71 @@ TEST_F(Receiving, AFullQueueDropsTheNextMessage)
         ASSERT_EQ(sensory.LastMsgKind(), MK_Hear) << i;
     }
     EXPECT_EQ(sensory.QueuedMessages(), MessageQueue::kCapacity);
-    arrive(1, Sense(7401));
-    EXPECT_EQ(sensory.LastMsgKind(), MK_Other);
-    EXPECT_FALSE(newsenseinfo_event.IsSet());
-    EXPECT_EQ(sensory.CurrentCycle(), 7400);
+    const std::string report = testsupport::Diagnostics([&] { arrive(1, Sense(7401)); });
+    EXPECT_NE(report.find("7401 message queue full: dropped (hear 7400 referee p\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(sensory.LastMsgKind(), MK_SenseBody);
+    EXPECT_TRUE(newsenseinfo_event.IsSet());
+    EXPECT_EQ(sensory.CurrentCycle(), 7401);
     EXPECT_EQ(sensory.QueuedMessages(), MessageQueue::kCapacity);
     fold();
     EXPECT_EQ(sensory.QueuedMessages(), 0u);
-    EXPECT_EQ(wm::situation.CurrentTime, 7400);
-    // Room again: the next cycle comes through.
-    arrive(100, Sense(7401));
-    EXPECT_TRUE(newsenseinfo_event.IsSet());
-    fold();
     EXPECT_EQ(wm::situation.CurrentTime, 7401);
+    // Only sense_bodies wait: the oldest goes. A fold opened before the last
+    // came reaches its boundary all the same.
+    for (int i = 0; i < room; ++i)
+        arrive(1, Sense(7402 + i));
+    const long opened = OpenControlCycle();
+    const std::string dropped = testsupport::Diagnostics([&] { arrive(1, Sense(7402 + room)); });
+    EXPECT_NE(dropped.find("message queue full: dropped (sense_body 7402 "), std::string::npos)
+        << dropped;
+    sensory.FileReceived(opened);
+    EXPECT_EQ(wm::situation.CurrentTime, 7401 + room);
+    EXPECT_EQ(sensory.QueuedMessages(), 1u);
+    fold();
+    EXPECT_EQ(wm::situation.CurrentTime, 7402 + room);
     CloseControlCycles();
+}
+
+// The control thread opens its cycle, and ends its see wait, while the
+// receive thread takes the next messages: what it reads of them together is
+// published together, once the text waits in the queue. So the cycle opened
+// is the one its fold reaches, and a see whose time it has read is filed by
+// that fold. A control thread reads and folds while messages pour in.
+TEST_F(Receiving, WhatTheControlThreadReadsOfAMessageIsQueuedAlready)
+{
+    Sensory& sensory = Perceptron::sensory;
+    constexpr int kFirst = 20000;
+    constexpr int kCycles = 20000;
+    std::atomic<bool> done{false};
+    std::thread receive([&] {
+        for (int t = kFirst; t < kFirst + kCycles; ++t) {
+            // Never so far ahead that the full queue drops a see.
+            while (sensory.QueuedMessages() > MessageQueue::kCapacity / 2)
+                std::this_thread::yield();
+            HandleMessage(Sense(t).c_str());
+            HandleMessage(("(see " + std::to_string(t) + " ((b) 10 0))").c_str());
+        }
+        done = true;
+    });
+    int torn = 0, unfiled = 0;
+    while (!done) {
+        const int seen = sensory.ReceivedSightTime();
+        int t = 0;
+        const long opened = OpenControlCycle(&t);
+        if (opened > 0 && t != kFirst - 1 + static_cast<int>(opened))
+            ++torn;
+        sensory.FileReceived(opened);
+        if (sensory.LastSightTime() < seen)
+            ++unfiled;
+    }
+    receive.join();
+    CloseControlCycles();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(unfiled, 0);
+    sensory.FileReceived();
+    EXPECT_EQ(wm::situation.CurrentTime, kFirst + kCycles - 1);
 }
 
 namespace {

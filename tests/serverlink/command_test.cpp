@@ -11,11 +11,13 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/clientparam.h"
 #include "foundation/clock.h"
 #include "foundation/stopwatch.h"
+#include "serverlink/client.h"
 #include "serverlink/netif.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
@@ -216,6 +218,20 @@ protected:
     {
         auto d = server_.receive(50ms);
         return d ? d->bytes : std::string();
+    }
+    // The datagrams sent so far are dropped; the sense_body of the cycle after t comes
+    // after_us later on the clock and is folded with the counts r. The count's report.
+    std::string FoldNextCycle(FakeClock& clock, int& t, const SenseBodyInfo& r, long after_us)
+    {
+        while (!Next().empty()) {
+        }
+        clock.AdvanceUs(after_us);
+        World::stopwatch.Setcachetime();
+        World::stopwatch.IdentifyCachetime(0, ++t);
+        sc.Cycle(t).SenseBody(r);
+        const std::string diag = Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        return diag;
     }
     // Whether a dash, a turn, a kick, a catch, a move and a tackle are all held back.
     bool EveryBodyCommandHeldBack()
@@ -516,7 +532,8 @@ TEST_F(Wire, OnlyALoneCommandOfAFreeBodyComesLate)
 // was lost tells, where commands are being lost, when it went out: less than the late
 // window before that sense_body arrived, or after it, it may have come late and stands as
 // this cycle's command of its slot, its effect taken here; earlier it was lost, and this
-// cycle's command goes out. Where none is lost, every one came late. The steps of a
+// cycle's command goes out. Where none is lost, every one came late; so did a whole
+// decision whose commands are all missing, however early it went out. The steps of a
 // standing clock are judged alike.
 TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
 {
@@ -529,17 +546,21 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         long sent_before_us;  // the next sense_body's arrival; below 0 after it
         bool standing;        // the clock stands still in the next step
         bool losing;          // a command was lost in the last cycles
+        bool whole;           // a turn, a turn_neck and a say went out, or the turn alone
         bool late;
     } cases[] = {
-        {"in the last millisecond of the cycle", 1000, false, true, true},
-        {"just inside the window", 3500, false, true, true},
-        {"after the next sense_body came: the decision overran", -2000, false, true, true},
-        {"just outside the window", 4500, false, true, false},
-        {"soon after the cycle's own sense_body", 18000, false, true, false},
-        {"soon after it, where none is lost", 18000, false, false, true},
-        {"in the last millisecond of a standing clock's step", 1000, true, true, true},
-        {"early in a standing clock's step", 18000, true, true, false},
-        {"early in a standing clock's step, where none is lost", 18000, true, false, true},
+        {"in the last millisecond of the cycle", 1000, false, true, false, true},
+        {"just inside the window", 3500, false, true, false, true},
+        {"after the next sense_body came: the decision overran", -2000, false, true, false, true},
+        {"just outside the window", 4500, false, true, false, false},
+        {"soon after the cycle's own sense_body", 18000, false, true, false, false},
+        {"soon after it, where none is lost", 18000, false, false, false, true},
+        {"soon after it, the whole decision missing", 18000, false, true, true, true},
+        {"in the last millisecond of a standing clock's step", 1000, true, true, false, true},
+        {"early in a standing clock's step", 18000, true, true, false, false},
+        {"early in a standing clock's step, where none is lost", 18000, true, false, false, true},
+        {"early in a standing clock's step, the whole decision missing", 18000, true, true, true,
+         true},
     };
     SenseBodyInfo r;
     int t = 100;
@@ -548,8 +569,10 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         const int next = c.standing ? t : t + 1;
         const auto send = [&] {
             ASSERT_TRUE(a.turn(30));
-            ASSERT_TRUE(a.turn_neck(20));
-            ASSERT_TRUE(a.say("x"));
+            if (c.whole) {
+                ASSERT_TRUE(a.turn_neck(20));
+                ASSERT_TRUE(a.say("x"));
+            }
             while (!Next().empty()) {
             }
         };
@@ -583,17 +606,18 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         Diagnostics([&] { a.ActionsInvalidation(); });
         a.PreProcess();
         EXPECT_FLOAT_EQ(a.TurnEffect(next), c.late ? turned : 0.0f);
-        EXPECT_FLOAT_EQ(a.TurnNeckEffect(next), c.late ? 20.0f : 0.0f);
+        EXPECT_FLOAT_EQ(a.TurnNeckEffect(next), c.late && c.whole ? 20.0f : 0.0f);
         EXPECT_EQ(a.turn(10), !c.late);
-        EXPECT_EQ(a.turn_neck(5), !c.late);
-        EXPECT_EQ(a.say("y"), !c.late);
-        if (c.late) {
-            EXPECT_EQ(Next(), "");
-        } else {
+        EXPECT_EQ(a.turn_neck(5), !(c.late && c.whole));
+        EXPECT_EQ(a.say("y"), !(c.late && c.whole));
+        if (!c.late) {
             EXPECT_EQ(Next(), ZCommand("(turn 10.00)"));
+        }
+        if (!(c.late && c.whole)) {
             EXPECT_EQ(Next(), ZCommand("(turn_neck 5.00)"));
             EXPECT_EQ(Next(), ZCommand("(say y)"));
         }
+        EXPECT_EQ(Next(), "");
         // The server carried out one of each in the next step, the late ones or the new:
         // a step later nothing is missing.
         ++r.turn_count;
@@ -661,24 +685,12 @@ TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
 {
     FakeClock clock;
     ScopedClock use(clock);
-    Stopwatch& sw = World::stopwatch;
     SenseBodyInfo r;
     int t = 100;
     // Cycle t sends a turn (and, when given, a turn_neck after it) so long before the
     // next sense_body; the server counts the turn_neck only, and the turn when told.
     // Whether cycle t + 1 sends its turn.
-    // The next cycle's sense_body arrives so long after the commands went out, and
-    // is filed.
-    const auto next_cycle = [&](long after_us) {
-        while (!Next().empty()) {
-        }
-        clock.AdvanceUs(after_us);
-        sw.Setcachetime();
-        sw.IdentifyCachetime(0, ++t);
-        sc.Cycle(t).SenseBody(r);
-        Diagnostics([&] { a.ActionsInvalidation(); });
-        a.PreProcess();
-    };
+    const auto next_cycle = [&](long after_us) { FoldNextCycle(clock, t, r, after_us); };
     const auto next_turn_goes_out = [&](long before_us, bool neck, bool turn_counted) {
         EXPECT_TRUE(a.turn(30));
         if (neck) {
@@ -713,6 +725,100 @@ TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
     EXPECT_FALSE(a.turn(10));
     next_cycle(20000);
     EXPECT_TRUE(next_turn_goes_out(18000, false, false));
+}
+
+// The sense_body counts catches and moves too, but only those the server carried out:
+// it refuses a catch in its ban, outside the area or outside play on, a move outside
+// the modes that allow it, for reasons I cannot always tell. So a missing one came late
+// (and stands as this cycle's body command) only when it went out late enough to; an
+// earlier one was refused, is no lost one, and this cycle's body command goes out. A
+// sense_body without the counts judges none.
+TEST_F(Wire, AMissingCatchOrMoveCameLateOnlyWhenItWentOutLateEnough)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    const struct {
+        const char* what;
+        CMDType kind;
+        long sent_before_us;  // the next sense_body's arrival
+        bool counts;          // the sense_bodies tell the counts
+        bool late;
+    } cases[] = {
+        {"a catch in the last millisecond", CMD_catch, 1000, true, true},
+        {"a catch soon after the cycle's sense_body", CMD_catch, 18000, true, false},
+        {"a move in the last millisecond", CMD_move, 1000, true, true},
+        {"a move soon after the cycle's sense_body", CMD_move, 18000, true, false},
+        {"a catch the sense_body tells no count of", CMD_catch, 1000, false, false},
+    };
+    SenseBodyInfo r;
+    r.catch_count = r.move_count = 0;
+    int t = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r.catch_count = c.counts ? std::optional<int>(r.catch_count.value_or(0)) : std::nullopt;
+        r.move_count = c.counts ? std::optional<int>(r.move_count.value_or(0)) : std::nullopt;
+        ASSERT_TRUE(c.kind == CMD_catch ? a.seize(0) : a.move(-10, 0));
+        FoldNextCycle(clock, t, r, c.sent_before_us);
+        EXPECT_EQ(a.BodyTaken(), c.late);
+        EXPECT_EQ(a.turn(10), !c.late);
+        // The server carried out the late one in this cycle, or this cycle's turn.
+        if (c.late)
+            ++*(c.kind == CMD_catch ? r.catch_count : r.move_count);
+        else
+            ++r.turn_count;
+        EXPECT_EQ(FoldNextCycle(clock, t, r, 20000), "");
+        EXPECT_EQ(a.loss_seen, -1);
+        EXPECT_FALSE(a.BodyTaken());
+        clock.AdvanceMs(20);
+    }
+}
+
+// A goalie's catch reaches the server late, in the next cycle. Taken as late, it
+// stands as that cycle's body command: no turn goes out beside it, and the cycles
+// after go on. When it went out too early to be taken as late, the server still
+// carried it out and refused that cycle's turn as the second body command: the next
+// sense_body counts the catch, so the turn was refused, neither late nor lost, and the
+// next turn goes out; no loss is seen, so a missing command is taken as late again.
+TEST_F(Wire, ALateCatchARefusedTurnAndTheCyclesAfter)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    SenseBodyInfo r;
+    r.catch_count = r.move_count = 0;
+    int t = 100;
+    const auto next_cycle = [&](long after_us) { return FoldNextCycle(clock, t, r, after_us); };
+    // Taken as late.
+    ASSERT_TRUE(a.seize(0));
+    EXPECT_NE(next_cycle(1000).find("Miss 1 catches"), std::string::npos);
+    // The server's ban after it runs from this cycle.
+    EXPECT_EQ(a.last_catch_time, t);
+    EXPECT_FALSE(a.turn(10));
+    EXPECT_TRUE(a.turn_neck(10));
+    ++r.turn_neck_count;
+    ++*r.catch_count;
+    EXPECT_EQ(next_cycle(20000), "");
+    EXPECT_TRUE(a.turn(20));
+    ++r.turn_count;
+    EXPECT_EQ(next_cycle(20000), "");
+    // Too early to be taken as late, and late all the same.
+    ASSERT_TRUE(a.seize(0));
+    next_cycle(6000);
+    const int refused_at = t;
+    EXPECT_TRUE(a.turn(30));
+    ++*r.catch_count;  // the catch in this cycle; the turn refused
+    const std::string missed =
+        "Mine (player 3, time " + std::to_string(refused_at + 1) + "): Miss 1 turns\n";
+    EXPECT_EQ(next_cycle(20000), missed);
+    EXPECT_EQ(a.TurnEffect(refused_at), 0.0f);
+    EXPECT_EQ(a.TurnEffect(t), 0.0f);
+    EXPECT_TRUE(a.turn(40));
+    ++r.turn_count;
+    EXPECT_EQ(next_cycle(20000), "");
+    EXPECT_EQ(a.loss_seen, -1);
+    // Where none is lost, a missing turn sent early came late.
+    EXPECT_TRUE(a.turn(50));
+    next_cycle(18000);
+    EXPECT_FALSE(a.turn(60));
 }
 
 // The server carries out one body command, one turn_neck and one say a cycle and
@@ -750,6 +856,25 @@ TEST_F(Wire, OneBodyCommandOneTurnNeckAndOneSayACycle)
     a.PreProcess();
     EXPECT_TRUE(a.say("z"));
     EXPECT_EQ(Next(), ZCommand("(say z)"));
+}
+
+// A decision that the next cycle's sense_body overtook sends no body command, however it
+// sends it (the mediation, the direct catch and moves): the server would carry it out in
+// that cycle, before that cycle's own.
+TEST_F(Wire, AnOvertakenDecisionSendsNoBodyCommand)
+{
+    OpenControlCycle();
+    World::stopwatch.Setcachetime();
+    HandleMessage("(sense_body 101 (view_mode high normal))");
+    ASSERT_TRUE(CycleOvertaken());
+    EXPECT_TRUE(EveryBodyCommandHeldBack());
+    EXPECT_EQ(a.last_catch_time, -5);
+    EXPECT_EQ(a.sent[Actions::K_move], 0);
+    CloseControlCycles();
+    Perceptron::sensory.FileReceived();
+    EXPECT_EQ(Next(), "");
+    EXPECT_TRUE(a.move(1, 1));
+    EXPECT_EQ(Next(), ZCommand("(move 1.00 1.00)"));
 }
 
 // While a tackle freezes me the server neither carries out nor counts my body
@@ -814,6 +939,7 @@ TEST_F(Wire, CountsAtTheEndsOfIntNeverOverflow)
         SenseBodyInfo r;
         r.turn_count = r.dash_count = r.kick_count = r.turn_neck_count = r.say_count =
             r.tackle_count = c.count;
+        r.catch_count = r.move_count = c.count;
         for (int cycle = 0; cycle < 2; ++cycle) {
             sc.Cycle(++t).SenseBody(r);
             Diagnostics([&] { a.ActionsInvalidation(); });

@@ -117,19 +117,27 @@ TEST(PlayerProgram, StrangersAreNotHeardAndNeverRedirectTheCommands)
     run.player->kill_now();
 }
 
+// The server takes one view change a cycle and refuses a second. The first
+// see asks for the view the player wanted until then; its decision on that see
+// (the ball far off) wants another, which the next see of the same cycle does
+// not ask for.
 TEST(PlayerProgram, OneViewChangeACycleHoweverManySees)
 {
     PlayerRun run;
     run.start({});
     run.handshake();
-    // Wide in force, normal wanted; two sees in the cycle.
+    // Wide in force, normal wanted: the first see asks for normal.
     run.server.send("(sense_body 1 (view_mode high wide)(stamina 8000 1)(speed 0 0)"
                     " (head_angle 0)(kick 0)(dash 0)(turn 0)(say 0)(turn_neck 0))");
-    run.server.send("(see 1 ((b) 10 0))");
-    run.server.send("(see 1 ((b) 11 0))");
+    run.server.send("(see 1 ((b) 60 0))");
     auto view = run.server.receive_starting("(change_view", kHung);
     ASSERT_TRUE(view) << run.player->out();
     EXPECT_EQ(view->bytes, WithZero("(change_view normal high)"));
+    // The decision of the cycle, with the ball 60 m off, wants a wide view.
+    auto decided = run.server.receive(kHung);
+    ASSERT_TRUE(decided) << run.player->out();
+    EXPECT_NE(decided->bytes.rfind("(change_view", 0), 0u) << decided->bytes;
+    run.server.send("(see 1 ((b) 61 0))");
     EXPECT_FALSE(run.server.receive_starting("(change_view", 300ms));
     run.player->kill_now();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
@@ -149,6 +150,8 @@ TEST(SenseBody, EveryFieldLandsInTheRecord)
     EXPECT_EQ(r.turn_count, 9);
     EXPECT_EQ(r.say_count, 2);
     EXPECT_EQ(r.turn_neck_count, 6);
+    EXPECT_EQ(r.catch_count, 1);
+    EXPECT_EQ(r.move_count, 1);
     EXPECT_EQ(r.arm_movable, 2);
     EXPECT_EQ(r.arm_expires, 5);
     EXPECT_FLOAT_EQ(r.arm_target.x, 10.5f);
@@ -165,11 +168,18 @@ TEST(SenseBody, EveryFieldLandsInTheRecord)
 
     s.Parse("(sense_body 42 (view_mode high normal) (focus (target none) (count 0)))");
     EXPECT_EQ(s.GetSenseBodyInfo(42).focus_target, -1);
+    // Without the fields, no count of catches and moves (not none carried out);
+    // nor with a count no server makes.
+    EXPECT_FALSE(s.GetSenseBodyInfo(42).catch_count);
+    EXPECT_FALSE(s.GetSenseBodyInfo(42).move_count);
     s.Parse("(sense_body 43 (view_mode high narrow) (focus (target l 7) (count 0)))");
     EXPECT_EQ(s.GetSenseBodyInfo(43).focus_target, 7);
     // The record before the latest is still there.
     EXPECT_TRUE(s.SensedInfKnown(42));
     EXPECT_FALSE(s.SensedInfKnown(41));
+    s.Parse("(sense_body 44 (view_mode high normal) (catch -1) (move 0))");
+    EXPECT_FALSE(s.GetSenseBodyInfo(44).catch_count);
+    EXPECT_EQ(s.GetSenseBodyInfo(44).move_count, 0);
 }
 
 TEST(SenseBody, ViewModeLetters)
@@ -240,6 +250,51 @@ TEST(SenseBody, RepeatedTimeStopsTheClockAndShiftsOnce)
     s.Parse("(sense_body 301 (view_mode high normal) (stamina 2000 1))");
     EXPECT_FALSE(wm::situation.ClockStopped);
     EXPECT_EQ(s.LastSightTime(), 299);
+}
+
+// While the clock stands still, each repeated sense_body is a step of its own:
+// it is stored as the latest record, and the one before answers for the step
+// before (as the freeze check of the commands reads it), under a standing
+// clock and after it.
+TEST(SenseBody, UnderAStandingClockTheRecordBeforeIsTheStepBefore)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    Sensory& s = Perceptron::sensory;
+    s.Initialize();
+    const struct {
+        int cycle;
+        float stamina;
+        int tackle_expires;
+    } steps[] = {{400, 4000, 3}, {400, 3500, 2}, {400, 3000, 1}, {401, 2500, 0}, {402, 2000, 0}};
+    const SenseBodyInfo* before = nullptr;
+    float before_stamina = 0;
+    int before_expires = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.stamina));
+        clock.AdvanceMs(100);
+        World::stopwatch.Setcachetime();
+        const std::string text =
+            "(sense_body " + std::to_string(step.cycle) + " (view_mode high normal) (stamina " +
+            std::to_string(static_cast<int>(step.stamina)) + " 1) (tackle (expires " +
+            std::to_string(step.tackle_expires) + ") (count 1)))";
+        s.Parse(text.c_str());
+        // The step now: the standing clock's repeated cycle, or the next one.
+        const int now = wm::situation.CurrentTime;
+        ASSERT_TRUE(s.SensedInfKnown(now));
+        EXPECT_FLOAT_EQ(s.GetSenseBodyInfo(now).stamina, step.stamina);
+        EXPECT_EQ(s.GetSenseBodyInfo(now).cycle, now);
+        if (before != nullptr) {
+            ASSERT_TRUE(s.SensedInfKnown(now - 1));
+            const SenseBodyInfo& r = s.GetSenseBodyInfo(now - 1);
+            EXPECT_FLOAT_EQ(r.stamina, before_stamina);
+            EXPECT_EQ(r.tackle_expires, before_expires);
+            EXPECT_EQ(r.cycle, now - 1);
+        }
+        before = &s.GetSenseBodyInfo(now);
+        before_stamina = step.stamina;
+        before_expires = step.tackle_expires;
+    }
 }
 
 // A datagram that the network delivered twice arrives within a few
@@ -458,6 +513,34 @@ TEST_F(ViewChange, AtMostOneACycleAndTheOneTakenIsBelieved)
     ASSERT_TRUE(second);
     EXPECT_EQ(second->bytes, ZSensory("(change_view normal high)"));
     EXPECT_EQ(s_.MySightInterval(), 150);
+}
+
+// A receive thread that fell behind takes a see while the next cycle's sense_body waits
+// in the socket: the server has begun that cycle, a view change now would land in it and
+// its own see may ask for another. None goes out; the next cycle's see asks.
+TEST_F(ViewChange, NoneOnceTheNextCyclesSenseBodyWaits)
+{
+    // The fake server learns the player's port from a change.
+    ASSERT_EQ(SeeAfter(VW_Wide, VQ_High, "normal", 10), ZSensory("(change_view wide high)"));
+    s_.SetDesireView(VW_Normal, VQ_High);
+    Arrive(SenseBody(3002, "wide"));
+    server_.send(SenseBody(3003, "wide"));
+    // Bounded: the datagram is on its way through loopback.
+    for (int i = 0; i < 1000 && !s_.NextSenseBodyWaits(); ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(s_.NextSenseBodyWaits());
+    clock_.AdvanceMs(10);
+    Arrive(See(3002));
+    EXPECT_FALSE(server_.receive(200ms));
+    ASSERT_EQ(Network::receive_message(StringBuffer::recvbuf, Network::sock), 1);
+    clock_.AdvanceMs(90);
+    Arrive(StringBuffer::recvbuf);
+    EXPECT_FALSE(s_.NextSenseBodyWaits());
+    clock_.AdvanceMs(10);
+    Arrive(See(3003));
+    auto second = server_.receive(10s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->bytes, ZSensory("(change_view normal high)"));
 }
 
 // A view change sent late in a cycle reaches the server in the next one, after
