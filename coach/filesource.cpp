@@ -1,6 +1,5 @@
 #include "coach/filesource.h"
 
-#include "coach/client.h"
 #include "coach/ocparam.h"
 
 FileSource::FileSource() : MatchSource(FileType) {}
@@ -16,10 +15,7 @@ bool FileSource::Initialize()
         return false;
     file.reset(std::fopen(CoachParam::instance().mat_file_name.c_str(), "r"));
     if (!file) {
-        // As the game log: a named file is reported, the default one not.
-        if (CoachParam::instance().given("mat_file_name"))
-            DisplayMessage("message file %s cannot be read: nothing to replay, the coach ends",
-                           CoachParam::instance().mat_file_name.c_str());
+        ReportUnreadFile("mat_file_name", CoachParam::instance().mat_file_name, "message file");
         return false;
     }
     finished = false;

@@ -221,11 +221,7 @@ bool LogFileSource::Initialize()
         return false;
     file.reset(std::fopen(CoachParam::instance().log_file_name.c_str(), "rb"));
     if (!file) {
-        // A game log named by the keys or the command line is reported; the
-        // default one nobody named fails the start silently.
-        if (CoachParam::instance().given("log_file_name"))
-            DisplayMessage("game log %s cannot be read: nothing to replay, the coach ends",
-                           CoachParam::instance().log_file_name.c_str());
+        ReportUnreadFile("log_file_name", CoachParam::instance().log_file_name, "game log");
         return false;
     }
     const char* const name = CoachParam::instance().log_file_name.c_str();

@@ -43,6 +43,10 @@ public:
 
 protected:
     explicit MatchSource(int type);
+    // A replay file that cannot be opened: reported when the keys or the command
+    // line named it (by key), silent for the default nobody named. what says
+    // which kind of file it is.
+    static void ReportUnreadFile(const char* key, const std::string& path, const char* what);
     // The replay sources' input loop: at each request read_next() puts the next message
     // into the buffer, which is queued, or returns false at the end of the replay, which
     // raises finished; either way the control thread is then told that data is ready.
