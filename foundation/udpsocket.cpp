@@ -127,17 +127,6 @@ UdpSocket::Received UdpSocket::Receive(char* buffer, std::size_t capacity, int t
     }
 }
 
-bool UdpSocket::NextWaitingStartsWith(const char* prefix) const
-{
-    if (prefix == nullptr)
-        return false;
-    const std::size_t n = std::strlen(prefix);
-    char head[32];
-    if (n == 0 || n >= sizeof(head))
-        return false;
-    return PeekNext(head, n + 1) == static_cast<long>(n) && std::memcmp(head, prefix, n) == 0;
-}
-
 long UdpSocket::PeekNext(char* buffer, std::size_t size) const
 {
     if (buffer == nullptr || size < 2 || fd_ < 0 || stopped_.load())

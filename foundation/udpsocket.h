@@ -41,9 +41,6 @@ public:
     // are dropped and the wait goes on. A negative timeout waits for ever.
     Received Receive(char* buffer, std::size_t capacity, int timeout_ms = -1);
 
-    // Whether the datagram waiting first in the socket, unread, comes from the
-    // server and its text starts with prefix; never waits.
-    bool NextWaitingStartsWith(const char* prefix) const;
     // The datagram waiting first, when the server sent it, copied into buffer
     // without taking it: at most size - 1 bytes and a zero. Its length in
     // buffer, or -1 when none waits or a stranger sent it.
