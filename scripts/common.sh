@@ -16,6 +16,17 @@ rc_build_release() {
   )
 }
 
+# Whether N, a number, is a team size a local match can be played with: 3 to
+# 11. A team of one or two never takes its kick-off (the simulator's drop ball
+# starts play after 200 cycles), so the script refuses them with the reason on
+# standard error, before it builds or starts anything.
+#   rc_team_size_ok SCRIPT N
+rc_team_size_ok() {
+  [ "$2" -ge 3 ] 2>/dev/null && [ "$2" -le 11 ] && return 0
+  echo "$1: --players takes 3 to 11: a team of one or two never takes its kick-off" >&2
+  return 1
+}
+
 # Whether process PID is still running (and not yet reaped).
 rc_alive() {
   kill -0 "$1" 2>/dev/null
