@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fakeserver.h"
@@ -22,14 +23,22 @@ constexpr std::chrono::milliseconds kHung = 30000ms;
 
 class KickOffProgram : public ::testing::TestWithParam<char> {};
 
+// Number 3 on that side, told before the kick-off, at a step of 100 ms.
+std::unique_ptr<testsupport::ChildProcess> StartBeforeKickOff(testsupport::FakeServer& server,
+                                                              char side)
+{
+    return testsupport::StartPlayer(
+        server, RC_PLAYER_PROGRAM, kKickoffProgramRoot, {},
+        std::string("(init ") + side + " 3 before_kick_off)",
+        "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
+        "(half_time 300)");
+}
+
 TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 {
     testsupport::FakeServer server;
-    const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kKickoffProgramRoot, {},
-        std::string("(init ") + GetParam() + " 3 before_kick_off)",
-        "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
-        "(half_time 300)");
+    const std::unique_ptr<testsupport::ChildProcess> player =
+        StartBeforeKickOff(server, GetParam());
     ASSERT_TRUE(player) << "the player did not start";
 
     // Cycles before kick-off: the server's clock stands at 0. The player
@@ -87,6 +96,61 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
         EXPECT_LT(x, 0.0f) << m;
         EXPECT_EQ(m, moves.front());
     }
+}
+
+// The kick_off and play_on calls never reach the player. The clock stands at
+// 0, then runs, and the ball is seen rolling away from the centre spot: the
+// player takes it for play on, sends no more kick-off moves and goes for the
+// ball.
+TEST_P(KickOffProgram, WithoutTheKickOffCallsTheStartingClockAndTheRollingBallArePlayOn)
+{
+    testsupport::FakeServer server;
+    const std::unique_ptr<testsupport::ChildProcess> player =
+        StartBeforeKickOff(server, GetParam());
+    ASSERT_TRUE(player) << "the player did not start";
+
+    constexpr int kStand = 12;
+    constexpr int kCycles = 40;
+    std::vector<int> moved_in;
+    std::vector<int> dashed_in;
+    testsupport::ServerCounts counts;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        const bool running = cycle > kStand;
+        const int t = running ? cycle - kStand : 0;
+        // The steps of a standing clock come a step apart; however slow the
+        // machine, never less than half of one.
+        if (!running)
+            std::this_thread::sleep_for(60ms);
+        server.send(counts.SenseBody(t));
+        // The ball 10 m ahead, still at first, rolling away once the clock has
+        // run two cycles.
+        server.send("(see " + std::to_string(t) + " ((b) 10 0 " + (t > 2 ? "1.2" : "0") + " 0))");
+        std::vector<std::string> sent;
+        for (;;) {
+            const auto d = server.receive(kHung);
+            ASSERT_TRUE(d) << "nothing sent in cycle " << cycle << "\n" << player->out();
+            sent.push_back(d->text());
+            if (d->text().rfind("(move", 0) == 0)
+                moved_in.push_back(cycle);
+            if (d->text().rfind("(dash", 0) == 0)
+                dashed_in.push_back(cycle);
+            // The cycle's body command, or its neck turn when the body's slot
+            // is taken (a move went out).
+            if (testsupport::IsBodyCommand(d->text()) && d->text().rfind("(move", 0) != 0)
+                break;
+            if (testsupport::IsTurnNeck(d->text()))
+                break;
+        }
+        counts.Take(sent);
+    }
+    player->kill_now();
+
+    // The moves of the stand; none once the ball rolls, where they went on
+    // every eighth cycle while before kick-off was believed.
+    ASSERT_FALSE(moved_in.empty()) << player->out();
+    EXPECT_LE(moved_in.back(), kStand + 3) << testsupport::Join({player->out()});
+    ASSERT_FALSE(dashed_in.empty()) << player->out();
+    EXPECT_GT(dashed_in.front(), kStand);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, KickOffProgram, ::testing::Values('l', 'r'),
