@@ -23,22 +23,40 @@ constexpr std::chrono::milliseconds kHung = 30000ms;
 
 class KickOffProgram : public ::testing::TestWithParam<char> {};
 
-// Number 3 on that side, told before the kick-off, at a step of 100 ms.
-std::unique_ptr<testsupport::ChildProcess> StartBeforeKickOff(testsupport::FakeServer& server,
-                                                              char side)
+// Number 3 on that side, told the play mode (before_kick_off by default), at
+// a step of 100 ms.
+std::unique_ptr<testsupport::ChildProcess>
+StartNumberThree(testsupport::FakeServer& server, char side, const char* mode = "before_kick_off")
 {
     return testsupport::StartPlayer(
         server, RC_PLAYER_PROGRAM, kKickoffProgramRoot, {},
-        std::string("(init ") + side + " 3 before_kick_off)",
+        std::string("(init ") + side + " 3 " + mode + ")",
         "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
         "(half_time 300)");
+}
+
+// What the player sends in one cycle up to its body command other than a
+// move, or its neck turn when the body's slot is taken (a move went out);
+// empty when it sent nothing (the bound only ends a hung player).
+std::vector<std::string> CycleUpToItsPlay(testsupport::FakeServer& server)
+{
+    std::vector<std::string> sent;
+    for (;;) {
+        const auto d = server.receive(kHung);
+        if (!d)
+            return {};
+        sent.push_back(d->text());
+        if (testsupport::IsBodyCommand(d->text()) && d->text().rfind("(move", 0) != 0)
+            return sent;
+        if (testsupport::IsTurnNeck(d->text()))
+            return sent;
+    }
 }
 
 TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 {
     testsupport::FakeServer server;
-    const std::unique_ptr<testsupport::ChildProcess> player =
-        StartBeforeKickOff(server, GetParam());
+    const std::unique_ptr<testsupport::ChildProcess> player = StartNumberThree(server, GetParam());
     ASSERT_TRUE(player) << "the player did not start";
 
     // Cycles before kick-off: the server's clock stands at 0. The player
@@ -105,8 +123,7 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 TEST_P(KickOffProgram, WithoutTheKickOffCallsTheStartingClockAndTheRollingBallArePlayOn)
 {
     testsupport::FakeServer server;
-    const std::unique_ptr<testsupport::ChildProcess> player =
-        StartBeforeKickOff(server, GetParam());
+    const std::unique_ptr<testsupport::ChildProcess> player = StartNumberThree(server, GetParam());
     ASSERT_TRUE(player) << "the player did not start";
 
     constexpr int kStand = 12;
@@ -125,21 +142,13 @@ TEST_P(KickOffProgram, WithoutTheKickOffCallsTheStartingClockAndTheRollingBallAr
         // The ball 10 m ahead, still at first, rolling away once the clock has
         // run two cycles.
         server.send("(see " + std::to_string(t) + " ((b) 10 0 " + (t > 2 ? "1.2" : "0") + " 0))");
-        std::vector<std::string> sent;
-        for (;;) {
-            const auto d = server.receive(kHung);
-            ASSERT_TRUE(d) << "nothing sent in cycle " << cycle << "\n" << player->out();
-            sent.push_back(d->text());
-            if (d->text().rfind("(move", 0) == 0)
+        const std::vector<std::string> sent = CycleUpToItsPlay(server);
+        ASSERT_FALSE(sent.empty()) << "nothing sent in cycle " << cycle << "\n" << player->out();
+        for (const std::string& text : sent) {
+            if (text.rfind("(move", 0) == 0)
                 moved_in.push_back(cycle);
-            if (d->text().rfind("(dash", 0) == 0)
+            if (text.rfind("(dash", 0) == 0)
                 dashed_in.push_back(cycle);
-            // The cycle's body command, or its neck turn when the body's slot
-            // is taken (a move went out).
-            if (testsupport::IsBodyCommand(d->text()) && d->text().rfind("(move", 0) != 0)
-                break;
-            if (testsupport::IsTurnNeck(d->text()))
-                break;
         }
         counts.Take(sent);
     }
@@ -151,6 +160,43 @@ TEST_P(KickOffProgram, WithoutTheKickOffCallsTheStartingClockAndTheRollingBallAr
     EXPECT_LE(moved_in.back(), kStand + 3) << testsupport::Join({player->out()});
     ASSERT_FALSE(dashed_in.empty()) << player->out();
     EXPECT_GT(dashed_in.front(), kStand);
+}
+
+// The mirror: half_time and before_kick_off never reach a player in play
+// on. He runs for the ball; once the clock has stood two steps he takes it
+// for before kick-off and sends no more dashes, which the server refuses
+// then.
+TEST_P(KickOffProgram, WithoutTheHalfTimeCallsTheStandingClockEndsThePlay)
+{
+    testsupport::FakeServer server;
+    const std::unique_ptr<testsupport::ChildProcess> player =
+        StartNumberThree(server, GetParam(), "play_on");
+    ASSERT_TRUE(player) << "the player did not start";
+
+    constexpr int kRun = 10;
+    constexpr int kCycles = 24;
+    std::vector<int> dashed_in;
+    testsupport::ServerCounts counts;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        const bool standing = cycle > kRun;
+        const int t = standing ? kRun : cycle;
+        if (standing)
+            std::this_thread::sleep_for(60ms);
+        server.send(counts.SenseBody(t));
+        server.send("(see " + std::to_string(t) + " ((b) 10 0 0 0))");
+        const std::vector<std::string> sent = CycleUpToItsPlay(server);
+        ASSERT_FALSE(sent.empty()) << "nothing sent in cycle " << cycle << "\n" << player->out();
+        for (const std::string& text : sent)
+            if (text.rfind("(dash", 0) == 0)
+                dashed_in.push_back(cycle);
+        counts.Take(sent);
+    }
+    player->kill_now();
+
+    // Dashes in play on; none from the third step of the standing clock on.
+    ASSERT_FALSE(dashed_in.empty()) << player->out();
+    EXPECT_LE(dashed_in.front(), kRun);
+    EXPECT_LE(dashed_in.back(), kRun + 3) << player->out();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, KickOffProgram, ::testing::Values('l', 'r'),
