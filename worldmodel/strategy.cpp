@@ -32,6 +32,14 @@ float HolderConfidence(int holder)
     return std::min(wm::ball.pos_conf, PlayerOf(holder).pos_conf);
 }
 
+// Where the own goal kick puts the ball: a field-side corner of the own goal
+// area, this one or its mirror across the pitch's long axis.
+const TVector<float> kGoalKickSpot(-52.5f + 5.5f, 9.16f);
+TVector<float> Mirrored(const TVector<float>& p)
+{
+    return TVector<float>(p.x, -p.y);
+}
+
 bool IsKickOff(int mode)
 {
     return mode == TeamPlayMode::kOurKickOff || mode == TeamPlayMode::kTheirKickOff;
@@ -52,7 +60,11 @@ struct BallSight {
     bool Moving() const { return speed_known && speed > Situation::kMovingSpeed; }
     bool Still() const { return speed_known && speed <= Situation::kMovingSpeed; }
     // Within what the sight's quantisation and my own place leave open.
-    bool AtCentre() const { return seen && pos.mod() < 1.5f + 0.05f * distance; }
+    bool At(const TVector<float>& spot) const
+    {
+        return seen && pos.dist(spot) < 1.5f + 0.05f * distance;
+    }
+    bool AtCentre() const { return At(TVector<float>(0.0f, 0.0f)); }
     bool AwayFromCentre() const { return seen && pos.mod() > 3.0f + 0.1f * distance; }
 };
 
@@ -162,6 +174,22 @@ void Situation::CorrectMode()
         } else if (move_refused && ball.Still() && ball.AtCentre()) {
             Log::rec.LogAction(18, "a move refused, the ball at the centre: the kick-off");
             SetPlayMode(kick_off);
+        }
+    }
+    if (PlayMode == TeamPlayMode::kPlayOn) {
+        // The server refuses a catch only in its ban, outside my area or
+        // outside play on; with the ball lying still where the own goal kick
+        // puts it, it was the goal kick (the catch ban runs only from a
+        // catch the server took).
+        const int last = LastCycle();
+        const bool catch_refused = LastModeChange <= last &&
+                                   Skill::action.Commanded(CMD_catch, last) &&
+                                   !Skill::action.Valid(CMD_catch);
+        if (catch_refused && ball.Still() &&
+            (ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot)))) {
+            Log::rec.LogAction(18, "a catch refused, the ball at the goal kick's spot");
+            SetPlayMode(TeamPlayMode::kOurGoalKick);
+            return;
         }
     }
     if (IsKickOff(PlayMode)) {
@@ -542,9 +570,8 @@ int Situation::OwnGoalKickState() const
     const Ball& ball = wm::ball;
     if (!ball.pos_valid())
         return 3;
-    const float cx = -52.5f + 5.5f;
-    const bool away = ball.pos.dist2(TVector<float>(cx, 9.16f)) > 3.0f &&
-                      ball.pos.dist2(TVector<float>(cx, -9.16f)) > 3.0f;
+    const bool away =
+        ball.pos.dist2(kGoalKickSpot) > 3.0f && ball.pos.dist2(Mirrored(kGoalKickSpot)) > 3.0f;
     const bool moving = ball.speed_valid() && ball.vel.mod() > 0.5f;
     if (wm::Self.is_goalie) {
         if (away)

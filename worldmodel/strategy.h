@@ -78,7 +78,9 @@ public:
     // kick-off. Before kick-off with the clock running, a move the server did
     // not count and the ball still at the centre spot: the kick-off; or the
     // ball moving: play on. In a kick-off, the ball seen moving or clearly
-    // away from the centre spot: play on. Only sights since the mode changed
+    // away from the centre spot: play on. In play on, a catch the server did
+    // not count and the ball still where the own goal kick puts it: the own
+    // goal kick. Only sights since the mode changed
     // count; where the clock stands and the ball is seen moving, the mode
     // stays.
     void CorrectMode();

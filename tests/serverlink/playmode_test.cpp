@@ -69,8 +69,8 @@ protected:
         std::snprintf(sense, sizeof(sense),
                       "(sense_body %d (view_mode high normal) (stamina 8000 1) (speed 0 0)"
                       " (head_angle 0) (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0)"
-                      " (catch 0) (move %d) (change_view 0))",
-                      t, moves_counted_);
+                      " (catch %d) (move %d) (change_view 0))",
+                      t, catches_counted_, moves_counted_);
         Receive(sense);
         clock_.AdvanceMs(30);
         // The markers in view; the ball, out of that helper's view behind
@@ -98,6 +98,14 @@ protected:
             ++moves_counted_;
     }
 
+    // A catch in this cycle, counted by the server or not.
+    void Catch(bool counted)
+    {
+        ASSERT_TRUE(Skill::action.seize(0.0f));
+        if (counted)
+            ++catches_counted_;
+    }
+
     static int Mode() { return wm::situation.PlayMode; }
     static int OurKickOffSide() { return side_letter() == 'l' ? 0 : 1; }
 
@@ -114,6 +122,7 @@ private:
     FakeClock clock_;
     ScopedClock use_{clock_};
     int moves_counted_ = 0;
+    int catches_counted_ = 0;
 };
 
 // Before the first kick-off the clock stands at 0; the kick_off and play_on
@@ -236,6 +245,26 @@ TEST_P(LostCall, KickOffAfterAGoalNeverComesAMoveIsRefusedAtTheCentre)
     EXPECT_EQ(Mode(), TeamPlayMode::kTheirKickOff);
     Step(207, SeenBall{{1, 0}, 1.0f});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
+// The goal kick of the own side is lost: the goalie, in play on, tries to
+// catch the ball where it lies still for the kick. A catch the server took
+// and one it refused with the ball rolling leave play on; one refused with
+// the ball still at the goal kick's spot is the goal kick.
+TEST_P(LostCall, GoalKickNeverComesTheGoaliesCatchIsRefusedAtItsSpot)
+{
+    Start(399, TeamPlayMode::kPlayOn);
+    const TVector<float> spot(-47.0f, -9.16f);
+    Step(400, SeenBall{spot + TVector<float>(3, 1), 0.6f});
+    Catch(true);
+    Step(401, SeenBall{spot, 0.3f});
+    Catch(false);
+    Step(402, SeenBall{spot, 0.3f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Step(403, SeenBall{spot});
+    Catch(false);
+    Step(404, SeenBall{spot});
+    EXPECT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
 }
 
 // A network copy of a sense_body read late repeats its cycle once: no
