@@ -52,8 +52,6 @@ protected:
         sc_.Cycle(t).PlayMode(mode);
         sc_.Me({me_});
         wm::situation.SetKickOffMode(side_letter() == 'l' ? 0 : 1);
-        ServerParam::instance().half_time = kHalf;
-        ServerParam::instance().sim_st = 100;
     }
 
     // One step of the server, after_ms after the last: the referee's calls
