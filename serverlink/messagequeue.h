@@ -26,9 +26,10 @@ struct QueuedMessage {
     ViewOutcome view;
     // A sense_body: it opens a cycle.
     bool opens_cycle = false;
-    // A sense_body that repeats the cycle of the one before and came at least
-    // half a step after it: a step of a standing clock (the network's copy of
-    // a sense_body, read late, comes sooner).
+    // A sense_body that repeats the cycle of the one before, the k-th time,
+    // and came at least k - 1/2 steps after the first of that cycle: a step
+    // of a standing clock (the network's copy of a sense_body, read late,
+    // comes sooner).
     bool stood_a_step = false;
 };
 

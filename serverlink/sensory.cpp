@@ -222,11 +222,19 @@ bool Sensory::Receive(const char* msg)
     case MK_SenseBody: {
         const bool standing = mark.cycle == t;
         clock_standing = standing;
+        // The k-th repeat of a time is a step of a standing clock when it came
+        // at least k - 1/2 steps after the first sense_body of that time: a
+        // network copy read late comes sooner, and repeats read in a bunch
+        // after a wait still count by the server's pace.
         const timeval arrival = sw.GetRawData_Cache();
-        stood_a_step = standing && sense_arrival_known_ &&
-                       sw.MsBetween(last_sense_arrival_, arrival) >= StepMs() / 2.0f;
-        last_sense_arrival_ = arrival;
-        sense_arrival_known_ = true;
+        if (!standing) {
+            time_arrival_ = arrival;
+            time_repeats_ = 0;
+        } else {
+            ++time_repeats_;
+            stood_a_step = sw.MsBetween(time_arrival_, arrival) >=
+                           (static_cast<float>(time_repeats_) - 0.5f) * StepMs();
+        }
         if (standing) {
             // Every time of the receive thread answers for the cycle before.
             sw.TimeShift();
@@ -1033,7 +1041,8 @@ void Sensory::Initialize()
     received_see = -1;
     received_prev_see = -1;
     clock_standing = false;
-    sense_arrival_known_ = false;
+    time_arrival_ = timeval{};
+    time_repeats_ = 0;
     filed_senses_ = 0;
     view_changed_at = -1;
     believed_width = ViewWidth;

@@ -243,10 +243,10 @@ private:
     std::atomic<long> view_changed_at{-1};
     // For the receive thread alone.
     int cycle_before_msg = -1;
-    // When the last sense_body came, to tell a step of a standing clock from
-    // a late copy.
-    timeval last_sense_arrival_{};
-    bool sense_arrival_known_ = false;
+    // When the first sense_body of the current time came, and the repeats of
+    // that time since, to tell the steps of a standing clock from a late copy.
+    timeval time_arrival_{};
+    int time_repeats_ = 0;
     MessageKind last_kind = MK_Other;
     bool teammate_say = false;
     MessageQueue queue_;

@@ -63,8 +63,8 @@ public:
     void UpdateTime(bool stopped, int time);
     // After UpdateTime for each sense_body: counts the steps the clock has
     // stood since the play mode last changed, those of repeated sense_bodies
-    // that came a step after the one before (stood_a_step), and notes the
-    // clock's start when it runs again after such a stand.
+    // that came at the server's pace (stood_a_step), and notes the clock's
+    // start when it runs again after such a stand.
     void CountStand(bool stood_a_step);
     // Queues a heard play mode (at most five between two updates).
     void HearMode(int mode);

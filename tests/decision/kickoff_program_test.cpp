@@ -135,9 +135,9 @@ TEST_P(KickOffProgram, WithoutTheKickOffCallsTheStartingClockAndTheRollingBallAr
         const bool running = cycle > kStand;
         const int t = running ? cycle - kStand : 0;
         // The steps of a standing clock come a step apart; however slow the
-        // machine, never less than half of one.
+        // machine, never less than one.
         if (!running)
-            std::this_thread::sleep_for(60ms);
+            std::this_thread::sleep_for(100ms);
         server.send(counts.SenseBody(t));
         // The ball 10 m ahead, still at first, rolling away once the clock has
         // run two cycles.
@@ -181,7 +181,7 @@ TEST_P(KickOffProgram, WithoutTheHalfTimeCallsTheStandingClockEndsThePlay)
         const bool standing = cycle > kRun;
         const int t = standing ? kRun : cycle;
         if (standing)
-            std::this_thread::sleep_for(60ms);
+            std::this_thread::sleep_for(100ms);
         server.send(counts.SenseBody(t));
         server.send("(see " + std::to_string(t) + " ((b) 10 0 0 0))");
         const std::vector<std::string> sent = CycleUpToItsPlay(server);

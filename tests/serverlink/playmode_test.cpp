@@ -183,6 +183,19 @@ TEST_P(LostCall, HalfTimeAndBeforeKickOffNeverComeTheClockStands)
     EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
 }
 
+// The steps of the standing clock read in a bunch after a wait: the second
+// repeat only a little after the first, but a step and a half after the
+// first sense_body of its time, still counts.
+TEST_P(LostCall, TheStandingClocksStepsReadInABunchStillCount)
+{
+    Start(kHalf - 1, TeamPlayMode::kPlayOn);
+    Step(kHalf, SeenBall{{-5, 8}});
+    Step(kHalf, SeenBall{{-5, 8}}, {}, 130);
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Step(kHalf, SeenBall{{-5, 8}}, {}, 30);
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+}
+
 // time_up never comes: the clock stands past the first half, at the end.
 TEST_P(LostCall, TimeUpNeverComesTheClockStandsAtTheEnd)
 {
