@@ -20,7 +20,7 @@ MessageQueue::MessageQueue()
 }
 
 bool MessageQueue::Push(const char* text, const ViewOutcome& view, bool opens_cycle,
-                        QueuedMessage& dropped)
+                        bool stood_a_step, QueuedMessage& dropped)
 {
     const Lock lock(mutex_);
     const bool full = size_ == kCapacity;
@@ -46,6 +46,7 @@ bool MessageQueue::Push(const char* text, const ViewOutcome& view, bool opens_cy
     slot.text.assign(text, strnlen(text, StringBuffer::kSize - 1));
     slot.view = view;
     slot.opens_cycle = opens_cycle;
+    slot.stood_a_step = stood_a_step;
     ++size_;
     return !full;
 }
@@ -59,6 +60,7 @@ bool MessageQueue::Pop(QueuedMessage& out)
     out.text.assign(slot.text);
     out.view = slot.view;
     out.opens_cycle = slot.opens_cycle;
+    out.stood_a_step = slot.stood_a_step;
     head_ = (head_ + 1) % kCapacity;
     --size_;
     return true;

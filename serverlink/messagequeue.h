@@ -26,6 +26,11 @@ struct QueuedMessage {
     ViewOutcome view;
     // A sense_body: it opens a cycle.
     bool opens_cycle = false;
+    // A sense_body that repeats the cycle of the one before, the k-th time,
+    // and came at least k - 1/2 steps after the first of that cycle: a step
+    // of a standing clock (the network's copy of a sense_body, read late,
+    // comes sooner).
+    bool stood_a_step = false;
 };
 
 class MessageQueue {
@@ -39,7 +44,8 @@ public:
     // full queue first drops its oldest message that is not a sense_body, or
     // its oldest sense_body when nothing else waits: then false, and the
     // message dropped goes into dropped.
-    bool Push(const char* text, const ViewOutcome& view, bool opens_cycle, QueuedMessage& dropped);
+    bool Push(const char* text, const ViewOutcome& view, bool opens_cycle, bool stood_a_step,
+              QueuedMessage& dropped);
     // The oldest message into out (its text copied into out's buffer); false
     // when none waits.
     bool Pop(QueuedMessage& out);

@@ -213,6 +213,7 @@ bool Sensory::Receive(const char* msg)
     }
     Stopwatch& sw = World::stopwatch;
     ViewOutcome view;
+    bool stood_a_step = false;
     switch (kind) {
     case MK_See:
         sw.IdentifyCachetime(4, mark.cycle);
@@ -221,6 +222,19 @@ bool Sensory::Receive(const char* msg)
     case MK_SenseBody: {
         const bool standing = mark.cycle == t;
         clock_standing = standing;
+        // The k-th repeat of a time is a step of a standing clock when it came
+        // at least k - 1/2 steps after the first sense_body of that time: a
+        // network copy read late comes sooner, and repeats read in a bunch
+        // after a wait still count by the server's pace.
+        const timeval arrival = sw.GetRawData_Cache();
+        if (!standing) {
+            time_arrival_ = arrival;
+            time_repeats_ = 0;
+        } else {
+            ++time_repeats_;
+            stood_a_step = sw.MsBetween(time_arrival_, arrival) >=
+                           (static_cast<float>(time_repeats_) - 0.5f) * StepMs();
+        }
         if (standing) {
             // Every time of the receive thread answers for the cycle before.
             sw.TimeShift();
@@ -256,7 +270,7 @@ bool Sensory::Receive(const char* msg)
     // A full queue makes room by dropping its oldest message that is not a
     // sense_body: the sense_bodies open the folds that empty it.
     QueuedMessage dropped;
-    if (!queue_.Push(msg, view, kind == MK_SenseBody, dropped))
+    if (!queue_.Push(msg, view, kind == MK_SenseBody, stood_a_step, dropped))
         my_error("%d message queue full: dropped %.20s", t, dropped.text.c_str());
     // What the control thread reads to open its cycle or to end its see wait
     // is published only now that the text waits for its fold.
@@ -337,6 +351,7 @@ void Sensory::File(const QueuedMessage& m)
     case MK_SenseBody: {
         ++filed_senses_;
         wm::situation.UpdateTime(current_cycle == t, t);
+        wm::situation.CountStand(m.stood_a_step);
         current_cycle = t;
         if (Parse_Sense(t, p))
             latest_sense_time = t;
@@ -404,11 +419,16 @@ std::pair<std::uint64_t, std::size_t> TextKey(const char* msg)
 
 }  // namespace
 
+float Sensory::StepMs()
+{
+    const ServerParam& sp = ServerParam::instance();
+    return static_cast<float>(sp.sim_st * std::max(1, sp.slow_down_factor));
+}
+
 bool Sensory::Repeats(const Received& last, std::uint64_t hash, std::size_t length,
                       const timeval& arrival)
 {
-    const ServerParam& sp = ServerParam::instance();
-    const float step = static_cast<float>(sp.sim_st * std::max(1, sp.slow_down_factor));
+    const float step = StepMs();
     const double since = static_cast<double>(arrival.tv_sec - last.arrival.tv_sec) * 1000.0 +
                          static_cast<double>(arrival.tv_usec - last.arrival.tv_usec) / 1000.0;
     return last.known && last.hash == hash && last.length == length && since < step / 10.0f;
@@ -773,6 +793,7 @@ void Sensory::Update(long through_sense)
     Reset();
     wm::situation.LastSightTime = last_see_time;
     wm::situation.UpdateMode();
+    wm::situation.CorrectMode();
     Perceptron::visualsystem.PredictNextSightInf();
 }
 
@@ -1020,6 +1041,8 @@ void Sensory::Initialize()
     received_see = -1;
     received_prev_see = -1;
     clock_standing = false;
+    time_arrival_ = timeval{};
+    time_repeats_ = 0;
     filed_senses_ = 0;
     view_changed_at = -1;
     believed_width = ViewWidth;

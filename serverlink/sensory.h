@@ -209,6 +209,8 @@ private:
     };
     static bool Repeats(const Received& last, std::uint64_t hash, std::size_t length,
                         const timeval& arrival);
+    // The server's step in milliseconds, slowed down as it is.
+    static float StepMs();
     // The sense mark in one word: the count in the high half, the cycle in the
     // low one.
     static std::uint64_t Pack(int cycle, long count);
@@ -241,6 +243,10 @@ private:
     std::atomic<long> view_changed_at{-1};
     // For the receive thread alone.
     int cycle_before_msg = -1;
+    // When the first sense_body of the current time came, and the repeats of
+    // that time since, to tell the steps of a standing clock from a late copy.
+    timeval time_arrival_{};
+    int time_repeats_ = 0;
     MessageKind last_kind = MK_Other;
     bool teammate_say = false;
     MessageQueue queue_;

@@ -181,12 +181,29 @@ void MobileObject::update(int t)
     distance = rel_pos.mod();
 }
 
+TVector<float> MobileObject::SeenPos(int s) const
+{
+    const MySelf& me = wm::Self;
+    return me.Pos(s) + Polar2Vector(seen_distance(s), seen_rel_angle(s)).Rotate(me.Headfacing(s));
+}
+
+TVector<float> MobileObject::SeenVel(int s) const
+{
+    const MySelf& me = wm::Self;
+    const float d = seen_distance(s);
+    TVector<float> e = Polar2Vector(d, seen_rel_angle(s));
+    e.Normalize();
+    const float c = seen_distCh(s);
+    const float w = seen_dirCh(s) * kPi / 180.0f;
+    const TVector<float> rel_vel(c * e.x - d * w * e.y, c * e.y + d * w * e.x);
+    return rel_vel.Rotate(me.Headfacing(s)) + me.Vel(s);
+}
+
 void MobileObject::update_seen(int t)
 {
     if (!seen)
         return;
     const ServerParam& sp = ServerParam::instance();
-    const MySelf& me = wm::Self;
     int later[3];
     int n_later = 0;
     const int n = pending_sights.Num_datas();
@@ -200,22 +217,14 @@ void MobileObject::update_seen(int t)
             continue;
         }
         const float d = seen_distance(s);
-        const TVector<float> rel = Polar2Vector(d, seen_rel_angle(s));
-        const float head = me.Headfacing(s);
-        const TVector<float> seen_pos = me.Pos(s) + rel.Rotate(head);
         estimate(s - 1);
-        pos_history.Setdata(seen_pos, s);
+        pos_history.Setdata(SeenPos(s), s);
         const float rd = d * static_cast<float>(sp.dist_qstep) * 0.5f;
         const float ra = d * static_cast<float>(sp.dir_qstep) * 0.5f;
         active_radius_history.Setdata(std::sqrt(rd * rd + ra * ra), s);
         if (change_history.IsDataKnown(s)) {
             updated_vel = true;
-            TVector<float> e = rel;
-            e.Normalize();
-            const float c = seen_distCh(s);
-            const float w = seen_dirCh(s) * kPi / 180.0f;
-            const TVector<float> rel_vel(c * e.x - d * w * e.y, c * e.y + d * w * e.x);
-            vel_history.Setdata(rel_vel.Rotate(head) + me.Vel(s), s);
+            vel_history.Setdata(SeenVel(s), s);
             vel_estimated_until = s;
             vel_update_time = s;
             vel_conf = conf_max;

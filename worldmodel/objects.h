@@ -177,6 +177,11 @@ public:
     float GetDefsensitivity(int t);
     // Whether the object should have been in my sight at cycle t.
     bool inview(int t);
+    // From the sight of cycle s alone, with my place, facing and velocity
+    // then: the object's place, and its velocity from the distance and
+    // direction changes (when the sight has them).
+    TVector<float> SeenPos(int s) const;
+    TVector<float> SeenVel(int s) const;
 
     void forget() { forgotten = true; }
     void ForceInValid();

@@ -32,6 +32,61 @@ float HolderConfidence(int holder)
     return std::min(wm::ball.pos_conf, PlayerOf(holder).pos_conf);
 }
 
+// Where the own goal kick puts the ball: a field-side corner of the own goal
+// area, this one or its mirror across the pitch's long axis.
+const TVector<float> kGoalKickSpot(-52.5f + 5.5f, 9.16f);
+TVector<float> Mirrored(const TVector<float>& p)
+{
+    return TVector<float>(p.x, -p.y);
+}
+
+bool IsKickOff(int mode)
+{
+    return mode == TeamPlayMode::kOurKickOff || mode == TeamPlayMode::kTheirKickOff;
+}
+
+// The ball as the latest see showed it, from the sighting itself: its place
+// from its distance and direction, its speed from their changes (which the
+// server tells only near enough), and none of the model's estimates, which
+// may carry a speed over from before the mode changed or take the ball's
+// jump to the centre spot for a motion.
+struct BallSight {
+    bool seen = false;
+    bool speed_known = false;
+    float speed = 0.0f;
+    TVector<float> pos;
+    float distance = 0.0f;
+
+    bool Moving() const { return speed_known && speed > Situation::kMovingSpeed; }
+    bool Still() const { return speed_known && speed <= Situation::kMovingSpeed; }
+    // Within what the sight's quantisation and my own place leave open.
+    bool At(const TVector<float>& spot) const
+    {
+        return seen && pos.dist(spot) < 1.5f + 0.05f * distance;
+    }
+    bool AtCentre() const { return At(TVector<float>(0.0f, 0.0f)); }
+    bool AwayFromCentre() const { return seen && pos.mod() > 3.0f + 0.1f * distance; }
+};
+
+// Nothing when the latest see came before cycle since or had no distance of
+// the ball.
+BallSight LatestBallSight(int since)
+{
+    BallSight b;
+    const int s = wm::situation.LastSightTime;
+    const Ball& ball = wm::ball;
+    if (s < 0 || s < since || !ball.IsSeen(s) || ball.last_observed_pos_time != s)
+        return b;
+    b.seen = true;
+    b.distance = ball.seen_distance(s);
+    b.pos = ball.SeenPos(s);
+    if (ball.change_history.IsDataKnown(s)) {
+        b.speed = ball.SeenVel(s).mod();
+        b.speed_known = true;
+    }
+    return b;
+}
+
 }  // namespace
 
 // ---- time and play modes ------------------------------------------------------
@@ -47,6 +102,17 @@ void Situation::UpdateTime(bool stopped, int time)
         Agent::TimeShift();
     } else {
         CurrentTime = time;
+    }
+}
+
+void Situation::CountStand(bool stood_a_step)
+{
+    if (!ClockStopped) {
+        if (stand_steps_ >= kStandSteps)
+            clock_started_ = true;
+        stand_steps_ = 0;
+    } else if (stood_a_step) {
+        ++stand_steps_;
     }
 }
 
@@ -66,6 +132,75 @@ void Situation::UpdateMode()
     queued_ = 0;
 }
 
+void Situation::CorrectMode()
+{
+    const bool started = clock_started_;
+    clock_started_ = false;
+    const BallSight ball = LatestBallSight(LastModeChange);
+    if (ClockStopped) {
+        // The clock stands only before a kick-off and at the end; a ball seen
+        // moving disagrees, and then the heard mode holds.
+        if (stand_steps_ < kStandSteps || PlayMode == TeamPlayMode::kBeforeKickOff ||
+            PlayMode == TeamPlayMode::kTimeUp || ball.Moving())
+            return;
+        Log::rec.LogAction(18, "the clock stands in mode %d", PlayMode);
+        // In the second half the clock stands only at the end.
+        if (CurrentTime > ServerParam::instance().half_time) {
+            SetPlayMode(TeamPlayMode::kTimeUp);
+        } else {
+            // As the half_time call sets it.
+            SetKickOffMode(MySide == 'l' ? 1 : 0);
+            SetPlayMode(TeamPlayMode::kBeforeKickOff);
+        }
+        return;
+    }
+    const int kick_off = KickOffMode == 0 ? TeamPlayMode::kOurKickOff : TeamPlayMode::kTheirKickOff;
+    if (PlayMode == TeamPlayMode::kBeforeKickOff) {
+        // After a goal the clock runs through the wait: only a start after a
+        // stand tells the kick-off. A move the server did not count may have
+        // been lost: it tells only with the ball where the kick-off left it,
+        // or moving (after a goal the ball lies still in the goal).
+        const int last = LastCycle();
+        const bool move_refused = LastModeChange <= last &&
+                                  Skill::action.Commanded(CMD_move, last) &&
+                                  !Skill::action.Valid(CMD_move);
+        if (started) {
+            Log::rec.LogAction(18, "the clock started: the kick-off");
+            SetPlayMode(kick_off);
+        } else if (move_refused && ball.Moving()) {
+            Log::rec.LogAction(18, "a move refused, the ball moving: play on");
+            SetPlayMode(TeamPlayMode::kPlayOn);
+            return;
+        } else if (move_refused && ball.Still() && ball.AtCentre()) {
+            Log::rec.LogAction(18, "a move refused, the ball at the centre: the kick-off");
+            SetPlayMode(kick_off);
+        }
+    }
+    if (PlayMode == TeamPlayMode::kPlayOn) {
+        // The server refuses a catch only in its ban, outside my area or
+        // outside play on; with the ball lying still where the own goal kick
+        // puts it, it was the goal kick (the catch ban runs only from a
+        // catch the server took).
+        const int last = LastCycle();
+        const bool catch_refused = LastModeChange <= last &&
+                                   Skill::action.Commanded(CMD_catch, last) &&
+                                   !Skill::action.Valid(CMD_catch);
+        if (catch_refused && ball.Still() &&
+            (ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot)))) {
+            Log::rec.LogAction(18, "a catch refused, the ball at the goal kick's spot");
+            SetPlayMode(TeamPlayMode::kOurGoalKick);
+            return;
+        }
+    }
+    if (IsKickOff(PlayMode)) {
+        const BallSight since = LatestBallSight(LastModeChange);
+        if (since.Moving() || since.AwayFromCentre()) {
+            Log::rec.LogAction(18, "the ball left the centre spot: play on");
+            SetPlayMode(TeamPlayMode::kPlayOn);
+        }
+    }
+}
+
 void Situation::SetPlayMode(int mode)
 {
     PrevPlayMode = PlayMode;
@@ -76,6 +211,7 @@ void Situation::SetPlayMode(int mode)
 void Situation::OnChangeMode(int mode)
 {
     LastModeChange = CurrentTime;
+    stand_steps_ = 0;
     if (mode != TeamPlayMode::kPlayOn && PrevPlayMode == TeamPlayMode::kPlayOn)
         Perceptron::sensory.ForgetAll(true);
     if (OneOf(mode,
@@ -434,9 +570,8 @@ int Situation::OwnGoalKickState() const
     const Ball& ball = wm::ball;
     if (!ball.pos_valid())
         return 3;
-    const float cx = -52.5f + 5.5f;
-    const bool away = ball.pos.dist2(TVector<float>(cx, 9.16f)) > 3.0f &&
-                      ball.pos.dist2(TVector<float>(cx, -9.16f)) > 3.0f;
+    const bool away =
+        ball.pos.dist2(kGoalKickSpot) > 3.0f && ball.pos.dist2(Mirrored(kGoalKickSpot)) > 3.0f;
     const bool moving = ball.speed_valid() && ball.vel.mod() > 0.5f;
     if (wm::Self.is_goalie) {
         if (away)

@@ -61,10 +61,34 @@ public:
     // one cycle (the receive thread's arrival stamps have moved already),
     // otherwise the time becomes the message's.
     void UpdateTime(bool stopped, int time);
+    // After UpdateTime for each sense_body: counts the steps the clock has
+    // stood since the play mode last changed, those of repeated sense_bodies
+    // that came at the server's pace (stood_a_step), and notes the clock's
+    // start when it runs again after such a stand.
+    void CountStand(bool stood_a_step);
     // Queues a heard play mode (at most five between two updates).
     void HearMode(int mode);
     // Applies the queued play modes in order.
     void UpdateMode();
+    // After the heard modes are applied: corrects a believed mode that my own
+    // evidence contradicts, for a referee call lost on the way. A clock that
+    // stands (kStandSteps steps) in a mode other than before kick-off or time
+    // up: time up past the first half, else before kick-off with the kick-off
+    // side of half time. A clock that starts again before kick-off: the
+    // kick-off. Before kick-off with the clock running, a move the server did
+    // not count and the ball still at the centre spot: the kick-off; or the
+    // ball moving: play on. In a kick-off, the ball seen moving or clearly
+    // away from the centre spot: play on. In play on, a catch the server did
+    // not count and the ball still where the own goal kick puts it: the own
+    // goal kick. Only sights since the mode changed
+    // count; where the clock stands and the ball is seen moving, the mode
+    // stays.
+    void CorrectMode();
+    // Steps of a standing clock that tell it stands: one repeated sense_body
+    // may be a late copy.
+    static constexpr int kStandSteps = 2;
+    // A ball seen this fast (metres a cycle) moves; slower, it lies still.
+    static constexpr float kMovingSpeed = 0.2f;
     void SetPlayMode(int mode);
     void SetKickOffMode(int mode) { KickOffMode = mode; }
     void ChangeSetPlay(int state) { SetPlayState = state; }
@@ -150,4 +174,8 @@ private:
     int queue_[kQueue] = {0, 0, 0, 0, 0};
     // The interception information of the last cycle is current.
     bool interception_current_ = false;
+    // Steps the clock has stood since the mode changed or it last ran.
+    int stand_steps_ = 0;
+    // The clock ran again after a stand since the last correction.
+    bool clock_started_ = false;
 };

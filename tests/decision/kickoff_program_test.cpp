@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fakeserver.h"
@@ -22,14 +23,40 @@ constexpr std::chrono::milliseconds kHung = 30000ms;
 
 class KickOffProgram : public ::testing::TestWithParam<char> {};
 
+// Number 3 on that side, told the play mode (before_kick_off by default), at
+// a step of 100 ms.
+std::unique_ptr<testsupport::ChildProcess>
+StartNumberThree(testsupport::FakeServer& server, char side, const char* mode = "before_kick_off")
+{
+    return testsupport::StartPlayer(
+        server, RC_PLAYER_PROGRAM, kKickoffProgramRoot, {},
+        std::string("(init ") + side + " 3 " + mode + ")",
+        "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
+        "(half_time 300)");
+}
+
+// What the player sends in one cycle up to its body command other than a
+// move, or its neck turn when the body's slot is taken (a move went out);
+// empty when it sent nothing (the bound only ends a hung player).
+std::vector<std::string> CycleUpToItsPlay(testsupport::FakeServer& server)
+{
+    std::vector<std::string> sent;
+    for (;;) {
+        const auto d = server.receive(kHung);
+        if (!d)
+            return {};
+        sent.push_back(d->text());
+        if (testsupport::IsBodyCommand(d->text()) && d->text().rfind("(move", 0) != 0)
+            return sent;
+        if (testsupport::IsTurnNeck(d->text()))
+            return sent;
+    }
+}
+
 TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
 {
     testsupport::FakeServer server;
-    const std::unique_ptr<testsupport::ChildProcess> player = testsupport::StartPlayer(
-        server, RC_PLAYER_PROGRAM, kKickoffProgramRoot, {},
-        std::string("(init ") + GetParam() + " 3 before_kick_off)",
-        "(simulator_step 100)(send_step 150)(sense_body_step 100)(slow_down_factor 1)"
-        "(half_time 300)");
+    const std::unique_ptr<testsupport::ChildProcess> player = StartNumberThree(server, GetParam());
     ASSERT_TRUE(player) << "the player did not start";
 
     // Cycles before kick-off: the server's clock stands at 0. The player
@@ -87,6 +114,89 @@ TEST_P(KickOffProgram, FirstMoveInTheNinthCycleOutOfPlaceThenAtMostEveryEighth)
         EXPECT_LT(x, 0.0f) << m;
         EXPECT_EQ(m, moves.front());
     }
+}
+
+// The kick_off and play_on calls never reach the player. The clock stands at
+// 0, then runs, and the ball is seen rolling away from the centre spot: the
+// player takes it for play on, sends no more kick-off moves and goes for the
+// ball.
+TEST_P(KickOffProgram, WithoutTheKickOffCallsTheStartingClockAndTheRollingBallArePlayOn)
+{
+    testsupport::FakeServer server;
+    const std::unique_ptr<testsupport::ChildProcess> player = StartNumberThree(server, GetParam());
+    ASSERT_TRUE(player) << "the player did not start";
+
+    constexpr int kStand = 12;
+    constexpr int kCycles = 40;
+    std::vector<int> moved_in;
+    std::vector<int> dashed_in;
+    testsupport::ServerCounts counts;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        const bool running = cycle > kStand;
+        const int t = running ? cycle - kStand : 0;
+        // The steps of a standing clock come a step apart; however slow the
+        // machine, never less than one.
+        if (!running)
+            std::this_thread::sleep_for(100ms);
+        server.send(counts.SenseBody(t));
+        // The ball 10 m ahead, still at first, rolling away once the clock has
+        // run two cycles.
+        server.send("(see " + std::to_string(t) + " ((b) 10 0 " + (t > 2 ? "1.2" : "0") + " 0))");
+        const std::vector<std::string> sent = CycleUpToItsPlay(server);
+        ASSERT_FALSE(sent.empty()) << "nothing sent in cycle " << cycle << "\n" << player->out();
+        for (const std::string& text : sent) {
+            if (text.rfind("(move", 0) == 0)
+                moved_in.push_back(cycle);
+            if (text.rfind("(dash", 0) == 0)
+                dashed_in.push_back(cycle);
+        }
+        counts.Take(sent);
+    }
+    player->kill_now();
+
+    // The moves of the stand; none once the ball rolls, where they went on
+    // every eighth cycle while before kick-off was believed.
+    ASSERT_FALSE(moved_in.empty()) << player->out();
+    EXPECT_LE(moved_in.back(), kStand + 3) << testsupport::Join({player->out()});
+    ASSERT_FALSE(dashed_in.empty()) << player->out();
+    EXPECT_GT(dashed_in.front(), kStand);
+}
+
+// The mirror: half_time and before_kick_off never reach a player in play
+// on. He runs for the ball; once the clock has stood two steps he takes it
+// for before kick-off and sends no more dashes, which the server refuses
+// then.
+TEST_P(KickOffProgram, WithoutTheHalfTimeCallsTheStandingClockEndsThePlay)
+{
+    testsupport::FakeServer server;
+    const std::unique_ptr<testsupport::ChildProcess> player =
+        StartNumberThree(server, GetParam(), "play_on");
+    ASSERT_TRUE(player) << "the player did not start";
+
+    constexpr int kRun = 10;
+    constexpr int kCycles = 24;
+    std::vector<int> dashed_in;
+    testsupport::ServerCounts counts;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        const bool standing = cycle > kRun;
+        const int t = standing ? kRun : cycle;
+        if (standing)
+            std::this_thread::sleep_for(100ms);
+        server.send(counts.SenseBody(t));
+        server.send("(see " + std::to_string(t) + " ((b) 10 0 0 0))");
+        const std::vector<std::string> sent = CycleUpToItsPlay(server);
+        ASSERT_FALSE(sent.empty()) << "nothing sent in cycle " << cycle << "\n" << player->out();
+        for (const std::string& text : sent)
+            if (text.rfind("(dash", 0) == 0)
+                dashed_in.push_back(cycle);
+        counts.Take(sent);
+    }
+    player->kill_now();
+
+    // Dashes in play on; none from the third step of the standing clock on.
+    ASSERT_FALSE(dashed_in.empty()) << player->out();
+    EXPECT_LE(dashed_in.front(), kRun);
+    EXPECT_LE(dashed_in.back(), kRun + 3) << player->out();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, KickOffProgram, ::testing::Values('l', 'r'),

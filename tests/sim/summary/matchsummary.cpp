@@ -110,6 +110,23 @@ bool Below(const PlayerFigures& a, const PlayerFigures& b)
 
 }  // namespace
 
+int PlayerFigures::refused_for_mode() const
+{
+    int n = 0;
+    for (const auto& [reason, count] : refused)
+        if (MatchSummary::RefusedForMode(reason))
+            n += count;
+    return n;
+}
+
+bool MatchSummary::RefusedForMode(const std::string& reason)
+{
+    return reason.rfind("no move in ", 0) == 0 || reason.rfind("no catch in ", 0) == 0 ||
+           reason == "no dash before the kick-off" ||
+           reason == "the ball does not move before the kick-off" ||
+           reason == "no tackle before the kick-off";
+}
+
 MatchSummary::MatchSummary(std::vector<std::string> roles) : roles_(std::move(roles)) {}
 
 std::vector<std::string> MatchSummary::RolesFromFormation(std::istream& in)
@@ -519,6 +536,13 @@ std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchChec
                                  std::to_string(p.playon) + " play-on cycles, under " +
                                  std::to_string(kLeastBodyShare) + "%");
         }
+    }
+    for (const auto& [who, p] : f.players) {
+        const int n = p.refused_for_mode();
+        if (n > kMostRefusedForMode)
+            failed.push_back("player " + name(who.first) + " " + std::to_string(who.second) + ": " +
+                             std::to_string(n) + " commands refused for the play mode, over " +
+                             std::to_string(kMostRefusedForMode));
     }
     for (int side = 0; side < 2; ++side) {
         const auto [cycles, with] = TeamBodyShare(f, side);

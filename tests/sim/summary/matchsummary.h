@@ -30,6 +30,10 @@ struct PlayerFigures {
 
     // The play-on cycles with a body command.
     int with_body() const { return playon - without_body; }
+    // The commands refused for the play mode: a move outside the modes that
+    // take one, a dash, kick or tackle before the kick-off, a catch outside
+    // play on (not the goalie's move outside his area, nor one too many).
+    int refused_for_mode() const;
 };
 
 struct TeamFigures {
@@ -98,11 +102,18 @@ public:
     static constexpr int kLeastBodyShare = 90;
     // A match of so many cycles must have play on.
     static constexpr int kLeastCyclesForPlayOn = 300;
+    // More commands refused for the play mode than this, and a player has
+    // lost track of it.
+    static constexpr int kMostRefusedForMode = 3;
+    // Whether the simulator's reason for refusing a command is the play mode.
+    static bool RefusedForMode(const std::string& reason);
     // The failed checks of a match, each a line naming the player or the team
     // (none: it passed). Strictly: each player's share of play-on cycles with
-    // a body command, and play on in a long enough match; always: each team's
-    // body commands in at least half of its play-on player-cycles, and, when
-    // min_acted is given, its body commands in at least that many play-on cycles.
+    // a body command, and play on in a long enough match; always: each
+    // player's commands refused for the play mode, at most
+    // kMostRefusedForMode, each team's body commands in at least half of its
+    // play-on player-cycles, and, when min_acted is given, its body commands
+    // in at least that many play-on cycles.
     static std::vector<std::string> Failures(const MatchFigures& figures, MatchCheck check,
                                              int min_acted = 0);
     // The team's play-on player-cycles and those of them with a body command.

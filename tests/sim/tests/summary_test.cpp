@@ -456,6 +456,55 @@ TEST(MatchSummary, ChecksNameThePlayerOrTheTeam)
     }
 }
 
+// The commands the simulator refuses for the play mode, by its own texts: a
+// dash, kick or tackle before the kick-off, a move in play on, a catch outside
+// play on. They count per player, and over three fail the match under either
+// check, naming him; the goalie's move out of his area and one move too many,
+// which the mode allows, do not count, nor does a second command.
+TEST(MatchSummary, CommandsRefusedForThePlayModeNameThePlayer)
+{
+    std::ostringstream log;
+    auto o = simtest::Options();
+    o.log = &log;
+    simtest::Harness h(o);
+    const int a1 = h.player("A", true);
+    const int a2 = h.player("A");
+    const int b1 = h.player("B");
+    const int t = h.trainer();
+    for (const char* c : {"(dash 50)", "(kick 50 0)", "(tackle 50)"}) {
+        h.send(a2, c);
+        h.send(b1, "(dash 50)");
+        h.cycle();
+    }
+    h.send(a1, "(catch 0)");
+    h.cycle();
+    h.send(t, "(change_mode play_on)");
+    h.cycle();
+    h.send(a2, "(move -10 0)");
+    h.send(b1, "(turn 10)");
+    h.send(b1, "(turn 20)");
+    h.cycle();
+    const std::string written = "90 80 not_carried_out l 1 (move -50 0): the goalie moves with the "
+                                "ball only in its area\n"
+                                "91 81 error l 1 (error too_many_moves) for (move -45 0): refused "
+                                "at the step\n";
+    MatchSummary summary;
+    std::istringstream in(log.str() + written);
+    summary.read(in);
+    const sim::MatchFigures& f = summary.figures();
+    EXPECT_EQ(f.players.at({0, 2}).refused_for_mode(), 4) << log.str();
+    EXPECT_EQ(f.players.at({1, 1}).refused_for_mode(), 3) << log.str();
+    EXPECT_EQ(f.players.at({0, 1}).refused_for_mode(), 1) << log.str();
+    const std::string a2_failed = "player A 2: 4 commands refused for the play mode, over 3";
+    for (const sim::MatchCheck check : {sim::MatchCheck::strict, sim::MatchCheck::stops}) {
+        std::vector<std::string> for_mode;
+        for (const std::string& line : MatchSummary::Failures(f, check))
+            if (line.find("refused for the play mode") != std::string::npos)
+                for_mode.push_back(line);
+        EXPECT_EQ(for_mode, std::vector<std::string>{a2_failed});
+    }
+}
+
 // The simulator logs each cycle a tackle freezes a player in; the summary
 // counts those apart from his play-on cycles, so that the player who rightly
 // sends nothing while frozen has none without a body command.

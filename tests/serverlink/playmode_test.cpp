@@ -1,0 +1,298 @@
+// The play mode through the fold when a referee call is lost: scripted
+// steps of the server (its hears, the sense_body, a see) as texts through
+// the perception's own entry, on a clock the test moves. The calls that do
+// not come are corrected from the clock, the sight and the counts; the cases
+// that look alike keep the mode heard.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "decision/agent.h"
+#include "foundation/clock.h"
+#include "foundation/stopwatch.h"
+#include "serverlink/perceptron.h"
+#include "simserver/serverparam.h"
+#include "skills/skill.h"
+#include "support/player/programcycle.h"
+#include "support/player/scenario.h"
+#include "worldmodel/playmode.h"
+#include "worldmodel/worldmodel.h"
+
+using testsupport::Scenario;
+
+namespace {
+
+// The ball as a see shows it: where (own frame), and how fast it moves away
+// from me (the see's distance change); none when not in view.
+struct SeenBall {
+    TVector<float> pos;
+    float away = 0.0f;
+    bool seen = true;
+};
+
+const SeenBall kAtCentre{{0, 0}};
+const SeenBall kNoBall{{0, 0}, 0.0f, false};
+
+class LostCall : public testsupport::SideScene {
+protected:
+    static constexpr int kHalf = 300;
+
+    void SetUp() override
+    {
+        ServerParam::instance().half_time = kHalf;
+        ServerParam::instance().sim_st = 100;
+    }
+
+    // The player stands at (-10, 0) of the own frame facing the opponents'
+    // goal; mode and kick-off side as the world left them at cycle t.
+    void Start(int t, int mode)
+    {
+        sc_.Cycle(t).PlayMode(mode);
+        sc_.Me({me_});
+        wm::situation.SetKickOffMode(side_letter() == 'l' ? 0 : 1);
+    }
+
+    // One step of the server, after_ms after the last: the referee's calls
+    // of its step, the sense_body of cycle t (the moves counted so far), and
+    // 30 ms later a see of the ball; then the fold.
+    void Step(int t, const SeenBall& ball, const std::vector<std::string>& calls = {},
+              long after_ms = 100)
+    {
+        clock_.AdvanceMs(after_ms - 30);
+        for (const std::string& call : calls)
+            Receive("(hear " + std::to_string(t) + " referee " + call + ")");
+        char sense[512];
+        std::snprintf(sense, sizeof(sense),
+                      "(sense_body %d (view_mode high normal) (stamina 8000 1) (speed 0 0)"
+                      " (head_angle 0) (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0)"
+                      " (catch %d) (move %d) (change_view 0))",
+                      t, catches_counted_, moves_counted_);
+        Receive(sense);
+        clock_.AdvanceMs(30);
+        // The markers in view; the ball, out of that helper's view behind
+        // me, written with its changes.
+        std::string see =
+            testsupport::Sight(t, side_letter(), me_, me_ - TVector<float>(20, 0), {}, 0.0f);
+        if (ball.seen) {
+            const auto b =
+                testsupport::Synthesise(me_, 0.0f, ball.pos, ServerParam::instance().dist_qstep);
+            char item[96];
+            std::snprintf(item, sizeof(item), "((b) %.1f %.0f %.1f 0)", b.distance, b.direction,
+                          ball.away);
+            see.insert(see.size() - 1, item);
+        }
+        Receive(see.c_str());
+        Perceptron::sensory.Update();
+    }
+
+    // The move of the kick-off placement in this cycle, as the decision
+    // sends it; counted by the server or not.
+    void Move(bool counted)
+    {
+        ASSERT_TRUE(Skill::action.move(-20.0f, 0.0f));
+        if (counted)
+            ++moves_counted_;
+    }
+
+    // A catch in this cycle, counted by the server or not.
+    void Catch(bool counted)
+    {
+        ASSERT_TRUE(Skill::action.seize(0.0f));
+        if (counted)
+            ++catches_counted_;
+    }
+
+    static int Mode() { return wm::situation.PlayMode; }
+    static int OurKickOffSide() { return side_letter() == 'l' ? 0 : 1; }
+
+    Scenario sc_;
+    const TVector<float> me_{-10, 0};
+
+private:
+    void Receive(const std::string& text)
+    {
+        World::stopwatch.Setcachetime();
+        Perceptron::sensory.Parse(text.c_str());
+    }
+
+    FakeClock clock_;
+    ScopedClock use_{clock_};
+    int moves_counted_ = 0;
+    int catches_counted_ = 0;
+};
+
+// Before the first kick-off the clock stands at 0; the kick_off and play_on
+// calls never come. The clock's start tells the kick-off (the side's of
+// the first half), the ball seen moving then play on.
+TEST_P(LostCall, KickOffAndPlayOnNeverComeTheClockStartsAndTheBallMoves)
+{
+    Start(0, TeamPlayMode::kBeforeKickOff);
+    for (int step = 0; step < 5; ++step)
+        Step(0, kAtCentre);
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    Step(1, kAtCentre);
+    const int kick_off =
+        side_letter() == 'l' ? TeamPlayMode::kOurKickOff : TeamPlayMode::kTheirKickOff;
+    EXPECT_EQ(Mode(), kick_off);
+    Step(2, kAtCentre);
+    EXPECT_EQ(Mode(), kick_off);
+    Step(3, SeenBall{{2, 1}, 1.5f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    EXPECT_EQ(wm::situation.JudgeGameState(), 1);
+}
+
+// The kick_off call came, play_on did not: the ball seen away from the
+// centre spot, still, rules the kick-off out.
+TEST_P(LostCall, PlayOnNeverComesTheBallIsAwayFromTheCentre)
+{
+    Start(0, TeamPlayMode::kBeforeKickOff);
+    for (int step = 0; step < 4; ++step)
+        Step(0, kAtCentre);
+    Step(0, kAtCentre, {"kick_off_l"});
+    const int kick_off =
+        side_letter() == 'l' ? TeamPlayMode::kOurKickOff : TeamPlayMode::kTheirKickOff;
+    EXPECT_EQ(Mode(), kick_off);
+    // The last step of the stand, then the clock runs with the ball still
+    // at the centre.
+    Step(0, kAtCentre);
+    Step(1, kAtCentre);
+    Step(2, kNoBall);
+    EXPECT_EQ(Mode(), kick_off);
+    Step(3, SeenBall{{12, -5}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
+// half_time and before_kick_off never come: the clock stands at the first
+// half's end. One repeated sense_body is no evidence; two a step apart
+// are: before kick-off, the opponents of the first half's kick-off to
+// kick off.
+TEST_P(LostCall, HalfTimeAndBeforeKickOffNeverComeTheClockStands)
+{
+    Start(kHalf - 1, TeamPlayMode::kPlayOn);
+    Step(kHalf, SeenBall{{-5, 8}, 0.8f});
+    Step(kHalf, SeenBall{{-5, 8}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Step(kHalf, SeenBall{{-5, 8}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    EXPECT_EQ(wm::situation.KickOffMode, 1 - OurKickOffSide());
+    EXPECT_EQ(wm::situation.JudgeGameState(), 0);
+    for (int step = 0; step < 5; ++step)
+        Step(kHalf, SeenBall{{-5, 8}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+}
+
+// The steps of the standing clock read in a bunch after a wait: the second
+// repeat only a little after the first, but a step and a half after the
+// first sense_body of its time, still counts.
+TEST_P(LostCall, TheStandingClocksStepsReadInABunchStillCount)
+{
+    Start(kHalf - 1, TeamPlayMode::kPlayOn);
+    Step(kHalf, SeenBall{{-5, 8}});
+    Step(kHalf, SeenBall{{-5, 8}}, {}, 130);
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Step(kHalf, SeenBall{{-5, 8}}, {}, 30);
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+}
+
+// time_up never comes: the clock stands past the first half, at the end.
+TEST_P(LostCall, TimeUpNeverComesTheClockStandsAtTheEnd)
+{
+    Start(2 * kHalf - 1, TeamPlayMode::kPlayOn);
+    for (int step = 0; step < 4; ++step)
+        Step(2 * kHalf, SeenBall{{30, 8}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kTimeUp);
+    EXPECT_EQ(wm::situation.JudgeGameState(), 4);
+}
+
+// half_time and before_kick_off heard: the ball lies still away from the
+// centre, its speed of the step before the call still in the first see,
+// the clock stands: before kick-off holds.
+TEST_P(LostCall, HalfTimeHeardTheBallStillAwayFromTheCentre)
+{
+    Start(kHalf - 1, TeamPlayMode::kPlayOn);
+    Step(kHalf, SeenBall{{-5, 8}, 0.8f}, {"half_time", "before_kick_off"});
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    for (int step = 0; step < 8; ++step) {
+        Step(kHalf, SeenBall{{-5, 8}});
+        EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff) << step;
+    }
+}
+
+// A goal heard: the clock runs through the wait with the ball still in the
+// goal, where the moves are taken; one of them lost. Before kick-off holds
+// and the moves go on.
+TEST_P(LostCall, GoalHeardTheClockRunsWithTheBallInTheGoal)
+{
+    Start(199, TeamPlayMode::kPlayOn);
+    const std::string goal = std::string("goal_") + side_letter() + "_1";
+    Step(200, SeenBall{{52.6f, 0}}, {goal});
+    ASSERT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    for (int t = 201; t < 250; ++t) {
+        if (t % 8 == 0)
+            Move(t != 208);
+        Step(t, SeenBall{{52.6f, 0}});
+        ASSERT_EQ(Mode(), TeamPlayMode::kBeforeKickOff) << t;
+        ASSERT_EQ(wm::situation.JudgeGameState(), 0) << t;
+    }
+}
+
+// After a goal the kick_off call is lost: the clock runs as it ran, a move
+// is refused for the mode with the ball still at the centre spot: the
+// kick-off; then the ball moves: play on.
+TEST_P(LostCall, KickOffAfterAGoalNeverComesAMoveIsRefusedAtTheCentre)
+{
+    Start(199, TeamPlayMode::kPlayOn);
+    const std::string goal = std::string("goal_") + side_letter() + "_1";
+    Step(200, SeenBall{{52.6f, 0}}, {goal});
+    for (int t = 201; t < 205; ++t)
+        Step(t, SeenBall{{52.6f, 0}});
+    // The kick-off places the ball at the centre; the move sent is refused.
+    Step(205, kAtCentre);
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    Move(false);
+    Step(206, kAtCentre);
+    EXPECT_EQ(Mode(), TeamPlayMode::kTheirKickOff);
+    Step(207, SeenBall{{1, 0}, 1.0f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
+// The goal kick of the own side is lost: the goalie, in play on, tries to
+// catch the ball where it lies still for the kick. A catch the server took
+// and one it refused with the ball rolling leave play on; one refused with
+// the ball still at the goal kick's spot is the goal kick.
+TEST_P(LostCall, GoalKickNeverComesTheGoaliesCatchIsRefusedAtItsSpot)
+{
+    Start(399, TeamPlayMode::kPlayOn);
+    const TVector<float> spot(-47.0f, -9.16f);
+    Step(400, SeenBall{spot + TVector<float>(3, 1), 0.6f});
+    Catch(true);
+    Step(401, SeenBall{spot, 0.3f});
+    Catch(false);
+    Step(402, SeenBall{spot, 0.3f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Step(403, SeenBall{spot});
+    Catch(false);
+    Step(404, SeenBall{spot});
+    EXPECT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
+}
+
+// A network copy of a sense_body read late repeats its cycle once: no
+// evidence; play on holds, and so it does through a clock that runs on.
+TEST_P(LostCall, OneDuplicatedSenseBodyInPlayOn)
+{
+    Start(99, TeamPlayMode::kPlayOn);
+    Step(100, SeenBall{{5, 5}, 0.6f});
+    Step(100, SeenBall{{5, 5}, 0.6f}, {}, 40);
+    EXPECT_TRUE(wm::situation.ClockStopped);
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Step(101, SeenBall{{5.5f, 5}, 0.6f}, {}, 60);
+    Step(101, SeenBall{{5.5f, 5}, 0.6f});
+    Step(102, SeenBall{{6, 5}, 0.6f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
+RC_ON_BOTH_SIDES(LostCall);
+
+}  // namespace
