@@ -46,6 +46,10 @@ constexpr float kSoundWaitShare = 0.5f;
 // The count of sense_bodies the receive thread had taken when the control
 // thread opened its cycle (-1 outside the control loop).
 std::atomic<long> cycle_opened_at{-1};
+// The cycle of that sense_body.
+std::atomic<int> cycle_opened_in{0};
+// Further than this no decision lags behind the server.
+constexpr long kMostCyclesAhead = 1000;
 
 int RealWait(Event& e, const timespec* deadline)
 {
@@ -156,6 +160,16 @@ int InitInstance()
 
 void HandleMessage(const char* msg)
 {
+    HandleMessage(msg, nullptr);
+}
+
+void HandleMessage(const char* msg, const EventChange& changed)
+{
+    const auto raise = [&](Event& e) {
+        SetEvent(e);
+        if (changed)
+            changed(e, true);
+    };
     Sensory& sensory = Perceptron::sensory;
     const int before = sensory.CurrentCycle();
     sensory.Receive(msg);
@@ -165,8 +179,18 @@ void HandleMessage(const char* msg)
         Log::logmat.LogAction(1, "%s", msg);
     }
     const int cycle = sensory.CurrentCycle();
+    // A new cycle lowers the last cycle's see before its sense_body wakes the
+    // control thread, which would otherwise find that see still raised and
+    // decide without waiting for this cycle's.
+    if (cycle > before || (sensory.ClockStanding() && sensory.LastMsgIsSense())) {
+        ResetEvent(newsightinfo_event);
+        if (changed)
+            changed(newsightinfo_event, false);
+        World::stopwatch.TimeNow(2, cycle);
+        Log::recmsg.LogAction(3, "Previous Cycle last%f", World::stopwatch.MsSpanCycle(0, cycle));
+    }
     if (sensory.LastMsgIsSight()) {
-        SetEvent(newsightinfo_event);
+        raise(newsightinfo_event);
         if (!sensory.ClockStanding()) {
             Stopwatch& sw = World::stopwatch;
             const int last = sensory.ReceivedSightTime();
@@ -177,37 +201,44 @@ void HandleMessage(const char* msg)
                                   sw.MsFromEvent(0, 4, last));
         }
     } else if (sensory.LastMsgIsSense()) {
-        SetEvent(newsenseinfo_event);
+        raise(newsenseinfo_event);
     } else if (sensory.LastMsgIsNonemptySound()) {
         Log::recmsg.LogAction(3, "hear Time %.2f",
                               World::stopwatch.MsCheckBetween(0, 9, cycle, -1.0f));
-        SetEvent(newsoundinfo_event);
-    }
-    if (cycle > before || (sensory.ClockStanding() && sensory.LastMsgIsSense())) {
-        ResetEvent(newsightinfo_event);
-        World::stopwatch.TimeNow(2, cycle);
-        Log::recmsg.LogAction(3, "Previous Cycle last%f", World::stopwatch.MsSpanCycle(0, cycle));
+        raise(newsoundinfo_event);
     }
 }
 
 long OpenControlCycle(int* cycle)
 {
     const Sensory::SenseMark opened = Perceptron::sensory.ReceivedSense();
+    cycle_opened_in = opened.cycle;
     cycle_opened_at = opened.count;
     if (cycle != nullptr)
         *cycle = opened.cycle;
     return opened.count;
 }
 
-bool CycleOvertaken()
+int CyclesOvertaken()
 {
     const long opened = cycle_opened_at.load();
     if (opened < 0)
-        return false;
-    if (Perceptron::sensory.SensesReceived() > opened)
-        return true;
+        return 0;
+    // Sense_bodies taken since: a running clock numbers the server's cycles
+    // (one of them may have been lost on the way), a standing one repeats its
+    // number and each of its steps counts.
+    const Sensory::SenseMark now = Perceptron::sensory.ReceivedSense();
+    long ahead = std::max<long>(now.count - opened, now.cycle - cycle_opened_in.load());
+    ahead = std::clamp<long>(ahead, 0, kMostCyclesAhead);
     // A starved receive thread has not read it yet.
-    return Perceptron::sensory.NextSenseBodyWaits();
+    if (Perceptron::sensory.NextSenseBodyWaits())
+        ++ahead;
+    return static_cast<int>(ahead);
+}
+
+bool CycleOvertaken()
+{
+    return CyclesOvertaken() > 0;
 }
 
 void CloseControlCycles()
@@ -258,16 +289,23 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
             const auto time_left = [&] {
                 return static_cast<int>(decide_by - sw.TimeElapsed(0, t));
             };
+            // Both waits end at the cycle's deadline after the sense_body's
+            // arrival, however late the control thread woke for it.
+            const timespec deadline = DeadlineAfter(arrival, static_cast<long>(decide_by));
             int remaining = time_left();
             result.remaining = remaining;
             if (remaining > 5) {
-                timespec deadline = DeadlineAfter(arrival, remaining);
                 wait(newsightinfo_event, &deadline);
                 result.waited = true;
                 if (sensory.ReceivedSightTime() != t) {
+                    // Woken early, or by a see of another cycle, whose raised
+                    // event would end a second wait at once: lowered, and
+                    // waited again only while this cycle's see is still due.
+                    // A see of the next cycle tells that the cycle is
+                    // overtaken.
+                    ResetEvent(newsightinfo_event);
                     remaining = time_left();
-                    if (remaining > 5) {
-                        deadline = DeadlineAfter(arrival, remaining);
+                    if (sensory.ReceivedSightTime() < t && remaining > 5) {
                         wait(newsightinfo_event, &deadline);
                         result.waited_twice = true;
                         Log::rec.LogAction(3, "wait twice %.2f", static_cast<float>(remaining));
@@ -299,6 +337,8 @@ void* CtrlProc(void*)
     CP_est_max_AIcost = aicost;
     int waits = 0;
     int fails = 0;
+    // Decisions that ended after the next cycle's sense_body had come.
+    int overtaken = 0;
     Stopwatch& sw = World::stopwatch;
     Sensory& sensory = Perceptron::sensory;
     // The count of sense_bodies up to the last cycle decided.
@@ -351,6 +391,8 @@ void* CtrlProc(void*)
         sw.TimeNow(7);
         const int behaved = Agent::behave();
         sw.TimeNow(8);
+        if (CycleOvertaken())
+            ++overtaken;
         if (!behaved)
             Log::rec.LogAction(3, "AI exit at %.2f", sw.MsBetween(0, 8));
         if (ClientParam::do_log) {
@@ -366,7 +408,7 @@ void* CtrlProc(void*)
         }
     }
     CloseControlCycles();
-    my_error("wait %d, fail %d", waits, fails);
+    my_error("wait %d, fail %d, overtaken %d", waits, fails, overtaken);
     ctrlthread_exit = true;
     return nullptr;
 }

@@ -40,6 +40,10 @@ int EndProcess(int status);
 // sensory's receive half (stamps, checks, the view decision; the text is
 // queued for the fold), the events and the new cycle's reset of the see event.
 void HandleMessage(const char* msg);
+// The same, telling changed of each event it raises (true) or lowers, in
+// that order: tests watch what a woken control thread would find.
+using EventChange = std::function<void(Event&, bool raised)>;
+void HandleMessage(const char* msg, const EventChange& changed);
 
 // The control thread opens a cycle once it has woken for its sense_body:
 // the count of sense_bodies taken by then, up to which its fold files, and
@@ -50,6 +54,12 @@ long OpenControlCycle(int* cycle = nullptr);
 // server has moved on, and a body command sent now would land in the next
 // cycle before that cycle's own. False outside the control loop.
 bool CycleOvertaken();
+// By how many server cycles: the sense_bodies taken since the cycle was
+// opened (by the cycle number while the clock runs, by the count while it
+// stands), and one more for one waiting first in the socket. A command sent
+// now lands in the server's cycle that many after the one decided. 0 when not
+// overtaken, and outside the control loop.
+int CyclesOvertaken();
 // Out of the control loop again (the end of the loop, and tests).
 void CloseControlCycles();
 

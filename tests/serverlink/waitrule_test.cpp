@@ -151,10 +151,10 @@ TEST_F(WaitRule, SeeChosenOnlyWhenPredictedBeforeTheWindowCloses)
         if (c.chosen) {
             ASSERT_FALSE(calls_.empty());
             EXPECT_EQ(calls_[0].event, &newsightinfo_event);
-            // 100 - 20 / 4 - 2 ms already gone: 93 ms, counted from the sense_body's
-            // arrival, so the wait ends at the latest 95 ms after it.
+            // 100 - 20 / 4 - 2 ms already gone: 93 ms left, and the wait ends
+            // 95 ms after the sense_body's arrival.
             EXPECT_EQ(w.remaining, 93);
-            EXPECT_EQ(calls_[0].deadline_ms, 100 + 93);
+            EXPECT_EQ(calls_[0].deadline_ms, 100 + 95);
         } else {
             ASSERT_EQ(calls_.size(), 1u);
             EXPECT_EQ(calls_[0].event, &newsoundinfo_event);
@@ -199,22 +199,70 @@ TEST_F(WaitRule, FiveMillisecondsOrLessLeftMeansNoSeeWait)
     }
 }
 
+// However late the control thread woke for the sense_body, the see wait ends
+// 95 ms after its arrival (100 - 20 / 4), not as many milliseconds early as it
+// woke late; the decision still ends within the cycle.
+TEST_F(WaitRule, TheSeeWaitEndsAtTheCyclesDeadlineWhateverTheWakesDelay)
+{
+    for (long woke : {2L, 30L, 60L, 89L}) {
+        calls_.clear();
+        SetUp();
+        sense(1, 0);
+        see(1, 30);
+        sense(2, 100);
+        // The wait times out at its deadline.
+        const CycleWait w = run(2, 100 + woke, [&](int n) { at(calls_[n - 1].deadline_ms); });
+        ASSERT_TRUE(w.waited) << woke;
+        EXPECT_EQ(w.remaining, 95 - woke) << woke;
+        ASSERT_EQ(calls_.size(), 1u) << woke;
+        EXPECT_EQ(calls_[0].event, &newsightinfo_event) << woke;
+        EXPECT_EQ(calls_[0].deadline_ms, 100 + 95) << woke;
+    }
+}
+
+// A first wait that ends without this cycle's see, woken early or by a see of
+// an earlier cycle that came late, is followed by a second up to the same
+// deadline, with the see event lowered (raised, the wait would end at once).
+// A see of the next cycle tells that the cycle is overtaken: no second wait.
 TEST_F(WaitRule, SecondSeeWaitWhenTheFirstWokeEarlyWithoutTheSee)
 {
-    sense(1, 0);
-    see(1, 30);
-    sense(2, 100);
-    // The first wait wakes 40 ms after the sense_body without the see.
-    const CycleWait w = run(2, 102, [&](int n) {
-        if (n == 1)
+    enum class Wake { Early, AnEarlierSee, TheNextCyclesSee };
+    for (Wake wake : {Wake::Early, Wake::AnEarlierSee, Wake::TheNextCyclesSee}) {
+        SCOPED_TRACE(static_cast<int>(wake));
+        calls_.clear();
+        SetUp();
+        ResetEvent(newsightinfo_event);
+        sense(1, 0);
+        see(1, 30);
+        sense(2, 100);
+        bool raised_at_second = false;
+        // The first wait wakes 40 ms after the sense_body without the see.
+        const CycleWait w = run(2, 102, [&](int n) {
+            if (n == 2) {
+                raised_at_second = newsightinfo_event.IsSet();
+                return;
+            }
             at(140);
-    });
-    EXPECT_TRUE(w.waited);
-    EXPECT_TRUE(w.waited_twice);
-    ASSERT_EQ(calls_.size(), 2u);
-    EXPECT_EQ(calls_[1].event, &newsightinfo_event);
-    EXPECT_EQ(calls_[1].deadline_ms, 100 + 55);  // 95 - 40, counted from the sense_body
-    EXPECT_FALSE(w.sound_wait);
+            if (wake == Wake::Early)
+                return;
+            // As the receive thread has it: published, then raised.
+            see(wake == Wake::AnEarlierSee ? 0 : 3, 140);
+            SetEvent(newsightinfo_event);
+        });
+        EXPECT_TRUE(w.waited);
+        EXPECT_FALSE(w.sound_wait);
+        if (wake == Wake::TheNextCyclesSee) {
+            EXPECT_FALSE(w.waited_twice);
+            EXPECT_EQ(calls_.size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(w.waited_twice);
+        ASSERT_EQ(calls_.size(), 2u);
+        EXPECT_EQ(calls_[1].event, &newsightinfo_event);
+        EXPECT_EQ(calls_[1].deadline_ms, 100 + 95);
+        EXPECT_FALSE(raised_at_second);
+    }
+    ResetEvent(newsightinfo_event);
 }
 
 TEST_F(WaitRule, NoSecondWaitWhenTheSeeCameOrTheTimeIsUp)
