@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 
 #include "decision/agent.h"
@@ -42,6 +43,8 @@ bool ctrl_created = false;
 // The share of the step that the control thread waits for a team-mate's say
 // after the sense_body when it waits for no see.
 constexpr float kSoundWaitShare = 0.5f;
+// The share of the step the waits leave at most for the decision.
+constexpr float kLongestDecisionShare = 0.5f;
 
 // The count of sense_bodies the receive thread had taken when the control
 // thread opened its cycle (-1 outside the control loop).
@@ -264,7 +267,18 @@ void* InfProc(void*)
     return nullptr;
 }
 
-CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
+void DecisionTimes::Add(float ms)
+{
+    times_[next_] = ms;
+    next_ = (next_ + 1) % kKept;
+}
+
+float DecisionTimes::Longest() const
+{
+    return *std::max_element(std::begin(times_), std::end(times_));
+}
+
+CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float decision_ms)
 {
     CycleWait result;
     Stopwatch& sw = World::stopwatch;
@@ -272,8 +286,11 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
     const float step = static_cast<float>(ServerParam::instance().sim_st);
     const int s = sensory.ReceivedSightTime();
     // The decision must end within the cycle: every wait ends a quarter of
-    // the decision's estimate short of the cycle's end.
-    const float decide_by = step - aicost / 4;
+    // the decision's estimate short of the cycle's end, or, where the last
+    // decisions took longer (a loaded machine, a short step), as long as they
+    // took, up to half the step: acting in every cycle comes before waiting.
+    const float decide_by =
+        step - std::max(aicost / 4, std::min(decision_ms, step * kLongestDecisionShare));
     const timeval arrival = sw.GetRawData_Channel(0, t);
     if (s < t) {
         const float since =
@@ -343,6 +360,7 @@ void* CtrlProc(void*)
     Sensory& sensory = Perceptron::sensory;
     // The count of sense_bodies up to the last cycle decided.
     long decided = -1;
+    DecisionTimes decision_times;
     for (;;) {
         newsenseinfo_event.WaitEvent(nullptr);
         if (ServerAlive == 0)
@@ -367,7 +385,7 @@ void* CtrlProc(void*)
         }
         wm::situation.LastCtrlCycle = t;
 
-        const CycleWait cw = WaitForPerception(t, aicost, RealWait);
+        const CycleWait cw = WaitForPerception(t, aicost, RealWait, decision_times.Longest());
         if (cw.chosen)
             ++waits;
         sw.TimeNow(5);
@@ -391,6 +409,8 @@ void* CtrlProc(void*)
         sw.TimeNow(7);
         const int behaved = Agent::behave();
         sw.TimeNow(8);
+        // From the end of the waits: the lock, the fold and the decision.
+        decision_times.Add(sw.MsBetween(5, 8));
         if (CycleOvertaken())
             ++overtaken;
         if (!behaved)

@@ -77,9 +77,25 @@ struct CycleWait {
 // watch the deadlines.
 using EventWait = std::function<int(Event&, const timespec*)>;
 
+// The time the last decisions took, from the end of their waits to the end
+// of the decision, in milliseconds.
+class DecisionTimes {
+public:
+    void Add(float ms);
+    // The longest of the last kKept; 0 before any.
+    float Longest() const;
+
+private:
+    static constexpr int kKept = 16;
+    float times_[kKept] = {};
+    int next_ = 0;
+};
+
 // The waits of cycle t after its sense_body: for the see of this cycle when
 // it is predicted early enough and time is left, else for a team-mate's hear
-// for half a step. No wait outlasts the deadline a quarter of aicost short of
-// the cycle's end, so that the decision ends within the cycle. aicost is the
-// decision time estimate in milliseconds.
-CycleWait WaitForPerception(int t, float aicost, const EventWait& wait);
+// for half a step. No wait outlasts the deadline after the sense_body's
+// arrival, however late the control thread woke, a quarter of aicost short of
+// the cycle's end, or decision_ms (what the last decisions took, up to half
+// the step) where that is longer, so that the decision ends within the cycle.
+// aicost is the decision time estimate in milliseconds.
+CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float decision_ms = 0.0f);

@@ -68,15 +68,19 @@ protected:
 
     // Runs the waits of cycle base + k with the control thread ms after the
     // start; each wait is recorded, then on_wait runs with its number.
-    CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr, float aicost = 20.0f)
+    CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr, float aicost = 20.0f,
+                  float decision_ms = 0.0f)
     {
         at(ms);
-        return WaitForPerception(base_ + k, aicost, [&](Event& e, const timespec* d) {
-            calls_.push_back({&e, d ? since_start(*d) : -1});
-            if (on_wait)
-                on_wait(static_cast<int>(calls_.size()));
-            return ETIMEDOUT;
-        });
+        return WaitForPerception(
+            base_ + k, aicost,
+            [&](Event& e, const timespec* d) {
+                calls_.push_back({&e, d ? since_start(*d) : -1});
+                if (on_wait)
+                    on_wait(static_cast<int>(calls_.size()));
+                return ETIMEDOUT;
+            },
+            decision_ms);
     }
 
     FakeClock clock_;
@@ -217,6 +221,50 @@ TEST_F(WaitRule, TheSeeWaitEndsAtTheCyclesDeadlineWhateverTheWakesDelay)
         ASSERT_EQ(calls_.size(), 1u) << woke;
         EXPECT_EQ(calls_[0].event, &newsightinfo_event) << woke;
         EXPECT_EQ(calls_[0].deadline_ms, 100 + 95) << woke;
+    }
+}
+
+// Where the last decisions took longer than the quarter of the estimate the
+// waits leave, the waits leave that long, up to half the step: on a loaded
+// machine or at a short step acting in every cycle comes before waiting.
+TEST_F(WaitRule, TheWaitsLeaveWhatTheLastDecisionsTookUpToHalfTheStep)
+{
+    struct Case {
+        int step;
+        float decision_ms;
+        long see_deadline;    // after the sense_body; -1: no see wait
+        long sound_deadline;  // -1: no hear wait
+    } cases[] = {
+        {100, 3, 95, 50}, {100, 12, 88, 50}, {100, 80, 50, 50},
+        {20, 3, 15, 10},  {20, 8, 12, 10},   {20, 30, 10, 10},
+    };
+    for (const Case& c : cases) {
+        const std::string name =
+            "step " + std::to_string(c.step) + ", decisions of " + std::to_string(c.decision_ms);
+        for (bool see_due : {true, false}) {
+            calls_.clear();
+            SetUp();
+            ServerParam& sp = ServerParam::instance();
+            sp.sim_st = c.step;
+            sp.send_st = c.step * 3 / 2;
+            // The see of cycle 1 is the last: the next is due at once in cycle 3,
+            // or came already.
+            sense(1, 0);
+            see(1, 1);
+            sense(2, c.step);
+            sense(3, 2 * c.step);
+            if (!see_due)
+                see(3, 2 * c.step);
+            const CycleWait w = run(
+                3, 2 * c.step + 1, [&](int n) { at(calls_[n - 1].deadline_ms); }, 20.0f,
+                c.decision_ms);
+            ASSERT_EQ(calls_.size(), 1u) << name << (see_due ? ", see due" : "");
+            EXPECT_EQ(calls_[0].event, see_due ? &newsightinfo_event : &newsoundinfo_event) << name;
+            EXPECT_EQ(calls_[0].deadline_ms - 2 * c.step,
+                      see_due ? c.see_deadline : c.sound_deadline)
+                << name;
+            EXPECT_EQ(w.waited, see_due) << name;
+        }
     }
 }
 
