@@ -222,26 +222,31 @@ long OpenControlCycle(int* cycle)
     return opened.count;
 }
 
-int CyclesOvertaken()
+int CyclesTakenSinceOpened()
 {
     const long opened = cycle_opened_at.load();
     if (opened < 0)
         return 0;
-    // Sense_bodies taken since: a running clock numbers the server's cycles
-    // (one of them may have been lost on the way), a standing one repeats its
-    // number and each of its steps counts.
+    // A running clock numbers the server's cycles (one of them may have been
+    // lost on the way), a standing one repeats its number and each of its
+    // steps counts.
     const Sensory::SenseMark now = Perceptron::sensory.ReceivedSense();
-    long ahead = std::max<long>(now.count - opened, now.cycle - cycle_opened_in.load());
-    ahead = std::clamp<long>(ahead, 0, kMostCyclesAhead);
+    const long ahead = std::max<long>(now.count - opened, now.cycle - cycle_opened_in.load());
+    return static_cast<int>(std::clamp<long>(ahead, 0, kMostCyclesAhead));
+}
+
+int CyclesOvertaken()
+{
+    if (cycle_opened_at.load() < 0)
+        return 0;
     // A starved receive thread has not read it yet.
-    if (Perceptron::sensory.NextSenseBodyWaits())
-        ++ahead;
-    return static_cast<int>(ahead);
+    return CyclesTakenSinceOpened() + (Perceptron::sensory.NextSenseBodyWaits() ? 1 : 0);
 }
 
 bool CycleOvertaken()
 {
-    return CyclesOvertaken() > 0;
+    // The socket is asked only while the count tells nothing.
+    return CyclesTakenSinceOpened() > 0 || CyclesOvertaken() > 0;
 }
 
 void CloseControlCycles()

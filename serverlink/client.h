@@ -60,6 +60,8 @@ bool CycleOvertaken();
 // now lands in the server's cycle that many after the one decided. 0 when not
 // overtaken, and outside the control loop.
 int CyclesOvertaken();
+// The same without asking the socket: only the sense_bodies taken.
+int CyclesTakenSinceOpened();
 // Out of the control loop again (the end of the loop, and tests).
 void CloseControlCycles();
 

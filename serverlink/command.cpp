@@ -606,7 +606,7 @@ int Actions::LandingCycle() const
 
 bool Actions::TakenByALateCommand(CMDType type) const
 {
-    return TakenByALateCommandIn(type, LandingCycle());
+    return TakenByALateCommandIn(type, wm::Now() + CyclesTakenSinceOpened());
 }
 
 bool Actions::TakenByALateCommandIn(CMDType type, int cycle) const
@@ -622,7 +622,8 @@ bool Actions::TakenByALateCommandIn(CMDType type, int cycle) const
 
 bool Actions::SlotTaken(CMDType type) const
 {
-    return SlotTakenIn(type, LandingCycle());
+    // Asked often while the decision plans: the socket is left to the send.
+    return SlotTakenIn(type, wm::Now() + CyclesTakenSinceOpened());
 }
 
 bool Actions::SlotTakenIn(CMDType type, int cycle) const
@@ -649,12 +650,13 @@ bool Actions::send_action()
     // no neck turn: they would land in that cycle, before that cycle's own (the
     // neck turn aimed from a body that command would leave). What it sends
     // else, the say, lands in that cycle and stands as its own.
-    const int ahead = CyclesOvertaken();
-    if (ahead > 0 && (IsBody(c.type) || c.type == CMD_turn_neck)) {
+    const CycleSlot of = SlotOf(c.type);
+    if ((of == CycleSlot::body || of == CycleSlot::neck) && CycleOvertaken()) {
         Log::rec.LogAction(2, "command %d held back: the next cycle began",
                            static_cast<int>(c.type));
         return false;
     }
+    const int ahead = of == CycleSlot::say ? CyclesOvertaken() : 0;
     const int lands = t + ahead;
     if (SlotTakenIn(c.type, lands)) {
         const char* why = TakenByALateCommandIn(c.type, lands)

@@ -110,7 +110,8 @@ public:
     static CycleSlot SlotOf(CMDType type);
     static bool IsBody(CMDType type) { return SlotOf(type) == CycleSlot::body; }
     // Whether the server already has the command of the slot of that kind for
-    // the cycle a command sent now lands in (LandingCycle): one went out for
+    // the cycle a command sent now lands in, as far as the sense_bodies taken
+    // tell (the send asks the socket too, LandingCycle): one went out for
     // that cycle, a late command of the cycle before stands for it, or, for a
     // body command, a tackle freezes me (the server neither carries out nor
     // counts my body commands then).
@@ -173,8 +174,8 @@ public:
     // late command goes out within a few milliseconds of the server's step.
     static constexpr float kLateWindowMs = 4.0f;
     // Whether a late command of the last cycle stands as the command of the
-    // slot of that kind in the cycle a command sent now lands in, so that one
-    // would be refused by the server.
+    // slot of that kind in the cycle a command sent now lands in (as
+    // SlotTaken tells it), so that one would be refused by the server.
     bool TakenByALateCommand(CMDType type) const;
     // Whether one of the last five commands is of that kind, made at t.
     bool Commanded(CMDType type, int t) const;
