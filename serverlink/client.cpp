@@ -317,6 +317,7 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float de
             int remaining = time_left();
             result.remaining = remaining;
             if (remaining > 5) {
+                result.ends_ms = static_cast<long>(decide_by);
                 wait(newsightinfo_event, &deadline);
                 result.waited = true;
                 if (sensory.ReceivedSightTime() != t) {
@@ -345,6 +346,7 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float de
         if (sw.TimeElapsed(0, t) < static_cast<float>(sound_ms)) {
             Log::recmsg.LogAction(0, "%d wait sound %.0f", t, static_cast<double>(sound_ms));
             const timespec deadline = DeadlineAfter(arrival, sound_ms);
+            result.ends_ms = sound_ms;
             wait(newsoundinfo_event, &deadline);
             result.sound_wait = true;
         }
@@ -414,8 +416,13 @@ void* CtrlProc(void*)
         sw.TimeNow(7);
         const int behaved = Agent::behave();
         sw.TimeNow(8);
-        // From the end of the waits: the lock, the fold and the decision.
-        decision_times.Add(sw.MsBetween(5, 8));
+        // From the end of the waits, or from when they were to end where the
+        // thread woke later (a loaded machine): the lock, the fold and the
+        // decision.
+        const float waits_over = sw.MsBetween(0, t, 5, t);
+        const float from =
+            cw.ends_ms >= 0 ? std::min(waits_over, static_cast<float>(cw.ends_ms)) : waits_over;
+        decision_times.Add(sw.MsBetween(0, t, 8, t) - from);
         if (CycleOvertaken())
             ++overtaken;
         if (!behaved)

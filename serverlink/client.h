@@ -73,6 +73,7 @@ struct CycleWait {
     int remaining = 0;          // milliseconds left for the first see wait
     bool sound_wait = false;    // a wait for a team-mate's hear took place
     float predict = 0;          // when the next see is due after the sense_body
+    long ends_ms = -1;          // when the last wait was to end after the sense_body; -1: none
 };
 
 // How an event is waited for; the threads use Event::WaitEvent, tests may

@@ -264,6 +264,7 @@ TEST_F(WaitRule, TheWaitsLeaveWhatTheLastDecisionsTookUpToHalfTheStep)
                       see_due ? c.see_deadline : c.sound_deadline)
                 << name;
             EXPECT_EQ(w.waited, see_due) << name;
+            EXPECT_EQ(w.ends_ms, see_due ? c.see_deadline : c.sound_deadline) << name;
         }
     }
 }
