@@ -234,8 +234,6 @@ bool Sensory::Receive(const char* msg)
             ++time_repeats_;
             stood_a_step = sw.MsBetween(time_arrival_, arrival) >=
                            (static_cast<float>(time_repeats_) - 0.5f) * StepMs();
-        }
-        if (standing) {
             // Every time of the receive thread answers for the cycle before.
             sw.TimeShift();
             --received_see;

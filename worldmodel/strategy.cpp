@@ -155,15 +155,19 @@ void Situation::CorrectMode()
         return;
     }
     const int kick_off = KickOffMode == 0 ? TeamPlayMode::kOurKickOff : TeamPlayMode::kTheirKickOff;
+    // A command of the last cycle, sent in this mode, that the server did not
+    // count.
+    const auto refused = [this](CMDType type) {
+        const int last = LastCycle();
+        return LastModeChange <= last && Skill::action.Commanded(type, last) &&
+               !Skill::action.Valid(type);
+    };
     if (PlayMode == TeamPlayMode::kBeforeKickOff) {
         // After a goal the clock runs through the wait: only a start after a
         // stand tells the kick-off. A move the server did not count may have
         // been lost: it tells only with the ball where the kick-off left it,
         // or moving (after a goal the ball lies still in the goal).
-        const int last = LastCycle();
-        const bool move_refused = LastModeChange <= last &&
-                                  Skill::action.Commanded(CMD_move, last) &&
-                                  !Skill::action.Valid(CMD_move);
+        const bool move_refused = refused(CMD_move);
         if (started) {
             Log::rec.LogAction(18, "the clock started: the kick-off");
             SetPlayMode(kick_off);
@@ -181,11 +185,7 @@ void Situation::CorrectMode()
         // outside play on; with the ball lying still where the own goal kick
         // puts it, it was the goal kick (the catch ban runs only from a
         // catch the server took).
-        const int last = LastCycle();
-        const bool catch_refused = LastModeChange <= last &&
-                                   Skill::action.Commanded(CMD_catch, last) &&
-                                   !Skill::action.Valid(CMD_catch);
-        if (catch_refused && ball.Still() &&
+        if (refused(CMD_catch) && ball.Still() &&
             (ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot)))) {
             Log::rec.LogAction(18, "a catch refused, the ball at the goal kick's spot");
             SetPlayMode(TeamPlayMode::kOurGoalKick);
