@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 
 #include "decision/agent.h"
@@ -42,10 +43,16 @@ bool ctrl_created = false;
 // The share of the step that the control thread waits for a team-mate's say
 // after the sense_body when it waits for no see.
 constexpr float kSoundWaitShare = 0.5f;
+// The share of the step the waits leave at most for the decision.
+constexpr float kLongestDecisionShare = 0.5f;
 
 // The count of sense_bodies the receive thread had taken when the control
 // thread opened its cycle (-1 outside the control loop).
 std::atomic<long> cycle_opened_at{-1};
+// The cycle of that sense_body.
+std::atomic<int> cycle_opened_in{0};
+// Further than this no decision lags behind the server.
+constexpr long kMostCyclesAhead = 1000;
 
 int RealWait(Event& e, const timespec* deadline)
 {
@@ -156,6 +163,16 @@ int InitInstance()
 
 void HandleMessage(const char* msg)
 {
+    HandleMessage(msg, nullptr);
+}
+
+void HandleMessage(const char* msg, const EventChange& changed)
+{
+    const auto raise = [&](Event& e) {
+        SetEvent(e);
+        if (changed)
+            changed(e, true);
+    };
     Sensory& sensory = Perceptron::sensory;
     const int before = sensory.CurrentCycle();
     sensory.Receive(msg);
@@ -165,8 +182,18 @@ void HandleMessage(const char* msg)
         Log::logmat.LogAction(1, "%s", msg);
     }
     const int cycle = sensory.CurrentCycle();
+    // A new cycle lowers the last cycle's see before its sense_body wakes the
+    // control thread, which would otherwise find that see still raised and
+    // decide without waiting for this cycle's.
+    if (cycle > before || (sensory.ClockStanding() && sensory.LastMsgIsSense())) {
+        ResetEvent(newsightinfo_event);
+        if (changed)
+            changed(newsightinfo_event, false);
+        World::stopwatch.TimeNow(2, cycle);
+        Log::recmsg.LogAction(3, "Previous Cycle last%f", World::stopwatch.MsSpanCycle(0, cycle));
+    }
     if (sensory.LastMsgIsSight()) {
-        SetEvent(newsightinfo_event);
+        raise(newsightinfo_event);
         if (!sensory.ClockStanding()) {
             Stopwatch& sw = World::stopwatch;
             const int last = sensory.ReceivedSightTime();
@@ -177,37 +204,49 @@ void HandleMessage(const char* msg)
                                   sw.MsFromEvent(0, 4, last));
         }
     } else if (sensory.LastMsgIsSense()) {
-        SetEvent(newsenseinfo_event);
+        raise(newsenseinfo_event);
     } else if (sensory.LastMsgIsNonemptySound()) {
         Log::recmsg.LogAction(3, "hear Time %.2f",
                               World::stopwatch.MsCheckBetween(0, 9, cycle, -1.0f));
-        SetEvent(newsoundinfo_event);
-    }
-    if (cycle > before || (sensory.ClockStanding() && sensory.LastMsgIsSense())) {
-        ResetEvent(newsightinfo_event);
-        World::stopwatch.TimeNow(2, cycle);
-        Log::recmsg.LogAction(3, "Previous Cycle last%f", World::stopwatch.MsSpanCycle(0, cycle));
+        raise(newsoundinfo_event);
     }
 }
 
 long OpenControlCycle(int* cycle)
 {
     const Sensory::SenseMark opened = Perceptron::sensory.ReceivedSense();
+    cycle_opened_in = opened.cycle;
     cycle_opened_at = opened.count;
     if (cycle != nullptr)
         *cycle = opened.cycle;
     return opened.count;
 }
 
-bool CycleOvertaken()
+int CyclesTakenSinceOpened()
 {
     const long opened = cycle_opened_at.load();
     if (opened < 0)
-        return false;
-    if (Perceptron::sensory.SensesReceived() > opened)
-        return true;
+        return 0;
+    // A running clock numbers the server's cycles (one of them may have been
+    // lost on the way), a standing one repeats its number and each of its
+    // steps counts.
+    const Sensory::SenseMark now = Perceptron::sensory.ReceivedSense();
+    const long ahead = std::max<long>(now.count - opened, now.cycle - cycle_opened_in.load());
+    return static_cast<int>(std::clamp<long>(ahead, 0, kMostCyclesAhead));
+}
+
+int CyclesOvertaken()
+{
+    if (cycle_opened_at.load() < 0)
+        return 0;
     // A starved receive thread has not read it yet.
-    return Perceptron::sensory.NextSenseBodyWaits();
+    return CyclesTakenSinceOpened() + (Perceptron::sensory.NextSenseBodyWaits() ? 1 : 0);
+}
+
+bool CycleOvertaken()
+{
+    // The socket is asked only while the count tells nothing.
+    return CyclesTakenSinceOpened() > 0 || CyclesOvertaken() > 0;
 }
 
 void CloseControlCycles()
@@ -233,7 +272,18 @@ void* InfProc(void*)
     return nullptr;
 }
 
-CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
+void DecisionTimes::Add(float ms)
+{
+    times_[next_] = ms;
+    next_ = (next_ + 1) % kKept;
+}
+
+float DecisionTimes::Longest() const
+{
+    return *std::max_element(std::begin(times_), std::end(times_));
+}
+
+CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float decision_ms)
 {
     CycleWait result;
     Stopwatch& sw = World::stopwatch;
@@ -241,8 +291,11 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
     const float step = static_cast<float>(ServerParam::instance().sim_st);
     const int s = sensory.ReceivedSightTime();
     // The decision must end within the cycle: every wait ends a quarter of
-    // the decision's estimate short of the cycle's end.
-    const float decide_by = step - aicost / 4;
+    // the decision's estimate short of the cycle's end, or, where the last
+    // decisions took longer (a loaded machine, a short step), as long as they
+    // took, up to half the step: acting in every cycle comes before waiting.
+    const float decide_by =
+        step - std::max(aicost / 4, std::min(decision_ms, step * kLongestDecisionShare));
     const timeval arrival = sw.GetRawData_Channel(0, t);
     if (s < t) {
         const float since =
@@ -258,16 +311,24 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
             const auto time_left = [&] {
                 return static_cast<int>(decide_by - sw.TimeElapsed(0, t));
             };
+            // Both waits end at the cycle's deadline after the sense_body's
+            // arrival, however late the control thread woke for it.
+            const timespec deadline = DeadlineAfter(arrival, static_cast<long>(decide_by));
             int remaining = time_left();
             result.remaining = remaining;
             if (remaining > 5) {
-                timespec deadline = DeadlineAfter(arrival, remaining);
+                result.ends_ms = static_cast<long>(decide_by);
                 wait(newsightinfo_event, &deadline);
                 result.waited = true;
                 if (sensory.ReceivedSightTime() != t) {
+                    // Woken early, or by a see of another cycle, whose raised
+                    // event would end a second wait at once: lowered, and
+                    // waited again only while this cycle's see is still due.
+                    // A see of the next cycle tells that the cycle is
+                    // overtaken.
+                    ResetEvent(newsightinfo_event);
                     remaining = time_left();
-                    if (remaining > 5) {
-                        deadline = DeadlineAfter(arrival, remaining);
+                    if (sensory.ReceivedSightTime() < t && remaining > 5) {
                         wait(newsightinfo_event, &deadline);
                         result.waited_twice = true;
                         Log::rec.LogAction(3, "wait twice %.2f", static_cast<float>(remaining));
@@ -285,6 +346,7 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait)
         if (sw.TimeElapsed(0, t) < static_cast<float>(sound_ms)) {
             Log::recmsg.LogAction(0, "%d wait sound %.0f", t, static_cast<double>(sound_ms));
             const timespec deadline = DeadlineAfter(arrival, sound_ms);
+            result.ends_ms = sound_ms;
             wait(newsoundinfo_event, &deadline);
             result.sound_wait = true;
         }
@@ -299,10 +361,13 @@ void* CtrlProc(void*)
     CP_est_max_AIcost = aicost;
     int waits = 0;
     int fails = 0;
+    // Decisions that ended after the next cycle's sense_body had come.
+    int overtaken = 0;
     Stopwatch& sw = World::stopwatch;
     Sensory& sensory = Perceptron::sensory;
     // The count of sense_bodies up to the last cycle decided.
     long decided = -1;
+    DecisionTimes decision_times;
     for (;;) {
         newsenseinfo_event.WaitEvent(nullptr);
         if (ServerAlive == 0)
@@ -327,7 +392,7 @@ void* CtrlProc(void*)
         }
         wm::situation.LastCtrlCycle = t;
 
-        const CycleWait cw = WaitForPerception(t, aicost, RealWait);
+        const CycleWait cw = WaitForPerception(t, aicost, RealWait, decision_times.Longest());
         if (cw.chosen)
             ++waits;
         sw.TimeNow(5);
@@ -351,6 +416,15 @@ void* CtrlProc(void*)
         sw.TimeNow(7);
         const int behaved = Agent::behave();
         sw.TimeNow(8);
+        // From the end of the waits, or from when they were to end where the
+        // thread woke later (a loaded machine): the lock, the fold and the
+        // decision.
+        const float waits_over = sw.MsBetween(0, t, 5, t);
+        const float from =
+            cw.ends_ms >= 0 ? std::min(waits_over, static_cast<float>(cw.ends_ms)) : waits_over;
+        decision_times.Add(sw.MsBetween(0, t, 8, t) - from);
+        if (CycleOvertaken())
+            ++overtaken;
         if (!behaved)
             Log::rec.LogAction(3, "AI exit at %.2f", sw.MsBetween(0, 8));
         if (ClientParam::do_log) {
@@ -366,7 +440,7 @@ void* CtrlProc(void*)
         }
     }
     CloseControlCycles();
-    my_error("wait %d, fail %d", waits, fails);
+    my_error("wait %d, fail %d, overtaken %d", waits, fails, overtaken);
     ctrlthread_exit = true;
     return nullptr;
 }

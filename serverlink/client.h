@@ -40,6 +40,10 @@ int EndProcess(int status);
 // sensory's receive half (stamps, checks, the view decision; the text is
 // queued for the fold), the events and the new cycle's reset of the see event.
 void HandleMessage(const char* msg);
+// The same, telling changed of each event it raises (true) or lowers, in
+// that order: tests watch what a woken control thread would find.
+using EventChange = std::function<void(Event&, bool raised)>;
+void HandleMessage(const char* msg, const EventChange& changed);
 
 // The control thread opens a cycle once it has woken for its sense_body:
 // the count of sense_bodies taken by then, up to which its fold files, and
@@ -50,6 +54,14 @@ long OpenControlCycle(int* cycle = nullptr);
 // server has moved on, and a body command sent now would land in the next
 // cycle before that cycle's own. False outside the control loop.
 bool CycleOvertaken();
+// By how many server cycles: the sense_bodies taken since the cycle was
+// opened (by the cycle number while the clock runs, by the count while it
+// stands), and one more for one waiting first in the socket. A command sent
+// now lands in the server's cycle that many after the one decided. 0 when not
+// overtaken, and outside the control loop.
+int CyclesOvertaken();
+// The same without asking the socket: only the sense_bodies taken.
+int CyclesTakenSinceOpened();
 // Out of the control loop again (the end of the loop, and tests).
 void CloseControlCycles();
 
@@ -61,15 +73,32 @@ struct CycleWait {
     int remaining = 0;          // milliseconds left for the first see wait
     bool sound_wait = false;    // a wait for a team-mate's hear took place
     float predict = 0;          // when the next see is due after the sense_body
+    long ends_ms = -1;          // when the last wait was to end after the sense_body; -1: none
 };
 
 // How an event is waited for; the threads use Event::WaitEvent, tests may
 // watch the deadlines.
 using EventWait = std::function<int(Event&, const timespec*)>;
 
+// The time the last decisions took, from the end of their waits to the end
+// of the decision, in milliseconds.
+class DecisionTimes {
+public:
+    void Add(float ms);
+    // The longest of the last kKept; 0 before any.
+    float Longest() const;
+
+private:
+    static constexpr int kKept = 16;
+    float times_[kKept] = {};
+    int next_ = 0;
+};
+
 // The waits of cycle t after its sense_body: for the see of this cycle when
 // it is predicted early enough and time is left, else for a team-mate's hear
-// for half a step. No wait outlasts the deadline a quarter of aicost short of
-// the cycle's end, so that the decision ends within the cycle. aicost is the
-// decision time estimate in milliseconds.
-CycleWait WaitForPerception(int t, float aicost, const EventWait& wait);
+// for half a step. No wait outlasts the deadline after the sense_body's
+// arrival, however late the control thread woke, a quarter of aicost short of
+// the cycle's end, or decision_ms (what the last decisions took, up to half
+// the step) where that is longer, so that the decision ends within the cycle.
+// aicost is the decision time estimate in milliseconds.
+CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float decision_ms = 0.0f);

@@ -239,6 +239,7 @@ void Actions::RecordTurnNeck(float angle)
 
 void Actions::RecordCatch()
 {
+    catch_ban_before = last_catch_time;
     last_catch_time = wm::Now();
 }
 
@@ -286,6 +287,7 @@ void Actions::TimeShift()
     turn_effect.TimeShift();
     neck_effect.TimeShift();
     --last_catch_time;
+    --catch_ban_before;
     for (int& c : sent_cycle) {
         if (c >= 0)
             --c;
@@ -597,9 +599,19 @@ Actions::CycleSlot Actions::SlotOf(CMDType type)
     }
 }
 
+int Actions::LandingCycle() const
+{
+    return wm::Now() + CyclesOvertaken();
+}
+
 bool Actions::TakenByALateCommand(CMDType type) const
 {
-    if (late_cycle != wm::Now() || SlotOf(type) == CycleSlot::none)
+    return TakenByALateCommandIn(type, wm::Now() + CyclesTakenSinceOpened());
+}
+
+bool Actions::TakenByALateCommandIn(CMDType type, int cycle) const
+{
+    if (late_cycle != cycle || SlotOf(type) == CycleSlot::none)
         return false;
     for (const KindText& k : kKinds) {
         if (late[k.kind] && SlotOf(k.type) == SlotOf(type))
@@ -610,14 +622,20 @@ bool Actions::TakenByALateCommand(CMDType type) const
 
 bool Actions::SlotTaken(CMDType type) const
 {
+    // Asked often while the decision plans: the socket is left to the send.
+    return SlotTakenIn(type, wm::Now() + CyclesTakenSinceOpened());
+}
+
+bool Actions::SlotTakenIn(CMDType type, int cycle) const
+{
     const CycleSlot slot = SlotOf(type);
     if (slot == CycleSlot::none)
         return false;
-    if (sent_cycle[static_cast<int>(slot)] == wm::Now())
+    if (sent_cycle[static_cast<int>(slot)] == cycle)
         return true;
     if (slot == CycleSlot::body && wm::Self.tackling)
         return true;
-    return TakenByALateCommand(type);
+    return TakenByALateCommandIn(type, cycle);
 }
 
 bool Actions::send_action()
@@ -628,18 +646,23 @@ bool Actions::send_action()
         my_error("Is this command valid? CMD_type : %d", static_cast<int>(c.type));
         return false;
     }
-    // A decision the next cycle's sense_body overtook sends no body command: it
-    // would land in that cycle, before that cycle's own.
-    if (IsBody(c.type) && CycleOvertaken()) {
+    // A decision the next cycle's sense_body overtook sends no body command and
+    // no neck turn: they would land in that cycle, before that cycle's own (the
+    // neck turn aimed from a body that command would leave). What it sends
+    // else, the say, lands in that cycle and stands as its own.
+    const CycleSlot of = SlotOf(c.type);
+    if ((of == CycleSlot::body || of == CycleSlot::neck) && CycleOvertaken()) {
         Log::rec.LogAction(2, "command %d held back: the next cycle began",
                            static_cast<int>(c.type));
         return false;
     }
-    if (SlotTaken(c.type)) {
-        const char* why = TakenByALateCommand(c.type)
+    const int ahead = of == CycleSlot::say ? CyclesOvertaken() : 0;
+    const int lands = t + ahead;
+    if (SlotTakenIn(c.type, lands)) {
+        const char* why = TakenByALateCommandIn(c.type, lands)
                               ? "the late command of the last cycle stands for it"
-                          : sent_cycle[static_cast<int>(SlotOf(c.type))] == t
-                              ? "one of its slot went out in this cycle"
+                          : sent_cycle[static_cast<int>(SlotOf(c.type))] == lands
+                              ? "one of its slot went out for this cycle"
                               : "a tackle freezes me";
         Log::rec.LogAction(2, "command %d held back: %s", static_cast<int>(c.type), why);
         return false;
@@ -650,11 +673,13 @@ bool Actions::send_action()
     ring_index = CmdIndex(ring_index + 1);
     const CycleSlot slot = SlotOf(c.type);
     if (slot != CycleSlot::none) {
-        sent_cycle[static_cast<int>(slot)] = t;
+        sent_cycle[static_cast<int>(slot)] = lands;
         sent_type[static_cast<int>(slot)] = c.type;
         sent_at[static_cast<int>(slot)] = GetClock().Now();
         sent_order[static_cast<int>(slot)] = ++sends;
     }
+    if (ahead > 0)
+        Log::rec.LogAction(2, "command %d lands in cycle %d", static_cast<int>(c.type), lands);
     return true;
 }
 
@@ -762,24 +787,44 @@ void Actions::ActionsInvalidation()
     constexpr int kNoCount = -1;
     counted[K_catch] = r.catch_count.value_or(kNoCount);
     counted[K_move] = r.move_count.value_or(kNoCount);
+    // The last command of a slot recorded by this cycle or a later one went
+    // out from a decision the server had overtaken, and lands there: it is not
+    // due before a later count, so it is neither missing nor lost now, and is
+    // carried over to the next count. Due are the rest.
+    bool not_due[4] = {};
+    int due[K_kinds];
+    std::copy(std::begin(sent), std::end(sent), std::begin(due));
+    for (int slot = 1; slot < 4; ++slot) {
+        if (sent_cycle[slot] < T || sent_type[slot] == CMD_none)
+            continue;
+        not_due[slot] = true;
+        for (const KindText& k : kKinds) {
+            if (k.type == sent_type[slot] && due[k.kind] > 0)
+                --due[k.kind];
+        }
+    }
     // More of a kind counted than sent in time and taken as late: the server
     // carried out in the last cycle a late one I did not take for late, which
-    // filled that cycle's slot of its kind.
+    // filled that cycle's slot of its kind. A catch so taken for refused or
+    // lost starts the server's ban in that cycle.
     bool filled[4] = {};
     for (const KindText& k : kKinds) {
-        if (counted[k.kind] > sent[k.kind])
+        if (counted[k.kind] > sent[k.kind]) {
             filled[static_cast<int>(SlotOf(k.type))] = true;
+            if (k.kind == K_catch)
+                last_catch_time = last;
+        }
     }
     // The commands of a decision go out back to back: when every one of them
     // sent since the last count, of two slots or three, is missing, they came
     // late together; that each of them was lost is far less likely.
     int pending = 0, missing = 0;
     for (int slot = 1; slot < 4; ++slot) {
-        if (sent_order[slot] <= folded_order)
+        if (sent_order[slot] <= folded_order || not_due[slot])
             continue;
         ++pending;
         for (const KindText& k : kKinds) {
-            if (k.type == sent_type[slot] && counted[k.kind] >= 0 && counted[k.kind] < sent[k.kind])
+            if (k.type == sent_type[slot] && counted[k.kind] >= 0 && counted[k.kind] < due[k.kind])
                 ++missing;
         }
     }
@@ -791,13 +836,13 @@ void Actions::ActionsInvalidation()
     const bool running = !wm::situation.ClockStopped;
     for (const KindText& k : kKinds) {
         if (running && were_late[k.kind] && !RefusedUnseen(k.kind) && counted[k.kind] >= 0 &&
-            counted[k.kind] < sent[k.kind] && !SentAfterTheSenseBody(SlotOf(k.type), T))
+            counted[k.kind] < due[k.kind] && !SentAfterTheSenseBody(SlotOf(k.type), T))
             loss_seen = T;
     }
     for (const KindText& k : kKinds) {
-        if (counted[k.kind] < 0 || counted[k.kind] >= sent[k.kind])
+        if (counted[k.kind] < 0 || counted[k.kind] >= due[k.kind])
             continue;
-        const int missed = sent[k.kind] - counted[k.kind];
+        const int missed = due[k.kind] - counted[k.kind];
         if (!k.while_running || !wm::situation.ClockStopped) {
             my_error("Miss %d %s", missed, k.plural);
             Log::rec.LogAction(8, "%d %s", missed, k.logged);
@@ -809,8 +854,9 @@ void Actions::ActionsInvalidation()
         const CycleSlot slot = SlotOf(k.type);
         // A late one that went out after this sense_body too came when the server
         // was cycles ahead of me: it is still on its way, and stands again.
-        const bool pending = sent_order[static_cast<int>(slot)] > folded_order ||
-                             (were_late[k.kind] && SentAfterTheSenseBody(slot, T));
+        const bool pending = !not_due[static_cast<int>(slot)] &&
+                             (sent_order[static_cast<int>(slot)] > folded_order ||
+                              (were_late[k.kind] && SentAfterTheSenseBody(slot, T)));
         const bool last_of_slot = pending && sent_type[static_cast<int>(slot)] == k.type;
         // It reached the server in time, and the server did not carry it out.
         const bool in_time = last_of_slot && SentBeforeACountedOne(slot, counted);
@@ -839,6 +885,10 @@ void Actions::ActionsInvalidation()
             Log::rec.LogAction(8, "the %s of the last cycle comes late", k.logged);
         } else if (refusable && last_of_slot) {
             Log::rec.LogAction(8, "the %s of the last cycle was refused", k.logged);
+            // The server starts its catch ban only after a catch it counted:
+            // the ban in force is the one from before this catch.
+            if (k.kind == K_catch)
+                last_catch_time = catch_ban_before;
         }
         switch (k.kind) {
         case K_turn:
@@ -859,10 +909,12 @@ void Actions::ActionsInvalidation()
             break;
         }
     }
-    // A late command is counted at the end of this cycle.
+    // A late command is counted at the end of this cycle, one not yet due
+    // at the end of the cycle it lands in.
     for (int k = 0; k < K_kinds; ++k) {
+        const bool carried = due[k] < sent[k] && counted[k] < sent[k];
         sent[k] = std::max(counted[k], 0);
-        if (late[k])
+        if (late[k] || carried)
             CountUp(sent[k]);
     }
     folded_order = sends;

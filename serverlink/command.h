@@ -98,8 +98,9 @@ public:
     // Formats and sends the command in the ring's next slot, and says whether
     // it went out: one that is not valid now, of a kind that is never sent,
     // of a cycle slot the server already has filled (SlotTaken), or a body
-    // command of a decision the next cycle overtook (CycleOvertaken) stays
-    // unsent, and nothing of it is recorded.
+    // command or neck turn of a decision the next cycle overtook
+    // (CycleOvertaken) stays unsent, and nothing of it is recorded. One that
+    // goes out is recorded by the cycle it lands in (sent_cycle).
     bool send_action();
 
     // What the server carries out once a cycle: one body command (dash, turn,
@@ -108,11 +109,16 @@ public:
     enum class CycleSlot { none, body, neck, say };
     static CycleSlot SlotOf(CMDType type);
     static bool IsBody(CMDType type) { return SlotOf(type) == CycleSlot::body; }
-    // Whether the server already has this cycle's command of the slot of that
-    // kind: one went out in this cycle, a late command of the last cycle
-    // stands for it, or, for a body command, a tackle freezes me (the server
-    // neither carries out nor counts my body commands then).
+    // Whether the server already has the command of the slot of that kind for
+    // the cycle a command sent now lands in, as far as the sense_bodies taken
+    // tell (the send asks the socket too, LandingCycle): one went out for
+    // that cycle, a late command of the cycle before stands for it, or, for a
+    // body command, a tackle freezes me (the server neither carries out nor
+    // counts my body commands then).
     bool SlotTaken(CMDType type) const;
+    // The cycle a command sent now lands in: this cycle, or, when the server
+    // overtook the decision (CyclesOvertaken), a later one.
+    int LandingCycle() const;
     // Whether the server has this cycle's body command already, so that a
     // turn of the body for looking cannot go out.
     bool BodyTaken() const { return SlotTaken(CMD_turn); }
@@ -136,7 +142,11 @@ public:
     // tell. And always a command of a slot that a late one I did not take for
     // late filled in the last cycle (more of its kinds counted than I sent in
     // time), which the server refused as the second of that cycle unless it
-    // came late itself. A refused one is not taken for lost. The same holds
+    // came late itself. A refused one is not taken for lost. A command
+    // recorded for this cycle or a later one (a say of an overtaken decision)
+    // is not due yet: neither missing nor lost, it is carried to the count
+    // of the cycle it lands in. A catch not counted starts no catch ban; one
+    // counted a cycle later than taken starts it in that cycle. The same holds
     // while the clock stands still, each of its steps a cycle.
     void ActionsInvalidation();
     // Whether a command of another slot, sent since the last count after the
@@ -163,8 +173,9 @@ public:
     // sent earlier, while commands are being lost, was lost. On loopback a
     // late command goes out within a few milliseconds of the server's step.
     static constexpr float kLateWindowMs = 4.0f;
-    // Whether a late command of the last cycle stands as this cycle's command
-    // of the slot of that kind, so that one would be refused by the server.
+    // Whether a late command of the last cycle stands as the command of the
+    // slot of that kind in the cycle a command sent now lands in (as
+    // SlotTaken tells it), so that one would be refused by the server.
     bool TakenByALateCommand(CMDType type) const;
     // Whether one of the last five commands is of that kind, made at t.
     bool Commanded(CMDType type, int t) const;
@@ -242,11 +253,15 @@ public:
     int sent[K_kinds] = {};
     int ring_index = 0;
     int last_catch_time = -5;
+    // The ban's start before the last catch went out, in force again when the
+    // server did not count that catch (it starts a ban only after one it did).
+    int catch_ban_before = -5;
     // The cycle in which the late commands of the cycle before are carried out,
     // by kind, with their effects; -1 when none.
     int late_cycle = -1;
-    // By cycle slot (CycleSlot's order, none unused): the cycle in which the last
-    // command of the slot went out; -1 when none.
+    // By cycle slot (CycleSlot's order, none unused): the cycle the last
+    // command of the slot went out for, the one it lands in (later than the
+    // one decided when the server overtook the decision); -1 when none.
     int sent_cycle[4] = {-1, -1, -1, -1};
     // By cycle slot: the kind of its last command, when it went out, and its
     // place in the order of all commands sent.
@@ -269,6 +284,9 @@ public:
     float min_dash_power = 0.0f;
 
 private:
+    // SlotTaken and TakenByALateCommand for the server's cycle given.
+    bool SlotTakenIn(CMDType type, int cycle) const;
+    bool TakenByALateCommandIn(CMDType type, int cycle) const;
     // The slot of the next command, emptied.
     Command& NextSlot();
     // The text of the command c into the command buffer, its count and

@@ -74,6 +74,34 @@ TEST_F(Receiving, EachKindRaisesItsEvent)
     EXPECT_FALSE(newsightinfo_event.IsSet());
 }
 
+// The sense_body of a new cycle wakes the control thread only once the last
+// cycle's see is lowered: woken in between, it would find that see raised and
+// decide without waiting for this cycle's. So also when the clock stands.
+TEST_F(Receiving, ANewCyclesSenseBodyWakesTheControlThreadWithTheLastSeeLowered)
+{
+    for (const char* next : {"(sense_body 7051 (view_mode high normal))",
+                             "(sense_body 7050 (view_mode high normal))"}) {
+        SCOPED_TRACE(next);
+        SetUp();
+        World::stopwatch.Setcachetime();
+        HandleMessage("(sense_body 7050 (view_mode high normal))");
+        HandleMessage("(see 7050 ((b) 10 0))");
+        ASSERT_TRUE(newsightinfo_event.IsSet());
+        clock_.AdvanceMs(100);
+        World::stopwatch.Setcachetime();
+        int wakes = 0;
+        bool see_raised_at_the_wake = true;
+        HandleMessage(next, [&](Event& e, bool raised) {
+            if (&e == &newsenseinfo_event && raised) {
+                ++wakes;
+                see_raised_at_the_wake = newsightinfo_event.IsSet();
+            }
+        });
+        EXPECT_EQ(wakes, 1);
+        EXPECT_FALSE(see_raised_at_the_wake);
+    }
+}
+
 TEST_F(Receiving, RepeatedSenseBodyCountsAsANewCycle)
 {
     World::stopwatch.Setcachetime();

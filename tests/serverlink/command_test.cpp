@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/clientparam.h"
 #include "foundation/clock.h"
@@ -757,9 +759,16 @@ TEST_F(Wire, AMissingCatchOrMoveCameLateOnlyWhenItWentOutLateEnough)
         SCOPED_TRACE(c.what);
         r.catch_count = c.counts ? std::optional<int>(r.catch_count.value_or(0)) : std::nullopt;
         r.move_count = c.counts ? std::optional<int>(r.move_count.value_or(0)) : std::nullopt;
+        const int ban = a.last_catch_time;
         ASSERT_TRUE(c.kind == CMD_catch ? a.seize(0) : a.move(-10, 0));
         FoldNextCycle(clock, t, r, c.sent_before_us);
         EXPECT_EQ(a.BodyTaken(), c.late);
+        // The server's catch ban starts only with a catch it counts: a late one
+        // in this cycle; one not counted leaves the ban as it was before it, but
+        // where no count tells, the ban runs from the send.
+        if (c.kind == CMD_catch) {
+            EXPECT_EQ(a.last_catch_time, c.late ? t : c.counts ? ban : t - 1);
+        }
         EXPECT_EQ(a.turn(10), !c.late);
         // The server carried out the late one in this cycle, or this cycle's turn.
         if (c.late)
@@ -800,15 +809,20 @@ TEST_F(Wire, ALateCatchARefusedTurnAndTheCyclesAfter)
     EXPECT_TRUE(a.turn(20));
     ++r.turn_count;
     EXPECT_EQ(next_cycle(20000), "");
-    // Too early to be taken as late, and late all the same.
+    // Too early to be taken as late, and late all the same: taken for refused, it
+    // leaves the ban of the catch before, until it is counted.
+    const int ban = a.last_catch_time;
     ASSERT_TRUE(a.seize(0));
     next_cycle(6000);
     const int refused_at = t;
+    EXPECT_EQ(a.last_catch_time, ban);
     EXPECT_TRUE(a.turn(30));
     ++*r.catch_count;  // the catch in this cycle; the turn refused
     const std::string missed =
         "Mine (player 3, time " + std::to_string(refused_at + 1) + "): Miss 1 turns\n";
     EXPECT_EQ(next_cycle(20000), missed);
+    // Counted a cycle later, it started the ban in the cycle the server took it.
+    EXPECT_EQ(a.last_catch_time, refused_at);
     EXPECT_EQ(a.TurnEffect(refused_at), 0.0f);
     EXPECT_EQ(a.TurnEffect(t), 0.0f);
     EXPECT_TRUE(a.turn(40));
@@ -875,6 +889,145 @@ TEST_F(Wire, AnOvertakenDecisionSendsNoBodyCommand)
     EXPECT_EQ(Next(), "");
     EXPECT_TRUE(a.move(1, 1));
     EXPECT_EQ(Next(), ZCommand("(move 1.00 1.00)"));
+}
+
+namespace {
+
+// The decision of a cycle that the next cycle's sense_body overtook: read by the
+// receive thread already, or still waiting first in the player's socket.
+enum class Overtaking { Read, Waiting };
+
+class OvertakenWire : public Wire {
+protected:
+    void SetUp() override
+    {
+        Wire::SetUp();
+        // The fake server learns the player's port.
+        Network::send_message("(init T)", Network::sock);
+        ASSERT_FALSE(Next().empty());
+        // Commands are being lost: a missing one sent early is judged by its time.
+        a.loss_seen = t_ - 1;
+    }
+    void TearDown() override
+    {
+        CloseControlCycles();
+        Wire::TearDown();
+    }
+    std::string Sense(int t) const
+    {
+        return "(sense_body " + std::to_string(t) + " (view_mode high normal))";
+    }
+    // Opens the control cycle t_ and lets the sense_body of t_ + 1 overtake it.
+    void Overtake(Overtaking how)
+    {
+        OpenControlCycle();
+        clock_.AdvanceMs(18);
+        if (how == Overtaking::Read) {
+            World::stopwatch.Setcachetime();
+            HandleMessage(Sense(t_ + 1).c_str());
+        } else {
+            server_.send(Sense(t_ + 1));
+            char head[16];
+            for (int i = 0; i < 10000 && sock_->PeekNext(head, sizeof(head)) < 0; ++i)
+                std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(CycleOvertaken());
+    }
+    // The decision ends; a sense_body still waiting is taken 6 ms after what went
+    // out, later than the late window, by a receive thread the decision starved.
+    // Then the fold of cycle t_ + 1 with the counts r; its report.
+    std::string Fold(const SenseBodyInfo& r)
+    {
+        CloseControlCycles();
+        clock_.AdvanceMs(6);
+        char head[16];
+        if (sock_->PeekNext(head, sizeof(head)) >= 0) {
+            EXPECT_EQ(Network::receive_message(StringBuffer::recvbuf, Network::sock), 1);
+            World::stopwatch.Setcachetime();
+            HandleMessage(StringBuffer::recvbuf);
+        }
+        Perceptron::sensory.FileReceived();
+        sc.Cycle(++t_).SenseBody(r);
+        const std::string diag = Diagnostics([&] { a.ActionsInvalidation(); });
+        a.PreProcess();
+        clock_.AdvanceMs(1);
+        return diag;
+    }
+    // The datagrams the player sent since the last call.
+    std::vector<std::string> Sent()
+    {
+        std::vector<std::string> out;
+        for (std::string d = Next(); !d.empty(); d = Next())
+            out.push_back(d);
+        return out;
+    }
+
+    FakeClock clock_;
+    ScopedClock use_{clock_};
+    int t_ = 100;
+};
+
+}  // namespace
+
+// An overtaken decision sends no body command and no neck turn (they would land in
+// the next cycle before its own), but its say: the say lands in the next cycle and
+// stands as that cycle's own, however the overtaking sense_body was found. The
+// fold of that cycle neither misses it nor takes it for lost, and that cycle sends
+// its body command and neck turn but no second say; a cycle later the say is
+// counted and the next one goes out.
+TEST_F(OvertakenWire, ItsSayStandsForTheCycleItLandsIn)
+{
+    for (Overtaking how : {Overtaking::Read, Overtaking::Waiting}) {
+        SCOPED_TRACE(how == Overtaking::Read ? "read" : "waiting");
+        SenseBodyInfo r;
+        r.say_count = a.sent[Actions::K_say];
+        r.turn_count = a.sent[Actions::K_turn];
+        r.turn_neck_count = a.sent[Actions::K_neck];
+        const int loss = a.loss_seen;
+        Overtake(how);
+        EXPECT_FALSE(a.turn(30));
+        EXPECT_FALSE(a.turn_neck(10));
+        EXPECT_TRUE(a.say("x"));
+        EXPECT_EQ(a.LandingCycle(), t_ + 1);
+        EXPECT_EQ(Sent(), std::vector<std::string>{ZCommand("(say x)")});
+        EXPECT_EQ(Fold(r), "");
+        EXPECT_EQ(a.loss_seen, loss);
+        EXPECT_FALSE(a.say("y"));
+        EXPECT_TRUE(a.turn(20));
+        EXPECT_TRUE(a.turn_neck(5));
+        EXPECT_EQ(Sent(), (std::vector<std::string>{ZCommand("(turn 20.00)"),
+                                                    ZCommand("(turn_neck 5.00)")}));
+        ++r.say_count;
+        ++r.turn_count;
+        ++r.turn_neck_count;
+        EXPECT_EQ(Fold(r), "");
+        EXPECT_TRUE(a.say("z"));
+        EXPECT_EQ(Sent(), std::vector<std::string>{ZCommand("(say z)")});
+        ++r.say_count;
+        EXPECT_EQ(Fold(r), "");
+    }
+}
+
+// In a run of overtaken decisions every server cycle still gets one say: each
+// lands in the cycle after the one decided and stands there, so the next
+// overtaken decision's say is no second one. The first decision in time after
+// the run finds its cycle's say there already.
+TEST_F(OvertakenWire, ARunOfThemGivesEveryCycleOneSay)
+{
+    SenseBodyInfo r;
+    for (const char* say : {"a", "b", "c"}) {
+        SCOPED_TRACE(say);
+        Overtake(Overtaking::Read);
+        EXPECT_TRUE(a.say(say));
+        EXPECT_EQ(Sent(), std::vector<std::string>{ZCommand(std::string("(say ") + say + ")")});
+        EXPECT_EQ(Fold(r), "");
+        // Carried out in the cycle it landed in, counted by the next sense_body.
+        ++r.say_count;
+    }
+    EXPECT_FALSE(a.say("d"));
+    EXPECT_EQ(Fold(r), "");
+    EXPECT_TRUE(a.say("e"));
+    EXPECT_EQ(Sent(), std::vector<std::string>{ZCommand("(say e)")});
 }
 
 // While a tackle freezes me the server neither carries out nor counts my body

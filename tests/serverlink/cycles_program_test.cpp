@@ -115,7 +115,10 @@ TEST(CyclesProgram, AtAShortStepEveryCycleGetsItsBodyCommand)
 // At the server's default step the control thread waits up to 50 ms after the
 // sense_body for a team-mate's say. The next cycle's sense_body, coming in
 // that wait, overtakes the decision of the cycle, which sends no body command;
-// its own cycle is decided then, without another message from the server.
+// its own cycle is decided then, without another message from the server. Its
+// see, behind it, shows the ball at my feet: the one body command that goes
+// out is a kick, the decision of that cycle, not a run after the ball far
+// ahead of the cycle overtaken.
 TEST(CyclesProgram, ASenseBodyComingDuringTheWaitsOpensItsCycle)
 {
     testsupport::FakeServer server;
@@ -128,21 +131,28 @@ TEST(CyclesProgram, ASenseBodyComingDuringTheWaitsOpensItsCycle)
     // player wake later, it finds cycle 3 there at once, and decides it too.
     std::this_thread::sleep_for(25ms);
     server.send(counts.SenseBody(3));
+    server.send(testsupport::Sight(3, 'l', kCyclesMe, kCyclesMe + TVector<float>(0.5f, 0.0f)));
     std::vector<std::string> sent;
-    bool body = false;
+    int bodies = 0;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point give_up = Clock::now() + kCyclesHung;
     // Asked in slices, so that a player that ended (the server falls silent)
-    // is seen at once.
-    while (!body && Clock::now() < give_up && player->running() &&
+    // is seen at once. Once the body command came, what else the player sends
+    // of the two cycles comes within a step.
+    while (Clock::now() < give_up && player->running() &&
            !player->wait_exit(std::chrono::milliseconds(0))) {
-        const auto d = server.receive(200ms);
-        if (!d)
+        const auto d = server.receive(bodies > 0 ? 300ms : 200ms);
+        if (!d) {
+            if (bodies > 0)
+                break;
             continue;
+        }
         sent.push_back(d->text());
-        body = testsupport::IsBodyCommand(sent.back());
+        bodies += testsupport::IsBodyCommand(sent.back()) ? 1 : 0;
     }
-    EXPECT_TRUE(body) << testsupport::Join(sent) << player->out();
+    const std::vector<std::string> body = testsupport::BodyCommands(sent);
+    ASSERT_EQ(body.size(), 1u) << testsupport::Join(sent) << player->out();
+    EXPECT_TRUE(testsupport::StartsWith(body.front(), "(kick ")) << testsupport::Join(sent);
     player->kill_now();
 }
 

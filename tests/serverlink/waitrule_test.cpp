@@ -68,15 +68,19 @@ protected:
 
     // Runs the waits of cycle base + k with the control thread ms after the
     // start; each wait is recorded, then on_wait runs with its number.
-    CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr, float aicost = 20.0f)
+    CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr, float aicost = 20.0f,
+                  float decision_ms = 0.0f)
     {
         at(ms);
-        return WaitForPerception(base_ + k, aicost, [&](Event& e, const timespec* d) {
-            calls_.push_back({&e, d ? since_start(*d) : -1});
-            if (on_wait)
-                on_wait(static_cast<int>(calls_.size()));
-            return ETIMEDOUT;
-        });
+        return WaitForPerception(
+            base_ + k, aicost,
+            [&](Event& e, const timespec* d) {
+                calls_.push_back({&e, d ? since_start(*d) : -1});
+                if (on_wait)
+                    on_wait(static_cast<int>(calls_.size()));
+                return ETIMEDOUT;
+            },
+            decision_ms);
     }
 
     FakeClock clock_;
@@ -151,10 +155,10 @@ TEST_F(WaitRule, SeeChosenOnlyWhenPredictedBeforeTheWindowCloses)
         if (c.chosen) {
             ASSERT_FALSE(calls_.empty());
             EXPECT_EQ(calls_[0].event, &newsightinfo_event);
-            // 100 - 20 / 4 - 2 ms already gone: 93 ms, counted from the sense_body's
-            // arrival, so the wait ends at the latest 95 ms after it.
+            // 100 - 20 / 4 - 2 ms already gone: 93 ms left, and the wait ends
+            // 95 ms after the sense_body's arrival.
             EXPECT_EQ(w.remaining, 93);
-            EXPECT_EQ(calls_[0].deadline_ms, 100 + 93);
+            EXPECT_EQ(calls_[0].deadline_ms, 100 + 95);
         } else {
             ASSERT_EQ(calls_.size(), 1u);
             EXPECT_EQ(calls_[0].event, &newsoundinfo_event);
@@ -199,22 +203,115 @@ TEST_F(WaitRule, FiveMillisecondsOrLessLeftMeansNoSeeWait)
     }
 }
 
+// However late the control thread woke for the sense_body, the see wait ends
+// 95 ms after its arrival (100 - 20 / 4), not as many milliseconds early as it
+// woke late; the decision still ends within the cycle.
+TEST_F(WaitRule, TheSeeWaitEndsAtTheCyclesDeadlineWhateverTheWakesDelay)
+{
+    for (long woke : {2L, 30L, 60L, 89L}) {
+        calls_.clear();
+        SetUp();
+        sense(1, 0);
+        see(1, 30);
+        sense(2, 100);
+        // The wait times out at its deadline.
+        const CycleWait w = run(2, 100 + woke, [&](int n) { at(calls_[n - 1].deadline_ms); });
+        ASSERT_TRUE(w.waited) << woke;
+        EXPECT_EQ(w.remaining, 95 - woke) << woke;
+        ASSERT_EQ(calls_.size(), 1u) << woke;
+        EXPECT_EQ(calls_[0].event, &newsightinfo_event) << woke;
+        EXPECT_EQ(calls_[0].deadline_ms, 100 + 95) << woke;
+    }
+}
+
+// Where the last decisions took longer than the quarter of the estimate the
+// waits leave, the waits leave that long, up to half the step: on a loaded
+// machine or at a short step acting in every cycle comes before waiting.
+TEST_F(WaitRule, TheWaitsLeaveWhatTheLastDecisionsTookUpToHalfTheStep)
+{
+    struct Case {
+        int step;
+        float decision_ms;
+        long see_deadline;    // after the sense_body; -1: no see wait
+        long sound_deadline;  // -1: no hear wait
+    } cases[] = {
+        {100, 3, 95, 50}, {100, 12, 88, 50}, {100, 80, 50, 50},
+        {20, 3, 15, 10},  {20, 8, 12, 10},   {20, 30, 10, 10},
+    };
+    for (const Case& c : cases) {
+        const std::string name =
+            "step " + std::to_string(c.step) + ", decisions of " + std::to_string(c.decision_ms);
+        for (bool see_due : {true, false}) {
+            calls_.clear();
+            SetUp();
+            ServerParam& sp = ServerParam::instance();
+            sp.sim_st = c.step;
+            sp.send_st = c.step * 3 / 2;
+            // The see of cycle 1 is the last: the next is due at once in cycle 3,
+            // or came already.
+            sense(1, 0);
+            see(1, 1);
+            sense(2, c.step);
+            sense(3, 2 * c.step);
+            if (!see_due)
+                see(3, 2 * c.step);
+            const CycleWait w = run(
+                3, 2 * c.step + 1, [&](int n) { at(calls_[n - 1].deadline_ms); }, 20.0f,
+                c.decision_ms);
+            ASSERT_EQ(calls_.size(), 1u) << name << (see_due ? ", see due" : "");
+            EXPECT_EQ(calls_[0].event, see_due ? &newsightinfo_event : &newsoundinfo_event) << name;
+            EXPECT_EQ(calls_[0].deadline_ms - 2 * c.step,
+                      see_due ? c.see_deadline : c.sound_deadline)
+                << name;
+            EXPECT_EQ(w.waited, see_due) << name;
+            EXPECT_EQ(w.ends_ms, see_due ? c.see_deadline : c.sound_deadline) << name;
+        }
+    }
+}
+
+// A first wait that ends without this cycle's see, woken early or by a see of
+// an earlier cycle that came late, is followed by a second up to the same
+// deadline, with the see event lowered (raised, the wait would end at once).
+// A see of the next cycle tells that the cycle is overtaken: no second wait.
 TEST_F(WaitRule, SecondSeeWaitWhenTheFirstWokeEarlyWithoutTheSee)
 {
-    sense(1, 0);
-    see(1, 30);
-    sense(2, 100);
-    // The first wait wakes 40 ms after the sense_body without the see.
-    const CycleWait w = run(2, 102, [&](int n) {
-        if (n == 1)
+    enum class Wake { Early, AnEarlierSee, TheNextCyclesSee };
+    for (Wake wake : {Wake::Early, Wake::AnEarlierSee, Wake::TheNextCyclesSee}) {
+        SCOPED_TRACE(static_cast<int>(wake));
+        calls_.clear();
+        SetUp();
+        ResetEvent(newsightinfo_event);
+        sense(1, 0);
+        see(1, 30);
+        sense(2, 100);
+        bool raised_at_second = false;
+        // The first wait wakes 40 ms after the sense_body without the see.
+        const CycleWait w = run(2, 102, [&](int n) {
+            if (n == 2) {
+                raised_at_second = newsightinfo_event.IsSet();
+                return;
+            }
             at(140);
-    });
-    EXPECT_TRUE(w.waited);
-    EXPECT_TRUE(w.waited_twice);
-    ASSERT_EQ(calls_.size(), 2u);
-    EXPECT_EQ(calls_[1].event, &newsightinfo_event);
-    EXPECT_EQ(calls_[1].deadline_ms, 100 + 55);  // 95 - 40, counted from the sense_body
-    EXPECT_FALSE(w.sound_wait);
+            if (wake == Wake::Early)
+                return;
+            // As the receive thread has it: published, then raised.
+            see(wake == Wake::AnEarlierSee ? 0 : 3, 140);
+            SetEvent(newsightinfo_event);
+        });
+        EXPECT_TRUE(w.waited);
+        EXPECT_FALSE(w.sound_wait);
+        if (wake == Wake::TheNextCyclesSee) {
+            EXPECT_FALSE(w.waited_twice);
+            EXPECT_EQ(calls_.size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(w.waited_twice);
+        ASSERT_EQ(calls_.size(), 2u);
+        EXPECT_EQ(calls_[1].event, &newsightinfo_event);
+        EXPECT_EQ(calls_[1].deadline_ms, 100 + 95);
+        EXPECT_FALSE(raised_at_second);
+    }
+    ResetEvent(newsightinfo_event);
 }
 
 TEST_F(WaitRule, NoSecondWaitWhenTheSeeCameOrTheTimeIsUp)
