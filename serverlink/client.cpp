@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <iterator>
 #include <thread>
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
+#include "foundation/clock.h"
 #include "serverlink/diagnostic.h"
 #include "simserver/utility.h"
 #include "foundation/log.h"
@@ -272,6 +274,26 @@ void* InfProc(void*)
     return nullptr;
 }
 
+float ServerSteps::Arrived(const timeval& arrival, int steps, float step_ms)
+{
+    const Stopwatch& sw = World::stopwatch;
+    if (known_ && steps > 0 && steps <= kMostSteps) {
+        const float after =
+            sw.MsBetween(began_, arrival) - static_cast<float>(steps) * (step_ms + kDriftMs);
+        // Later by a quarter step or more: steps were lost or the server
+        // changed its pace; the grid starts anew from this arrival.
+        if (after > 0.0f && after < step_ms / 4) {
+            // Back from the server's milliseconds to the local clock's.
+            began_ = AddMicroseconds(
+                arrival, -static_cast<long long>(after * sw.Get_correction_factor() * 1000.0f));
+            return after;
+        }
+    }
+    known_ = true;
+    began_ = arrival;
+    return 0.0f;
+}
+
 void DecisionTimes::Add(float ms)
 {
     times_[next_] = ms;
@@ -283,19 +305,22 @@ float DecisionTimes::Longest() const
     return *std::max_element(std::begin(times_), std::end(times_));
 }
 
-CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float decision_ms)
+CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float reserve_ms,
+                            float late_ms)
 {
     CycleWait result;
     Stopwatch& sw = World::stopwatch;
     Sensory& sensory = Perceptron::sensory;
     const float step = static_cast<float>(ServerParam::instance().sim_st);
     const int s = sensory.ReceivedSightTime();
-    // The decision must end within the cycle: every wait ends a quarter of
-    // the decision's estimate short of the cycle's end, or, where the last
-    // decisions took longer (a loaded machine, a short step), as long as they
+    // The decision's commands must reach the server within the cycle: every
+    // wait ends a quarter of the decision's estimate short of the cycle's
+    // end, or, where the last decisions and the way of my commands to the
+    // server took longer (a loaded machine, a short step), as long as they
     // took, up to half the step: acting in every cycle comes before waiting.
     const float decide_by =
-        step - std::max(aicost / 4, std::min(decision_ms, step * kLongestDecisionShare));
+        step - std::clamp(late_ms, 0.0f, step) -
+        std::max(aicost / 4, std::min(reserve_ms, step * kLongestDecisionShare));
     const timeval arrival = sw.GetRawData_Channel(0, t);
     if (s < t) {
         const float since =
@@ -368,6 +393,8 @@ void* CtrlProc(void*)
     // The count of sense_bodies up to the last cycle decided.
     long decided = -1;
     DecisionTimes decision_times;
+    ServerSteps server_steps;
+    int last_cycle = 0;
     for (;;) {
         newsenseinfo_event.WaitEvent(nullptr);
         if (ServerAlive == 0)
@@ -381,7 +408,17 @@ void* CtrlProc(void*)
         // Raised by a sense_body that the last pass already took.
         if (opened == decided)
             continue;
+        // The server's steps since the last cycle decided: by the cycle
+        // number while the clock runs (a sense_body may have been lost), by
+        // the sense_bodies taken while it stands.
+        const long steps = sensory.ClockStanding()
+                               ? opened - decided
+                               : std::max<long>(opened - decided, t - last_cycle);
         decided = opened;
+        last_cycle = t;
+        const float late_ms = server_steps.Arrived(
+            sw.GetRawData_Channel(0, t), static_cast<int>(std::min<long>(steps, INT_MAX)),
+            static_cast<float>(ServerParam::instance().sim_st));
         sw.UpdateCycle(t);
         sw.TimeNow(3);
         sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));
@@ -392,7 +429,10 @@ void* CtrlProc(void*)
         }
         wm::situation.LastCtrlCycle = t;
 
-        const CycleWait cw = WaitForPerception(t, aicost, RealWait, decision_times.Longest());
+        // The waits leave what the last decisions took, and the time my
+        // commands need to reach the server within its cycle.
+        const float reserve = decision_times.Longest() + Skill::action.late_sends.Margin(t);
+        const CycleWait cw = WaitForPerception(t, aicost, RealWait, reserve, late_ms);
         if (cw.chosen)
             ++waits;
         sw.TimeNow(5);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <pthread.h>
+#include <sys/time.h>
 
 #include <atomic>
 #include <functional>
@@ -94,11 +95,37 @@ private:
     int next_ = 0;
 };
 
+// When the server's steps begin, as the sense_bodies' arrivals tell: the
+// server steps at its own pace and sends each sense_body as its step
+// begins, and one reaches me later when the server or my receive thread was
+// held up. The steps are laid from the earliest arrivals; the grid moves
+// kDriftMs a step later by itself, so that it follows a server that has
+// fallen behind for good.
+class ServerSteps {
+public:
+    // A sense_body arrived, steps of step_ms after the last one given; the
+    // milliseconds after its step began, 0 for the first and where the grid
+    // starts anew (an arrival earlier than it, or a quarter step or more
+    // later).
+    float Arrived(const timeval& arrival, int steps, float step_ms);
+    static constexpr float kDriftMs = 0.05f;
+    // Further apart, the grid starts anew.
+    static constexpr int kMostSteps = 100;
+
+private:
+    bool known_ = false;
+    timeval began_{};
+};
+
 // The waits of cycle t after its sense_body: for the see of this cycle when
 // it is predicted early enough and time is left, else for a team-mate's hear
 // for half a step. No wait outlasts the deadline after the sense_body's
 // arrival, however late the control thread woke, a quarter of aicost short of
-// the cycle's end, or decision_ms (what the last decisions took, up to half
-// the step) where that is longer, so that the decision ends within the cycle.
-// aicost is the decision time estimate in milliseconds.
-CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float decision_ms = 0.0f);
+// the cycle's end, or reserve_ms (what the last decisions took and how early
+// my commands must go out to reach the server in time, up to half the step)
+// where that is longer, so that the decision's commands count in the cycle.
+// The cycle ends a step after the server's step began, late_ms before the
+// sense_body arrived (ServerSteps). aicost is the decision time estimate in
+// milliseconds.
+CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float reserve_ms = 0.0f,
+                            float late_ms = 0.0f);

@@ -732,6 +732,29 @@ bool Actions::SentAfterTheSenseBody(CycleSlot slot, int t) const
     return SentBeforeTheSenseBody(slot, t, ms) && ms < 0.0f;
 }
 
+void LateSends::Add(int t, float ms)
+{
+    cycle_[next_] = t;
+    ms_[next_] = ms;
+    next_ = (next_ + 1) % kKept;
+}
+
+float LateSends::Margin(int t) const
+{
+    float latest = -1.0f, second = -1.0f;
+    for (int i = 0; i < kKept; ++i) {
+        if (cycle_[i] < 0 || t - cycle_[i] > kMemory || cycle_[i] > t)
+            continue;
+        if (ms_[i] > latest) {
+            second = latest;
+            latest = ms_[i];
+        } else if (ms_[i] > second) {
+            second = ms_[i];
+        }
+    }
+    return second < 0.0f ? 0.0f : second + kSlackMs;
+}
+
 // A late command is one the server took after its step: it went out in the
 // last milliseconds before the next sense_body, or after it when the
 // decision overran. The window is what the way of that sense_body to me and
@@ -839,6 +862,8 @@ void Actions::ActionsInvalidation()
             counted[k.kind] < due[k.kind] && !SentAfterTheSenseBody(SlotOf(k.type), T))
             loss_seen = T;
     }
+    // The earliest of the late commands, before this sense_body came; -1: none.
+    float late_cycle_sent_before = -1.0f;
     for (const KindText& k : kKinds) {
         if (counted[k.kind] < 0 || counted[k.kind] >= due[k.kind])
             continue;
@@ -883,6 +908,13 @@ void Actions::ActionsInvalidation()
             if (k.kind == K_catch)
                 last_catch_time = T;
             Log::rec.LogAction(8, "the %s of the last cycle comes late", k.logged);
+            // Sent before this sense_body came, it tells how much earlier a
+            // decision must send; one sent half a step earlier or more was
+            // more likely lost, or a decision overtaken.
+            float before = 0.0f;
+            if (running && SentBeforeTheSenseBody(slot, T, before) && before >= 0.0f &&
+                before < 0.5f * static_cast<float>(ServerParam::instance().sim_st))
+                late_cycle_sent_before = std::max(late_cycle_sent_before, before);
         } else if (refusable && last_of_slot) {
             Log::rec.LogAction(8, "the %s of the last cycle was refused", k.logged);
             // The server starts its catch ban only after a catch it counted:
@@ -909,6 +941,8 @@ void Actions::ActionsInvalidation()
             break;
         }
     }
+    if (late_cycle_sent_before >= 0.0f)
+        late_sends.Add(T, late_cycle_sent_before);
     // A late command is counted at the end of this cycle, one not yet due
     // at the end of the cycle it lands in.
     for (int k = 0; k < K_kinds; ++k) {

@@ -69,6 +69,30 @@ private:
     void Stamp(CMDType kind);
 };
 
+// How long before the next sense_body's arrival my commands must go out to
+// reach the server within its cycle, as the commands that came late tell: the
+// way of the sense_body to me and of a command back is longer on a busy
+// machine or for a player the server serves late in its cycle.
+class LateSends {
+public:
+    // A command of the cycle before t came late, sent ms before the
+    // sense_body of cycle t arrived.
+    void Add(int t, float ms);
+    // By how many milliseconds before the next sense_body's arrival the
+    // commands of cycle t must go out: the second latest of those that came
+    // late in the last kMemory cycles (one alone may have been a lost command
+    // taken for late), and kSlackMs more; 0 when fewer than two came late.
+    float Margin(int t) const;
+    static constexpr int kMemory = 200;
+    static constexpr float kSlackMs = 1.0f;
+
+private:
+    static constexpr int kKept = 8;
+    int cycle_[kKept] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    float ms_[kKept] = {};
+    int next_ = 0;
+};
+
 class Actions {
 public:
     static constexpr int kEffectCycles = 50;
@@ -263,6 +287,8 @@ public:
     // command of the slot went out for, the one it lands in (later than the
     // one decided when the server overtook the decision); -1 when none.
     int sent_cycle[4] = {-1, -1, -1, -1};
+    // What the late commands tell of how early a decision must send.
+    LateSends late_sends;
     // By cycle slot: the kind of its last command, when it went out, and its
     // place in the order of all commands sent.
     CMDType sent_type[4] = {CMD_none, CMD_none, CMD_none, CMD_none};

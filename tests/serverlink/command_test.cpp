@@ -729,6 +729,52 @@ TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
     EXPECT_TRUE(next_turn_goes_out(18000, false, false));
 }
 
+// The late commands tell how early a decision must send: how long before the next
+// sense_body each went out, the second latest of the last ones (a lone one may have
+// been a lost command taken for late), with a millisecond to spare. One sent after
+// that sense_body came (an overtaken decision) or half a step or more before it (more
+// likely lost) tells nothing; after a while without late ones nothing is left.
+TEST_F(Wire, TheLateCommandsTellHowEarlyADecisionMustSend)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    a.late_sends = LateSends{};
+    a.loss_seen = -1;
+    const long half_step_us = ServerParam::instance().sim_st * 500L;
+    SenseBodyInfo r;
+    int t = 100;
+    // Cycle t sends a turn so long before the next sense_body (below 0: after it), which
+    // counts nothing; the server carries it out late, and counts it a cycle later. The
+    // margin learnt by then.
+    const auto late_turn = [&](long before_us) {
+        if (before_us < 0) {
+            World::stopwatch.Setcachetime();
+            World::stopwatch.IdentifyCachetime(0, ++t);
+            clock.AdvanceUs(-before_us);
+            EXPECT_TRUE(a.turn(30));
+            while (!Next().empty()) {
+            }
+            sc.Cycle(t).SenseBody(r);
+            Diagnostics([&] { a.ActionsInvalidation(); });
+            a.PreProcess();
+        } else {
+            EXPECT_TRUE(a.turn(30));
+            FoldNextCycle(clock, t, r, before_us);
+        }
+        EXPECT_FALSE(a.turn(10)) << "taken for late";
+        ++r.turn_count;
+        FoldNextCycle(clock, t, r, 20000);
+        return a.late_sends.Margin(t);
+    };
+    EXPECT_FLOAT_EQ(late_turn(2000), 0.0f) << "a lone one";
+    EXPECT_FLOAT_EQ(late_turn(-2000), 0.0f) << "after the sense_body";
+    EXPECT_FLOAT_EQ(late_turn(half_step_us), 0.0f) << "half a step before";
+    EXPECT_FLOAT_EQ(late_turn(6000), 3.0f);
+    EXPECT_FLOAT_EQ(late_turn(4000), 5.0f);
+    EXPECT_FLOAT_EQ(late_turn(1000), 5.0f);
+    EXPECT_FLOAT_EQ(a.late_sends.Margin(t + LateSends::kMemory), 0.0f);
+}
+
 // The sense_body counts catches and moves too, but only those the server carried out:
 // it refuses a catch in its ban, outside the area or outside play on, a move outside
 // the modes that allow it, for reasons I cannot always tell. So a missing one came late

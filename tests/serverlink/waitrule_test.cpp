@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ protected:
     // Runs the waits of cycle base + k with the control thread ms after the
     // start; each wait is recorded, then on_wait runs with its number.
     CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr, float aicost = 20.0f,
-                  float decision_ms = 0.0f)
+                  float reserve_ms = 0.0f, float late_ms = 0.0f)
     {
         at(ms);
         return WaitForPerception(
@@ -80,7 +81,7 @@ protected:
                     on_wait(static_cast<int>(calls_.size()));
                 return ETIMEDOUT;
             },
-            decision_ms);
+            reserve_ms, late_ms);
     }
 
     FakeClock clock_;
@@ -266,6 +267,91 @@ TEST_F(WaitRule, TheWaitsLeaveWhatTheLastDecisionsTookUpToHalfTheStep)
             EXPECT_EQ(w.waited, see_due) << name;
             EXPECT_EQ(w.ends_ms, see_due ? c.see_deadline : c.sound_deadline) << name;
         }
+    }
+}
+
+// A sense_body that reached me after its step began leaves that much less of
+// the cycle: the see wait ends as much earlier, and the hear wait too where
+// the cycle's end comes first.
+TEST_F(WaitRule, ASenseBodyThatCameLateLeavesLessOfItsCycle)
+{
+    struct Case {
+        int step;
+        float late_ms;
+        float reserve_ms;
+        long see_deadline;    // after the sense_body
+        long sound_deadline;  // after the sense_body
+    } cases[] = {
+        {100, 0, 0, 95, 50}, {100, 6, 0, 89, 50}, {100, 6, 10, 84, 50}, {20, 3, 0, 12, 10},
+        {20, 8, 0, 7, 7},    {20, 6, 8, 6, 6},    {40, 45, 0, -1, -1},  // the whole cycle is gone:
+                                                                        // no wait at all
+    };
+    for (const Case& c : cases) {
+        const std::string name = "step " + std::to_string(c.step) + ", late " +
+                                 std::to_string(c.late_ms) + ", reserve " +
+                                 std::to_string(c.reserve_ms);
+        for (bool see_due : {true, false}) {
+            calls_.clear();
+            SetUp();
+            ServerParam& sp = ServerParam::instance();
+            sp.sim_st = c.step;
+            sp.send_st = c.step * 3 / 2;
+            sense(1, 0);
+            see(1, 1);
+            sense(2, c.step);
+            sense(3, 2 * c.step);
+            if (!see_due)
+                see(3, 2 * c.step);
+            run(
+                3, 2 * c.step, [&](int n) { at(calls_[n - 1].deadline_ms); }, 20.0f, c.reserve_ms,
+                c.late_ms);
+            const long expected = see_due ? c.see_deadline : c.sound_deadline;
+            if (expected < 0) {
+                EXPECT_TRUE(calls_.empty()) << name;
+                continue;
+            }
+            ASSERT_EQ(calls_.size(), 1u) << name << (see_due ? ", see due" : "");
+            EXPECT_EQ(calls_[0].event, see_due ? &newsightinfo_event : &newsoundinfo_event) << name;
+            EXPECT_EQ(calls_[0].deadline_ms - 2 * c.step, expected) << name;
+        }
+    }
+}
+
+// The server's steps from the sense_bodies' arrivals: an arrival later than
+// the grid of the earliest ones came that much after its step began; an
+// earlier one, or one a quarter step or more later, lays the grid anew; the
+// grid follows a server that fell behind for good by itself, slowly.
+TEST(ServerSteps, HowLateEachSenseBodyCameAfterItsStepBegan)
+{
+    const timeval start{1000, 0};
+    const auto at = [&](double ms) { return AddMicroseconds(start, std::llround(ms * 1000.0)); };
+    const float drift = ServerSteps::kDriftMs;
+    struct Arrival {
+        double at_ms;
+        int steps;
+        float late_ms;
+    };
+    const struct {
+        const char* what;
+        std::vector<Arrival> arrivals;
+    } cases[] = {
+        {"on the grid", {{0, 1, 0}, {40, 1, 0}, {80, 1, 0}}},
+        {"one late, the next on the grid again", {{0, 1, 0}, {46, 1, 6 - drift}, {80, 1, 0}}},
+        {"a lost sense_body between", {{0, 1, 0}, {83, 2, 3 - 2 * drift}, {120, 1, 0}}},
+        {"earlier than the grid: the grid moves there",
+         {{0, 1, 0}, {38, 1, 0}, {79, 1, 1 - drift}}},
+        {"a quarter step later or more: the grid starts anew",
+         {{0, 1, 0}, {51, 1, 0}, {92, 1, 1 - drift}}},
+        {"late for good: the grid follows",
+         {{0, 1, 0}, {42, 1, 2 - drift}, {82, 1, 2 - 2 * drift}, {122, 1, 2 - 3 * drift}}},
+        {"too many steps between to count them",
+         {{0, 1, 0}, {4007, 100, 2}, {8050, 101, 0}, {8091, 1, 1 - drift}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerSteps steps;
+        for (const Arrival& a : c.arrivals)
+            EXPECT_NEAR(steps.Arrived(at(a.at_ms), a.steps, 40.0f), a.late_ms, 1e-3) << a.at_ms;
     }
 }
 
