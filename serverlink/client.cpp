@@ -450,6 +450,7 @@ void* CtrlProc(void*)
             sw.TimeNow(1);
             Log::rec.LogAction(0, "******** Cycle %d **********", t);
             Log::logmat.LogAction(2, "Update...");
+            Skill::action.arrival_late_ms = late_ms;
             sensory.Update(opened);
             Log::logmat.LogAction(3, "Exec...");
         }

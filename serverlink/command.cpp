@@ -766,11 +766,13 @@ float LateSends::Margin(int t) const
 // ones, and lets few late ones be followed by a second, refused one. On a
 // busy machine the way takes longer, and more late ones fall outside the
 // window: where no command is lost, as on a sound network, none of them is
-// taken for lost.
+// taken for lost. A sense_body held up on its way (a busy server or receive
+// thread) arrives later than its step began: the window reaches as much
+// further back.
 bool Actions::MayHaveComeLate(CycleSlot slot, int t) const
 {
     float ms = 0.0f;
-    return !SentBeforeTheSenseBody(slot, t, ms) || ms < kLateWindowMs;
+    return !SentBeforeTheSenseBody(slot, t, ms) || ms < kLateWindowMs + arrival_late_ms;
 }
 
 void Actions::ActionsInvalidation()
@@ -838,20 +840,29 @@ void Actions::ActionsInvalidation()
                 last_catch_time = last;
         }
     }
-    // The commands of a decision go out back to back: when every one of them
-    // sent since the last count, of two slots or three, is missing, they came
-    // late together; that each of them was lost is far less likely.
-    int pending = 0, missing = 0;
+    // The commands of a decision go out back to back: when two or three of
+    // them sent since the last count are missing, and went out after every
+    // one of them that was counted, they came late together, the server's
+    // step falling before them or between; that each of them was lost is far
+    // less likely.
+    int missing = 0;
+    long first_missing = std::numeric_limits<long>::max(), last_counted = -1;
     for (int slot = 1; slot < 4; ++slot) {
         if (sent_order[slot] <= folded_order || not_due[slot])
             continue;
-        ++pending;
+        bool is_missing = false;
         for (const KindText& k : kKinds) {
             if (k.type == sent_type[slot] && counted[k.kind] >= 0 && counted[k.kind] < due[k.kind])
-                ++missing;
+                is_missing = true;
+        }
+        if (is_missing) {
+            ++missing;
+            first_missing = std::min(first_missing, sent_order[slot]);
+        } else {
+            last_counted = std::max(last_counted, sent_order[slot]);
         }
     }
-    const bool together = pending >= 2 && missing == pending;
+    const bool together = missing >= 2 && first_missing > last_counted;
     // A command taken as late that is still missing was lost, unless the server
     // may have refused it. The server counts every command it takes while the
     // clock runs (not so in the steps before the kick-off), so only then is a

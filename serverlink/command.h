@@ -157,9 +157,10 @@ public:
     // sent after it was counted (SentBeforeACountedOne) it came in time and
     // was lost, or refused; a body command of a cycle in which a tackle froze
     // me was refused. Judged by when it went out (MayHaveComeLate, too early
-    // to come late) are those that may have been refused or lost, unless all
-    // the commands of their decision, of two slots or three, are missing,
-    // which came late together (that each was lost or refused is far less
+    // to come late) are those that may have been refused or lost, unless two
+    // or three commands of their decision are missing, all sent after those
+    // of it that were counted, which came late together (that each was lost
+    // or refused is far less
     // likely): where commands were lost in the last kLossMemory cycles, every
     // one; a catch or a move, which the server refuses in its ban, outside
     // the area or outside the play modes that allow it, as I cannot always
@@ -180,7 +181,8 @@ public:
     // Whether the last command of the slot went out less than the late window
     // (kLateWindowMs) before the sense_body of cycle t arrived, or
     // after it: then it may have reached the server after it had begun cycle
-    // t. True when that arrival is not known.
+    // t. A sense_body that came arrival_late_ms after its step began moves
+    // the window as much earlier. True when that arrival is not known.
     bool MayHaveComeLate(CycleSlot slot, int t) const;
     // Whether the last command of the slot went out after the sense_body of
     // cycle t arrived.
@@ -289,6 +291,9 @@ public:
     int sent_cycle[4] = {-1, -1, -1, -1};
     // What the late commands tell of how early a decision must send.
     LateSends late_sends;
+    // How long after the server's step began the sense_body being folded
+    // arrived (ServerSteps), set by the control loop before the fold.
+    float arrival_late_ms = 0.0f;
     // By cycle slot: the kind of its last command, when it went out, and its
     // place in the order of all commands sent.
     CMDType sent_type[4] = {CMD_none, CMD_none, CMD_none, CMD_none};

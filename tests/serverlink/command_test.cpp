@@ -535,8 +535,9 @@ TEST_F(Wire, OnlyALoneCommandOfAFreeBodyComesLate)
 // window before that sense_body arrived, or after it, it may have come late and stands as
 // this cycle's command of its slot, its effect taken here; earlier it was lost, and this
 // cycle's command goes out. Where none is lost, every one came late; so did a whole
-// decision whose commands are all missing, however early it went out. The steps of a
-// standing clock are judged alike.
+// decision whose commands are all missing, however early it went out. A next sense_body
+// that came later than its step began reaches the window as much further back. The
+// steps of a standing clock are judged alike.
 TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
 {
     FakeClock clock;
@@ -550,11 +551,15 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         bool losing;          // a command was lost in the last cycles
         bool whole;           // a turn, a turn_neck and a say went out, or the turn alone
         bool late;
+        float arrival_late_ms = 0.0f;  // the next sense_body came so long after its step began
     } cases[] = {
         {"in the last millisecond of the cycle", 1000, false, true, false, true},
         {"just inside the window", 3500, false, true, false, true},
         {"after the next sense_body came: the decision overran", -2000, false, true, false, true},
         {"just outside the window", 4500, false, true, false, false},
+        {"outside it, the next sense_body held up on its way", 6500, false, true, false, true,
+         3.0f},
+        {"further out than it was held up", 7500, false, true, false, false, 3.0f},
         {"soon after the cycle's own sense_body", 18000, false, true, false, false},
         {"soon after it, where none is lost", 18000, false, false, false, true},
         {"soon after it, the whole decision missing", 18000, false, true, true, true},
@@ -604,9 +609,11 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
             sc.Cycle(next);
         }
         a.loss_seen = c.losing ? next - 1 : -1;
+        a.arrival_late_ms = c.arrival_late_ms;
         sc.SenseBody(r);
         Diagnostics([&] { a.ActionsInvalidation(); });
         a.PreProcess();
+        a.arrival_late_ms = 0.0f;
         EXPECT_FLOAT_EQ(a.TurnEffect(next), c.late ? turned : 0.0f);
         EXPECT_FLOAT_EQ(a.TurnNeckEffect(next), c.late && c.whole ? 20.0f : 0.0f);
         EXPECT_EQ(a.turn(10), !c.late);
@@ -727,6 +734,51 @@ TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
     EXPECT_FALSE(a.turn(10));
     next_cycle(20000);
     EXPECT_TRUE(next_turn_goes_out(18000, false, false));
+}
+
+// Where commands are being lost, a decision whose turn was counted while the turn_neck and
+// the say sent after it are missing came late from the turn on: the server's step fell
+// between them, and the two stand as this cycle's. One missing alone was lost, and so
+// was a turn sent before those that were counted.
+TEST_F(Wire, TheMissingTailOfADecisionCameLateTogether)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    const struct {
+        const char* what;
+        bool turn, neck, say;  // counted
+        bool late_turn, late_rest;
+    } cases[] = {
+        {"the turn counted, the turn_neck and the say after it missing", true, false, false, false,
+         true},
+        {"the turn and the turn_neck counted, the say alone missing", true, true, false, false,
+         false},
+        {"the turn_neck and the say counted, the turn before them missing", false, true, true,
+         false, false},
+    };
+    SenseBodyInfo r;
+    int t = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.loss_seen = t;
+        ASSERT_TRUE(a.turn(30));
+        ASSERT_TRUE(a.turn_neck(20));
+        ASSERT_TRUE(a.say("x"));
+        r.turn_count += c.turn ? 1 : 0;
+        r.turn_neck_count += c.neck ? 1 : 0;
+        r.say_count += c.say ? 1 : 0;
+        // Long before the next sense_body: only the decision's own evidence tells.
+        FoldNextCycle(clock, t, r, 15000);
+        const bool late_neck = !c.neck && c.late_rest, late_say = !c.say && c.late_rest;
+        EXPECT_EQ(a.turn(10), !c.late_turn);
+        EXPECT_EQ(a.turn_neck(5), !late_neck);
+        EXPECT_EQ(a.say("y"), !late_say);
+        // The server carried out one of each in this cycle, late or new.
+        ++r.turn_count;
+        ++r.turn_neck_count;
+        ++r.say_count;
+        EXPECT_EQ(FoldNextCycle(clock, t, r, 15000), "");
+    }
 }
 
 // The late commands tell how early a decision must send: how long before the next

@@ -225,23 +225,29 @@ TEST_F(WaitRule, TheSeeWaitEndsAtTheCyclesDeadlineWhateverTheWakesDelay)
     }
 }
 
-// Where the last decisions took longer than the quarter of the estimate the
-// waits leave, the waits leave that long, up to half the step: on a loaded
-// machine or at a short step acting in every cycle comes before waiting.
-TEST_F(WaitRule, TheWaitsLeaveWhatTheLastDecisionsTookUpToHalfTheStep)
+// Where the decision and the way of its commands to the server need more than the
+// quarter of the estimate the waits leave (reserve: what the last decisions took and
+// the late commands tell), the waits leave that long, up to half the step: on a loaded
+// machine or at a short step acting in every cycle comes before waiting. A sense_body
+// that reached me after its step began (late) leaves that much less of its cycle.
+TEST_F(WaitRule, TheWaitsLeaveWhatTheDecisionAndItsCommandsNeedOfTheCycle)
 {
     struct Case {
         int step;
-        float decision_ms;
-        long see_deadline;    // after the sense_body; -1: no see wait
-        long sound_deadline;  // -1: no hear wait
+        float late_ms;
+        float reserve_ms;
+        long see_deadline;    // after the sense_body; -1: no wait at all
+        long sound_deadline;  // -1: no wait at all
     } cases[] = {
-        {100, 3, 95, 50}, {100, 12, 88, 50}, {100, 80, 50, 50},
-        {20, 3, 15, 10},  {20, 8, 12, 10},   {20, 30, 10, 10},
+        {100, 0, 3, 95, 50}, {100, 0, 12, 88, 50}, {100, 0, 80, 50, 50},
+        {20, 0, 3, 15, 10},  {20, 0, 8, 12, 10},   {20, 0, 30, 10, 10},
+        {100, 6, 0, 89, 50}, {100, 6, 10, 84, 50}, {20, 3, 0, 12, 10},
+        {20, 8, 0, 7, 7},    {20, 5, 8, 7, 7},     {40, 45, 0, -1, -1},  // the whole cycle is gone
     };
     for (const Case& c : cases) {
-        const std::string name =
-            "step " + std::to_string(c.step) + ", decisions of " + std::to_string(c.decision_ms);
+        const std::string name = "step " + std::to_string(c.step) + ", late " +
+                                 std::to_string(c.late_ms) + ", reserve " +
+                                 std::to_string(c.reserve_ms);
         for (bool see_due : {true, false}) {
             calls_.clear();
             SetUp();
@@ -258,53 +264,7 @@ TEST_F(WaitRule, TheWaitsLeaveWhatTheLastDecisionsTookUpToHalfTheStep)
                 see(3, 2 * c.step);
             const CycleWait w = run(
                 3, 2 * c.step + 1, [&](int n) { at(calls_[n - 1].deadline_ms); }, 20.0f,
-                c.decision_ms);
-            ASSERT_EQ(calls_.size(), 1u) << name << (see_due ? ", see due" : "");
-            EXPECT_EQ(calls_[0].event, see_due ? &newsightinfo_event : &newsoundinfo_event) << name;
-            EXPECT_EQ(calls_[0].deadline_ms - 2 * c.step,
-                      see_due ? c.see_deadline : c.sound_deadline)
-                << name;
-            EXPECT_EQ(w.waited, see_due) << name;
-            EXPECT_EQ(w.ends_ms, see_due ? c.see_deadline : c.sound_deadline) << name;
-        }
-    }
-}
-
-// A sense_body that reached me after its step began leaves that much less of
-// the cycle: the see wait ends as much earlier, and the hear wait too where
-// the cycle's end comes first.
-TEST_F(WaitRule, ASenseBodyThatCameLateLeavesLessOfItsCycle)
-{
-    struct Case {
-        int step;
-        float late_ms;
-        float reserve_ms;
-        long see_deadline;    // after the sense_body
-        long sound_deadline;  // after the sense_body
-    } cases[] = {
-        {100, 0, 0, 95, 50}, {100, 6, 0, 89, 50}, {100, 6, 10, 84, 50}, {20, 3, 0, 12, 10},
-        {20, 8, 0, 7, 7},    {20, 6, 8, 6, 6},    {40, 45, 0, -1, -1},  // the whole cycle is gone:
-                                                                        // no wait at all
-    };
-    for (const Case& c : cases) {
-        const std::string name = "step " + std::to_string(c.step) + ", late " +
-                                 std::to_string(c.late_ms) + ", reserve " +
-                                 std::to_string(c.reserve_ms);
-        for (bool see_due : {true, false}) {
-            calls_.clear();
-            SetUp();
-            ServerParam& sp = ServerParam::instance();
-            sp.sim_st = c.step;
-            sp.send_st = c.step * 3 / 2;
-            sense(1, 0);
-            see(1, 1);
-            sense(2, c.step);
-            sense(3, 2 * c.step);
-            if (!see_due)
-                see(3, 2 * c.step);
-            run(
-                3, 2 * c.step, [&](int n) { at(calls_[n - 1].deadline_ms); }, 20.0f, c.reserve_ms,
-                c.late_ms);
+                c.reserve_ms, c.late_ms);
             const long expected = see_due ? c.see_deadline : c.sound_deadline;
             if (expected < 0) {
                 EXPECT_TRUE(calls_.empty()) << name;
@@ -313,6 +273,8 @@ TEST_F(WaitRule, ASenseBodyThatCameLateLeavesLessOfItsCycle)
             ASSERT_EQ(calls_.size(), 1u) << name << (see_due ? ", see due" : "");
             EXPECT_EQ(calls_[0].event, see_due ? &newsightinfo_event : &newsoundinfo_event) << name;
             EXPECT_EQ(calls_[0].deadline_ms - 2 * c.step, expected) << name;
+            EXPECT_EQ(w.waited, see_due) << name;
+            EXPECT_EQ(w.ends_ms, expected) << name;
         }
     }
 }
