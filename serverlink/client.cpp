@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <iterator>
 #include <thread>
@@ -55,6 +54,14 @@ std::atomic<long> cycle_opened_at{-1};
 std::atomic<int> cycle_opened_in{0};
 // Further than this no decision lags behind the server.
 constexpr long kMostCyclesAhead = 1000;
+
+// The server's steps from one sense_body taken to a later one: a running
+// clock numbers them (one of them may have been lost on the way), a standing
+// one repeats its number and each sense_body taken counts.
+long StepsBetween(const Sensory::SenseMark& from, const Sensory::SenseMark& to)
+{
+    return std::max<long>(to.count - from.count, static_cast<long>(to.cycle) - from.cycle);
+}
 
 int RealWait(Event& e, const timespec* deadline)
 {
@@ -229,11 +236,8 @@ int CyclesTakenSinceOpened()
     const long opened = cycle_opened_at.load();
     if (opened < 0)
         return 0;
-    // A running clock numbers the server's cycles (one of them may have been
-    // lost on the way), a standing one repeats its number and each of its
-    // steps counts.
-    const Sensory::SenseMark now = Perceptron::sensory.ReceivedSense();
-    const long ahead = std::max<long>(now.count - opened, now.cycle - cycle_opened_in.load());
+    const long ahead =
+        StepsBetween({cycle_opened_in.load(), opened}, Perceptron::sensory.ReceivedSense());
     return static_cast<int>(std::clamp<long>(ahead, 0, kMostCyclesAhead));
 }
 
@@ -274,7 +278,7 @@ void* InfProc(void*)
     return nullptr;
 }
 
-float ServerSteps::Arrived(const timeval& arrival, int steps, float step_ms)
+float ServerSteps::Arrived(const timeval& arrival, long steps, float step_ms)
 {
     const Stopwatch& sw = World::stopwatch;
     if (known_ && steps > 0 && steps <= kMostSteps) {
@@ -408,17 +412,11 @@ void* CtrlProc(void*)
         // Raised by a sense_body that the last pass already took.
         if (opened == decided)
             continue;
-        // The server's steps since the last cycle decided: by the cycle
-        // number while the clock runs (a sense_body may have been lost), by
-        // the sense_bodies taken while it stands.
-        const long steps = sensory.ClockStanding()
-                               ? opened - decided
-                               : std::max<long>(opened - decided, t - last_cycle);
+        const float late_ms = server_steps.Arrived(
+            sw.GetRawData_Channel(0, t), StepsBetween({last_cycle, decided}, {t, opened}),
+            static_cast<float>(ServerParam::instance().sim_st));
         decided = opened;
         last_cycle = t;
-        const float late_ms = server_steps.Arrived(
-            sw.GetRawData_Channel(0, t), static_cast<int>(std::min<long>(steps, INT_MAX)),
-            static_cast<float>(ServerParam::instance().sim_st));
         sw.UpdateCycle(t);
         sw.TimeNow(3);
         sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));

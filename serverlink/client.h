@@ -107,7 +107,7 @@ public:
     // milliseconds after its step began, 0 for the first and where the grid
     // starts anew (an arrival earlier than it, or a quarter step or more
     // later).
-    float Arrived(const timeval& arrival, int steps, float step_ms);
+    float Arrived(const timeval& arrival, long steps, float step_ms);
     static constexpr float kDriftMs = 0.05f;
     // Further apart, the grid starts anew.
     static constexpr int kMostSteps = 100;

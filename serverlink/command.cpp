@@ -45,6 +45,16 @@ constexpr KindText kKinds[Actions::K_kinds] = {
     {Actions::K_move, CMD_move, "moves", "moves", true},
 };
 
+// The kind of a command type that the sense_body counts; null for the others.
+const KindText* KindOf(CMDType type)
+{
+    for (const KindText& k : kKinds) {
+        if (k.type == type)
+            return &k;
+    }
+    return nullptr;
+}
+
 // Whether the server refuses commands of the kind for reasons I cannot always
 // tell: a catch in its ban (as the server counts it), outside the area (as it
 // sees me) or outside play on, a move outside the play modes that allow it.
@@ -695,11 +705,8 @@ bool Actions::Commanded(CMDType type, int t) const
 
 bool Actions::Valid(CMDType type) const
 {
-    for (const KindText& k : kKinds) {
-        if (k.type == type)
-            return carried_out[k.kind];
-    }
-    return false;
+    const KindText* k = KindOf(type);
+    return k != nullptr && carried_out[k->kind];
 }
 
 // The commands of one decision go out back to back and keep their order on
@@ -823,10 +830,9 @@ void Actions::ActionsInvalidation()
         if (sent_cycle[slot] < T || sent_type[slot] == CMD_none)
             continue;
         not_due[slot] = true;
-        for (const KindText& k : kKinds) {
-            if (k.type == sent_type[slot] && due[k.kind] > 0)
-                --due[k.kind];
-        }
+        const KindText* k = KindOf(sent_type[slot]);
+        if (k != nullptr && due[k->kind] > 0)
+            --due[k->kind];
     }
     // More of a kind counted than sent in time and taken as late: the server
     // carried out in the last cycle a late one I did not take for late, which
@@ -850,12 +856,8 @@ void Actions::ActionsInvalidation()
     for (int slot = 1; slot < 4; ++slot) {
         if (sent_order[slot] <= folded_order || not_due[slot])
             continue;
-        bool is_missing = false;
-        for (const KindText& k : kKinds) {
-            if (k.type == sent_type[slot] && counted[k.kind] >= 0 && counted[k.kind] < due[k.kind])
-                is_missing = true;
-        }
-        if (is_missing) {
+        const KindText* k = KindOf(sent_type[slot]);
+        if (k != nullptr && counted[k->kind] >= 0 && counted[k->kind] < due[k->kind]) {
             ++missing;
             first_missing = std::min(first_missing, sent_order[slot]);
         } else {
