@@ -7,6 +7,7 @@
 #include "decision/ballhandle.h"
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
+#include "foundation/safeint.h"
 #include "foundation/smp_func.h"
 #include "serverlink/command.h"
 #include "serverlink/mediator.h"
@@ -24,6 +25,9 @@
 namespace {
 
 using V = TVector<float>;
+
+// The cycles of a ball the goalie never reaches.
+constexpr int kGoalieNeverCycles = 1000;
 
 const ServerParam& GoalieParam()
 {
@@ -277,7 +281,7 @@ bool Goalie::GoalieRunto(const TVector<float>& target, int mode, float speed, bo
     bool chosen = false;
     bool forwards = true;
     if (absspeed > 0.0f && ncc > d.mod() / absspeed + 4.0f) {
-        const int cyc = static_cast<int>(d.mod() / absspeed);
+        const int cyc = SafeToInt(d.mod() / absspeed, 0);
         const V ballthen = wm::ball.PredictPos(cyc);
         if (std::min(ballthen.dist(kGoalCentre), n.dist(kGoalCentre)) > 20.0f) {
             chosen = true;
@@ -485,7 +489,7 @@ bool Goalie::MovingBallCandidates(const TVector<float>& B0, const TVector<float>
         if (!wm::PitchInfo.WithInField(X))
             return false;
     }
-    int cyc = static_cast<int>(t);
+    int cyc = SafeToInt(t, 0);
     Log::rec.LogAction(9, "Min by projectpoint %d", cyc);
     V B = B0;
     V vel = V0;
@@ -678,7 +682,9 @@ bool Goalie::RunToCandidate(float tc)
     }
     PassiveITInfo target = pit[best];
     const int mode =
-        InPenaltyArea(target.at) && Skill::action.cancatch(wm::Now() + static_cast<int>(target.cy))
+        InPenaltyArea(target.at) &&
+                Skill::action.cancatch(
+                    wm::Now() + SafeToInt(target.cy, kGoalieNeverCycles, 0, kGoalieNeverCycles))
             ? 1
             : 2;
     const Situation& sit = wm::situation;

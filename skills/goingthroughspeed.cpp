@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/clientparam.h"
+#include "foundation/safeint.h"
 #include "foundation/smp_func.h"
 #include "simserver/serverparam.h"
 #include "worldmodel/pitch.h"
@@ -240,7 +242,8 @@ unsigned char GT_speed_utils::calc_interception_solution(const TVector<float>& p
             const float pk = calc_peakpoint(p);
             if (pk < 20.0f && px <= pk && pk < sol[2].x) {
                 const float tp = std::max(1.0f, (p.dist(TVector<float>(pk, 0.0f)) - R) / S);
-                const int n = static_cast<int>(tp);
+                // n + 1 must stay an int.
+                const int n = SafeToInt(tp, 1, 1, std::numeric_limits<int>::max() - 1);
                 for (int k = n; k <= n + 1; ++k) {
                     const float bn = BallDistance(v, static_cast<float>(k));
                     if (p.dist(TVector<float>(bn, 0.0f)) <= static_cast<float>(k) * S + R) {

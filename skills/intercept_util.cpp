@@ -5,6 +5,7 @@
 
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
+#include "foundation/safeint.h"
 #include "foundation/smp_func.h"
 #include "simserver/serverparam.h"
 
@@ -243,9 +244,8 @@ int Intercept_util::OnlyDashIntercept(int n, V pp, V bp, V pv, V bv, float dir, 
         }
         if (!ahead)
             return -1;
-        const int m = std::max(static_cast<int>(std::floor(
-                                   (dp - kickable_area) / std::max(speed_max, kInterceptFloatEps))),
-                               0);
+        const int m = SafeToInt(
+            std::floor((dp - kickable_area) / std::max(speed_max, kInterceptFloatEps)), 0, 0);
         for (int k = 0; k < m; ++k) {
             const V pb = pp;
             const float ball_step = bv.mod();

@@ -7,6 +7,7 @@
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
+#include "foundation/safeint.h"
 #include "foundation/smp_func.h"
 #include "simserver/serverparam.h"
 #include "serverlink/command.h"
@@ -545,7 +546,7 @@ void Interception::smart_self_intercept(const V& ballpos, const V& ballvel, cons
 
     if (sol0[k0].y <= 5.0f) {
         opponents_far = their_min_cycles > 5.5f;
-        opp_cycles = static_cast<int>(std::min(their_min_cycles, IT_never));
+        opp_cycles = SafeToInt(std::min(their_min_cycles, IT_never), static_cast<int>(IT_never));
         if (getcloseballinterceptioninfo(my_pos[0], ball_pos[0], my_vel[0], ball_vel[0], facing,
                                          info, false)) {
             if (info.cycles == 5.0f && info.angle < 200.0f && crossing_cycles > 0) {
@@ -636,7 +637,7 @@ bool Interception::Is_smart_intercept(const V* sol, unsigned char bits)
         bits = 4;
         k = 2;
     }
-    const int i0 = static_cast<int>(std::floor(sol[k].y + 0.9f)) + 1;
+    const int i0 = SafeToInt(std::floor(sol[k].y + 0.9f) + 1.0f, 0);
     if (i0 > 20 || i0 < 1)
         return false;
     const float maxturn = std::fabs(Skill::action.Max_TurnAng());

@@ -4,6 +4,7 @@
 
 #include "foundation/clientparam.h"
 #include "foundation/log.h"
+#include "foundation/safeint.h"
 #include "foundation/smp_func.h"
 #include "simserver/serverparam.h"
 #include "skills/intercept_util.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr int kLongDribbleChannel = 33;
+// The turns counted for a turn the player can barely make (a turn angle near 0).
+constexpr int kLongDribbleNeverTurns = 1000;
 constexpr float kLongDribblePostY = 7.01f;
 constexpr float kGoalX = 52.5f;
 // A full dash of the long dribble.
@@ -103,7 +106,8 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
             Invalidate();
             return;
         }
-        turn_cycles = static_cast<int>(off / max_turn) + 1;
+        turn_cycles =
+            SafeToInt(off / max_turn, kLongDribbleNeverTurns, 0, kLongDribbleNeverTurns) + 1;
         n = t - turn_cycles;
     }
 
@@ -129,10 +133,8 @@ void LongDribblePoint::MakeLongDribblePoint(int d, int t)
                 continue;
             const TVector<float> pm = me.PredictPos(kFullDash, m);
             const float a = (bm - b).Angle();
-            int nt =
-                static_cast<int>(1.0f + (std::fabs(NormalizeAngle180(f - a)) - 5.0f) / max_turn);
-            if (nt < 0)
-                nt = 0;
+            const int nt = SafeToInt(1.0f + (std::fabs(NormalizeAngle180(f - a)) - 5.0f) / max_turn,
+                                     0, 0, kLongDribbleNeverTurns);
             const TVector<float> q = nt == 0 ? pm : me.PredictPosWithWait(a, kFullDash, m, nt);
             const TVector<float> x = nt == 0 ? me.PredictPos(kFullDash, 1) : me.PredictPos(1);
             const bool collision = (b1 - x).mod() < psz;

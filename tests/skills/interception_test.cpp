@@ -313,6 +313,31 @@ TEST_P(InterceptionTest, NoOpponentVisible)
     EXPECT_EQ(wm::FieldInfo.MyPlayerNum_CtrlOfBall(0), 8);
 }
 
+// An opponents' estimate that came out NaN (a motion model broken by a
+// parameter) counts as never reaching the ball: my own interception near the
+// ball is worked out as with no opponent at all, and the cast of its cycles
+// stays defined.
+TEST_P(InterceptionTest, OpponentsCyclesNotANumberCountAsNever)
+{
+    sc_.Me(SelfState({-1.5f, 0.5f}, {0, 0}, 0.0f));
+    sc_.Ball({{0, 0}, {0.3f, 0}});
+    sc_.Sight(true, sc_.Now());
+    InterceptionInfo never;
+    InterceptionInfo nan;
+    const MySelf& me = wm::Self;
+    ITInterception().their_min_cycles = IT_never;
+    ITInterception().smart_self_intercept(wm::ball.pos, wm::ball.vel, me.pos, me.vel, me.bodyfacing,
+                                          never);
+    ITInterception().their_min_cycles = std::nanf("");
+    ITInterception().smart_self_intercept(wm::ball.pos, wm::ball.vel, me.pos, me.vel, me.bodyfacing,
+                                          nan);
+    ASSERT_LE(never.cycles, 5.0f);
+    EXPECT_FLOAT_EQ(nan.cycles, never.cycles);
+    EXPECT_FLOAT_EQ(nan.angle, never.angle);
+    EXPECT_FLOAT_EQ(nan.point.x, never.point.x);
+    EXPECT_FLOAT_EQ(nan.point.y, never.point.y);
+}
+
 RC_ON_BOTH_SIDES(InterceptionTest);
 RC_ON_BOTH_SIDES(Controller);
 
