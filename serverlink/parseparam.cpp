@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "foundation/smp_func.h"
@@ -27,12 +28,16 @@ void ParseParamV7::Parse_PlayerTypes(const char* text)
         return;
     }
     float values[11];
-    for (float& v : values) {
+    for (float& v : values)
         v = get_float(&p);
-        if (!std::isfinite(v)) {
-            my_error("player_type %d with a number out of range: dropped", id);
-            return;
-        }
+    // The motion model divides by the speed limit and the dash rate, by 1 +
+    // inertia x speed, and decays the speed by player_decay every cycle.
+    const bool in_range = values[0] > 0.0f && values[2] > 0.0f && values[2] <= 1.0f &&
+                          values[3] >= 0.0f && values[4] > 0.0f;
+    if (!in_range || !std::all_of(std::begin(values), std::end(values),
+                                  [](float v) { return std::isfinite(v); })) {
+        my_error("player_type %d with a number out of range: dropped", id);
+        return;
     }
     PlayerType& type = wm::playertypes[id];
     type.player_speed_max = values[0];

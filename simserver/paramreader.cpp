@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -268,6 +269,31 @@ bool ParamReader::mustBePositive(const std::string& name) const
     return positive_names.count(name) != 0;
 }
 
+bool ParamReader::Range::holds(double value) const
+{
+    const bool above = low_open ? value > low : value >= low;
+    const bool below = high_open ? value < high : value <= high;
+    return above && below;
+}
+
+std::string ParamReader::Range::text() const
+{
+    std::ostringstream out;
+    out << (low_open ? '(' : '[') << low << ", " << high << (high_open ? ')' : ']');
+    return out.str();
+}
+
+void ParamReader::requireRange(const std::string& name, const Range& range)
+{
+    real_ranges.insert_or_assign(name, range);
+}
+
+const ParamReader::Range* ParamReader::rangeOf(const std::string& name) const
+{
+    const auto found = real_ranges.find(name);
+    return found != real_ranges.end() ? &found->second : nullptr;
+}
+
 void ParamReader::passOver(const std::string& name)
 {
     passed_over.insert(name);
@@ -400,10 +426,16 @@ void ParamReader::readParams(const std::string& path)
             }
         } else if (auto d = double_map.find(name); d != double_map.end()) {
             double value = 0.0;
-            if (in.real(value)) {
-                *d->second.M_data = value;
-            } else {
+            if (!in.real(value)) {
                 failed = true;
+            } else if (const Range* range = rangeOf(name);
+                       range != nullptr && !range->holds(value)) {
+                std::ostringstream shown;
+                shown << value;
+                report((": Expecting a value in " + range->text() + ", not `").c_str(),
+                       shown.str());
+            } else {
+                *d->second.M_data = value;
             }
         } else {
             known = false;
@@ -491,7 +523,13 @@ void ParamReader::readOptions(const int& argc, const char* const* argv)
         } else if (auto d = double_map.find(name); d != double_map.end()) {
             double converted = 0.0;
             if (convertReal(value, converted)) {
-                *d->second.M_data = converted;
+                if (const Range* range = rangeOf(name);
+                    range != nullptr && !range->holds(converted)) {
+                    err << "Error: Option \"" << name << "\" needs a real value in "
+                        << range->text() << ", not `" << value << "'\n";
+                } else {
+                    *d->second.M_data = converted;
+                }
             }
         }
         i += 2;
@@ -514,13 +552,15 @@ void ParamReader::ParseOptions(const char* body)
 
         bool known = true;
         bool failed = false;
+        // The value is kept only once its item closes: a broken item sets nothing.
+        std::function<void()> keep;
         auto readBool = [&](bool* member, const char* expecting) {
             int value = 0;
             std::string digits;
             if (!in.integer(value, digits)) {
                 failed = true;
             } else if (value == 1 || value == 0) {
-                *member = value == 1;
+                keep = [member, value] { *member = value == 1; };
             } else {
                 err << here(__LINE__) << expecting << value << "' for option `" << name << "'\n";
                 known = false;
@@ -538,7 +578,7 @@ void ParamReader::ParseOptions(const char* body)
                 err << here(__LINE__) << ": Expecting a positive value, not `" << value
                     << "' for option `" << name << "'\n";
             } else {
-                *i->second.M_data = value;
+                keep = [member = i->second.M_data, value] { *member = value; };
             }
         } else if (auto o = onoff_map.find(name); o != onoff_map.end()) {
             readBool(o->second.M_data, ": Expecting '1', '0'");
@@ -560,13 +600,17 @@ void ParamReader::ParseOptions(const char* body)
                     in.drop();
                 }
             }
-            *s->second.M_data = value;
+            keep = [member = s->second.M_data, value] { *member = value; };
         } else if (auto d = double_map.find(name); d != double_map.end()) {
             double value = 0.0;
-            if (in.real(value)) {
-                *d->second.M_data = value;
-            } else {
+            if (!in.real(value)) {
                 failed = true;
+            } else if (const Range* range = rangeOf(name);
+                       range != nullptr && !range->holds(value)) {
+                err << here(__LINE__) << ": Expecting a value in " << range->text() << ", not `"
+                    << value << "' for option `" << name << "'\n";
+            } else {
+                keep = [member = d->second.M_data, value] { *member = value; };
             }
         } else if (passed_over.count(name) != 0) {
             // Its value, a quoted text possibly holding a parenthesis, and the
@@ -589,6 +633,9 @@ void ParamReader::ParseOptions(const char* body)
         }
         if (!failed && in.peek() == ')') {
             in.drop();
+            if (keep) {
+                keep();
+            }
             continue;
         }
         err << "wrong format in parse string " << name << '\n';

@@ -21,12 +21,25 @@ public:
         unsigned int M_version;
     };
 
+    // The values a registered real parameter may take: from low to high, each
+    // end inside the range or (open) not. A value outside is reported and
+    // leaves the old value.
+    struct Range {
+        double low;
+        double high;
+        bool low_open;
+        bool high_open;
+        bool holds(double value) const;
+        // "(0, 1]", the form the reports name the range in.
+        std::string text() const;
+    };
+
     ParamReader(const ParamReader&) = delete;
     ParamReader& operator=(const ParamReader&) = delete;
     virtual ~ParamReader();
 
     // Reads the body of a server parameter message: items "(name value)"
-    // written back to back.
+    // written back to back. An item's value is kept only when the item closes.
     virtual void ParseOptions(const char* body);
 
     // Reads the set's parameter files and then the command line.
@@ -71,6 +84,9 @@ protected:
     // length: a value of zero or below is reported and leaves the old value.
     void requirePositive(const std::string& name);
 
+    // A registered real parameter named here must lie in the range.
+    void requireRange(const std::string& name, const Range& range);
+
     // Drops a name from every table (used by a set that knows fewer
     // parameters than the tables were built with).
     void removeFromMaps(const std::string& name);
@@ -88,8 +104,10 @@ protected:
 
 private:
     bool mustBePositive(const std::string& name) const;
+    const Range* rangeOf(const std::string& name) const;
 
     std::set<std::string> positive_names;
+    std::map<std::string, Range> real_ranges;
     std::set<std::string> passed_over;
     std::set<std::string> given_texts;
 };

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -235,6 +236,29 @@ const char* const later_server_params[] = {
 const char* const positive_params[] = {
     "simulator_step", "send_step",    "recv_step",        "sense_body_step",
     "send_vi_step",   "synch_offset", "slow_down_factor",
+};
+
+// The reals whose values the player's arithmetic needs in a range: the
+// decays scale every step of a motion and their logarithm times the ball's
+// races; the others divide (powers from accelerations, cycles from speeds,
+// stamina shares), and 1 + inertia_moment x speed divides a turn.
+struct RangedParam {
+    const char* name;
+    ParamReader::Range range;
+};
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+constexpr ParamReader::Range kDecay{0.0, 1.0, true, false};
+constexpr ParamReader::Range kPositive{0.0, kUnbounded, true, true};
+const RangedParam ranged_params[] = {
+    {"ball_decay", kDecay},
+    {"player_decay", kDecay},
+    {"dash_power_rate", kPositive},
+    {"kick_power_rate", kPositive},
+    {"maxpower", kPositive},
+    {"player_speed_max", kPositive},
+    {"ball_speed_max", kPositive},
+    {"stamina_max", kPositive},
+    {"inertia_moment", {0.0, kUnbounded, false, true}},
 };
 
 int clampToInt(std::int64_t value)
@@ -641,6 +665,9 @@ void ServerParam::createMaps()
 
     for (const char* name : positive_params) {
         requirePositive(name);
+    }
+    for (const RangedParam& p : ranged_params) {
+        requireRange(p.name, p.range);
     }
     for (const char* name : later_server_params) {
         passOver(name);

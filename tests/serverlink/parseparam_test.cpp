@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "decision/agent.h"
 #include "serverlink/perceptron.h"
+#include "skills/goingthroughspeed.h"
 #include "simserver/serverparam.h"
 #include "worldmodel/worldmodel.h"
 
@@ -15,14 +17,14 @@ class ParameterMessages : public ::testing::Test {
 protected:
     // The members these messages change, put back after each case.
     struct Saved {
-        double pspeed_max, dprate, maxp, pdecay, kmargin, bsize, psize, kickable_area;
+        double pspeed_max, dprate, maxp, pdecay, kmargin, bsize, psize, kickable_area, bdecay;
         int half_time, sim_st;
     };
     void SetUp() override
     {
         const ServerParam& s = sp();
-        saved_ = {s.pspeed_max, s.dprate, s.maxp,          s.pdecay,    s.kmargin,
-                  s.bsize,      s.psize,  s.kickable_area, s.half_time, s.sim_st};
+        saved_ = {s.pspeed_max, s.dprate,        s.maxp,   s.pdecay,    s.kmargin, s.bsize,
+                  s.psize,      s.kickable_area, s.bdecay, s.half_time, s.sim_st};
     }
     void TearDown() override
     {
@@ -35,6 +37,8 @@ protected:
         s.bsize = saved_.bsize;
         s.psize = saved_.psize;
         s.kickable_area = saved_.kickable_area;
+        s.bdecay = saved_.bdecay;
+        GT_speed_utils::Initialize();
         s.half_time = saved_.half_time;
         s.sim_st = saved_.sim_st;
         for (auto& type : wm::playertypes)
@@ -106,6 +110,61 @@ TEST_F(ParameterMessages, PlayerTypeTable)
           "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)(kickable_margin 0.7)"
           "(kick_rand 0)(extra_stamina 0)(effort_max 1)(effort_min 0.6))");
     EXPECT_NEAR(wm::playertypes[4].player_speed_max, 0.8f, 1e-6);
+}
+
+// A server_param cut inside its ball_decay item ("0." and a stray byte) once
+// set the decay to 0: the ball's race then took the logarithm of 0, and an
+// opponent's interception cycles became NaN.
+TEST_F(ParameterMessages, BrokenOrOutOfRangeDecayLeavesTheBallsRaceFinite)
+{
+    const std::string bodies[] = {
+        "(server_param (ball_decay 0.\x06",
+        "(server_param (ball_decay 0))",
+        "(server_param (ball_decay 1.2))",
+        "(server_param (ball_decay -0.5))",
+    };
+    for (const std::string& body : bodies) {
+        sp().bdecay = 0.94;
+        Parse(body);
+        EXPECT_DOUBLE_EQ(sp().bdecay, 0.94) << body;
+        GT_speed_utils::Initialize();
+        EXPECT_TRUE(std::isfinite(GT_speed_utils::log_ball_decay)) << body;
+        EXPECT_TRUE(std::isfinite(GT_speed_utils::BallDistanceRate(2.0f, 5.0f))) << body;
+    }
+    // A decay of 1 is a ball that rolls on: its race needs no logarithm.
+    Parse("(server_param (ball_decay 1))");
+    EXPECT_DOUBLE_EQ(sp().bdecay, 1.0);
+    EXPECT_FLOAT_EQ(GT_speed_utils::BallDistanceRate(2.0f, 5.0f), 2.0f);
+}
+
+TEST_F(ParameterMessages, PlayerTypeOutOfRangeIsDropped)
+{
+    const std::string good[] = {"1.2", "45", "0.4", "5", "0.006", "0.3",
+                                "0.7", "0",  "0",   "1", "0.6"};
+    struct Case {
+        int index;  // of the value in the message
+        const char* value;
+    };
+    // Speed limit, decay, inertia and dash rate: the motion model divides by
+    // them or decays by them.
+    const Case cases[] = {{0, "0"},  {2, "0"}, {2, "1.5"},   {2, "-0.4"},
+                          {3, "-1"}, {4, "0"}, {4, "-0.006"}};
+    const char* names[] = {"player_speed_max", "stamina_inc_max", "player_decay",
+                           "inertia_moment",   "dash_power_rate", "player_size",
+                           "kickable_margin",  "kick_rand",       "extra_stamina",
+                           "effort_max",       "effort_min"};
+    for (const Case& c : cases) {
+        wm::playertypes[2] = PlayerType();
+        const float before = wm::playertypes[2].player_decay;
+        std::string msg = "(player_type (id 2)";
+        for (int i = 0; i < 11; ++i)
+            msg += std::string("(") + names[i] + " " + (i == c.index ? c.value : good[i]) + ")";
+        msg += ")";
+        Parse(msg);
+        EXPECT_EQ(wm::playertypes[2].player_decay, before) << names[c.index] << " " << c.value;
+        EXPECT_EQ(wm::playertypes[2].kickable_margin, PlayerType().kickable_margin)
+            << names[c.index] << " " << c.value;
+    }
 }
 
 TEST_F(ParameterMessages, PlayerTypeOutsideTheTableChangesNothing)

@@ -25,6 +25,7 @@ public:
         add2Maps("coach", group(&coach, 7), false);
         add2Maps("verbose", group(&verbose, 8), true);
         requirePositive("step");
+        requireRange("ball_decay", {0.0, 1.0, true, false});
     }
     using ParamReader::readOptions;
     using ParamReader::readParams;
@@ -135,6 +136,21 @@ TEST_F(ParamFileTest, BadValuesAreReportedAndLeaveTheOldValue)
                                  ": 4: Expecting a positive value, not `0'\n" + path +
                                  ": 5: Expecting a positive value, not `-5'\n" + path +
                                  ": 6: Error converting value `99999999999'\n");
+}
+
+TEST_F(ParamFileTest, RealOutsideItsRangeIsReportedAndLeavesTheOldValue)
+{
+    const std::string path = readFile("ball_decay: 0\n"
+                                      "ball_decay: 1.5\n"
+                                      "port: 7\n"
+                                      "ball_decay: -0.25\n");
+    EXPECT_DOUBLE_EQ(set.ball_decay, 0.94);
+    EXPECT_EQ(set.port, 7);
+    EXPECT_EQ(reports.err(), path + ": 1: Expecting a value in (0, 1], not `0'\n" + path +
+                                 ": 2: Expecting a value in (0, 1], not `1.5'\n" + path +
+                                 ": 4: Expecting a value in (0, 1], not `-0.25'\n");
+    readFile("ball_decay: 1\n");
+    EXPECT_DOUBLE_EQ(set.ball_decay, 1.0);
 }
 
 TEST_F(ParamFileTest, QuotedStrings)
@@ -291,6 +307,18 @@ TEST(ParamCommandLine, NonPositiveStepIsReported)
     EXPECT_EQ(reports.err(), "Error: Option \"step\" needs a positive int value, not `0'\n");
 }
 
+TEST(ParamCommandLine, RealOutsideItsRangeIsReported)
+{
+    CapturedReports reports;
+    SampleSet set;
+    const CommandLine line{"-ball_decay", "0", "-port", "8"};
+    set.readOptions(line.argc(), line.argv());
+    EXPECT_DOUBLE_EQ(set.ball_decay, 0.94);
+    EXPECT_EQ(set.port, 8);
+    EXPECT_EQ(reports.err(),
+              "Error: Option \"ball_decay\" needs a real value in (0, 1], not `0'\n");
+}
+
 // ---- server message bodies ----
 
 TEST(ParamServerBody, ItemsBackToBackAreAllRead)
@@ -319,6 +347,40 @@ TEST(ParamServerBody, UnknownItemIsReportedAndSkipped)
     set.ParseOptions("(foo 1)(port 7)");
     EXPECT_EQ(reports.err(), "Unrecognized parameter on parse options: foo\n");
     EXPECT_EQ(set.port, 7);
+}
+
+TEST(ParamServerBody, RealOutsideItsRangeIsReportedAndTheReadingGoesOn)
+{
+    struct Case {
+        const char* body;
+        double decay;  // after the body
+        const char* report;
+    };
+    const Case cases[] = {
+        {"(ball_decay 0)(port 7)", 0.94, "0"},
+        {"(ball_decay -0.5)(port 7)", 0.94, "-0.5"},
+        {"(ball_decay 1.01)(port 7)", 0.94, "1.01"},
+        {"(ball_decay 1e-300)(port 7)", 1e-300, nullptr},
+        {"(ball_decay 1)(port 7)", 1.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        CapturedReports reports;
+        SampleSet set;
+        set.ParseOptions(c.body);
+        EXPECT_DOUBLE_EQ(set.ball_decay, c.decay) << c.body;
+        EXPECT_EQ(set.port, 7) << c.body;
+        const std::string expected = c.report == nullptr
+                                         ? ""
+                                         : std::string(": Expecting a value in (0, 1], not `") +
+                                               c.report + "' for option `ball_decay'\n";
+        const std::string err = reports.err();
+        if (c.report == nullptr) {
+            EXPECT_EQ(err, "") << c.body;
+        } else {
+            EXPECT_NE(err.find(expected), std::string::npos) << c.body << ": " << err;
+            EXPECT_EQ(err.find("Unrecognized"), std::string::npos) << c.body << ": " << err;
+        }
+    }
 }
 
 TEST(ParamServerBody, StringItems)
@@ -368,10 +430,12 @@ TEST(ParamServerBody, BoolItemsTakeOneOrZero)
         << err;
 }
 
+// An item that does not close sets nothing: its value may be cut short
+// ("0." of "0.5"), and the reading ends there.
 TEST(ParamServerBody, MalformedItemsEndTheReadingWithoutHarm)
 {
     struct Case {
-        const char* body;
+        std::string body;
         const char* report;
     };
     const Case cases[] = {
@@ -380,13 +444,33 @@ TEST(ParamServerBody, MalformedItemsEndTheReadingWithoutHarm)
         {"(ball_decay", "wrong format in parse string ball_decay\n"},
         {"(port", "wrong format in parse string port\n"},
         {"(", "Unrecognized parameter on parse options: \n"},
+        {"(ball_decay 0.\x06", "wrong format in parse string ball_decay\n"},
+        {"(ball_decay 0.5", "wrong format in parse string ball_decay\n"},
+        {"(ball_decay 0.5 (port 7)", "wrong format in parse string ball_decay\n"},
+        {"(port 7", "wrong format in parse string port\n"},
+        {"(name \"cut", "wrong format in parse string name\n"},
+        {"(name plain", "wrong format in parse string name\n"},
+        {"(coach 1", "wrong format in parse string coach\n"},
+        {"(verbose 1 ", "wrong format in parse string verbose\n"},
+        {"(step 50x", "wrong format in parse string step\n"},
     };
     for (const Case& c : cases) {
         CapturedReports reports;
         SampleSet set;
-        set.ParseOptions(c.body);
+        set.ParseOptions(c.body.c_str());
         EXPECT_DOUBLE_EQ(set.ball_decay, 0.94) << c.body;
-        EXPECT_EQ(reports.err(), c.report) << c.body;
+        EXPECT_EQ(set.port, 6000) << c.body;
+        EXPECT_EQ(set.step, 100) << c.body;
+        EXPECT_EQ(set.name, "simserver") << c.body;
+        EXPECT_FALSE(set.coach) << c.body;
+        EXPECT_FALSE(set.verbose) << c.body;
+        // "0." is also refused for its range, and so reported first.
+        const std::string err = reports.err();
+        const std::string report = c.report;
+        EXPECT_TRUE(err == report ||
+                    (c.body == "(ball_decay 0.\x06" && err.size() > report.size() &&
+                     err.compare(err.size() - report.size(), report.size(), report) == 0))
+            << c.body << ": " << err;
     }
     SampleSet set;
     set.ParseOptions(nullptr);

@@ -171,6 +171,50 @@ TEST(ServerParamMessages, ServerBodyOverwritesItems)
     EXPECT_EQ(reports.err(), "");
 }
 
+// The reals the player's arithmetic needs in a range: a value outside leaves
+// the one before, from every source; the edge of the range is taken.
+TEST(ServerParamMessages, RealsOutsideTheirRangesAreRefused)
+{
+    struct Case {
+        const char* name;
+        double ServerParam::*member;
+        const char* refused;
+        const char* taken;
+        double taken_value;
+    };
+    const Case cases[] = {
+        {"ball_decay", &ServerParam::bdecay, "0", "1", 1.0},
+        {"ball_decay", &ServerParam::bdecay, "1.5", "0.01", 0.01},
+        {"player_decay", &ServerParam::pdecay, "-0.4", "1", 1.0},
+        {"player_decay", &ServerParam::pdecay, "1.0001", "0.5", 0.5},
+        {"dash_power_rate", &ServerParam::dprate, "0", "0.01", 0.01},
+        {"kick_power_rate", &ServerParam::kprate, "-0.027", "0.03", 0.03},
+        {"maxpower", &ServerParam::maxp, "0", "50", 50.0},
+        {"player_speed_max", &ServerParam::pspeed_max, "0", "1.5", 1.5},
+        {"ball_speed_max", &ServerParam::bspeed_max, "-3", "3", 3.0},
+        {"stamina_max", &ServerParam::stamina_max, "0", "8000", 8000.0},
+        {"inertia_moment", &ServerParam::inertia_moment, "-1", "0", 0.0},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CapturedReports reports;
+        FreshServerParam message;
+        const double before = message.*c.member;
+        message.ParseOptions(("(" + name + " " + c.refused + ")(goal_width 20)").c_str());
+        EXPECT_DOUBLE_EQ(message.*c.member, before) << name << " " << c.refused;
+        EXPECT_DOUBLE_EQ(message.gwidth, 20) << name;
+        EXPECT_NE(reports.err().find(std::string("not `") + c.refused + "' for option `" + name),
+                  std::string::npos)
+            << reports.err();
+        message.ParseOptions(("(" + name + " " + c.taken + ")").c_str());
+        EXPECT_DOUBLE_EQ(message.*c.member, c.taken_value) << name << " " << c.taken;
+
+        FreshServerParam line;
+        line.read({"-" + name, c.refused});
+        EXPECT_DOUBLE_EQ(line.*c.member, before) << name << " " << c.refused;
+    }
+}
+
 TEST(ServerParamMessages, CoachSetPassesOverThePlayerOnlyParameters)
 {
     CapturedReports reports;
