@@ -11,6 +11,7 @@
 %{
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -34,9 +35,13 @@ int toInt(const char* text)
     return static_cast<int>(v);
 }
 
-double toReal(const char* text)
+// Decimal value of a real text with its sign; false for a text beyond the
+// range of double (1E400), which no message can carry: no printer writes an
+// infinity that the language could read back.
+bool toReal(const char* text, double& value)
 {
-    return std::strtod(text, nullptr);
+    value = std::strtod(text, nullptr);
+    return std::isfinite(value);
 }
 
 }  // namespace
@@ -198,7 +203,12 @@ STRCHAR [ ()*+\-./0-9<>?A-Za-z_]
 {SIGN}?{DIGIT}+       { *M_lexed_val = toInt(yytext); return RUDA_CLANG_INT; }
 {SIGN}?{DIGIT}*"."{DIGIT}+ |
 {SIGN}?({DIGIT}*".")?{DIGIT}+[eE]{SIGN}?{DIGIT}+ {
-                        *M_lexed_val = toReal(yytext); return RUDA_CLANG_REAL; }
+                        double value = 0.0;
+                        if (!toReal(yytext, value)) {
+                            return RUDA_CLANG_ERROR;
+                        }
+                        *M_lexed_val = value;
+                        return RUDA_CLANG_REAL; }
 \"{STRCHAR}+\"        { *M_lexed_val = std::string(yytext, yyleng); return RUDA_CLANG_STR; }
 [A-Zabe-oq-rt-z_][A-Za-z0-9_]* {
                         *M_lexed_val = std::string(yytext, yyleng); return RUDA_CLANG_VAR; }

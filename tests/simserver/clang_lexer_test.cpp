@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"1.5.5", {Real("1.5"), Real("0.5")}}, LexCase{"1.5E3x", {Real("1500"), Xy(true)}},
         LexCase{"2.5e-1 3E+2", {Real("0.25"), Real("300")}},
         LexCase{"99999999999 -99999999999", {Int(2147483647), Int(-2147483647 - 1)}},
+        // A real beyond double is no number: no message carries an infinity.
+        LexCase{"1E400 -1e309 1e-400 (pt", {Err, Err, Real("0"), Lp, Kw(RUDA_CLANG_PT)}},
         // Player types are upper case and exact.
         LexCase{"GK GKA gk SC",
                 {{RUDA_CLANG_PLAYER_TYPE, "pt0"},

@@ -391,6 +391,9 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"(define (definec \"c\" ((((goal our) - 1) >= (opp {0} in (null))))))", 0},
         ResultCase{"(define (definer \"r\" ((pt 1 2) + (pt 3 4))))", 0},
         ResultCase{"(define (definer \"r\" (pt 1 2) + (pt 3 4)))", 1},
+        // A real beyond double fails the parse: printed, it would not read back.
+        ResultCase{"(define (definer \"r\" (pt 1 1E400)))", 1},
+        ResultCase{"(define (definer \"r\" (pt 1 1E300)))", 0},
         ResultCase{"(define (definea \"a\" (bto (null) {})))", 1},
         ResultCase{"(define (definea \"a\" (bto (null) {pd})))", 0},
         ResultCase{"(define (definea \"a\" (bto {0})))", 0},
