@@ -216,8 +216,9 @@ std::vector<std::string> NameParts(std::string text)
 
 bool HasFileExtension(const std::string& text)
 {
-    static const char* const kExtensions[] = {".md",   ".cpp", ".h",  ".txt", ".py",   ".conf",
-                                              ".json", ".yy",  ".ll", ".sh",  ".cmake"};
+    static const char* const kExtensions[] = {".md",   ".cpp",  ".h",   ".txt",  ".py",
+                                              ".conf", ".json", ".yy",  ".ll",   ".sh",
+                                              ".out",  ".err",  ".log", ".cmake"};
     for (const char* e : kExtensions) {
         const std::size_t n = std::char_traits<char>::length(e);
         if (text.size() > n && text.compare(text.size() - n, n, e) == 0)
@@ -605,6 +606,8 @@ TEST(ArchitectureCheck, TestNamesAndFiltersAgainstAList)
         {"Data/Gen.Run/other", true, true},
         {"src/alpha.cpp", false, false},
         {"CMakeLists.txt", false, false},
+        {"NAME.out", false, false},
+        {"Team.log", false, false},
         {"tests/docs/", false, false},
         {"wm::ball.update", false, false},
         {"alpha_one.Beta", false, false},
