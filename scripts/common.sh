@@ -1,4 +1,5 @@
-# Shell helpers shared by scripts/run, scripts/start-team and scripts/match.
+# Shell helpers shared by scripts/run, scripts/start-team, scripts/match and
+# scripts/tsan-match.
 # Sourced, not run:   . "$root/scripts/common.sh"
 
 # Installs what is missing and builds the optimised programs into build/release,
@@ -17,13 +18,24 @@ rc_build_release() {
 }
 
 # Whether N, a number, is a team size a local match can be played with: 3 to
-# 11. A team of one or two never takes its kick-off (the simulator's drop ball
-# starts play after 200 cycles), so the script refuses them with the reason on
-# standard error, before it builds or starts anything.
+# 11. Any other is refused with the reason for that size on standard error,
+# before anything is built or started: a team has eleven players at most, a
+# team of none is no team, and a team of one or two never takes its kick-off
+# (the simulator's drop ball starts play after 200 cycles).
 #   rc_team_size_ok SCRIPT N
 rc_team_size_ok() {
+  local why
   [ "$2" -ge 3 ] 2>/dev/null && [ "$2" -le 11 ] && return 0
-  echo "$1: --players takes 3 to 11: a team of one or two never takes its kick-off" >&2
+  if [ "$2" -gt 11 ] 2>/dev/null; then
+    why="a team has eleven players at most"
+  elif [ "$2" -ge 1 ] 2>/dev/null; then
+    why="a team of one or two never takes its kick-off"
+  elif [ "$2" -eq 0 ] 2>/dev/null; then
+    why="a team of none plays no match"
+  else
+    why="\"$2\" is no number"
+  fi
+  echo "$1: --players takes 3 to 11: $why" >&2
   return 1
 }
 
@@ -62,14 +74,16 @@ rc_stop() {
 # has finished its handshake.
 #   rc_start_team BUILD HOST PORT COACH_PORT TEAM PLAYERS COACH [LOGDIR]
 # PLAYERS: how many (the first the goalie); COACH: 1 to start the coach. With
-# LOGDIR each program writes TEAM-N.out/.err (TEAM-coach.*) there, otherwise
-# to the terminal. The ids go to rc_pids, the names to rc_names. On failure it
-# returns 1 with the reason in rc_error; what it started keeps running (the
-# caller stops rc_pids).
+# LOGDIR (a full path) each program writes TEAM-N.out/.err (TEAM-coach.*)
+# there, otherwise to the terminal. The ids go to rc_pids, the names to
+# rc_names. On failure it returns 1 with the reason in rc_error; what it
+# started keeps running (the caller stops rc_pids). Every player also gets the
+# options of the array rc_player_options, when the caller sets it.
 # A player waits one second for the answer to its init and gives up without
 # one. The caller may define
 #   rc_taken TEAM UNUM       true when the server holds UNUM for a player that gave up
 #   rc_coach_connected TEAM  true once the server has the team's coach
+#   rc_connected NAME        called once program NAME counts as connected
 # With rc_taken, a player that gave up is started again, twice at most: with
 # -reconnect UNUM when the server holds its number, as before otherwise.
 rc_start_team() {
@@ -84,6 +98,7 @@ rc_start_team() {
       rc_error="$what did not connect"
       return 1
     }
+    rc_say_connected "$team-$i"
   done
   [ "$coach" = 1 ] || return 0
   rc_launch "$root" "$logdir" "$team-coach" "$build/coach" -file data/coach.conf -do_offclient 0 \
@@ -95,13 +110,20 @@ rc_start_team() {
   while :; do
     rc_all_alive || { rc_error="the coach did not connect"; return 1; }
     if [ "$n" -ge 20 ]; then
-      declare -F rc_coach_connected >/dev/null || return 0
-      rc_coach_connected "$team" && return 0
+      if ! declare -F rc_coach_connected >/dev/null || rc_coach_connected "$team"; then
+        rc_say_connected "$team-coach"
+        return 0
+      fi
     fi
     [ "$n" -ge 1200 ] && { rc_error="the coach did not connect within 120 s"; return 1; }
     n=$((n + 1))
     sleep 0.1
   done
+}
+
+rc_say_connected() {
+  declare -F rc_connected >/dev/null && rc_connected "$1"
+  return 0
 }
 
 # Starts player UNUM of TEAM and waits for its handshake (see rc_start_team).
@@ -111,7 +133,7 @@ rc_start_player() {
   [ "$unum" = 1 ] && opts=(-goalie on)
   for attempt in 1 2 3; do
     rc_launch "$root" "$logdir" "$team-$unum" "$build/player" -file data/player.conf \
-      -host "$host" -port "$port" -team_name "$team" "${opts[@]}"
+      -host "$host" -port "$port" -team_name "$team" "${opts[@]}" ${rc_player_options[@]+"${rc_player_options[@]}"}
     rc_wait_handshake && return 0
     # Only the player started last may have ended; any other failure is final.
     rc_all_alive_but_last || return 1

@@ -1,10 +1,11 @@
 // The map of the code in ARCHITECTURE.md against the tree: every path in
 // backticks exists, every name in backticks is an identifier of the sources,
 // so that the map cannot silently rot. A span with a blank in it is a command
-// or a text, not a name, and is left alone. The test names (`Suite.Test`) and
-// the GoogleTest filters that ARCHITECTURE.md and README.md give are checked
-// against what the test programs themselves list, so that a name a filter
-// cannot run fails here.
+// or a text, not a name, and is left alone. The benchmarks' page,
+// docs/benchmarks.md, is checked the same way. The test names (`Suite.Test`)
+// and the GoogleTest filters that ARCHITECTURE.md, README.md and the
+// benchmarks' page give are checked against what the test programs
+// themselves list, so that a name a filter cannot run fails here.
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
@@ -215,8 +216,9 @@ std::vector<std::string> NameParts(std::string text)
 
 bool HasFileExtension(const std::string& text)
 {
-    static const char* const kExtensions[] = {".md",   ".cpp", ".h",  ".txt", ".py",   ".conf",
-                                              ".json", ".yy",  ".ll", ".sh",  ".cmake"};
+    static const char* const kExtensions[] = {".md",   ".cpp",  ".h",   ".txt",  ".py",
+                                              ".conf", ".json", ".yy",  ".ll",   ".sh",
+                                              ".out",  ".err",  ".log", ".cmake"};
     for (const char* e : kExtensions) {
         const std::size_t n = std::char_traits<char>::length(e);
         if (text.size() > n && text.compare(text.size() - n, n, e) == 0)
@@ -393,7 +395,8 @@ TestList ListedTests(std::string& problems)
 
 // Checks each code span of doc: a path must exist under root, a name must
 // appear in the sources (a qualified one as written, or all its parts in one
-// file). Test names are left to CheckTestNames.
+// file). Test names are left to CheckTestNames, and paths of the build tree
+// to the build.
 Outcome CheckDocument(const std::string& doc, const std::string& doc_name, const fs::path& root,
                       const SourceIndex& index)
 {
@@ -403,6 +406,9 @@ Outcome CheckDocument(const std::string& doc, const std::string& doc_name, const
         if (s.empty() || s.find_first_of(" \t") != std::string::npos || IsTestName(s))
             continue;
         const std::string where = doc_name + ":" + std::to_string(span.line) + ": `" + s + "`: ";
+        // What a build makes (build/release/player) is not in the tree.
+        if (s.rfind("build/", 0) == 0)
+            continue;
         if (s[0] == '/') {
             ++out.checked;
             out.problems.push_back(where + "a machine path; name paths from the repository's root");
@@ -474,7 +480,7 @@ TEST(ArchitectureMap, EveryTestNameAndFilterOfTheDocumentsRunsATest)
     ASSERT_EQ(problems, "") << "the test programs could not all be listed:\n" << problems;
     ASSERT_GT(tests.size(), 500u) << "the test programs were not found (" RC_TEST_PROGRAMS_FILE ")";
     int checked = 0;
-    for (const char* name : {"ARCHITECTURE.md", "README.md"}) {
+    for (const char* name : {"ARCHITECTURE.md", "README.md", "docs/benchmarks.md"}) {
         const Outcome out = CheckTestNames(ReadWhole(fs::path(kRoot) / name), name, tests);
         checked += out.checked;
         EXPECT_TRUE(out.problems.empty())
@@ -490,6 +496,23 @@ TEST(ArchitectureMap, TheReadmeLinksIt)
     const std::string readme = ReadWhole(fs::path(kRoot) / "README.md");
     EXPECT_NE(readme.find("](ARCHITECTURE.md)"), std::string::npos)
         << "README.md has no link to ARCHITECTURE.md";
+    EXPECT_NE(readme.find("](docs/benchmarks.md)"), std::string::npos)
+        << "README.md has no link to docs/benchmarks.md";
+}
+
+// The benchmarks' page: its paths and names (the programs, the report's
+// helpers, the functions timed) are in the tree, as the map's are.
+TEST(ArchitectureMap, EveryBacktickedPathAndNameOfTheBenchmarksPageIsInTheTree)
+{
+    const fs::path root(kRoot);
+    const std::string doc = ReadWhole(root / "docs" / "benchmarks.md");
+    ASSERT_FALSE(doc.empty()) << "docs/benchmarks.md is missing";
+    const SourceIndex index(root, root / "tests" / "docs");
+    const Outcome out = CheckDocument(doc, "docs/benchmarks.md", root, index);
+    EXPECT_TRUE(out.problems.empty())
+        << out.problems.size() << " item(s) of docs/benchmarks.md are not in the tree:\n"
+        << Lines(out.problems);
+    EXPECT_GE(out.checked, 10) << "only " << out.checked << " paths and names were checked";
 }
 
 // The check itself, on a small tree in a temporary folder: what it accepts,
@@ -536,6 +559,7 @@ TEST(ArchitectureCheck, PathsAndNamesOfASmallTree)
         {"Omega", true, true},
         {"Generated", true, true},
         {"scripts/run player", false, false},
+        {"build/release/player", false, false},
         {"-file", false, false},
         {"(init l 3 play_on)", false, false},
         {"100", false, false},
@@ -582,6 +606,8 @@ TEST(ArchitectureCheck, TestNamesAndFiltersAgainstAList)
         {"Data/Gen.Run/other", true, true},
         {"src/alpha.cpp", false, false},
         {"CMakeLists.txt", false, false},
+        {"NAME.out", false, false},
+        {"Team.log", false, false},
         {"tests/docs/", false, false},
         {"wm::ball.update", false, false},
         {"alpha_one.Beta", false, false},

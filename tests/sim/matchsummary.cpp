@@ -1,22 +1,27 @@
 // Prints a local match's summary from the simulator's log, and checks it:
-//   matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]
+//   matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N] [--outputs DIR]
 // FORMATION, a formation file, names the roles by uniform number. --check
 // prints the checks the match failed (MatchSummary::Failures) and exits 1 on
-// any; --min-acted asks each team's body commands in N play-on cycles.
+// any; --min-acted asks each team's body commands in N play-on cycles;
+// --outputs reads the players' output files TEAM-N.out and .err in DIR and
+// fails the match for each data file a player could not read.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "summary/datafiles.h"
 #include "summary/matchsummary.h"
 
 namespace {
 
 int Usage()
 {
-    std::cerr << "usage: matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]\n";
+    std::cerr << "usage: matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]"
+                 " [--outputs DIR]\n";
     return 2;
 }
 
@@ -27,9 +32,14 @@ int main(int argc, char** argv)
     std::vector<std::string> files;
     std::optional<sim::MatchCheck> check;
     int min_acted = 0;
+    std::optional<std::string> outputs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--check" || arg == "--min-acted") {
+        if (arg == "--outputs") {
+            if (i + 1 >= argc || outputs)
+                return Usage();
+            outputs = argv[++i];
+        } else if (arg == "--check" || arg == "--min-acted") {
             if (i + 1 >= argc)
                 return Usage();
             const std::string value = argv[++i];
@@ -64,13 +74,22 @@ int main(int argc, char** argv)
         std::cerr << "matchsummary: cannot read " << files[0] << "\n";
         return 2;
     }
+    sim::DataFileReports reports;
+    if (outputs && !reports.read_folder(*outputs)) {
+        std::cerr << "matchsummary: cannot read the folder " << *outputs << "\n";
+        return 2;
+    }
     sim::MatchSummary summary(roles);
     summary.read(log);
     summary.print(std::cout);
-    if (!check && min_acted == 0)
+    if (outputs)
+        reports.print(std::cout);
+    if (!check && min_acted == 0 && !outputs)
         return 0;
-    const std::vector<std::string> failed = sim::MatchSummary::Failures(
+    std::vector<std::string> failed = sim::MatchSummary::Failures(
         summary.figures(), check.value_or(sim::MatchCheck::stops), min_acted);
+    for (std::string& f : reports.failures())
+        failed.push_back(std::move(f));
     std::cout << "== checks\n";
     if (failed.empty())
         std::cout << "passed\n";

@@ -1,14 +1,18 @@
 // The match summary from the simulator's log: a small log written for the
 // test with every figure worked out by hand, the shot rule, the still ball,
-// and a short match on the simulator whose own log lines the summary reads.
+// and a short match on the simulator whose own log lines the summary reads;
+// and the players' reports of data files not read, from their output files.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "simtest.h"
+#include "summary/datafiles.h"
 #include "summary/matchsummary.h"
+#include "support/fakeserver.h"
 
 using sim::MatchSummary;
 
@@ -548,3 +552,105 @@ TEST(MatchSummary, CyclesFrozenByATackleOnTheSimulator)
 }
 
 }  // namespace
+
+// The players' reports of a data file not read, as their own diagnostic
+// lines word them, and the lines that are none.
+TEST(DataFileReports, TheLinesThatReportAFileNotRead)
+{
+    struct Case {
+        const char* line;
+        bool reported;
+        const char* path;
+        const char* option;
+    };
+    const Case cases[] = {
+        {"A (player 3, time 0): data file data/kick_oa_a (kick_oa_weightfile_a) cannot be read: "
+         "its kick planner tries the grid's cells unweighted, in order",
+         true, "data/kick_oa_a", "kick_oa_weightfile_a"},
+        {"A (player 3, time 0): data file data/roletypes (player_type_file) cannot be used, it is "
+         "not in its reader's form: every role plays without a type",
+         true, "data/roletypes", "player_type_file"},
+        {"B (player 2, time 0): load weight file data/FMDefenseweight failed: the defensive "
+         "formation net answers 0",
+         true, "data/FMDefenseweight", ""},
+        {"B (player 2, time 0): load weightfile data/OffSenweight failed: the offensive "
+         "sensitivity net answers 0",
+         true, "data/OffSenweight", ""},
+        {"A (player 0, time 0): option file data/player.conf cannot be read: its options keep "
+         "their defaults",
+         true, "data/player.conf", "-file"},
+        {"A (player 2, time 30): Should know dirChng when know number", false, "", ""},
+        {"A (player 2, time 31): Miss 1 dashes", false, "", ""},
+        {"A (player 2, time 600): wait 312, fail 20", false, "", ""},
+        // Not a player's diagnostic line, or no file in it.
+        {"data file data/kick_oa_a (kick_oa_weightfile_a) cannot be read: ...", false, "", ""},
+        {"A (player 3, time 0): data file  (kick_oa_weightfile_a) cannot be read: ...", false, "",
+         ""},
+        {"A (player 3, time 0): data file data/kick_oa_a (kick_oa_weightfile_a", false, "", ""},
+        {"A (player 3, time 0): load weight file data/CBweight", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        sim::UnreadFile file;
+        EXPECT_EQ(sim::DataFileReports::FromLine(c.line, &file), c.reported);
+        if (c.reported) {
+            EXPECT_EQ(file.path, c.path);
+            EXPECT_EQ(file.option, c.option);
+        }
+    }
+}
+
+// A match's output folder: each player and file not read is named once, in
+// the section and as a failure; the coach's files and others are not a
+// player's; a team whose players read everything says so.
+TEST(DataFileReports, AFolderOfOutputsNamesEachPlayerAndFile)
+{
+    testsupport::TempDir dir;
+    const std::string noise = "A (player 1, time 5): Should know dirChng when know number\n";
+    dir.write("A-1.out", noise + "A (player 1, time 600): wait 300, fail 2\n");
+    dir.write("A-1.err", "");
+    // Started again after giving up: the same report twice, once named.
+    const std::string kick =
+        "A (player 2, time 0): data file data/kick_oa_a (kick_oa_weightfile_a) cannot be read: "
+        "its kick planner tries the grid's cells unweighted, in order\n";
+    dir.write("A-2.out", kick + noise + kick +
+                             "A (player 2, time 0): load weight file data/FMOffenseweight failed: "
+                             "the offensive formation net answers 0\n");
+    dir.write("A-2.err", "");
+    dir.write("A-coach.out", "data file data/x (y) cannot be read\n");
+    dir.write("B-1.out", noise);
+    dir.write("B-1.err", "B (player 1, time 0): option file data/player.conf cannot be read: its "
+                         "options keep their defaults\n");
+    dir.write("B-2.out", "");
+    dir.write("sim.log", kick);
+
+    sim::DataFileReports reports;
+    ASSERT_TRUE(reports.read_folder(dir.path()));
+    EXPECT_EQ(reports.started(), (std::map<std::string, int>{{"A", 2}, {"B", 2}}));
+    EXPECT_EQ(reports.failures(),
+              (std::vector<std::string>{
+                  "player A 2: data file data/FMOffenseweight not read",
+                  "player A 2: data file data/kick_oa_a (kick_oa_weightfile_a) not read",
+                  "player B 1: data file data/player.conf (-file) not read"}));
+    std::ostringstream printed;
+    reports.print(printed);
+    EXPECT_EQ(printed.str(),
+              "== data files\n"
+              "A: 2 players started with -file data/player.conf, 2 data files not read\n"
+              "  player 2: data/FMOffenseweight\n"
+              "  player 2: data/kick_oa_a (kick_oa_weightfile_a)\n"
+              "B: 2 players started with -file data/player.conf, 1 data file not read\n"
+              "  player 1: data/player.conf (-file)\n");
+
+    sim::DataFileReports clean;
+    testsupport::TempDir other;
+    other.write("A-1.out", noise);
+    ASSERT_TRUE(clean.read_folder(other.path()));
+    EXPECT_TRUE(clean.failures().empty());
+    std::ostringstream line;
+    clean.print(line);
+    EXPECT_EQ(
+        line.str(),
+        "== data files\nA: 1 player started with -file data/player.conf, every data file read\n");
+    EXPECT_FALSE(sim::DataFileReports().read_folder(dir.file("missing")));
+}

@@ -1,0 +1,141 @@
+#include "summary/datafiles.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace sim {
+
+namespace {
+
+// The text of s between the prefix and the first end after it, when s begins
+// with the prefix and holds the end.
+bool Between(const std::string& s, const std::string& prefix, const std::string& end,
+             std::string* part, std::size_t* after)
+{
+    if (s.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::size_t at = s.find(end, prefix.size());
+    if (at == std::string::npos || at == prefix.size())
+        return false;
+    *part = s.substr(prefix.size(), at - prefix.size());
+    *after = at + end.size();
+    return true;
+}
+
+// "TEAM-N.out" or "TEAM-N.err": the team, the number and whether it is the .out.
+bool OutputName(const std::string& name, std::string* team, int* player, bool* out)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::size_t dash = name.rfind('-', dot);
+    if (dot == std::string::npos || dash == std::string::npos || dash == 0)
+        return false;
+    const std::string kind = name.substr(dot + 1);
+    const std::string number = name.substr(dash + 1, dot - dash - 1);
+    if ((kind != "out" && kind != "err") || number.empty() || number.size() > 2 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *team = name.substr(0, dash);
+    *player = std::atoi(number.c_str());
+    *out = kind == "out";
+    return *player >= 1;
+}
+
+}  // namespace
+
+bool DataFileReports::FromLine(const std::string& line, UnreadFile* file)
+{
+    // The player's diagnostic: "TEAM (player N, time T): MESSAGE".
+    const std::size_t head = line.find(" (player ");
+    const std::size_t colon = line.find("): ");
+    if (head == std::string::npos || colon == std::string::npos || colon < head)
+        return false;
+    const std::string message = line.substr(colon + 3);
+    std::string path, option, rest;
+    std::size_t after = 0;
+    if (Between(message, "data file ", " (", &path, &after)) {
+        const std::string tail = message.substr(after);
+        if (!Between(tail, "", ") cannot ", &option, &after))
+            return false;
+        *file = {path, option};
+        return true;
+    }
+    for (const char* prefix : {"load weight file ", "load weightfile "})
+        if (Between(message, prefix, " failed", &path, &after)) {
+            *file = {path, ""};
+            return true;
+        }
+    if (Between(message, "option file ", " cannot be read", &path, &after)) {
+        *file = {path, "-file"};
+        return true;
+    }
+    return false;
+}
+
+void DataFileReports::read(const std::string& team, int player, std::istream& output)
+{
+    std::string line;
+    UnreadFile file;
+    while (std::getline(output, line))
+        if (FromLine(line, &file))
+            unread_[{team, player}].insert(file);
+}
+
+bool DataFileReports::read_folder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator it(folder, error), end;
+    if (error)
+        return false;
+    for (; it != end; it.increment(error)) {
+        if (error)
+            return false;
+        std::string team;
+        int player = 0;
+        bool out = false;
+        if (!it->is_regular_file() ||
+            !OutputName(it->path().filename().string(), &team, &player, &out))
+            continue;
+        if (out)
+            ++started_[team];
+        std::ifstream in(it->path());
+        read(team, player, in);
+    }
+    return true;
+}
+
+void DataFileReports::print(std::ostream& out) const
+{
+    out << "== data files\n";
+    for (const auto& [team, players] : started_) {
+        int files = 0;
+        for (const auto& [who, unread] : unread_)
+            if (who.first == team)
+                files += static_cast<int>(unread.size());
+        out << team << ": " << players << (players == 1 ? " player" : " players")
+            << " started with -file data/player.conf, ";
+        if (files == 0)
+            out << "every data file read\n";
+        else
+            out << files << " data file" << (files == 1 ? "" : "s") << " not read\n";
+        for (const auto& [who, unread] : unread_)
+            if (who.first == team)
+                for (const UnreadFile& f : unread)
+                    out << "  player " << who.second << ": " << f.path
+                        << (f.option.empty() ? "" : " (" + f.option + ")") << "\n";
+    }
+}
+
+std::vector<std::string> DataFileReports::failures() const
+{
+    std::vector<std::string> failed;
+    for (const auto& [who, unread] : unread_)
+        for (const UnreadFile& f : unread)
+            failed.push_back("player " + who.first + " " + std::to_string(who.second) +
+                             ": data file " + f.path +
+                             (f.option.empty() ? "" : " (" + f.option + ")") + " not read");
+    return failed;
+}
+
+}  // namespace sim
