@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <thread>
@@ -54,6 +55,11 @@ std::atomic<long> cycle_opened_at{-1};
 std::atomic<int> cycle_opened_in{0};
 // Further than this no decision lags behind the server.
 constexpr long kMostCyclesAhead = 1000;
+// Held by the receive thread while it takes a message in (a standing clock's
+// shift of the stopwatch's times and the count of sense_bodies published
+// after it), so that the control thread reads a sense_body's count and its
+// arrival together.
+std::mutex receive_mutex;
 
 // The server's steps from one sense_body taken to a later one: a running
 // clock numbers them (one of them may have been lost on the way), a standing
@@ -184,7 +190,10 @@ void HandleMessage(const char* msg, const EventChange& changed)
     };
     Sensory& sensory = Perceptron::sensory;
     const int before = sensory.CurrentCycle();
-    sensory.Receive(msg);
+    {
+        const std::lock_guard<std::mutex> lock(receive_mutex);
+        sensory.Receive(msg);
+    }
     if (ClientParam::do_mat) {
         timeval arrival = World::stopwatch.GetRawData_Cache();
         Log::logmat.LogAction(5, "%lld", static_cast<long long>(Stopwatch::FormatTime(arrival)));
@@ -221,9 +230,15 @@ void HandleMessage(const char* msg, const EventChange& changed)
     }
 }
 
-long OpenControlCycle(int* cycle)
+long OpenControlCycle(int* cycle, timeval* arrival)
 {
-    const Sensory::SenseMark opened = Perceptron::sensory.ReceivedSense();
+    Sensory::SenseMark opened;
+    {
+        const std::lock_guard<std::mutex> lock(receive_mutex);
+        opened = Perceptron::sensory.ReceivedSense();
+        if (arrival != nullptr)
+            *arrival = World::stopwatch.GetRawData_Channel(0, opened.cycle);
+    }
     cycle_opened_in = opened.cycle;
     cycle_opened_at = opened.count;
     if (cycle != nullptr)
@@ -284,22 +299,29 @@ float ServerSteps::Arrived(const timeval& arrival, long steps, float step_ms)
     if (known_ && steps > 0 && steps <= kMostSteps) {
         const float after =
             sw.MsBetween(began_, arrival) - static_cast<float>(steps) * (step_ms + kDriftMs);
-        // Later by a quarter step or more: steps were lost or the server
-        // changed its pace; the grid starts anew from this arrival.
-        if (after > 0.0f && after < step_ms / 4) {
+        // Later by less than a step: held up on its way, or the server fell
+        // behind. One alone keeps the grid; the second of two that agree on a
+        // later one moves it there, the earlier of the two.
+        if (after > 0.0f && after < step_ms) {
+            const bool agree = last_late_ > 0.0f && std::abs(after - last_late_) <= kAgreeMs;
+            const float moved = agree ? std::min(after, last_late_) : 0.0f;
             // Back from the server's milliseconds to the local clock's.
             began_ = AddMicroseconds(
-                arrival, -static_cast<long long>(after * sw.Get_correction_factor() * 1000.0f));
+                arrival, -std::llround((after - moved) * sw.Get_correction_factor() * 1000.0f));
+            last_late_ = agree ? 0.0f : after;
             return after;
         }
     }
     known_ = true;
     began_ = arrival;
+    last_late_ = 0.0f;
     return 0.0f;
 }
 
-void DecisionTimes::Add(float ms)
+void DecisionTimes::Add(float ms, float step_ms)
 {
+    if (!(ms >= 0.0f && ms <= step_ms))
+        return;
     times_[next_] = ms;
     next_ = (next_ + 1) % kKept;
 }
@@ -307,6 +329,17 @@ void DecisionTimes::Add(float ms)
 float DecisionTimes::Longest() const
 {
     return *std::max_element(std::begin(times_), std::end(times_));
+}
+
+void DecisionTimer::WaitsOver(long ends_ms)
+{
+    const float over = World::stopwatch.MsBetween(arrival_, GetClock().Now());
+    from_ms_ = ends_ms >= 0 ? std::min(over, static_cast<float>(ends_ms)) : over;
+}
+
+float DecisionTimer::Over() const
+{
+    return World::stopwatch.MsBetween(arrival_, GetClock().Now()) - from_ms_;
 }
 
 CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float reserve_ms,
@@ -408,18 +441,22 @@ void* CtrlProc(void*)
         // opens the next pass, so that its cycle is decided too.
         ResetEvent(newsenseinfo_event);
         int t = 0;
-        const long opened = OpenControlCycle(&t);
+        // The arrival of the sense_body opened, read with its count: the
+        // stopwatch's times move back a cycle with each repeated sense_body of
+        // a standing clock, which may come while this pass runs.
+        timeval arrival{};
+        const long opened = OpenControlCycle(&t, &arrival);
         // Raised by a sense_body that the last pass already took.
         if (opened == decided)
             continue;
-        const float late_ms = server_steps.Arrived(
-            sw.GetRawData_Channel(0, t), StepsBetween({last_cycle, decided}, {t, opened}),
-            static_cast<float>(ServerParam::instance().sim_st));
+        const float step = static_cast<float>(ServerParam::instance().sim_st);
+        const float late_ms =
+            server_steps.Arrived(arrival, StepsBetween({last_cycle, decided}, {t, opened}), step);
         decided = opened;
         last_cycle = t;
         sw.UpdateCycle(t);
         sw.TimeNow(3);
-        sw.Estimate_correction_factor(static_cast<float>(ServerParam::instance().sim_st));
+        sw.Estimate_correction_factor(step);
         if (!sensory.ClockStanding() && wm::situation.LastCtrlCycle < t - 1) {
             const int missed = t - wm::situation.LastCtrlCycle - 1;
             my_error("Miss %d cycles?", missed);
@@ -434,6 +471,11 @@ void* CtrlProc(void*)
         if (cw.chosen)
             ++waits;
         sw.TimeNow(5);
+        // From the end of the waits, or from when they were to end where the
+        // thread woke later (a loaded machine): the lock, the fold and the
+        // decision.
+        DecisionTimer decision(arrival);
+        decision.WaitsOver(cw.ends_ms);
         {
             std::lock_guard<std::mutex> lock(parse_update_mutex);
             if (cw.waited) {
@@ -455,13 +497,7 @@ void* CtrlProc(void*)
         sw.TimeNow(7);
         const int behaved = Agent::behave();
         sw.TimeNow(8);
-        // From the end of the waits, or from when they were to end where the
-        // thread woke later (a loaded machine): the lock, the fold and the
-        // decision.
-        const float waits_over = sw.MsBetween(0, t, 5, t);
-        const float from =
-            cw.ends_ms >= 0 ? std::min(waits_over, static_cast<float>(cw.ends_ms)) : waits_over;
-        decision_times.Add(sw.MsBetween(0, t, 8, t) - from);
+        decision_times.Add(decision.Over(), step);
         if (CycleOvertaken())
             ++overtaken;
         if (!behaved)
@@ -479,7 +515,9 @@ void* CtrlProc(void*)
         }
     }
     CloseControlCycles();
-    my_error("wait %d, fail %d, overtaken %d", waits, fails, overtaken);
+    my_error("wait %d, fail %d", waits, fails);
+    // On a line of its own, after the one users' scripts read.
+    my_error("overtaken %d", overtaken);
     ctrlthread_exit = true;
     return nullptr;
 }

@@ -48,8 +48,11 @@ void HandleMessage(const char* msg, const EventChange& changed);
 
 // The control thread opens a cycle once it has woken for its sense_body:
 // the count of sense_bodies taken by then, up to which its fold files, and
-// into cycle, when given, the time of the last of them, read with the count.
-long OpenControlCycle(int* cycle = nullptr);
+// into cycle, when given, the time of the last of them, and into arrival its
+// arrival, all three read together while no message is being taken in: a
+// standing clock's repeated sense_body, which shifts every stopwatch time back
+// a cycle, cannot come between them.
+long OpenControlCycle(int* cycle = nullptr, timeval* arrival = nullptr);
 // Whether a further sense_body came in after the control thread opened its
 // cycle (taken by the receive thread, or waiting first in the socket): the
 // server has moved on, and a body command sent now would land in the next
@@ -85,7 +88,9 @@ using EventWait = std::function<int(Event&, const timespec*)>;
 // of the decision, in milliseconds.
 class DecisionTimes {
 public:
-    void Add(float ms);
+    // A time below zero or longer than the step (step_ms) is none a decision
+    // took within its cycle, and is not kept.
+    void Add(float ms, float step_ms);
     // The longest of the last kKept; 0 before any.
     float Longest() const;
 
@@ -95,26 +100,55 @@ private:
     int next_ = 0;
 };
 
+// One decision's time, kept by the control thread on its own clock from the
+// arrival of the sense_body it opened (OpenControlCycle), so that the receive
+// thread's shift of the stopwatch's times under a standing clock cannot
+// change it.
+class DecisionTimer {
+public:
+    explicit DecisionTimer(const timeval& arrival) : arrival_(arrival) {}
+    // The waits are over now; they were to end ends_ms after the arrival (-1:
+    // there was none).
+    void WaitsOver(long ends_ms);
+    // The decision is over now: the milliseconds since its waits were over, or
+    // since they were to end where the thread woke later (a loaded machine).
+    float Over() const;
+
+private:
+    timeval arrival_{};
+    float from_ms_ = 0.0f;
+};
+
 // When the server's steps begin, as the sense_bodies' arrivals tell: the
 // server steps at its own pace and sends each sense_body as its step
-// begins, and one reaches me later when the server or my receive thread was
-// held up. The steps are laid from the earliest arrivals; the grid moves
-// kDriftMs a step later by itself, so that it follows a server that has
-// fallen behind for good.
+// begins, and one reaches me later when the server, the network or my
+// receive thread was held up. The steps are laid from the earliest arrivals;
+// the grid moves kDriftMs a step later by itself, so that it follows a server
+// that has fallen behind a little for good, and to a later place only when
+// two arrivals in a row agree on it within kAgreeMs (a server that fell
+// behind by more, or slower than the drift), never for one late arrival alone.
 class ServerSteps {
 public:
-    // A sense_body arrived, steps of step_ms after the last one given; the
-    // milliseconds after its step began, 0 for the first and where the grid
-    // starts anew (an arrival earlier than it, or a quarter step or more
-    // later).
+    // A sense_body arrived, steps of step_ms after the last one given: the
+    // milliseconds after its step began. 0 for the first, for one on the grid
+    // or earlier than it (the grid moves there), and for one a whole step or
+    // more later (the grid starts anew from it: steps went uncounted or the
+    // server changed its pace). One later than the grid by less gives that
+    // delay; so does the second of two in a row that agree on a later grid,
+    // whose delay is still judged by the grid before: the grid moves for the
+    // arrivals after it.
     float Arrived(const timeval& arrival, long steps, float step_ms);
     static constexpr float kDriftMs = 0.05f;
+    static constexpr float kAgreeMs = 1.0f;
     // Further apart, the grid starts anew.
     static constexpr int kMostSteps = 100;
 
 private:
     bool known_ = false;
+    // When the step of the last arrival began, as the grid lays it.
     timeval began_{};
+    // How late the last arrival was; 0 when it was on the grid or moved it.
+    float last_late_ = 0.0f;
 };
 
 // The waits of cycle t after its sense_body: for the see of this cycle when

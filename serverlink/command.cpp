@@ -661,13 +661,13 @@ bool Actions::send_action()
     // neck turn aimed from a body that command would leave). What it sends
     // else, the say, lands in that cycle and stands as its own.
     const CycleSlot of = SlotOf(c.type);
-    if ((of == CycleSlot::body || of == CycleSlot::neck) && CycleOvertaken()) {
+    // A command of no slot (the attention) is not checked by its cycle.
+    const int lands = of == CycleSlot::none ? t : LandingCycle();
+    if ((of == CycleSlot::body || of == CycleSlot::neck) && lands != t) {
         Log::rec.LogAction(2, "command %d held back: the next cycle began",
                            static_cast<int>(c.type));
         return false;
     }
-    const int ahead = of == CycleSlot::say ? CyclesOvertaken() : 0;
-    const int lands = t + ahead;
     if (SlotTakenIn(c.type, lands)) {
         const char* why = TakenByALateCommandIn(c.type, lands)
                               ? "the late command of the last cycle stands for it"
@@ -688,7 +688,7 @@ bool Actions::send_action()
         sent_at[static_cast<int>(slot)] = GetClock().Now();
         sent_order[static_cast<int>(slot)] = ++sends;
     }
-    if (ahead > 0)
+    if (lands != t)
         Log::rec.LogAction(2, "command %d lands in cycle %d", static_cast<int>(c.type), lands);
     return true;
 }
@@ -773,13 +773,17 @@ float LateSends::Margin(int t) const
 // ones, and lets few late ones be followed by a second, refused one. On a
 // busy machine the way takes longer, and more late ones fall outside the
 // window: where no command is lost, as on a sound network, none of them is
-// taken for lost. A sense_body held up on its way (a busy server or receive
+// taken for lost. A sense_body held up on its way (a busy relay or receive
 // thread) arrives later than its step began: the window reaches as much
-// further back.
+// further back, up to a quarter step (kLateReachShare). Further, the delay is
+// more often the server's own step begun late, before which my commands
+// still counted in the cycle before.
 bool Actions::MayHaveComeLate(CycleSlot slot, int t) const
 {
     float ms = 0.0f;
-    return !SentBeforeTheSenseBody(slot, t, ms) || ms < kLateWindowMs + arrival_late_ms;
+    const float most = kLateReachShare * static_cast<float>(ServerParam::instance().sim_st);
+    const float reach = std::min(std::max(arrival_late_ms, 0.0f), std::max(most, 0.0f));
+    return !SentBeforeTheSenseBody(slot, t, ms) || ms < kLateWindowMs + reach;
 }
 
 void Actions::ActionsInvalidation()

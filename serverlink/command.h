@@ -135,13 +135,16 @@ public:
     static bool IsBody(CMDType type) { return SlotOf(type) == CycleSlot::body; }
     // Whether the server already has the command of the slot of that kind for
     // the cycle a command sent now lands in, as far as the sense_bodies taken
-    // tell (the send asks the socket too, LandingCycle): one went out for
-    // that cycle, a late command of the cycle before stands for it, or, for a
-    // body command, a tackle freezes me (the server neither carries out nor
-    // counts my body commands then).
+    // tell (CyclesTakenSinceOpened; the send checks the cycle LandingCycle
+    // gives, which asks the socket too): one went out for that cycle, a late
+    // command of the cycle before stands for it, or, for a body command, a
+    // tackle freezes me (the server neither carries out nor counts my body
+    // commands then).
     bool SlotTaken(CMDType type) const;
     // The cycle a command sent now lands in: this cycle, or, when the server
-    // overtook the decision (CyclesOvertaken), a later one.
+    // overtook the decision (CyclesOvertaken, a sense_body waiting first in
+    // the socket included), a later one. The send checks the slots for it, and
+    // holds back a body command or neck turn that would land later.
     int LandingCycle() const;
     // Whether the server has this cycle's body command already, so that a
     // turn of the body for looking cannot go out.
@@ -182,7 +185,8 @@ public:
     // (kLateWindowMs) before the sense_body of cycle t arrived, or
     // after it: then it may have reached the server after it had begun cycle
     // t. A sense_body that came arrival_late_ms after its step began moves
-    // the window as much earlier. True when that arrival is not known.
+    // the window as much earlier, up to kLateReachShare of the step. True when
+    // that arrival is not known.
     bool MayHaveComeLate(CycleSlot slot, int t) const;
     // Whether the last command of the slot went out after the sense_body of
     // cycle t arrived.
@@ -199,6 +203,9 @@ public:
     // sent earlier, while commands are being lost, was lost. On loopback a
     // late command goes out within a few milliseconds of the server's step.
     static constexpr float kLateWindowMs = 4.0f;
+    // The share of the step by which a held-up sense_body moves the window at
+    // most.
+    static constexpr float kLateReachShare = 0.25f;
     // Whether a late command of the last cycle stands as the command of the
     // slot of that kind in the cycle a command sent now lands in (as
     // SlotTaken tells it), so that one would be refused by the server.

@@ -419,8 +419,9 @@ std::pair<std::uint64_t, std::size_t> TextKey(const char* msg)
 
 float Sensory::StepMs()
 {
-    const ServerParam& sp = ServerParam::instance();
-    return static_cast<float>(sp.sim_st * std::max(1, sp.slow_down_factor));
+    // The parameter set holds simulator_step scaled by slow_down_factor
+    // already, as the server's own message carries it.
+    return static_cast<float>(ServerParam::instance().sim_st);
 }
 
 bool Sensory::Repeats(const Received& last, std::uint64_t hash, std::size_t length,

@@ -32,7 +32,7 @@ protected:
         ResetEvent(newsightinfo_event);
         ResetEvent(newsoundinfo_event);
     }
-    void TearDown() override { SetUp(); }
+    void TearDown() override { Receiving::SetUp(); }
 
     // A message arriving ms after the last, as the receive thread takes it.
     void arrive(long ms, const std::string& text)
@@ -174,6 +174,51 @@ TEST_F(Receiving, AStandingClocksShiftComesBeforeTheFilingOfItsCycle)
     EXPECT_EQ(sensory.LastSightTime(), 7300);
     EXPECT_TRUE(sensory.SightReceived(7299));
     EXPECT_TRUE(sensory.SightReceived(7300));
+    CloseControlCycles();
+}
+
+// The control thread reads the arrival of the sense_body it opened together with
+// its count, and times its decision from it on its own clock. A standing clock's
+// next sense_body coming during the decision (held up together with the one
+// opened, the two came in a bunch) shifts every stopwatch time back a cycle; it
+// changes neither the arrival nor the decision's time. A time that no decision
+// takes within its cycle, below zero or longer than the step, is not kept.
+TEST_F(Receiving, AStandingClocksShiftDuringTheDecisionChangesNeitherItsArrivalNorItsTime)
+{
+    ServerParam::instance().sim_st = 100;
+    arrive(0, Sense(7350));
+    fold();
+    arrive(100, "(sense_body 7350 (view_mode high normal) (stamina 3990 1))");
+    ASSERT_TRUE(Perceptron::sensory.ClockStanding());
+    const timeval came = World::stopwatch.GetRawData_Cache();
+    clock_.AdvanceUs(200);
+    int t = 0;
+    timeval arrival{};
+    ResetEvent(newsenseinfo_event);
+    OpenControlCycle(&t, &arrival);
+    EXPECT_EQ(t, 7350);
+    EXPECT_EQ(arrival.tv_sec, came.tv_sec);
+    EXPECT_EQ(arrival.tv_usec, came.tv_usec);
+    World::stopwatch.UpdateCycle(t);
+    DecisionTimer decision(arrival);
+    // No wait while the clock stands.
+    clock_.AdvanceUs(300);
+    decision.WaitsOver(-1);
+    arrive(1, "(sense_body 7350 (view_mode high normal) (stamina 3980 1))");
+    clock_.AdvanceUs(1500);
+    const float took = decision.Over();
+    EXPECT_NEAR(took, 2.5f, 1e-3f);
+
+    DecisionTimes times;
+    times.Add(took, 100.0f);
+    // Each as often as the times kept: kept, they would push the decision's out.
+    for (int i = 0; i < 16; ++i) {
+        for (float never : {-0.5f, 100.5f, 300.0f})
+            times.Add(never, 100.0f);
+    }
+    EXPECT_NEAR(times.Longest(), 2.5f, 1e-3f);
+    times.Add(100.0f, 100.0f);
+    EXPECT_FLOAT_EQ(times.Longest(), 100.0f);
     CloseControlCycles();
 }
 

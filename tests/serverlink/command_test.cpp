@@ -536,14 +536,18 @@ TEST_F(Wire, OnlyALoneCommandOfAFreeBodyComesLate)
 // this cycle's command of its slot, its effect taken here; earlier it was lost, and this
 // cycle's command goes out. Where none is lost, every one came late; so did a whole
 // decision whose commands are all missing, however early it went out. A next sense_body
-// that came later than its step began reaches the window as much further back. The
-// steps of a standing clock are judged alike.
+// that came later than its step began reaches the window as much further back, up to a
+// quarter step (5 ms at the step of 20 ms here). The steps of a standing clock are judged
+// alike.
 TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
 {
     FakeClock clock;
     ScopedClock use(clock);
     Stopwatch& sw = World::stopwatch;
     ASSERT_FLOAT_EQ(Actions::kLateWindowMs, 4.0f);
+    ServerParam& sp = ServerParam::instance();
+    const int step_before = sp.sim_st;
+    sp.sim_st = 20;
     const struct {
         const char* what;
         long sent_before_us;  // the next sense_body's arrival; below 0 after it
@@ -560,6 +564,9 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         {"outside it, the next sense_body held up on its way", 6500, false, true, false, true,
          3.0f},
         {"further out than it was held up", 7500, false, true, false, false, 3.0f},
+        {"outside it, the next sense_body held up more than a quarter step", 8500, false, true,
+         false, true, 8.0f},
+        {"further out than a quarter step", 9500, false, true, false, false, 8.0f},
         {"soon after the cycle's own sense_body", 18000, false, true, false, false},
         {"soon after it, where none is lost", 18000, false, false, false, true},
         {"soon after it, the whole decision missing", 18000, false, true, true, true},
@@ -639,6 +646,7 @@ TEST_F(Wire, ALoneCommandSentLongBeforeTheNextSenseBodyWasLostNotLate)
         a.PreProcess();
         clock.AdvanceMs(20);
     }
+    sp.sim_st = step_before;
 }
 
 // A decision that overran the next cycle, whose fold was skipped, sent its turn after

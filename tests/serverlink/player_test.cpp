@@ -95,7 +95,11 @@ TEST(PlayerProgram, HandshakeThenEndsWhenTheServerFallsSilent)
     const auto silence = std::chrono::steady_clock::now() - silent_from;
     EXPECT_GE(silence, 1900ms);
     EXPECT_LT(silence, 4000ms + kExitAllowance);
-    EXPECT_NE(run.player->out().find("wait 0, fail 0"), std::string::npos) << run.player->out();
+    // The closing line as users' scripts read it, and the overtaken decisions on a
+    // line of their own.
+    EXPECT_NE(run.player->out().find("): wait 0, fail 0\n"), std::string::npos)
+        << run.player->out();
+    EXPECT_NE(run.player->out().find("): overtaken 0\n"), std::string::npos) << run.player->out();
 }
 
 TEST(PlayerProgram, StrangersAreNotHeardAndNeverRedirectTheCommands)

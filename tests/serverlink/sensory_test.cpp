@@ -351,6 +351,48 @@ TEST(Duplicate, SameTextWithinATenthOfAStepIsDroppedLaterIsAStandstill)
     wm::situation.ClockStopped = false;
 }
 
+// A server slowed down by slow_down_factor 2 runs and announces a step of 200 ms (the
+// parameter set scales simulator_step by the factor, the server's message carries the
+// scaled one): the network's copy is told from a standing clock's repeat by a tenth of
+// that step, not of twice it.
+TEST(Duplicate, ASlowedDownServersStepIsTheSimulatorStepItAnnounces)
+{
+    ServerParam& sp = ServerParam::instance();
+    const int step_before = sp.sim_st;
+    const int factor_before = sp.slow_down_factor;
+    const int send_before = sp.send_st;
+    const int sense_before = sp.sb_step;
+    const struct {
+        long after_ms;
+        bool taken;
+    } cases[] = {{15, false}, {30, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after_ms);
+        FakeClock clock;
+        ScopedClock use(clock);
+        Sensory& s = Perceptron::sensory;
+        s.Initialize();
+        s.Parse("(server_param (simulator_step 200)(slow_down_factor 2)(send_step 300)"
+                "(sense_body_step 200))");
+        ASSERT_EQ(sp.sim_st, 200);
+        ASSERT_EQ(sp.slow_down_factor, 2);
+        s.SetCurrentCycle(38);
+        wm::situation.ClockStopped = false;
+        World::stopwatch.Setcachetime();
+        s.Parse("(sense_body 39 (view_mode high normal) (stamina 4000 1))");
+        clock.AdvanceMs(c.after_ms);
+        World::stopwatch.Setcachetime();
+        s.Parse("(sense_body 39 (view_mode high normal) (stamina 4000 1))");
+        EXPECT_EQ(s.LastMsgKind(), c.taken ? MK_SenseBody : MK_Other);
+        EXPECT_EQ(wm::situation.ClockStopped, c.taken);
+    }
+    wm::situation.ClockStopped = false;
+    sp.sim_st = step_before;
+    sp.slow_down_factor = factor_before;
+    sp.send_st = send_before;
+    sp.sb_step = sense_before;
+}
+
 TEST(Sight, OlderSeeUpdatesTimesButIsNotTaken)
 {
     Sensory s;

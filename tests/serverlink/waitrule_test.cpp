@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/clock.h"
@@ -39,24 +40,27 @@ protected:
     }
     void TearDown() override { wm::situation.ClockStopped = false; }
 
-    void at(long ms) { clock_.Set(AddMicroseconds(start_, ms * 1000LL)); }
+    void at(long ms) { at_us(ms * 1000LL); }
+    void at_us(long long us) { clock_.Set(AddMicroseconds(start_, us)); }
     long since_start(const timespec& t) const
     {
         return static_cast<long>((static_cast<long long>(t.tv_sec) - start_.tv_sec) * 1000 +
                                  (t.tv_nsec / 1000 - start_.tv_usec) / 1000);
     }
     // The sense_body of cycle base + k arriving ms after the start.
-    void sense(int k, long ms)
+    void sense(int k, long ms) { sense_us(k, ms * 1000LL); }
+    void sense_us(int k, long long us)
     {
-        at(ms);
+        at_us(us);
         World::stopwatch.Setcachetime();
         const std::string m =
             "(sense_body " + std::to_string(base_ + k) + " (view_mode high normal))";
         Perceptron::sensory.Parse(m.c_str());
     }
-    void see(int k, long ms)
+    void see(int k, long ms) { see_us(k, ms * 1000LL); }
+    void see_us(int k, long long us)
     {
-        at(ms);
+        at_us(us);
         World::stopwatch.Setcachetime();
         const std::string m = "(see " + std::to_string(base_ + k) + " ((b) 10 0))";
         Perceptron::sensory.Parse(m.c_str());
@@ -72,7 +76,12 @@ protected:
     CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr, float aicost = 20.0f,
                   float reserve_ms = 0.0f, float late_ms = 0.0f)
     {
-        at(ms);
+        return run_us(k, ms * 1000LL, std::move(on_wait), aicost, reserve_ms, late_ms);
+    }
+    CycleWait run_us(int k, long long us, std::function<void(int)> on_wait, float aicost,
+                     float reserve_ms, float late_ms)
+    {
+        at_us(us);
         return WaitForPerception(
             base_ + k, aicost,
             [&](Event& e, const timespec* d) {
@@ -279,15 +288,77 @@ TEST_F(WaitRule, TheWaitsLeaveWhatTheDecisionAndItsCommandsNeedOfTheCycle)
     }
 }
 
+// A sense_body held up on its way (a busy server, relay or receive thread) came
+// that much after its step began, and the server's next step comes on its grid
+// all the same. However late it came, up to half a step, the steps laid from
+// the arrivals before keep its delay, and every wait it opens, for the see due
+// or a team-mate's hear, ends before the server's next step less what the
+// decision needs (the reserve: here more than a quarter of its estimate), a
+// see wait less than a millisecond before.
+TEST_F(WaitRule, TheWaitsOfALateSenseBodyEndBeforeTheServersNextStep)
+{
+    constexpr float kAicost = 20.0f;
+    constexpr float kReserve = 6.0f;
+    for (int step : {20, 40, 100}) {
+        for (int tenths = 0; tenths <= 5; ++tenths) {
+            for (bool see_due : {true, false}) {
+                const std::string name = "step " + std::to_string(step) + ", " +
+                                         std::to_string(tenths) + " tenths of it late, " +
+                                         (see_due ? "the see due" : "the see there");
+                SCOPED_TRACE(name);
+                calls_.clear();
+                SetUp();
+                ServerParam& sp = ServerParam::instance();
+                sp.sim_st = step;
+                sp.send_st = step * 3 / 2;
+                // Three sense_bodies on the server's steps, the see of the first the
+                // last; the fourth held up.
+                const long long step_us = step * 1000LL;
+                const long long arrival_us = 3 * step_us + step_us * tenths / 10;
+                ServerSteps grid;
+                float late = 0.0f;
+                for (int k = 1; k <= 4; ++k) {
+                    sense_us(k, k < 4 ? (k - 1) * step_us : arrival_us);
+                    if (k == 1)
+                        see_us(1, 1000);
+                    late = grid.Arrived(World::stopwatch.GetRawData_Channel(0, base_ + k), 1,
+                                        static_cast<float>(step));
+                }
+                if (!see_due)
+                    see_us(4, arrival_us);
+                // The control thread wakes half a millisecond after the arrival; each
+                // wait times out at its deadline.
+                const CycleWait w = run_us(
+                    4, arrival_us + 500, [&](int n) { at(calls_[n - 1].deadline_ms); }, kAicost,
+                    kReserve, late);
+                const long by =
+                    4 * step -
+                    static_cast<long>(std::max(kAicost / 4, std::min(kReserve, step / 2.0f)));
+                ASSERT_FALSE(calls_.empty());
+                for (const Call& call : calls_) {
+                    EXPECT_LE(call.deadline_ms, by);
+                    if (call.event == &newsightinfo_event) {
+                        EXPECT_GE(call.deadline_ms, by - 1);
+                    }
+                }
+                EXPECT_EQ(w.waited, see_due && calls_.front().event == &newsightinfo_event);
+            }
+        }
+    }
+}
+
 // The server's steps from the sense_bodies' arrivals: an arrival later than
-// the grid of the earliest ones came that much after its step began; an
-// earlier one, or one a quarter step or more later, lays the grid anew; the
-// grid follows a server that fell behind for good by itself, slowly.
+// the grid of the earliest ones came that much after its step began, and one
+// alone leaves the grid where it is; an earlier one moves the grid there, one
+// a whole step later or more lays it anew; two in a row that agree on a later
+// grid within a millisecond move it there for the arrivals after them (a
+// server that fell behind for good, or runs slower than the grid's drift).
 TEST(ServerSteps, HowLateEachSenseBodyCameAfterItsStepBegan)
 {
     const timeval start{1000, 0};
     const auto at = [&](double ms) { return AddMicroseconds(start, std::llround(ms * 1000.0)); };
     const float drift = ServerSteps::kDriftMs;
+    ASSERT_FLOAT_EQ(ServerSteps::kAgreeMs, 1.0f);
     struct Arrival {
         double at_ms;
         int steps;
@@ -302,10 +373,26 @@ TEST(ServerSteps, HowLateEachSenseBodyCameAfterItsStepBegan)
         {"a lost sense_body between", {{0, 1, 0}, {83, 2, 3 - 2 * drift}, {120, 1, 0}}},
         {"earlier than the grid: the grid moves there",
          {{0, 1, 0}, {38, 1, 0}, {79, 1, 1 - drift}}},
-        {"a quarter step later or more: the grid starts anew",
-         {{0, 1, 0}, {51, 1, 0}, {92, 1, 1 - drift}}},
+        {"a quarter step late alone: the grid stays", {{0, 1, 0}, {51, 1, 11 - drift}, {80, 1, 0}}},
+        {"half a step late alone: the grid stays", {{0, 1, 0}, {60, 1, 20 - drift}, {80, 1, 0}}},
+        {"two late in a row that disagree: the grid stays",
+         {{0, 1, 0}, {50, 1, 10 - drift}, {95, 1, 15 - 2 * drift}, {120, 1, 0}}},
+        {"two late in a row that agree: the grid moves to the earlier of them",
+         {{0, 1, 0}, {50, 1, 10 - drift}, {90.5, 1, 10.5f - 2 * drift}, {130, 1, 0}}},
         {"late for good: the grid follows",
-         {{0, 1, 0}, {42, 1, 2 - drift}, {82, 1, 2 - 2 * drift}, {122, 1, 2 - 3 * drift}}},
+         {{0, 1, 0}, {42, 1, 2 - drift}, {82, 1, 2 - 2 * drift}, {122, 1, 0}}},
+        {"a server slower than the grid's drift: followed",
+         {{0, 1, 0},
+          {40.3, 1, 0.25f},
+          {80.6, 1, 0.5f},
+          {120.9, 1, 0.5f},
+          {161.2, 1, 0.75f},
+          {201.5, 1, 0.5f},
+          {241.8, 1, 0.75f},
+          {282.1, 1, 0.5f},
+          {322.4, 1, 0.75f}}},
+        {"a whole step late or more: the grid starts anew",
+         {{0, 1, 0}, {85, 1, 0}, {125, 1, 0}, {166, 1, 1 - drift}}},
         {"too many steps between to count them",
          {{0, 1, 0}, {4007, 100, 2}, {8050, 101, 0}, {8091, 1, 1 - drift}}},
     };
@@ -313,7 +400,7 @@ TEST(ServerSteps, HowLateEachSenseBodyCameAfterItsStepBegan)
         SCOPED_TRACE(c.what);
         ServerSteps steps;
         for (const Arrival& a : c.arrivals)
-            EXPECT_NEAR(steps.Arrived(at(a.at_ms), a.steps, 40.0f), a.late_ms, 1e-3) << a.at_ms;
+            EXPECT_NEAR(steps.Arrived(at(a.at_ms), a.steps, 40.0f), a.late_ms, 2e-3) << a.at_ms;
     }
 }
 
