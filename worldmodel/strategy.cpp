@@ -6,9 +6,11 @@
 #include "decision/agent.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
+#include "serverlink/diagnostic.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
+#include "worldmodel/pitch.h"
 #include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
@@ -49,7 +51,11 @@ bool IsKickOff(int mode)
 // from its distance and direction, its speed from their changes (which the
 // server tells only near enough), and none of the model's estimates, which
 // may carry a speed over from before the mode changed or take the ball's
-// jump to the centre spot for a motion.
+// jump to a set play's spot, or with the goalie who carries it, for a
+// motion. Its bounds are the raw sight's: a speed above kMovingSpeed, a
+// place within its quantisation's error, and are not those of the game
+// state of the own goal kick (OwnGoalKickState), which judges the model's
+// estimate of a ball that left its spot.
 struct BallSight {
     bool seen = false;
     bool speed_known = false;
@@ -59,13 +65,27 @@ struct BallSight {
 
     bool Moving() const { return speed_known && speed > Situation::kMovingSpeed; }
     bool Still() const { return speed_known && speed <= Situation::kMovingSpeed; }
-    // Within what the sight's quantisation and my own place leave open.
-    bool At(const TVector<float>& spot) const
-    {
-        return seen && pos.dist(spot) < 1.5f + 0.05f * distance;
-    }
+    // How far the sight may place the ball from where it is: the
+    // quantisation of its distance, and my own place.
+    float Error() const { return 1.5f + 0.05f * distance; }
+    bool At(const TVector<float>& spot) const { return seen && pos.dist(spot) < Error(); }
     bool AtCentre() const { return At(TVector<float>(0.0f, 0.0f)); }
     bool AwayFromCentre() const { return seen && pos.mod() > 3.0f + 0.1f * distance; }
+    // Inside r by more than the sight's error.
+    bool SurelyIn(const Rect& r) const
+    {
+        const float e = Error();
+        return seen && r.left + e < pos.x && pos.x < r.right - e && r.top + e < pos.y &&
+               pos.y < r.bottom - e;
+    }
+    // Outside r by more than the sight's error, on the pitch.
+    bool SurelyOutOf(const Rect& r) const
+    {
+        const float e = Error();
+        return seen && wm::PitchInfo.rects[Pitch::R_Pitch].IsWithin(pos) &&
+               (pos.x < r.left - e || r.right + e < pos.x || pos.y < r.top - e ||
+                r.bottom + e < pos.y);
+    }
 };
 
 // Nothing when the latest see came before cycle since or had no distance of
@@ -85,6 +105,18 @@ BallSight LatestBallSight(int since)
         b.speed_known = true;
     }
     return b;
+}
+
+// The set plays that the server ends in play on once the ball is kicked: the
+// kick-ins, corners, free kicks (the goalie's after his catch among them) of
+// either side.
+bool EndsWhenKicked(int mode)
+{
+    return OneOf(mode, {TeamPlayMode::kOurKickIn, TeamPlayMode::kTheirKickIn,
+                        TeamPlayMode::kOurCornerKick, TeamPlayMode::kTheirCornerKick,
+                        TeamPlayMode::kOurFreeKick, TeamPlayMode::kTheirFreeKick,
+                        TeamPlayMode::kOurGoalieCatch, TeamPlayMode::kTheirGoalieCatch,
+                        TeamPlayMode::kOurIndirectFreeKick, TeamPlayMode::kTheirIndirectFreeKick});
 }
 
 }  // namespace
@@ -143,62 +175,75 @@ void Situation::CorrectMode()
         if (stand_steps_ < kStandSteps || PlayMode == TeamPlayMode::kBeforeKickOff ||
             PlayMode == TeamPlayMode::kTimeUp || ball.Moving())
             return;
-        Log::rec.LogAction(18, "the clock stands in mode %d", PlayMode);
         // In the second half the clock stands only at the end.
         if (CurrentTime > ServerParam::instance().half_time) {
-            SetPlayMode(TeamPlayMode::kTimeUp);
+            Correct(TeamPlayMode::kTimeUp, "the clock stands");
         } else {
             // As the half_time call sets it.
             SetKickOffMode(MySide == 'l' ? 1 : 0);
-            SetPlayMode(TeamPlayMode::kBeforeKickOff);
+            Correct(TeamPlayMode::kBeforeKickOff, "the clock stands");
         }
         return;
     }
     const int kick_off = KickOffMode == 0 ? TeamPlayMode::kOurKickOff : TeamPlayMode::kTheirKickOff;
-    // A command of the last cycle, sent in this mode, that the server did not
-    // count.
-    const auto refused = [this](CMDType type) {
-        const int last = LastCycle();
-        return LastModeChange <= last && Skill::action.Commanded(type, last) &&
-               !Skill::action.Valid(type);
-    };
+    const int last = LastCycle();
+    const bool since_the_change = LastModeChange <= last;
     if (PlayMode == TeamPlayMode::kBeforeKickOff) {
         // After a goal the clock runs through the wait: only a start after a
-        // stand tells the kick-off. A move the server did not count may have
-        // been lost: it tells only with the ball where the kick-off left it,
-        // or moving (after a goal the ball lies still in the goal).
-        const bool move_refused = refused(CMD_move);
+        // stand tells the kick-off. A move the server did not count (sent in
+        // this mode) may have been lost, or come late: it tells only with the
+        // ball where the kick-off left it, or moving on the pitch (after a
+        // goal the ball lies, or rolls on, in the goal).
+        const bool move_missing = since_the_change && Skill::action.Commanded(CMD_move, last) &&
+                                  !Skill::action.Valid(CMD_move);
         if (started) {
-            Log::rec.LogAction(18, "the clock started: the kick-off");
-            SetPlayMode(kick_off);
-        } else if (move_refused && ball.Moving()) {
-            Log::rec.LogAction(18, "a move refused, the ball moving: play on");
-            SetPlayMode(TeamPlayMode::kPlayOn);
+            Correct(kick_off, "the clock started");
+        } else if (move_missing && ball.Moving() &&
+                   ball.SurelyIn(wm::PitchInfo.rects[Pitch::R_Pitch])) {
+            Correct(TeamPlayMode::kPlayOn, "a move refused, the ball moving on the pitch");
             return;
-        } else if (move_refused && ball.Still() && ball.AtCentre()) {
-            Log::rec.LogAction(18, "a move refused, the ball at the centre: the kick-off");
-            SetPlayMode(kick_off);
+        } else if (move_missing && ball.Still() && ball.AtCentre()) {
+            Correct(kick_off, "a move refused, the ball at the centre");
         }
     }
     if (PlayMode == TeamPlayMode::kPlayOn) {
         // The server refuses a catch only in its ban, outside my area or
         // outside play on; with the ball lying still where the own goal kick
         // puts it, it was the goal kick (the catch ban runs only from a
-        // catch the server took).
-        if (refused(CMD_catch) && ball.Still() &&
+        // catch the server took). Only a catch that cannot have been lost
+        // or come late tells it.
+        if (since_the_change && Skill::action.SurelyRefused(CMD_catch) && ball.Still() &&
             (ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot)))) {
-            Log::rec.LogAction(18, "a catch refused, the ball at the goal kick's spot");
-            SetPlayMode(TeamPlayMode::kOurGoalKick);
+            Correct(TeamPlayMode::kOurGoalKick,
+                    "a catch refused, the ball at the goal kick's spot");
             return;
         }
     }
-    if (IsKickOff(PlayMode)) {
-        const BallSight since = LatestBallSight(LastModeChange);
-        if (since.Moving() || since.AwayFromCentre()) {
-            Log::rec.LogAction(18, "the ball left the centre spot: play on");
-            SetPlayMode(TeamPlayMode::kPlayOn);
-        }
+    // A mode corrected above counts the sights since its change only.
+    const BallSight since = LatestBallSight(LastModeChange);
+    if (IsKickOff(PlayMode) && (since.Moving() || since.AwayFromCentre())) {
+        Correct(TeamPlayMode::kPlayOn, "the ball left the centre spot");
+        return;
     }
+    // The other set plays end as the referee ends them: a goal kick once the
+    // ball has left that penalty area, the rest once it is kicked. The raw
+    // sight shows no motion of a ball that the goalie carries with his move.
+    if (PlayMode == TeamPlayMode::kOurGoalKick || PlayMode == TeamPlayMode::kTheirGoalKick) {
+        const Pitch::RectIndex area = PlayMode == TeamPlayMode::kOurGoalKick
+                                          ? Pitch::R_MyPenaltyArea
+                                          : Pitch::R_TheirPenaltyArea;
+        if (since.SurelyOutOf(wm::PitchInfo.rects[area]))
+            Correct(TeamPlayMode::kPlayOn, "the ball left the penalty area");
+    } else if (EndsWhenKicked(PlayMode) && since.Moving()) {
+        Correct(TeamPlayMode::kPlayOn, "the ball kicked");
+    }
+}
+
+void Situation::Correct(int mode, const char* evidence)
+{
+    Log::rec.LogAction(18, "play mode %d corrected to %d: %s", PlayMode, mode, evidence);
+    my_error("play mode %d corrected to %d: %s", PlayMode, mode, evidence);
+    SetPlayMode(mode);
 }
 
 void Situation::SetPlayMode(int mode)
@@ -565,6 +610,9 @@ void FieldStateTrack::InferState(const FieldState& prev, FieldState& cur) const
 
 // ---- game state ------------------------------------------------------------------------
 
+// The own goal kick's game state from the model's ball: play on for a ball
+// farther than sqrt(3) m from both spots, or faster than 0.5 a cycle. These
+// bounds judge the estimate; the correction's (BallSight) judge the raw see.
 int Situation::OwnGoalKickState() const
 {
     const Ball& ball = wm::ball;

@@ -77,17 +77,22 @@ public:
     // side of half time. A clock that starts again before kick-off: the
     // kick-off. Before kick-off with the clock running, a move the server did
     // not count and the ball still at the centre spot: the kick-off; or the
-    // ball moving: play on. In a kick-off, the ball seen moving or clearly
-    // away from the centre spot: play on. In play on, a catch the server did
-    // not count and the ball still where the own goal kick puts it: the own
-    // goal kick. Only sights since the mode changed
-    // count; where the clock stands and the ball is seen moving, the mode
-    // stays.
+    // ball moving on the pitch: play on. In a kick-off, the ball seen moving
+    // or clearly away from the centre spot: play on. In a goal kick, the ball
+    // seen out of that penalty area: play on; in a kick-in, corner or free
+    // kick (the goalie's too), the ball seen moving: play on. In play on, a
+    // catch the server surely refused (neither lost nor late) and the ball
+    // still where the own goal kick puts it: the own goal kick. Only sights
+    // since the mode changed count; where the clock stands and the ball is
+    // seen moving, the mode stays. Each correction is logged and reported.
     void CorrectMode();
     // Steps of a standing clock that tell it stands: one repeated sense_body
     // may be a late copy.
     static constexpr int kStandSteps = 2;
     // A ball seen this fast (metres a cycle) moves; slower, it lies still.
+    // The speed of the raw see (its changes), which the correction judges; not
+    // the game state's bound of the own goal kick (0.5, OwnGoalKickState),
+    // which judges the model's estimate.
     static constexpr float kMovingSpeed = 0.2f;
     void SetPlayMode(int mode);
     void SetKickOffMode(int mode) { KickOffMode = mode; }
@@ -165,6 +170,8 @@ public:
 
 private:
     void OnChangeMode(int mode);
+    // The correction to mode, logged and reported with its evidence.
+    void Correct(int mode, const char* evidence);
     void FindControllers();
     void UpdateControllerHistories();
     int OwnGoalKickState() const;
