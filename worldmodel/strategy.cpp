@@ -109,13 +109,15 @@ BallSight LatestBallSight(int since)
 
 // The set plays that the server ends in play on once the ball is kicked: the
 // kick-ins, corners, free kicks (the goalie's after his catch among them) of
-// either side.
+// either side; and the catches and offsides, whose free kick follows with the
+// ball lying still at its spot until it is kicked.
 bool EndsWhenKicked(int mode)
 {
     return OneOf(mode, {TeamPlayMode::kOurKickIn, TeamPlayMode::kTheirKickIn,
                         TeamPlayMode::kOurCornerKick, TeamPlayMode::kTheirCornerKick,
                         TeamPlayMode::kOurFreeKick, TeamPlayMode::kTheirFreeKick,
                         TeamPlayMode::kOurGoalieCatch, TeamPlayMode::kTheirGoalieCatch,
+                        TeamPlayMode::kTheirOffside, TeamPlayMode::kOurOffside,
                         TeamPlayMode::kOurIndirectFreeKick, TeamPlayMode::kTheirIndirectFreeKick});
 }
 

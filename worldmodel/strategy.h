@@ -79,12 +79,13 @@ public:
     // not count and the ball still at the centre spot: the kick-off; or the
     // ball moving on the pitch: play on. In a kick-off, the ball seen moving
     // or clearly away from the centre spot: play on. In a goal kick, the ball
-    // seen out of that penalty area: play on; in a kick-in, corner or free
-    // kick (the goalie's too), the ball seen moving: play on. In play on, a
-    // catch the server surely refused (neither lost nor late) and the ball
-    // still where the own goal kick puts it: the own goal kick. Only sights
-    // since the mode changed count; where the clock stands and the ball is
-    // seen moving, the mode stays. Each correction is logged and reported.
+    // seen out of that penalty area: play on; in a kick-in, corner, free kick
+    // (the goalie's too) or offside, the ball seen moving: play on. In play
+    // on, a catch the server surely refused (neither lost nor late) and the
+    // ball still where the own goal kick puts it: the own goal kick. Only
+    // sights since the mode changed count; where the clock stands and the
+    // ball is seen moving, the mode stays. Each correction is logged and
+    // reported.
     void CorrectMode();
     // Steps of a standing clock that tell it stands: one repeated sense_body
     // may be a late copy.

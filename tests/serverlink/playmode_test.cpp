@@ -375,8 +375,9 @@ TEST_P(LostCall, PlayOnAfterAGoalKickNeverComesTheBallLeavesTheArea)
     }
 }
 
-// The play_on call after a kick-in, corner or free kick is lost: the set play
-// holds while the ball lies at its spot, and ends once it is seen moving.
+// The play_on call after a kick-in, corner or free kick is lost (after an
+// offside, the free kick's call too): the set play holds while the ball lies
+// at its spot, and ends once it is seen moving.
 TEST_P(LostCall, PlayOnAfterAKickNeverComesTheBallIsSeenMoving)
 {
     struct Case {
@@ -389,6 +390,7 @@ TEST_P(LostCall, PlayOnAfterAKickNeverComesTheBallIsSeenMoving)
         {Ours("free_kick_"), TeamPlayMode::kOurFreeKick, {0.0f, -8.0f}},
         {Ours("kick_in_"), TeamPlayMode::kOurKickIn, {-5.0f, 34.0f}},
         {Theirs("corner_kick_"), TeamPlayMode::kTheirCornerKick, {-51.5f, -33.0f}},
+        {Theirs("offside_"), TeamPlayMode::kTheirOffside, {15.0f, 3.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
