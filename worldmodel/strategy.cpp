@@ -58,6 +58,8 @@ bool IsKickOff(int mode)
 // estimate of a ball that left its spot.
 struct BallSight {
     bool seen = false;
+    // The see's cycle.
+    int time = -1;
     bool speed_known = false;
     float speed = 0.0f;
     TVector<float> pos;
@@ -89,7 +91,7 @@ struct BallSight {
 };
 
 // Nothing when the latest see came before cycle since or had no distance of
-// the ball.
+// the ball; no speed without its changes or my own speed of its cycle.
 BallSight LatestBallSight(int since)
 {
     BallSight b;
@@ -98,9 +100,12 @@ BallSight LatestBallSight(int since)
     if (s < 0 || s < since || !ball.IsSeen(s) || ball.last_observed_pos_time != s)
         return b;
     b.seen = true;
+    b.time = s;
     b.distance = ball.seen_distance(s);
     b.pos = ball.SeenPos(s);
-    if (ball.change_history.IsDataKnown(s)) {
+    // The changes are relative to me: my own speed must be the sense_body's,
+    // not a prediction, which may miss a collision or a dash not carried out.
+    if (ball.change_history.IsDataKnown(s) && Perceptron::sensory.SensedInfKnown(s)) {
         b.speed = ball.SeenVel(s).mod();
         b.speed_known = true;
     }
@@ -221,24 +226,35 @@ void Situation::CorrectMode()
             return;
         }
     }
-    // A mode corrected above counts the sights since its change only.
+    // The set plays end as the referee ends them: a kick-off once the ball has
+    // left the centre spot, a goal kick once it has left that penalty area,
+    // the rest once it is kicked. The raw sight shows no motion of a ball
+    // that the goalie carries with his move. Two sights in a row since the
+    // change (one corrected above counts the sights since its own) must tell
+    // it: one alone may be of a picture of myself gone wrong for a cycle.
     const BallSight since = LatestBallSight(LastModeChange);
-    if (IsKickOff(PlayMode) && (since.Moving() || since.AwayFromCentre())) {
-        Correct(TeamPlayMode::kPlayOn, "the ball left the centre spot");
-        return;
-    }
-    // The other set plays end as the referee ends them: a goal kick once the
-    // ball has left that penalty area, the rest once it is kicked. The raw
-    // sight shows no motion of a ball that the goalie carries with his move.
-    if (PlayMode == TeamPlayMode::kOurGoalKick || PlayMode == TeamPlayMode::kTheirGoalKick) {
+    const char* went_on = nullptr;
+    if (IsKickOff(PlayMode)) {
+        if (since.Moving() || since.AwayFromCentre())
+            went_on = "the ball left the centre spot";
+    } else if (PlayMode == TeamPlayMode::kOurGoalKick || PlayMode == TeamPlayMode::kTheirGoalKick) {
         const Pitch::RectIndex area = PlayMode == TeamPlayMode::kOurGoalKick
                                           ? Pitch::R_MyPenaltyArea
                                           : Pitch::R_TheirPenaltyArea;
         if (since.SurelyOutOf(wm::PitchInfo.rects[area]))
-            Correct(TeamPlayMode::kPlayOn, "the ball left the penalty area");
-    } else if (EndsWhenKicked(PlayMode) && since.Moving()) {
-        Correct(TeamPlayMode::kPlayOn, "the ball kicked");
+            went_on = "the ball left the penalty area";
+    } else if (EndsWhenKicked(PlayMode)) {
+        if (since.Moving())
+            went_on = "the ball kicked";
+    } else {
+        return;
     }
+    if (!since.seen || since.time == judged_sight_)
+        return;
+    judged_sight_ = since.time;
+    went_on_sights_ = went_on != nullptr ? went_on_sights_ + 1 : 0;
+    if (went_on_sights_ >= kWentOnSights)
+        Correct(TeamPlayMode::kPlayOn, went_on);
 }
 
 void Situation::Correct(int mode, const char* evidence)
@@ -259,6 +275,7 @@ void Situation::OnChangeMode(int mode)
 {
     LastModeChange = CurrentTime;
     stand_steps_ = 0;
+    went_on_sights_ = 0;
     if (mode != TeamPlayMode::kPlayOn && PrevPlayMode == TeamPlayMode::kPlayOn)
         Perceptron::sensory.ForgetAll(true);
     if (OneOf(mode,
@@ -323,6 +340,8 @@ void Situation::TimeShift()
 {
     --LastSightTime;
     --LastModeChange;
+    if (judged_sight_ >= 0)
+        --judged_sight_;
 }
 
 // ---- controllers ----------------------------------------------------------------

@@ -83,9 +83,10 @@ public:
     // (the goalie's too) or offside, the ball seen moving: play on. In play
     // on, a catch the server surely refused (neither lost nor late) and the
     // ball still where the own goal kick puts it: the own goal kick. Only
-    // sights since the mode changed count; where the clock stands and the
-    // ball is seen moving, the mode stays. Each correction is logged and
-    // reported.
+    // sights since the mode changed count, and a set play ends only when two
+    // in a row tell it; a speed only with my own from the sense_body of its
+    // cycle. Where the clock stands and the ball is seen moving, the mode
+    // stays. Each correction is logged and reported.
     void CorrectMode();
     // Steps of a standing clock that tell it stands: one repeated sense_body
     // may be a late copy.
@@ -186,4 +187,9 @@ private:
     int stand_steps_ = 0;
     // The clock ran again after a stand since the last correction.
     bool clock_started_ = false;
+    // The sights in a row, since the mode changed, that told the server
+    // went on from a set play, and the cycle of the last one judged.
+    static constexpr int kWentOnSights = 2;
+    int went_on_sights_ = 0;
+    int judged_sight_ = -1;
 };

@@ -163,7 +163,7 @@ private:
 
 // Before the first kick-off the clock stands at 0; the kick_off and play_on
 // calls never come. The clock's start tells the kick-off (the side's of
-// the first half), the ball seen moving then play on.
+// the first half), the ball seen moving in two sights in a row then play on.
 TEST_P(LostCall, KickOffAndPlayOnNeverComeTheClockStartsAndTheBallMoves)
 {
     Start(0, TeamPlayMode::kBeforeKickOff);
@@ -177,6 +177,8 @@ TEST_P(LostCall, KickOffAndPlayOnNeverComeTheClockStartsAndTheBallMoves)
     Step(2, kAtCentre);
     EXPECT_EQ(Mode(), kick_off);
     Step(3, SeenBall{{2, 1}, 1.5f});
+    EXPECT_EQ(Mode(), kick_off);
+    Step(4, SeenBall{{3.4f, 1.5f}, 1.4f});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
     EXPECT_EQ(wm::situation.JudgeGameState(), 1);
 }
@@ -199,6 +201,7 @@ TEST_P(LostCall, PlayOnNeverComesTheBallIsAwayFromTheCentre)
     Step(2, kNoBall);
     EXPECT_EQ(Mode(), kick_off);
     Step(3, SeenBall{{12, -5}});
+    Step(4, SeenBall{{12, -5}});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
 }
 
@@ -293,6 +296,7 @@ TEST_P(LostCall, KickOffAfterAGoalNeverComesAMoveIsRefusedAtTheCentre)
     Step(206, kAtCentre);
     EXPECT_EQ(Mode(), TeamPlayMode::kTheirKickOff);
     Step(207, SeenBall{{1, 0}, 1.0f});
+    Step(208, SeenBall{{2, 0}, 0.9f});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
 }
 
@@ -349,7 +353,7 @@ TEST_P(LostCall, ACatchLostOrLateAtTheGoalKicksSpotKeepsPlayOn)
 
 // The play_on call after a goal kick is lost: the goal kick holds while the
 // ball is in that penalty area, moving or not, and ends once the ball is seen
-// out of it; ours and theirs.
+// out of it (two sights in a row); ours and theirs.
 TEST_P(LostCall, PlayOnAfterAGoalKickNeverComesTheBallLeavesTheArea)
 {
     struct Case {
@@ -371,13 +375,15 @@ TEST_P(LostCall, PlayOnAfterAGoalKickNeverComesTheBallLeavesTheArea)
         Step(502, SeenBall{c.kicked, 1.5f});
         EXPECT_EQ(Mode(), goal_kick);
         Step(503, SeenBall{c.out, 1.2f});
+        Step(504, SeenBall{c.out + TVector<float>(1.0f, 0.0f), 1.0f});
         EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
     }
 }
 
 // The play_on call after a kick-in, corner or free kick is lost (after an
 // offside, the free kick's call too): the set play holds while the ball lies
-// at its spot, and ends once it is seen moving.
+// at its spot, and through one sight alone of it moving; it ends once two
+// sights in a row see it moving.
 TEST_P(LostCall, PlayOnAfterAKickNeverComesTheBallIsSeenMoving)
 {
     struct Case {
@@ -401,7 +407,12 @@ TEST_P(LostCall, PlayOnAfterAKickNeverComesTheBallIsSeenMoving)
         for (int t = 601; t < 610; ++t)
             Step(t, SeenBall{c.spot});
         EXPECT_EQ(Mode(), c.mode);
-        Step(610, SeenBall{c.spot + TVector<float>(1.0f, 0.0f), 1.5f});
+        // One sight alone tells nothing.
+        Step(610, SeenBall{c.spot, 1.5f});
+        Step(611, SeenBall{c.spot});
+        EXPECT_EQ(Mode(), c.mode);
+        Step(612, SeenBall{c.spot + TVector<float>(1.0f, 0.0f), 1.5f});
+        Step(613, SeenBall{c.spot + TVector<float>(2.0f, 0.0f), 1.4f});
         EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
     }
 }
@@ -423,6 +434,7 @@ TEST_P(LostCall, PlayOnAfterTheGoaliesFreeKickNeverComesHisMoveIsNoKick)
     Step(303, SeenBall{{-39.0f, 10.0f}});
     EXPECT_EQ(Mode(), TeamPlayMode::kOurFreeKick);
     Step(304, SeenBall{{-36.0f, 10.0f}, 2.0f});
+    Step(305, SeenBall{{-34.0f, 10.0f}, 1.8f});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
 }
 
