@@ -78,7 +78,17 @@ protected:
     void Step(int t, const SeenBall& ball, const std::vector<std::string>& calls = {},
               long after_ms = 100)
     {
-        clock_.AdvanceMs(after_ms - 30);
+        SenseBody(t, calls, after_ms - 30);
+        clock_.AdvanceMs(30);
+        See(t, ball);
+        Perceptron::sensory.Update();
+    }
+
+    // The referee's calls and the sense_body of cycle t, after_ms after the
+    // last datagram.
+    void SenseBody(int t, const std::vector<std::string>& calls, long after_ms)
+    {
+        clock_.AdvanceMs(after_ms);
         for (const std::string& call : calls)
             Receive("(hear " + std::to_string(t) + " referee " + call + ")");
         char sense[512];
@@ -88,9 +98,12 @@ protected:
                       " (catch %d) (move %d) (change_view 0))",
                       t, says_counted_, necks_counted_, catches_counted_, moves_counted_);
         Receive(sense);
-        clock_.AdvanceMs(30);
-        // The markers in view; the ball, out of that helper's view behind
-        // me, written with its changes.
+    }
+
+    // The see of cycle t: the markers in view; the ball, out of that
+    // helper's view behind me, written with its changes.
+    void See(int t, const SeenBall& ball)
+    {
         std::string see =
             testsupport::Sight(t, side_letter(), me_, me_ - TVector<float>(20, 0), {}, 0.0f);
         if (ball.seen) {
@@ -102,6 +115,15 @@ protected:
             see.insert(see.size() - 1, item);
         }
         Receive(see.c_str());
+    }
+
+    // A step whose sense_body is lost: only its see comes. The next
+    // sense_body, which wakes the fold, comes before that cycle's see.
+    void StepLosingItsSenseBody(int t, const SeenBall& ball)
+    {
+        clock_.AdvanceMs(100);
+        See(t, ball);
+        SenseBody(t + 1, {}, 70);
         Perceptron::sensory.Update();
     }
 
@@ -415,6 +437,21 @@ TEST_P(LostCall, PlayOnAfterAKickNeverComesTheBallIsSeenMoving)
         Step(613, SeenBall{c.spot + TVector<float>(2.0f, 0.0f), 1.4f});
         EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
     }
+}
+
+// The see's changes are relative to me: where the sense_body of the see's
+// cycle was lost, my own speed is a prediction, and a still ball may seem to
+// roll by as much as I run. Such sights tell no kick, however many.
+TEST_P(LostCall, PlayOnAfterAFreeKickNeverComesASpeedWithoutMyOwnTellsNothing)
+{
+    Start(599, TeamPlayMode::kPlayOn);
+    const TVector<float> spot(-20.0f, 10.0f);
+    Step(600, SeenBall{spot}, {Theirs("free_kick_")});
+    ASSERT_EQ(Mode(), TeamPlayMode::kTheirFreeKick);
+    StepLosingItsSenseBody(601, SeenBall{spot, 1.0f});
+    StepLosingItsSenseBody(603, SeenBall{spot, 1.0f});
+    StepLosingItsSenseBody(605, SeenBall{spot, 1.0f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kTheirFreeKick);
 }
 
 // The goalie caught the ball; play_on never comes after his free kick. His
