@@ -213,14 +213,20 @@ void Situation::CorrectMode()
             Correct(kick_off, "a move refused, the ball at the centre");
         }
     }
-    if (PlayMode == TeamPlayMode::kPlayOn) {
+    if (PlayMode == TeamPlayMode::kPlayOn && since_the_change &&
+        Skill::action.Commanded(CMD_catch, last)) {
         // The server refuses a catch only in its ban, outside my area or
         // outside play on; with the ball lying still where the own goal kick
         // puts it, it was the goal kick (the catch ban runs only from a
-        // catch the server took). Only a catch that cannot have been lost
-        // or come late tells it.
-        if (since_the_change && Skill::action.SurelyRefused(CMD_catch) && ball.Still() &&
-            (ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot)))) {
+        // catch the server took). A catch that cannot have been lost or come
+        // late tells it; one that may have been lost, only the next of its
+        // kind missing too (that both were lost is far less likely).
+        const bool at_spot =
+            ball.Still() && (ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot)));
+        const bool missing = !Skill::action.Valid(CMD_catch);
+        missing_catches_ = missing && at_spot ? missing_catches_ + 1 : 0;
+        if (missing && at_spot &&
+            (Skill::action.SurelyRefused(CMD_catch) || missing_catches_ >= kMissingCatches)) {
             Correct(TeamPlayMode::kOurGoalKick,
                     "a catch refused, the ball at the goal kick's spot");
             return;
@@ -276,6 +282,7 @@ void Situation::OnChangeMode(int mode)
     LastModeChange = CurrentTime;
     stand_steps_ = 0;
     went_on_sights_ = 0;
+    missing_catches_ = 0;
     if (mode != TeamPlayMode::kPlayOn && PrevPlayMode == TeamPlayMode::kPlayOn)
         Perceptron::sensory.ForgetAll(true);
     if (OneOf(mode,

@@ -81,8 +81,9 @@ public:
     // or clearly away from the centre spot: play on. In a goal kick, the ball
     // seen out of that penalty area: play on; in a kick-in, corner, free kick
     // (the goalie's too) or offside, the ball seen moving: play on. In play
-    // on, a catch the server surely refused (neither lost nor late) and the
-    // ball still where the own goal kick puts it: the own goal kick. Only
+    // on, a catch the server surely refused (neither lost nor late), or two
+    // in a row not counted, and the ball still where the own goal kick puts
+    // it: the own goal kick. Only
     // sights since the mode changed count, and a set play ends only when two
     // in a row tell it; a speed only with my own from the sense_body of its
     // cycle. Where the clock stands and the ball is seen moving, the mode
@@ -192,4 +193,8 @@ private:
     static constexpr int kWentOnSights = 2;
     int went_on_sights_ = 0;
     int judged_sight_ = -1;
+    // My catches in a row, since the mode changed, that the server did not
+    // count with the ball still at the own goal kick's spot.
+    static constexpr int kMissingCatches = 2;
+    int missing_catches_ = 0;
 };

@@ -373,6 +373,24 @@ TEST_P(LostCall, ACatchLostOrLateAtTheGoalKicksSpotKeepsPlayOn)
     }
 }
 
+// Commands are being lost, and the goalie's catch at the goal kick's spot is
+// not counted twice in a row: that both were lost is far less likely than
+// that the server refused them, in its goal kick.
+TEST_P(LostCall, TwoCatchesInARowNotCountedAtTheGoalKicksSpotAreTheGoalKick)
+{
+    const TVector<float> spot(-47.0f, -9.16f);
+    Start(399, TeamPlayMode::kPlayOn);
+    Step(400, SeenBall{spot});
+    LoseANeckTurn();
+    Step(401, SeenBall{spot});
+    Catch(false);
+    Step(402, SeenBall{spot});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Catch(false);
+    Step(403, SeenBall{spot});
+    EXPECT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
+}
+
 // The play_on call after a goal kick is lost: the goal kick holds while the
 // ball is in that penalty area, moving or not, and ends once the ball is seen
 // out of it (two sights in a row); ours and theirs.
