@@ -234,7 +234,8 @@ void Situation::CorrectMode()
     }
     // The set plays end as the referee ends them: a kick-off once the ball has
     // left the centre spot, a goal kick once it has left that penalty area,
-    // the rest once it is kicked. The raw sight shows no motion of a ball
+    // the rest once it is kicked; the wait after a goal once the ball is in
+    // play. The raw sight shows no motion of a ball
     // that the goalie carries with his move. Two sights in a row since the
     // change (one corrected above counts the sights since its own) must tell
     // it: one alone may be of a picture of myself gone wrong for a cycle.
@@ -252,6 +253,12 @@ void Situation::CorrectMode()
     } else if (EndsWhenKicked(PlayMode)) {
         if (since.Moving())
             went_on = "the ball kicked";
+    } else if (PlayMode == TeamPlayMode::kBeforeKickOff) {
+        // With the clock running, the wait after a goal: the ball lies in the
+        // goal until the kick-off puts it still at the centre spot; on the
+        // pitch away from that spot it was kicked off, however far away.
+        if (since.SurelyIn(wm::PitchInfo.rects[Pitch::R_Pitch]) && since.AwayFromCentre())
+            went_on = "the ball in play on the pitch";
     } else {
         return;
     }

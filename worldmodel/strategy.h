@@ -77,7 +77,8 @@ public:
     // side of half time. A clock that starts again before kick-off: the
     // kick-off. Before kick-off with the clock running, a move the server did
     // not count and the ball still at the centre spot: the kick-off; or the
-    // ball moving on the pitch: play on. In a kick-off, the ball seen moving
+    // ball moving on the pitch, or seen twice on the pitch away from the
+    // centre spot: play on. In a kick-off, the ball seen moving
     // or clearly away from the centre spot: play on. In a goal kick, the ball
     // seen out of that penalty area: play on; in a kick-in, corner, free kick
     // (the goalie's too) or offside, the ball seen moving: play on. In play

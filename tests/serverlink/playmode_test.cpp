@@ -301,6 +301,23 @@ TEST_P(LostCall, GoalHeardTheClockRunsWithTheBallInTheGoal)
     }
 }
 
+// After a goal the kick_off and play_on calls are lost, and the ball is
+// far away: no change of it tells a speed. Seen on the pitch away from the
+// centre spot, twice, it was kicked off: play on.
+TEST_P(LostCall, KickOffAndPlayOnAfterAGoalNeverComeTheBallIsInPlayFarAway)
+{
+    Start(199, TeamPlayMode::kPlayOn);
+    const std::string goal = std::string("goal_") + side_letter() + "_1";
+    Step(200, SeenBall{{52.6f, 0}}, {goal});
+    for (int t = 201; t < 251; ++t)
+        Step(t, SeenBall{{52.6f, 0}});
+    Step(251, kAtCentre);
+    Step(265, SeenBall{{25, 15}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    Step(266, SeenBall{{25, 15}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
 // After a goal the kick_off call is lost: the clock runs as it ran, a move
 // is refused for the mode with the ball still at the centre spot: the
 // kick-off; then the ball moves: play on.
