@@ -906,7 +906,7 @@ void Actions::ActionsInvalidation()
         const bool refusable = RefusedUnseen(k.kind) || filled_slot;
         if (in_time && !refusable && running)
             loss_seen = T;
-        const bool losing = loss_seen >= 0 && T - loss_seen <= kLossMemory;
+        const bool losing = LossesSeen(T);
         // Whether the time it went out judges it.
         const bool by_time = filled_slot || (!together && (losing || RefusedUnseen(k.kind)));
         if (missed == 1 && last_of_slot && !in_time && !(frozen && IsBody(k.type)) &&
@@ -969,4 +969,15 @@ void Actions::ActionsInvalidation()
             CountUp(sent[k]);
     }
     folded_order = sends;
+}
+
+bool Actions::SurelyRefused(CMDType type) const
+{
+    const int T = wm::Now();
+    const KindText* k = KindOf(type);
+    const CycleSlot slot = SlotOf(type);
+    if (k == nullptr || slot == CycleSlot::none || !Commanded(type, wm::situation.LastCycle()) ||
+        carried_out[k->kind] || late[k->kind] || sent_type[static_cast<int>(slot)] != type)
+        return false;
+    return !LossesSeen(T) && !MayHaveComeLate(slot, T);
 }

@@ -198,6 +198,13 @@ public:
     // How many cycles a command known lost lets the time of sending judge
     // the missing ones: where none is lost, every missing one came late.
     static constexpr int kLossMemory = 100;
+    // Whether a command was known lost in the kLossMemory cycles up to t.
+    bool LossesSeen(int t) const { return loss_seen >= 0 && t - loss_seen <= kLossMemory; }
+    // Whether the server refused the command of that kind sent in the last
+    // cycle, the last of its slot, which it did not count: neither lost on
+    // the way (no command known lost within kLossMemory) nor come late (it
+    // went out before the late window, moved by the sense_body's delay).
+    bool SurelyRefused(CMDType type) const;
     // Milliseconds: a missing command sent less than this before the next
     // sense_body arrived (or after it) may have reached the server late; one
     // sent earlier, while commands are being lost, was lost. On loopback a

@@ -6,9 +6,11 @@
 #include "decision/agent.h"
 #include "foundation/log.h"
 #include "foundation/smp_func.h"
+#include "serverlink/diagnostic.h"
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
+#include "worldmodel/pitch.h"
 #include "worldmodel/playmode.h"
 #include "worldmodel/worldmodel.h"
 
@@ -49,9 +51,15 @@ bool IsKickOff(int mode)
 // from its distance and direction, its speed from their changes (which the
 // server tells only near enough), and none of the model's estimates, which
 // may carry a speed over from before the mode changed or take the ball's
-// jump to the centre spot for a motion.
+// jump to a set play's spot, or with the goalie who carries it, for a
+// motion. Its bounds are the raw sight's: a speed above kMovingSpeed, a
+// place within its quantisation's error, and are not those of the game
+// state of the own goal kick (OwnGoalKickState), which judges the model's
+// estimate of a ball that left its spot.
 struct BallSight {
     bool seen = false;
+    // The see's cycle.
+    int time = -1;
     bool speed_known = false;
     float speed = 0.0f;
     TVector<float> pos;
@@ -59,17 +67,31 @@ struct BallSight {
 
     bool Moving() const { return speed_known && speed > Situation::kMovingSpeed; }
     bool Still() const { return speed_known && speed <= Situation::kMovingSpeed; }
-    // Within what the sight's quantisation and my own place leave open.
-    bool At(const TVector<float>& spot) const
-    {
-        return seen && pos.dist(spot) < 1.5f + 0.05f * distance;
-    }
+    // How far the sight may place the ball from where it is: the
+    // quantisation of its distance, and my own place.
+    float Error() const { return 1.5f + 0.05f * distance; }
+    bool At(const TVector<float>& spot) const { return seen && pos.dist(spot) < Error(); }
     bool AtCentre() const { return At(TVector<float>(0.0f, 0.0f)); }
     bool AwayFromCentre() const { return seen && pos.mod() > 3.0f + 0.1f * distance; }
+    // Inside r by more than the sight's error.
+    bool SurelyIn(const Rect& r) const
+    {
+        const float e = Error();
+        return seen && r.left + e < pos.x && pos.x < r.right - e && r.top + e < pos.y &&
+               pos.y < r.bottom - e;
+    }
+    // Outside r by more than the sight's error, on the pitch.
+    bool SurelyOutOf(const Rect& r) const
+    {
+        const float e = Error();
+        return seen && wm::PitchInfo.rects[Pitch::R_Pitch].IsWithin(pos) &&
+               (pos.x < r.left - e || r.right + e < pos.x || pos.y < r.top - e ||
+                r.bottom + e < pos.y);
+    }
 };
 
 // Nothing when the latest see came before cycle since or had no distance of
-// the ball.
+// the ball; no speed without its changes or my own speed of its cycle.
 BallSight LatestBallSight(int since)
 {
     BallSight b;
@@ -78,13 +100,30 @@ BallSight LatestBallSight(int since)
     if (s < 0 || s < since || !ball.IsSeen(s) || ball.last_observed_pos_time != s)
         return b;
     b.seen = true;
+    b.time = s;
     b.distance = ball.seen_distance(s);
     b.pos = ball.SeenPos(s);
-    if (ball.change_history.IsDataKnown(s)) {
+    // The changes are relative to me: my own speed must be the sense_body's,
+    // not a prediction, which may miss a collision or a dash not carried out.
+    if (ball.change_history.IsDataKnown(s) && Perceptron::sensory.SensedInfKnown(s)) {
         b.speed = ball.SeenVel(s).mod();
         b.speed_known = true;
     }
     return b;
+}
+
+// The set plays that the server ends in play on once the ball is kicked: the
+// kick-ins, corners, free kicks (the goalie's after his catch among them) of
+// either side; and the catches and offsides, whose free kick follows with the
+// ball lying still at its spot until it is kicked.
+bool EndsWhenKicked(int mode)
+{
+    return OneOf(mode, {TeamPlayMode::kOurKickIn, TeamPlayMode::kTheirKickIn,
+                        TeamPlayMode::kOurCornerKick, TeamPlayMode::kTheirCornerKick,
+                        TeamPlayMode::kOurFreeKick, TeamPlayMode::kTheirFreeKick,
+                        TeamPlayMode::kOurGoalieCatch, TeamPlayMode::kTheirGoalieCatch,
+                        TeamPlayMode::kTheirOffside, TeamPlayMode::kOurOffside,
+                        TeamPlayMode::kOurIndirectFreeKick, TeamPlayMode::kTheirIndirectFreeKick});
 }
 
 }  // namespace
@@ -143,62 +182,99 @@ void Situation::CorrectMode()
         if (stand_steps_ < kStandSteps || PlayMode == TeamPlayMode::kBeforeKickOff ||
             PlayMode == TeamPlayMode::kTimeUp || ball.Moving())
             return;
-        Log::rec.LogAction(18, "the clock stands in mode %d", PlayMode);
         // In the second half the clock stands only at the end.
         if (CurrentTime > ServerParam::instance().half_time) {
-            SetPlayMode(TeamPlayMode::kTimeUp);
+            Correct(TeamPlayMode::kTimeUp, "the clock stands");
         } else {
             // As the half_time call sets it.
             SetKickOffMode(MySide == 'l' ? 1 : 0);
-            SetPlayMode(TeamPlayMode::kBeforeKickOff);
+            Correct(TeamPlayMode::kBeforeKickOff, "the clock stands");
         }
         return;
     }
     const int kick_off = KickOffMode == 0 ? TeamPlayMode::kOurKickOff : TeamPlayMode::kTheirKickOff;
-    // A command of the last cycle, sent in this mode, that the server did not
-    // count.
-    const auto refused = [this](CMDType type) {
-        const int last = LastCycle();
-        return LastModeChange <= last && Skill::action.Commanded(type, last) &&
-               !Skill::action.Valid(type);
-    };
+    const int last = LastCycle();
+    const bool since_the_change = LastModeChange <= last;
     if (PlayMode == TeamPlayMode::kBeforeKickOff) {
         // After a goal the clock runs through the wait: only a start after a
-        // stand tells the kick-off. A move the server did not count may have
-        // been lost: it tells only with the ball where the kick-off left it,
-        // or moving (after a goal the ball lies still in the goal).
-        const bool move_refused = refused(CMD_move);
+        // stand tells the kick-off. A move the server did not count (sent in
+        // this mode) may have been lost, or come late: it tells only with the
+        // ball where the kick-off left it, or moving on the pitch (after a
+        // goal the ball lies, or rolls on, in the goal).
+        const bool move_missing = since_the_change && Skill::action.Commanded(CMD_move, last) &&
+                                  !Skill::action.Valid(CMD_move);
         if (started) {
-            Log::rec.LogAction(18, "the clock started: the kick-off");
-            SetPlayMode(kick_off);
-        } else if (move_refused && ball.Moving()) {
-            Log::rec.LogAction(18, "a move refused, the ball moving: play on");
-            SetPlayMode(TeamPlayMode::kPlayOn);
+            Correct(kick_off, "the clock started");
+        } else if (move_missing && ball.Moving() &&
+                   ball.SurelyIn(wm::PitchInfo.rects[Pitch::R_Pitch])) {
+            Correct(TeamPlayMode::kPlayOn, "a move refused, the ball moving on the pitch");
             return;
-        } else if (move_refused && ball.Still() && ball.AtCentre()) {
-            Log::rec.LogAction(18, "a move refused, the ball at the centre: the kick-off");
-            SetPlayMode(kick_off);
+        } else if (move_missing && ball.Still() && ball.AtCentre()) {
+            Correct(kick_off, "a move refused, the ball at the centre");
         }
     }
-    if (PlayMode == TeamPlayMode::kPlayOn) {
+    if (PlayMode == TeamPlayMode::kPlayOn && since_the_change &&
+        Skill::action.Commanded(CMD_catch, last)) {
         // The server refuses a catch only in its ban, outside my area or
         // outside play on; with the ball lying still where the own goal kick
         // puts it, it was the goal kick (the catch ban runs only from a
-        // catch the server took).
-        if (refused(CMD_catch) && ball.Still() &&
-            (ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot)))) {
-            Log::rec.LogAction(18, "a catch refused, the ball at the goal kick's spot");
-            SetPlayMode(TeamPlayMode::kOurGoalKick);
+        // catch the server took). A catch that cannot have been lost or come
+        // late tells it; one that may have been lost, only the next of its
+        // kind missing too (that both were lost is far less likely).
+        const bool at_spot =
+            ball.Still() && (ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot)));
+        const bool missing = !Skill::action.Valid(CMD_catch);
+        missing_catches_ = missing && at_spot ? missing_catches_ + 1 : 0;
+        if (missing && at_spot &&
+            (Skill::action.SurelyRefused(CMD_catch) || missing_catches_ >= kMissingCatches)) {
+            Correct(TeamPlayMode::kOurGoalKick,
+                    "a catch refused, the ball at the goal kick's spot");
             return;
         }
     }
+    // The set plays end as the referee ends them: a kick-off once the ball has
+    // left the centre spot, a goal kick once it has left that penalty area,
+    // the rest once it is kicked; the wait after a goal once the ball is in
+    // play. The raw sight shows no motion of a ball
+    // that the goalie carries with his move. Two sights in a row since the
+    // change (one corrected above counts the sights since its own) must tell
+    // it: one alone may be of a picture of myself gone wrong for a cycle.
+    const BallSight since = LatestBallSight(LastModeChange);
+    const char* went_on = nullptr;
     if (IsKickOff(PlayMode)) {
-        const BallSight since = LatestBallSight(LastModeChange);
-        if (since.Moving() || since.AwayFromCentre()) {
-            Log::rec.LogAction(18, "the ball left the centre spot: play on");
-            SetPlayMode(TeamPlayMode::kPlayOn);
-        }
+        if (since.Moving() || since.AwayFromCentre())
+            went_on = "the ball left the centre spot";
+    } else if (PlayMode == TeamPlayMode::kOurGoalKick || PlayMode == TeamPlayMode::kTheirGoalKick) {
+        const Pitch::RectIndex area = PlayMode == TeamPlayMode::kOurGoalKick
+                                          ? Pitch::R_MyPenaltyArea
+                                          : Pitch::R_TheirPenaltyArea;
+        if (since.SurelyOutOf(wm::PitchInfo.rects[area]))
+            went_on = "the ball left the penalty area";
+    } else if (EndsWhenKicked(PlayMode)) {
+        if (since.Moving())
+            went_on = "the ball kicked";
+    } else if (PlayMode == TeamPlayMode::kBeforeKickOff) {
+        // With the clock running, the wait after a goal: the ball lies in the
+        // goal until the kick-off puts it still at the centre spot; on the
+        // pitch away from that spot it was kicked off, however far away.
+        if (since.SurelyIn(wm::PitchInfo.rects[Pitch::R_Pitch]) && since.AwayFromCentre())
+            went_on = "the ball in play on the pitch";
+    } else {
+        return;
     }
+    if (!since.seen || since.time == judged_sight_)
+        return;
+    judged_sight_ = since.time;
+    went_on_sights_ = went_on != nullptr ? went_on_sights_ + 1 : 0;
+    if (went_on_sights_ >= kWentOnSights)
+        Correct(TeamPlayMode::kPlayOn, went_on);
+}
+
+void Situation::Correct(int mode, const char* evidence)
+{
+    Log::rec.LogAction(18, "play mode %d corrected to %d: %s", PlayMode, mode, evidence);
+    my_error("play mode %d corrected to %d: %s", PlayMode, mode, evidence);
+    SetPlayMode(mode);
 }
 
 void Situation::SetPlayMode(int mode)
@@ -212,6 +288,8 @@ void Situation::OnChangeMode(int mode)
 {
     LastModeChange = CurrentTime;
     stand_steps_ = 0;
+    went_on_sights_ = 0;
+    missing_catches_ = 0;
     if (mode != TeamPlayMode::kPlayOn && PrevPlayMode == TeamPlayMode::kPlayOn)
         Perceptron::sensory.ForgetAll(true);
     if (OneOf(mode,
@@ -276,6 +354,8 @@ void Situation::TimeShift()
 {
     --LastSightTime;
     --LastModeChange;
+    if (judged_sight_ >= 0)
+        --judged_sight_;
 }
 
 // ---- controllers ----------------------------------------------------------------
@@ -565,6 +645,9 @@ void FieldStateTrack::InferState(const FieldState& prev, FieldState& cur) const
 
 // ---- game state ------------------------------------------------------------------------
 
+// The own goal kick's game state from the model's ball: play on for a ball
+// farther than sqrt(3) m from both spots, or faster than 0.5 a cycle. These
+// bounds judge the estimate; the correction's (BallSight) judge the raw see.
 int Situation::OwnGoalKickState() const
 {
     const Ball& ball = wm::ball;

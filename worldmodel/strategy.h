@@ -77,17 +77,26 @@ public:
     // side of half time. A clock that starts again before kick-off: the
     // kick-off. Before kick-off with the clock running, a move the server did
     // not count and the ball still at the centre spot: the kick-off; or the
-    // ball moving: play on. In a kick-off, the ball seen moving or clearly
-    // away from the centre spot: play on. In play on, a catch the server did
-    // not count and the ball still where the own goal kick puts it: the own
-    // goal kick. Only sights since the mode changed
-    // count; where the clock stands and the ball is seen moving, the mode
-    // stays.
+    // ball moving on the pitch, or seen twice on the pitch away from the
+    // centre spot: play on. In a kick-off, the ball seen moving
+    // or clearly away from the centre spot: play on. In a goal kick, the ball
+    // seen out of that penalty area: play on; in a kick-in, corner, free kick
+    // (the goalie's too) or offside, the ball seen moving: play on. In play
+    // on, a catch the server surely refused (neither lost nor late), or two
+    // in a row not counted, and the ball still where the own goal kick puts
+    // it: the own goal kick. Only
+    // sights since the mode changed count, and a set play ends only when two
+    // in a row tell it; a speed only with my own from the sense_body of its
+    // cycle. Where the clock stands and the ball is seen moving, the mode
+    // stays. Each correction is logged and reported.
     void CorrectMode();
     // Steps of a standing clock that tell it stands: one repeated sense_body
     // may be a late copy.
     static constexpr int kStandSteps = 2;
     // A ball seen this fast (metres a cycle) moves; slower, it lies still.
+    // The speed of the raw see (its changes), which the correction judges; not
+    // the game state's bound of the own goal kick (0.5, OwnGoalKickState),
+    // which judges the model's estimate.
     static constexpr float kMovingSpeed = 0.2f;
     void SetPlayMode(int mode);
     void SetKickOffMode(int mode) { KickOffMode = mode; }
@@ -165,6 +174,8 @@ public:
 
 private:
     void OnChangeMode(int mode);
+    // The correction to mode, logged and reported with its evidence.
+    void Correct(int mode, const char* evidence);
     void FindControllers();
     void UpdateControllerHistories();
     int OwnGoalKickState() const;
@@ -178,4 +189,13 @@ private:
     int stand_steps_ = 0;
     // The clock ran again after a stand since the last correction.
     bool clock_started_ = false;
+    // The sights in a row, since the mode changed, that told the server
+    // went on from a set play, and the cycle of the last one judged.
+    static constexpr int kWentOnSights = 2;
+    int went_on_sights_ = 0;
+    int judged_sight_ = -1;
+    // My catches in a row, since the mode changed, that the server did not
+    // count with the ball still at the own goal kick's spot.
+    static constexpr int kMissingCatches = 2;
+    int missing_catches_ = 0;
 };

@@ -54,25 +54,56 @@ protected:
         wm::situation.SetKickOffMode(side_letter() == 'l' ? 0 : 1);
     }
 
+    // A fresh world, and the server's counts, for the next case of a table.
+    void Restart()
+    {
+        Scenario::ResetWorld();
+        SetUp();
+        me_ = TVector<float>(-10, 0);
+        moves_counted_ = catches_counted_ = necks_counted_ = says_counted_ = 0;
+    }
+
+    // The same for the goalie (number 1) standing at me.
+    void StartAsGoalie(int t, int mode, const TVector<float>& me)
+    {
+        testsupport::Scenario::ResetWorld(testsupport::kTestSide, 1, true);
+        SetUp();
+        me_ = me;
+        Start(t, mode);
+    }
+
     // One step of the server, after_ms after the last: the referee's calls
     // of its step, the sense_body of cycle t (the moves counted so far), and
     // 30 ms later a see of the ball; then the fold.
     void Step(int t, const SeenBall& ball, const std::vector<std::string>& calls = {},
               long after_ms = 100)
     {
-        clock_.AdvanceMs(after_ms - 30);
+        SenseBody(t, calls, after_ms - 30);
+        clock_.AdvanceMs(30);
+        See(t, ball);
+        Perceptron::sensory.Update();
+    }
+
+    // The referee's calls and the sense_body of cycle t, after_ms after the
+    // last datagram.
+    void SenseBody(int t, const std::vector<std::string>& calls, long after_ms)
+    {
+        clock_.AdvanceMs(after_ms);
         for (const std::string& call : calls)
             Receive("(hear " + std::to_string(t) + " referee " + call + ")");
         char sense[512];
         std::snprintf(sense, sizeof(sense),
                       "(sense_body %d (view_mode high normal) (stamina 8000 1) (speed 0 0)"
-                      " (head_angle 0) (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0)"
+                      " (head_angle 0) (kick 0) (dash 0) (turn 0) (say %d) (turn_neck %d)"
                       " (catch %d) (move %d) (change_view 0))",
-                      t, catches_counted_, moves_counted_);
+                      t, says_counted_, necks_counted_, catches_counted_, moves_counted_);
         Receive(sense);
-        clock_.AdvanceMs(30);
-        // The markers in view; the ball, out of that helper's view behind
-        // me, written with its changes.
+    }
+
+    // The see of cycle t: the markers in view; the ball, out of that
+    // helper's view behind me, written with its changes.
+    void See(int t, const SeenBall& ball)
+    {
         std::string see =
             testsupport::Sight(t, side_letter(), me_, me_ - TVector<float>(20, 0), {}, 0.0f);
         if (ball.seen) {
@@ -84,6 +115,15 @@ protected:
             see.insert(see.size() - 1, item);
         }
         Receive(see.c_str());
+    }
+
+    // A step whose sense_body is lost: only its see comes. The next
+    // sense_body, which wakes the fold, comes before that cycle's see.
+    void StepLosingItsSenseBody(int t, const SeenBall& ball)
+    {
+        clock_.AdvanceMs(100);
+        See(t, ball);
+        SenseBody(t + 1, {}, 70);
         Perceptron::sensory.Update();
     }
 
@@ -104,11 +144,29 @@ protected:
             ++catches_counted_;
     }
 
+    // A neck turn lost on the way in this cycle: the say sent after it is
+    // counted, so it had reached the server in time.
+    void LoseANeckTurn()
+    {
+        ASSERT_TRUE(Skill::action.turn_neck(10.0f));
+        ASSERT_TRUE(Skill::action.say("a"));
+        ++says_counted_;
+    }
+
+    // The time moves on within the cycle (to send a command late in it).
+    void Pass(long ms) { clock_.AdvanceMs(ms); }
+
     static int Mode() { return wm::situation.PlayMode; }
     static int OurKickOffSide() { return side_letter() == 'l' ? 0 : 1; }
 
+    static std::string Ours(const char* call) { return call + std::string(1, side_letter()); }
+    static std::string Theirs(const char* call)
+    {
+        return call + std::string(1, side_letter() == 'l' ? 'r' : 'l');
+    }
+
     Scenario sc_;
-    const TVector<float> me_{-10, 0};
+    TVector<float> me_{-10, 0};
 
 private:
     void Receive(const std::string& text)
@@ -121,11 +179,13 @@ private:
     ScopedClock use_{clock_};
     int moves_counted_ = 0;
     int catches_counted_ = 0;
+    int necks_counted_ = 0;
+    int says_counted_ = 0;
 };
 
 // Before the first kick-off the clock stands at 0; the kick_off and play_on
 // calls never come. The clock's start tells the kick-off (the side's of
-// the first half), the ball seen moving then play on.
+// the first half), the ball seen moving in two sights in a row then play on.
 TEST_P(LostCall, KickOffAndPlayOnNeverComeTheClockStartsAndTheBallMoves)
 {
     Start(0, TeamPlayMode::kBeforeKickOff);
@@ -139,6 +199,8 @@ TEST_P(LostCall, KickOffAndPlayOnNeverComeTheClockStartsAndTheBallMoves)
     Step(2, kAtCentre);
     EXPECT_EQ(Mode(), kick_off);
     Step(3, SeenBall{{2, 1}, 1.5f});
+    EXPECT_EQ(Mode(), kick_off);
+    Step(4, SeenBall{{3.4f, 1.5f}, 1.4f});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
     EXPECT_EQ(wm::situation.JudgeGameState(), 1);
 }
@@ -161,6 +223,7 @@ TEST_P(LostCall, PlayOnNeverComesTheBallIsAwayFromTheCentre)
     Step(2, kNoBall);
     EXPECT_EQ(Mode(), kick_off);
     Step(3, SeenBall{{12, -5}});
+    Step(4, SeenBall{{12, -5}});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
 }
 
@@ -238,6 +301,23 @@ TEST_P(LostCall, GoalHeardTheClockRunsWithTheBallInTheGoal)
     }
 }
 
+// After a goal the kick_off and play_on calls are lost, and the ball is
+// far away: no change of it tells a speed. Seen on the pitch away from the
+// centre spot, twice, it was kicked off: play on.
+TEST_P(LostCall, KickOffAndPlayOnAfterAGoalNeverComeTheBallIsInPlayFarAway)
+{
+    Start(199, TeamPlayMode::kPlayOn);
+    const std::string goal = std::string("goal_") + side_letter() + "_1";
+    Step(200, SeenBall{{52.6f, 0}}, {goal});
+    for (int t = 201; t < 251; ++t)
+        Step(t, SeenBall{{52.6f, 0}});
+    Step(251, kAtCentre);
+    Step(265, SeenBall{{25, 15}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    Step(266, SeenBall{{25, 15}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
 // After a goal the kick_off call is lost: the clock runs as it ran, a move
 // is refused for the mode with the ball still at the centre spot: the
 // kick-off; then the ball moves: play on.
@@ -255,6 +335,7 @@ TEST_P(LostCall, KickOffAfterAGoalNeverComesAMoveIsRefusedAtTheCentre)
     Step(206, kAtCentre);
     EXPECT_EQ(Mode(), TeamPlayMode::kTheirKickOff);
     Step(207, SeenBall{{1, 0}, 1.0f});
+    Step(208, SeenBall{{2, 0}, 0.9f});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
 }
 
@@ -276,6 +357,176 @@ TEST_P(LostCall, GoalKickNeverComesTheGoaliesCatchIsRefusedAtItsSpot)
     Catch(false);
     Step(404, SeenBall{spot});
     EXPECT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
+}
+
+// The goalie's catch at the goal kick's spot that the server did not count
+// may have been lost on the way (commands are being lost) or come late (sent
+// in the cycle's last milliseconds): neither tells the goal kick, and play
+// on holds.
+TEST_P(LostCall, ACatchLostOrLateAtTheGoalKicksSpotKeepsPlayOn)
+{
+    struct Case {
+        const char* name;
+        bool losses_seen;
+        long sent_before_the_sense_body_ms;
+    };
+    const Case cases[] = {
+        {"commands are being lost", true, 70},
+        {"sent late", false, 2},
+    };
+    const TVector<float> spot(-47.0f, 9.16f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Start(399, TeamPlayMode::kPlayOn);
+        Step(400, SeenBall{spot});
+        if (c.losses_seen)
+            LoseANeckTurn();
+        Step(401, SeenBall{spot});
+        Pass(70 - c.sent_before_the_sense_body_ms);
+        Catch(false);
+        Step(402, SeenBall{spot}, {}, 30 + c.sent_before_the_sense_body_ms);
+        EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    }
+}
+
+// Commands are being lost, and the goalie's catch at the goal kick's spot is
+// not counted twice in a row: that both were lost is far less likely than
+// that the server refused them, in its goal kick.
+TEST_P(LostCall, TwoCatchesInARowNotCountedAtTheGoalKicksSpotAreTheGoalKick)
+{
+    const TVector<float> spot(-47.0f, -9.16f);
+    Start(399, TeamPlayMode::kPlayOn);
+    Step(400, SeenBall{spot});
+    LoseANeckTurn();
+    Step(401, SeenBall{spot});
+    Catch(false);
+    Step(402, SeenBall{spot});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Catch(false);
+    Step(403, SeenBall{spot});
+    EXPECT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
+}
+
+// The play_on call after a goal kick is lost: the goal kick holds while the
+// ball is in that penalty area, moving or not, and ends once the ball is seen
+// out of it (two sights in a row); ours and theirs.
+TEST_P(LostCall, PlayOnAfterAGoalKickNeverComesTheBallLeavesTheArea)
+{
+    struct Case {
+        bool ours;
+        TVector<float> spot, kicked, out;
+    };
+    const Case cases[] = {
+        {true, {-47.0f, -9.16f}, {-40.0f, -7.0f}, {-30.0f, -5.0f}},
+        {false, {47.0f, 9.16f}, {40.0f, 5.0f}, {30.0f, 2.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ours ? "ours" : "theirs");
+        Restart();
+        const int goal_kick = c.ours ? TeamPlayMode::kOurGoalKick : TeamPlayMode::kTheirGoalKick;
+        Start(499, TeamPlayMode::kPlayOn);
+        Step(500, SeenBall{c.spot}, {c.ours ? Ours("goal_kick_") : Theirs("goal_kick_")});
+        ASSERT_EQ(Mode(), goal_kick);
+        Step(501, SeenBall{c.spot});
+        Step(502, SeenBall{c.kicked, 1.5f});
+        EXPECT_EQ(Mode(), goal_kick);
+        Step(503, SeenBall{c.out, 1.2f});
+        Step(504, SeenBall{c.out + TVector<float>(1.0f, 0.0f), 1.0f});
+        EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    }
+}
+
+// The play_on call after a kick-in, corner or free kick is lost (after an
+// offside, the free kick's call too): the set play holds while the ball lies
+// at its spot, and through one sight alone of it moving; it ends once two
+// sights in a row see it moving.
+TEST_P(LostCall, PlayOnAfterAKickNeverComesTheBallIsSeenMoving)
+{
+    struct Case {
+        std::string call;
+        int mode;
+        TVector<float> spot;
+    };
+    const Case cases[] = {
+        {Theirs("free_kick_"), TeamPlayMode::kTheirFreeKick, {-20.0f, 10.0f}},
+        {Ours("free_kick_"), TeamPlayMode::kOurFreeKick, {0.0f, -8.0f}},
+        {Ours("kick_in_"), TeamPlayMode::kOurKickIn, {-5.0f, 34.0f}},
+        {Theirs("corner_kick_"), TeamPlayMode::kTheirCornerKick, {-51.5f, -33.0f}},
+        {Theirs("offside_"), TeamPlayMode::kTheirOffside, {15.0f, 3.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Restart();
+        Start(599, TeamPlayMode::kPlayOn);
+        Step(600, SeenBall{c.spot}, {c.call});
+        ASSERT_EQ(Mode(), c.mode);
+        for (int t = 601; t < 610; ++t)
+            Step(t, SeenBall{c.spot});
+        EXPECT_EQ(Mode(), c.mode);
+        // One sight alone tells nothing.
+        Step(610, SeenBall{c.spot, 1.5f});
+        Step(611, SeenBall{c.spot});
+        EXPECT_EQ(Mode(), c.mode);
+        Step(612, SeenBall{c.spot + TVector<float>(1.0f, 0.0f), 1.5f});
+        Step(613, SeenBall{c.spot + TVector<float>(2.0f, 0.0f), 1.4f});
+        EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    }
+}
+
+// The see's changes are relative to me: where the sense_body of the see's
+// cycle was lost, my own speed is a prediction, and a still ball may seem to
+// roll by as much as I run. Such sights tell no kick, however many.
+TEST_P(LostCall, PlayOnAfterAFreeKickNeverComesASpeedWithoutMyOwnTellsNothing)
+{
+    Start(599, TeamPlayMode::kPlayOn);
+    const TVector<float> spot(-20.0f, 10.0f);
+    Step(600, SeenBall{spot}, {Theirs("free_kick_")});
+    ASSERT_EQ(Mode(), TeamPlayMode::kTheirFreeKick);
+    StepLosingItsSenseBody(601, SeenBall{spot, 1.0f});
+    StepLosingItsSenseBody(603, SeenBall{spot, 1.0f});
+    StepLosingItsSenseBody(605, SeenBall{spot, 1.0f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kTheirFreeKick);
+}
+
+// The goalie caught the ball; play_on never comes after his free kick. His
+// move with the ball carries it to a new spot without a motion of its own:
+// the free kick holds; his kick sets the ball moving: play on.
+TEST_P(LostCall, PlayOnAfterTheGoaliesFreeKickNeverComesHisMoveIsNoKick)
+{
+    StartAsGoalie(299, TeamPlayMode::kPlayOn, {-45.0f, 0.0f});
+    ASSERT_TRUE(wm::Self.is_goalie);
+    Step(300, SeenBall{{-44.0f, 0.0f}}, {Ours("goalie_catch_ball_"), Ours("free_kick_")});
+    ASSERT_EQ(Mode(), TeamPlayMode::kOurFreeKick);
+    ASSERT_TRUE(wm::situation.GoalieKick);
+    Step(301, SeenBall{{-44.0f, 0.0f}});
+    Move(true);
+    me_ = TVector<float>(-40.0f, 10.0f);
+    Step(302, SeenBall{{-39.0f, 10.0f}});
+    Step(303, SeenBall{{-39.0f, 10.0f}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kOurFreeKick);
+    Step(304, SeenBall{{-36.0f, 10.0f}, 2.0f});
+    Step(305, SeenBall{{-34.0f, 10.0f}, 1.8f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
+// A goal: the ball rolls on in the net, and one move of the wait goes out in
+// the cycle's last milliseconds and is counted only a cycle later. The ball
+// moves, but in the goal: before kick-off holds.
+TEST_P(LostCall, GoalHeardTheBallRollsInTheNetAndAMoveComesLate)
+{
+    Start(199, TeamPlayMode::kPlayOn);
+    const std::string goal = std::string("goal_") + side_letter() + "_1";
+    Step(200, SeenBall{{52.8f, 0.5f}, 0.8f}, {goal});
+    ASSERT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    Step(201, SeenBall{{53.3f, 0.6f}, 0.6f});
+    Pass(68);
+    Move(false);
+    Step(202, SeenBall{{53.6f, 0.7f}, 0.4f}, {}, 32);
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    Step(203, SeenBall{{53.8f, 0.7f}, 0.3f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    EXPECT_EQ(wm::situation.JudgeGameState(), 0);
 }
 
 // A network copy of a sense_body read late repeats its cycle once: no
