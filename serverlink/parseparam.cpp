@@ -30,10 +30,12 @@ void ParseParamV7::Parse_PlayerTypes(const char* text)
     float values[11];
     for (float& v : values)
         v = get_float(&p);
-    // The motion model divides by the speed limit and the dash rate, by 1 +
-    // inertia x speed, and decays the speed by player_decay every cycle.
-    const bool in_range = values[0] > 0.0f && values[2] > 0.0f && values[2] <= 1.0f &&
-                          values[3] >= 0.0f && values[4] > 0.0f;
+    // A type's motion is held to the ranges of the server's own parameters of
+    // those names.
+    const bool in_range = ServerParam::InRange("player_speed_max", values[0]) &&
+                          ServerParam::InRange("player_decay", values[2]) &&
+                          ServerParam::InRange("inertia_moment", values[3]) &&
+                          ServerParam::InRange("dash_power_rate", values[4]);
     if (!in_range || !std::all_of(std::begin(values), std::end(values),
                                   [](float v) { return std::isfinite(v); })) {
         my_error("player_type %d with a number out of range: dropped", id);

@@ -261,6 +261,19 @@ const RangedParam ranged_params[] = {
     {"inertia_moment", {0.0, kUnbounded, false, true}},
 };
 
+}  // namespace
+
+bool ServerParam::InRange(const char* name, double value)
+{
+    for (const RangedParam& p : ranged_params) {
+        if (std::strcmp(p.name, name) == 0)
+            return p.range.holds(value);
+    }
+    return true;
+}
+
+namespace {
+
 int clampToInt(std::int64_t value)
 {
     if (value > INT_MAX) {

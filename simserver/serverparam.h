@@ -23,6 +23,11 @@ public:
     virtual void setDefaults();
     virtual void createMaps();
 
+    // Whether value lies in the range the named real parameter is held to
+    // (the decays in (0, 1], the divisors above 0, ...); any value of a
+    // parameter without a range does.
+    static bool InRange(const char* name, double value);
+
     // The coach's set knows 16 parameters fewer (recover_init, the halves,
     // the penalty parameters and module_dir); it passes them over unread.
     // Both sets pass over the parameters that only later server versions
