@@ -579,6 +579,11 @@ TEST(DataFileReports, TheLinesThatReportAFileNotRead)
         {"A (player 0, time 0): option file data/player.conf cannot be read: its options keep "
          "their defaults",
          true, "data/player.conf", "-file"},
+        // As the player writes it: he reads the option file before he has a team or number.
+        {"option file data/player.conf cannot be read: its options keep their defaults", true,
+         "data/player.conf", "-file"},
+        {"option file  cannot be read: its options keep their defaults", false, "", ""},
+        {"an option file data/player.conf cannot be read", false, "", ""},
         {"A (player 2, time 30): Should know dirChng when know number", false, "", ""},
         {"A (player 2, time 31): Miss 1 dashes", false, "", ""},
         {"A (player 2, time 600): wait 312, fail 20", false, "", ""},
@@ -618,9 +623,11 @@ TEST(DataFileReports, AFolderOfOutputsNamesEachPlayerAndFile)
                              "the offensive formation net answers 0\n");
     dir.write("A-2.err", "");
     dir.write("A-coach.out", "data file data/x (y) cannot be read\n");
-    dir.write("B-1.out", noise);
-    dir.write("B-1.err", "B (player 1, time 0): option file data/player.conf cannot be read: its "
-                         "options keep their defaults\n");
+    // The option file's line as the player writes it, first in his output.
+    dir.write("B-1.out", "option file data/player.conf cannot be read: its options keep their "
+                         "defaults\n" +
+                             noise);
+    dir.write("B-1.err", "");
     dir.write("B-2.out", "");
     dir.write("sim.log", kick);
 
