@@ -460,6 +460,52 @@ TEST(MatchSummary, ChecksNameThePlayerOrTheTeam)
     }
 }
 
+// A failed body-command share, a player's under 90% or a team stopped, names
+// the machine's load at the start and the end of the match and the
+// processors it had, so that a busy machine can be told from a fault; the
+// other failures, which no load explains, do not; unknown, it is not named.
+TEST(MatchSummary, AFailedBodyCommandShareNamesTheMachinesLoad)
+{
+    sim::MatchFigures f;
+    f.teams[0].name = "A";
+    f.teams[1].name = "B";
+    f.time = 1000;
+    f.playon_cycles = 100;
+    f.players[{0, 1}].playon = 100;
+    f.players[{0, 1}].without_body = 100;
+    f.players[{0, 2}].playon = 100;
+    f.players[{0, 2}].without_body = 1;
+    f.players[{1, 2}].playon = 1000;
+    f.players[{1, 2}].without_body = 101;
+    f.players[{1, 2}].refused["no dash before the kick-off"] = 4;
+    sim::MachineLoad machine;
+    machine.known = true;
+    machine.start = 2.314;
+    machine.end = 13.0;
+    machine.processors = 2;
+    machine.all_processors = 8;
+    const std::string load = " (the machine's one-minute load 2.31 at the start and 13.00 at the "
+                             "end, the match on 2 of its 8 processors)";
+    EXPECT_EQ(machine.text(), load.substr(2, load.size() - 3));
+    EXPECT_EQ(
+        MatchSummary::Failures(f, sim::MatchCheck::strict, 200, machine),
+        (std::vector<std::string>{
+            "player A 1: a body command in 0.0% of his 100 play-on cycles, under 90%" + load,
+            "player B 2: a body command in 89.9% of his 1000 play-on cycles, under 90%" + load,
+            "player B 2: 4 commands refused for the play mode, over 3",
+            "team A stopped: a body command in 49.5% of its 200 play-on player-cycles, "
+            "under half" +
+                load,
+            "team A: body commands in 0 play-on cycles, under 200",
+            "team B: body commands in 0 play-on cycles, under 200"}));
+    EXPECT_EQ(MatchSummary::Failures(f, sim::MatchCheck::stops, 0, {}),
+              (std::vector<std::string>{
+                  "player B 2: 4 commands refused for the play mode, over 3",
+                  "team A stopped: a body command in 49.5% of its 200 play-on player-cycles, "
+                  "under half"}));
+    EXPECT_EQ(sim::MachineLoad().text(), "");
+}
+
 // The commands the simulator refuses for the play mode, by its own texts: a
 // dash, kick or tackle before the kick-off, a move in play on, a catch outside
 // play on. They count per player, and over three fail the match under either
