@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
@@ -51,12 +52,17 @@ void PlayerType::Derive()
 {
     const ServerParam& sp = ServerParam::instance();
     kickable_area = player_size + kickable_margin + static_cast<float>(sp.bsize);
-    // A decay of 1 would keep every speed: there is no limit then.
-    if (player_decay != 1.0f) {
-        const float limit =
-            static_cast<float>(sp.maxp) * dash_power_rate * effort_max / (1.0f - player_decay);
-        player_speed_max = std::min(player_speed_max, limit);
-    }
+    player_speed_max = LimitedSpeed(player_speed_max, dash_power_rate, effort_max, player_decay);
+}
+
+float PlayerType::LimitedSpeed(float speed_max, float dash_rate, float effort, float decay)
+{
+    if (decay == 1.0f)
+        return speed_max;
+    const float limit =
+        static_cast<float>(ServerParam::instance().maxp) * dash_rate * effort / (1.0f - decay);
+    // Tiny rates and efforts, each in range, may make a product too small for a float.
+    return std::min(speed_max, std::max(limit, std::numeric_limits<float>::min()));
 }
 
 // ---- Role ----------------------------------------------------------------

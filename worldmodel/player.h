@@ -30,6 +30,11 @@ public:
     void CopyType(int type);
     // Kickable area and the speed limit from the values held.
     void Derive();
+    // A top speed held to what dashing at the server's maxpower reaches with
+    // that dash rate and effort against that decay, maxpower x dash_rate x
+    // effort / (1 - decay), and never below the smallest normal float, so
+    // that it stays a divisor; a decay of 1 keeps every speed: no limit then.
+    static float LimitedSpeed(float speed_max, float dash_rate, float effort, float decay);
 
     float player_speed_max = 0;
     float stamina_inc_max = 0;

@@ -9,6 +9,7 @@
 #include "serverlink/perceptron.h"
 #include "skills/goingthroughspeed.h"
 #include "simserver/serverparam.h"
+#include "support/diagnostics.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -146,9 +147,9 @@ TEST_F(ParameterMessages, PlayerTypeOutOfRangeIsDropped)
         const char* value;
     };
     // Speed limit, decay, inertia and dash rate: the motion model divides by
-    // them or decays by them.
-    const Case cases[] = {{0, "0"},  {2, "0"}, {2, "1.5"},   {2, "-0.4"},
-                          {3, "-1"}, {4, "0"}, {4, "-0.006"}};
+    // them or decays by them; effort_max is a factor of the speed limit.
+    const Case cases[] = {{0, "0"}, {2, "0"},      {2, "1.5"}, {2, "-0.4"}, {3, "-1"},
+                          {4, "0"}, {4, "-0.006"}, {9, "0"},   {9, "-0.9"}};
     const char* names[] = {"player_speed_max", "stamina_inc_max", "player_decay",
                            "inertia_moment",   "dash_power_rate", "player_size",
                            "kickable_margin",  "kick_rand",       "extra_stamina",
@@ -160,11 +161,39 @@ TEST_F(ParameterMessages, PlayerTypeOutOfRangeIsDropped)
         for (int i = 0; i < 11; ++i)
             msg += std::string("(") + names[i] + " " + (i == c.index ? c.value : good[i]) + ")";
         msg += ")";
-        Parse(msg);
+        const std::string said = testsupport::Diagnostics([&] { Parse(msg); });
+        EXPECT_NE(said.find("player_type 2 with a number out of range: dropped"), std::string::npos)
+            << names[c.index] << " " << c.value << ": " << said;
         EXPECT_EQ(wm::playertypes[2].player_decay, before) << names[c.index] << " " << c.value;
         EXPECT_EQ(wm::playertypes[2].kickable_margin, PlayerType().kickable_margin)
             << names[c.index] << " " << c.value;
+        EXPECT_GT(wm::playertypes[2].player_speed_max, 0.0f) << names[c.index] << " " << c.value;
     }
+}
+
+// Rates and efforts each above 0 but so small that their product is none as a
+// float: the speed limit they make is still above 0, a divisor of the motion
+// model, for a player type and for the server's own.
+TEST_F(ParameterMessages, SpeedLimitOfTinyRatesStaysAboveZero)
+{
+    sp().maxp = 100;
+    const std::string tiny = "0." + std::string(24, '0') + "1";  // 1e-25
+    Parse("(player_type (id 2)(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
+          "(inertia_moment 5)(dash_power_rate " +
+          tiny +
+          ")(player_size 0.3)(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max " +
+          tiny + ")(effort_min 0.6))");
+    EXPECT_FLOAT_EQ(wm::playertypes[2].dash_power_rate, 1e-25f);
+    EXPECT_GT(wm::playertypes[2].player_speed_max, 0.0f);
+    EXPECT_LT(wm::playertypes[2].player_speed_max, 1e-25f);
+    PlayerType copy;
+    copy.CopyType(2);
+    EXPECT_GT(copy.player_speed_max, 0.0f);
+    Parse("(server_param (dash_power_rate " + tiny + ")(maxpower " + tiny +
+          ")(player_decay 0.4)(player_speed_max 1.2))");
+    EXPECT_NEAR(sp().dprate, 1e-25, 1e-30);
+    EXPECT_GT(sp().pspeed_max, 0.0);
+    EXPECT_LT(sp().pspeed_max, 1e-25);
 }
 
 TEST_F(ParameterMessages, PlayerTypeOutsideTheTableChangesNothing)
