@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "decision/agent.h"
 #include "foundation/clientparam.h"
@@ -57,12 +56,13 @@ void PlayerType::Derive()
 
 float PlayerType::LimitedSpeed(float speed_max, float dash_rate, float effort, float decay)
 {
+    // Each number in its range, tiny speeds, rates and efforts still make a top
+    // speed too slow to step by, or a product too small for a float.
     if (decay == 1.0f)
-        return speed_max;
+        return std::max(speed_max, kSlowestSpeedMax);
     const float limit =
         static_cast<float>(ServerParam::instance().maxp) * dash_rate * effort / (1.0f - decay);
-    // Tiny rates and efforts, each in range, may make a product too small for a float.
-    return std::min(speed_max, std::max(limit, std::numeric_limits<float>::min()));
+    return std::max(std::min(speed_max, limit), kSlowestSpeedMax);
 }
 
 // ---- Role ----------------------------------------------------------------

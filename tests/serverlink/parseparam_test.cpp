@@ -171,29 +171,41 @@ TEST_F(ParameterMessages, PlayerTypeOutOfRangeIsDropped)
     }
 }
 
-// Rates and efforts each above 0 but so small that their product is none as a
-// float: the speed limit they make is still above 0, a divisor of the motion
-// model, for a player type and for the server's own.
-TEST_F(ParameterMessages, SpeedLimitOfTinyRatesStaysAboveZero)
+// Speeds, rates and efforts each above 0 but so small that the top speed they
+// make could not be stepped by (the goalie's searches step along a path by
+// it), or is none as a float: the top speed modelled is the slowest one, for
+// a player type and for the server's own.
+TEST_F(ParameterMessages, TinySpeedsRatesAndEffortsMakeTheSlowestTopSpeed)
 {
     sp().maxp = 100;
     const std::string tiny = "0." + std::string(24, '0') + "1";  // 1e-25
-    Parse("(player_type (id 2)(player_speed_max 1.2)(stamina_inc_max 45)(player_decay 0.4)"
-          "(inertia_moment 5)(dash_power_rate " +
-          tiny +
-          ")(player_size 0.3)(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max " +
-          tiny + ")(effort_min 0.6))");
-    EXPECT_FLOAT_EQ(wm::playertypes[2].dash_power_rate, 1e-25f);
-    EXPECT_GT(wm::playertypes[2].player_speed_max, 0.0f);
-    EXPECT_LT(wm::playertypes[2].player_speed_max, 1e-25f);
-    PlayerType copy;
-    copy.CopyType(2);
-    EXPECT_GT(copy.player_speed_max, 0.0f);
+    const struct {
+        std::string speed, rate, effort;
+    } cases[] = {
+        {tiny, "0.006", "1"}, {"1.2", tiny, "1"}, {"1.2", "0.006", tiny}, {"1.2", tiny, tiny}};
+    for (const auto& c : cases) {
+        wm::playertypes[2] = PlayerType();
+        Parse("(player_type (id 2)(player_speed_max " + c.speed +
+              ")(stamina_inc_max 45)(player_decay 0.4)(inertia_moment 5)(dash_power_rate " +
+              c.rate + ")(player_size 0.3)(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)" +
+              "(effort_max " + c.effort + ")(effort_min 0.6))");
+        const std::string what = c.speed + " " + c.rate + " " + c.effort;
+        EXPECT_EQ(wm::playertypes[2].kickable_margin, 0.7f) << what << ": dropped";
+        EXPECT_EQ(wm::playertypes[2].player_speed_max, PlayerType::kSlowestSpeedMax) << what;
+        PlayerType copy;
+        copy.CopyType(2);
+        EXPECT_EQ(copy.player_speed_max, PlayerType::kSlowestSpeedMax) << what;
+    }
+    // A decay of 1 sets no limit, but the slowest top speed still holds.
+    Parse("(player_type (id 2)(player_speed_max " + tiny +
+          ")(stamina_inc_max 45)(player_decay 1)(inertia_moment 5)(dash_power_rate 0.006)"
+          "(player_size 0.3)(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)"
+          "(effort_min 0.6))");
+    EXPECT_EQ(wm::playertypes[2].player_speed_max, PlayerType::kSlowestSpeedMax);
     Parse("(server_param (dash_power_rate " + tiny + ")(maxpower " + tiny +
           ")(player_decay 0.4)(player_speed_max 1.2))");
     EXPECT_NEAR(sp().dprate, 1e-25, 1e-30);
-    EXPECT_GT(sp().pspeed_max, 0.0);
-    EXPECT_LT(sp().pspeed_max, 1e-25);
+    EXPECT_FLOAT_EQ(static_cast<float>(sp().pspeed_max), PlayerType::kSlowestSpeedMax);
 }
 
 TEST_F(ParameterMessages, PlayerTypeOutsideTheTableChangesNothing)
