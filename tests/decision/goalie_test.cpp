@@ -611,10 +611,11 @@ TEST_P(GoalieScene, ShotTooFastToReachRunsToTheSafeCatchLine)
 
 TEST_P(GoalieScene, TooSlowForTheBallsPathHasNoCandidateOnIt)
 {
-    // A goalie of a type that barely moves (a dash rate of 6e-12 makes a top
-    // speed of 1e-9 m a cycle), 5 m off a rolling ball's path: he could be on
-    // it only some 3e9 cycles later, more than an int holds and far beyond any
-    // cycle the search tests. It ends at once, with no candidate on the path.
+    // A goalie with a top speed of 1e-9 m a cycle (the parameter messages make
+    // none below PlayerType::kSlowestSpeedMax; the search does not count on
+    // it), 5 m off a rolling ball's path: he could be on it only some 3e9
+    // cycles later, more than an int holds and far beyond any cycle the
+    // search tests. It ends at once, with no candidate on the path.
     sc.Me({{-48.0f, 5.0f}, {}, 0.0f});
     sc.Ball({{-40.0f, 0}, {-1.0f, 0}});
     wm::Self.player_speed_max = 1e-9f;
