@@ -478,7 +478,9 @@ bool Goalie::MovingBallCandidates(const TVector<float>& B0, const TVector<float>
         return false;
     float d = S.dist(X);
     float t = std::max(0.0f, (d - GoalieFloat(GoalieParam().catch_area_l)) / vmax);
-    while (ballrollingtime(speed0, B0.dist(X)) < t) {
+    // A goalie so slow that he could be on the path only after kGoalieNeverCycles
+    // never gets there in time; his steps along it would not even move him.
+    while (t < kGoalieNeverCycles && ballrollingtime(speed0, B0.dist(X)) < t) {
         d += vmax;
         t += 1.0f;
         V p1, p2;
@@ -489,7 +491,7 @@ bool Goalie::MovingBallCandidates(const TVector<float>& B0, const TVector<float>
         if (!wm::PitchInfo.WithInField(X))
             return false;
     }
-    int cyc = SafeToInt(t, 0);
+    int cyc = SafeToInt(t, 0, 0, kGoalieNeverCycles);
     Log::rec.LogAction(9, "Min by projectpoint %d", cyc);
     V B = B0;
     V vel = V0;

@@ -10,6 +10,7 @@
 #include "serverlink/diagnostic.h"
 #include "simserver/playerparam.h"
 #include "simserver/serverparam.h"
+#include "worldmodel/player.h"
 #include "worldmodel/worldmodel.h"
 
 void ParseParamV7::Parse_ServerParams(const char*) {}
@@ -31,11 +32,12 @@ void ParseParamV7::Parse_PlayerTypes(const char* text)
     for (float& v : values)
         v = get_float(&p);
     // A type's motion is held to the ranges of the server's own parameters of
-    // those names.
+    // those names, its effort_max (a factor of its speed limit) above 0.
     const bool in_range = ServerParam::InRange("player_speed_max", values[0]) &&
                           ServerParam::InRange("player_decay", values[2]) &&
                           ServerParam::InRange("inertia_moment", values[3]) &&
-                          ServerParam::InRange("dash_power_rate", values[4]);
+                          ServerParam::InRange("dash_power_rate", values[4]) &&
+                          ServerParam::InRange("effort_max", values[9]);
     if (!in_range || !std::all_of(std::begin(values), std::end(values),
                                   [](float v) { return std::isfinite(v); })) {
         my_error("player_type %d with a number out of range: dropped", id);
@@ -91,11 +93,9 @@ void ParseParamV8::Parse_ServerParams(const char* body)
     const bool half_time_carried = sp.half_time != kNotCarried;
     if (!half_time_carried)
         sp.half_time = held_half_time;
-    if (sp.pdecay != 1.0) {
-        const float limit = static_cast<float>(sp.dprate) * static_cast<float>(sp.maxp) /
-                            (1.0f - static_cast<float>(sp.pdecay));
-        sp.pspeed_max = std::min(static_cast<float>(sp.pspeed_max), limit);
-    }
+    sp.pspeed_max =
+        PlayerType::LimitedSpeed(static_cast<float>(sp.pspeed_max), static_cast<float>(sp.dprate),
+                                 1.0f, static_cast<float>(sp.pdecay));
     // half_time comes in seconds; it is kept in cycles. A step of zero or less
     // cannot be a cycle length, and then half_time stays as it came.
     if (half_time_carried && sp.sim_st > 0) {

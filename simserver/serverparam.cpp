@@ -3,6 +3,7 @@
 #include "simserver/utility.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -261,15 +262,35 @@ const RangedParam ranged_params[] = {
     {"inertia_moment", {0.0, kUnbounded, false, true}},
 };
 
+// The reals of a player type that no server parameter names: a type's speed
+// limit is maxpower x dash_power_rate x effort_max / (1 - player_decay).
+const RangedParam type_ranged_params[] = {
+    {"effort_max", kPositive},
+};
+
+}  // namespace
+
+namespace {
+
+// The range of the named real in a table, null when it names none.
+template <std::size_t N>
+const ParamReader::Range* FindRange(const RangedParam (&table)[N], const char* name)
+{
+    for (const RangedParam& p : table) {
+        if (std::strcmp(p.name, name) == 0)
+            return &p.range;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool ServerParam::InRange(const char* name, double value)
 {
-    for (const RangedParam& p : ranged_params) {
-        if (std::strcmp(p.name, name) == 0)
-            return p.range.holds(value);
-    }
-    return true;
+    const ParamReader::Range* range = FindRange(ranged_params, name);
+    if (range == nullptr)
+        range = FindRange(type_ranged_params, name);
+    return range == nullptr || range->holds(value);
 }
 
 namespace {

@@ -23,9 +23,9 @@ public:
     virtual void setDefaults();
     virtual void createMaps();
 
-    // Whether value lies in the range the named real parameter is held to
-    // (the decays in (0, 1], the divisors above 0, ...); any value of a
-    // parameter without a range does.
+    // Whether value lies in the range the named real parameter, a server's or
+    // a player type's, is held to (the decays in (0, 1], the divisors above
+    // 0, ...); any value of a parameter without a range does.
     static bool InRange(const char* name, double value);
 
     // The coach's set knows 16 parameters fewer (recover_init, the halves,

@@ -51,12 +51,18 @@ void PlayerType::Derive()
 {
     const ServerParam& sp = ServerParam::instance();
     kickable_area = player_size + kickable_margin + static_cast<float>(sp.bsize);
-    // A decay of 1 would keep every speed: there is no limit then.
-    if (player_decay != 1.0f) {
-        const float limit =
-            static_cast<float>(sp.maxp) * dash_power_rate * effort_max / (1.0f - player_decay);
-        player_speed_max = std::min(player_speed_max, limit);
-    }
+    player_speed_max = LimitedSpeed(player_speed_max, dash_power_rate, effort_max, player_decay);
+}
+
+float PlayerType::LimitedSpeed(float speed_max, float dash_rate, float effort, float decay)
+{
+    // Each number in its range, tiny speeds, rates and efforts still make a top
+    // speed too slow to step by, or a product too small for a float.
+    if (decay == 1.0f)
+        return std::max(speed_max, kSlowestSpeedMax);
+    const float limit =
+        static_cast<float>(ServerParam::instance().maxp) * dash_rate * effort / (1.0f - decay);
+    return std::max(std::min(speed_max, limit), kSlowestSpeedMax);
 }
 
 // ---- Role ----------------------------------------------------------------

@@ -30,6 +30,15 @@ public:
     void CopyType(int type);
     // Kickable area and the speed limit from the values held.
     void Derive();
+    // The slowest top speed modelled, a hundredth of the server's default: the
+    // searches that step along a path by the top speed take at most some
+    // ten thousand steps across the pitch, and it stays a divisor.
+    static constexpr float kSlowestSpeedMax = 0.01f;
+    // A top speed held to what dashing at the server's maxpower reaches with
+    // that dash rate and effort against that decay, maxpower x dash_rate x
+    // effort / (1 - decay) (a decay of 1 keeps every speed: no limit then),
+    // and never below kSlowestSpeedMax.
+    static float LimitedSpeed(float speed_max, float dash_rate, float effort, float decay);
 
     float player_speed_max = 0;
     float stamina_inc_max = 0;

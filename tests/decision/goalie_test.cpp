@@ -609,6 +609,21 @@ TEST_P(GoalieScene, ShotTooFastToReachRunsToTheSafeCatchLine)
     EXPECT_EQ(Best().GetActionType(), AT_INTERCEPTION);
 }
 
+TEST_P(GoalieScene, TooSlowForTheBallsPathHasNoCandidateOnIt)
+{
+    // A goalie with a top speed of 1e-9 m a cycle (the parameter messages make
+    // none below PlayerType::kSlowestSpeedMax; the search does not count on
+    // it), 5 m off a rolling ball's path: he could be on it only some 3e9
+    // cycles later, more than an int holds and far beyond any cycle the
+    // search tests. It ends at once, with no candidate on the path.
+    sc.Me({{-48.0f, 5.0f}, {}, 0.0f});
+    sc.Ball({{-40.0f, 0}, {-1.0f, 0}});
+    wm::Self.player_speed_max = 1e-9f;
+    EXPECT_FALSE(goalie.GetInterceptionInfo(wm::ball.pos, wm::ball.vel, wm::Self.pos, wm::Self.vel,
+                                            wm::Self.bodyfacing));
+    EXPECT_EQ(goalie.pit_count, 0);
+}
+
 TEST_P(GoalieScene, CandidatesAreDroppedByTheSidesCycles)
 {
     // In the penalty area (x >= -36 is its edge) and outside it.

@@ -9,6 +9,7 @@
 #include "serverlink/perceptron.h"
 #include "skills/goingthroughspeed.h"
 #include "simserver/serverparam.h"
+#include "support/diagnostics.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -146,9 +147,9 @@ TEST_F(ParameterMessages, PlayerTypeOutOfRangeIsDropped)
         const char* value;
     };
     // Speed limit, decay, inertia and dash rate: the motion model divides by
-    // them or decays by them.
-    const Case cases[] = {{0, "0"},  {2, "0"}, {2, "1.5"},   {2, "-0.4"},
-                          {3, "-1"}, {4, "0"}, {4, "-0.006"}};
+    // them or decays by them; effort_max is a factor of the speed limit.
+    const Case cases[] = {{0, "0"}, {2, "0"},      {2, "1.5"}, {2, "-0.4"}, {3, "-1"},
+                          {4, "0"}, {4, "-0.006"}, {9, "0"},   {9, "-0.9"}};
     const char* names[] = {"player_speed_max", "stamina_inc_max", "player_decay",
                            "inertia_moment",   "dash_power_rate", "player_size",
                            "kickable_margin",  "kick_rand",       "extra_stamina",
@@ -160,11 +161,51 @@ TEST_F(ParameterMessages, PlayerTypeOutOfRangeIsDropped)
         for (int i = 0; i < 11; ++i)
             msg += std::string("(") + names[i] + " " + (i == c.index ? c.value : good[i]) + ")";
         msg += ")";
-        Parse(msg);
+        const std::string said = testsupport::Diagnostics([&] { Parse(msg); });
+        EXPECT_NE(said.find("player_type 2 with a number out of range: dropped"), std::string::npos)
+            << names[c.index] << " " << c.value << ": " << said;
         EXPECT_EQ(wm::playertypes[2].player_decay, before) << names[c.index] << " " << c.value;
         EXPECT_EQ(wm::playertypes[2].kickable_margin, PlayerType().kickable_margin)
             << names[c.index] << " " << c.value;
+        EXPECT_GT(wm::playertypes[2].player_speed_max, 0.0f) << names[c.index] << " " << c.value;
     }
+}
+
+// Speeds, rates and efforts each above 0 but so small that the top speed they
+// make could not be stepped by (the goalie's searches step along a path by
+// it), or is none as a float: the top speed modelled is the slowest one, for
+// a player type and for the server's own.
+TEST_F(ParameterMessages, TinySpeedsRatesAndEffortsMakeTheSlowestTopSpeed)
+{
+    sp().maxp = 100;
+    const std::string tiny = "0." + std::string(24, '0') + "1";  // 1e-25
+    const struct {
+        std::string speed, rate, effort;
+    } cases[] = {
+        {tiny, "0.006", "1"}, {"1.2", tiny, "1"}, {"1.2", "0.006", tiny}, {"1.2", tiny, tiny}};
+    for (const auto& c : cases) {
+        wm::playertypes[2] = PlayerType();
+        Parse("(player_type (id 2)(player_speed_max " + c.speed +
+              ")(stamina_inc_max 45)(player_decay 0.4)(inertia_moment 5)(dash_power_rate " +
+              c.rate + ")(player_size 0.3)(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)" +
+              "(effort_max " + c.effort + ")(effort_min 0.6))");
+        const std::string what = c.speed + " " + c.rate + " " + c.effort;
+        EXPECT_EQ(wm::playertypes[2].kickable_margin, 0.7f) << what << ": dropped";
+        EXPECT_EQ(wm::playertypes[2].player_speed_max, PlayerType::kSlowestSpeedMax) << what;
+        PlayerType copy;
+        copy.CopyType(2);
+        EXPECT_EQ(copy.player_speed_max, PlayerType::kSlowestSpeedMax) << what;
+    }
+    // A decay of 1 sets no limit, but the slowest top speed still holds.
+    Parse("(player_type (id 2)(player_speed_max " + tiny +
+          ")(stamina_inc_max 45)(player_decay 1)(inertia_moment 5)(dash_power_rate 0.006)"
+          "(player_size 0.3)(kickable_margin 0.7)(kick_rand 0)(extra_stamina 0)(effort_max 1)"
+          "(effort_min 0.6))");
+    EXPECT_EQ(wm::playertypes[2].player_speed_max, PlayerType::kSlowestSpeedMax);
+    Parse("(server_param (dash_power_rate " + tiny + ")(maxpower " + tiny +
+          ")(player_decay 0.4)(player_speed_max 1.2))");
+    EXPECT_NEAR(sp().dprate, 1e-25, 1e-30);
+    EXPECT_FLOAT_EQ(static_cast<float>(sp().pspeed_max), PlayerType::kSlowestSpeedMax);
 }
 
 TEST_F(ParameterMessages, PlayerTypeOutsideTheTableChangesNothing)
