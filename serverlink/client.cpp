@@ -69,6 +69,12 @@ long StepsBetween(const Sensory::SenseMark& from, const Sensory::SenseMark& to)
     return std::max<long>(to.count - from.count, static_cast<long>(to.cycle) - from.cycle);
 }
 
+// The milliseconds from the moment t until now.
+float MsSince(const timeval& t)
+{
+    return World::stopwatch.MsBetween(t, GetClock().Now());
+}
+
 int RealWait(Event& e, const timespec* deadline)
 {
     return e.WaitEvent(deadline);
@@ -230,20 +236,33 @@ void HandleMessage(const char* msg, const EventChange& changed)
     }
 }
 
-long OpenControlCycle(int* cycle, timeval* arrival)
+long OpenControlCycle(OpenedCycle& opened)
 {
-    Sensory::SenseMark opened;
+    Sensory::SenseMark mark;
     {
         const std::lock_guard<std::mutex> lock(receive_mutex);
-        opened = Perceptron::sensory.ReceivedSense();
-        if (arrival != nullptr)
-            *arrival = World::stopwatch.GetRawData_Channel(0, opened.cycle);
+        const Sensory& sensory = Perceptron::sensory;
+        const Stopwatch& sw = World::stopwatch;
+        mark = sensory.ReceivedSense();
+        opened.cycle = mark.cycle;
+        opened.arrival = sw.GetRawData_Channel(0, mark.cycle);
+        opened.sight = sensory.ReceivedSightTime();
+        opened.sight_arrival = sw.GetRawData_Channel(4, opened.sight);
     }
-    cycle_opened_in = opened.cycle;
-    cycle_opened_at = opened.count;
+    cycle_opened_in = mark.cycle;
+    cycle_opened_at = mark.count;
+    return mark.count;
+}
+
+long OpenControlCycle(int* cycle, timeval* arrival)
+{
+    OpenedCycle opened;
+    const long count = OpenControlCycle(opened);
     if (cycle != nullptr)
         *cycle = opened.cycle;
-    return opened.count;
+    if (arrival != nullptr)
+        *arrival = opened.arrival;
+    return count;
 }
 
 int CyclesTakenSinceOpened()
@@ -333,23 +352,25 @@ float DecisionTimes::Longest() const
 
 void DecisionTimer::WaitsOver(long ends_ms)
 {
-    const float over = World::stopwatch.MsBetween(arrival_, GetClock().Now());
+    const float over = MsSince(arrival_);
     from_ms_ = ends_ms >= 0 ? std::min(over, static_cast<float>(ends_ms)) : over;
 }
 
 float DecisionTimer::Over() const
 {
-    return World::stopwatch.MsBetween(arrival_, GetClock().Now()) - from_ms_;
+    return MsSince(arrival_) - from_ms_;
 }
 
-CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float reserve_ms,
-                            float late_ms)
+CycleWait WaitForPerception(const OpenedCycle& opened, float aicost, const EventWait& wait,
+                            float reserve_ms, float late_ms)
 {
     CycleWait result;
-    Stopwatch& sw = World::stopwatch;
-    Sensory& sensory = Perceptron::sensory;
+    const Stopwatch& sw = World::stopwatch;
+    const Sensory& sensory = Perceptron::sensory;
     const float step = static_cast<float>(ServerParam::instance().sim_st);
-    const int s = sensory.ReceivedSightTime();
+    const int t = opened.cycle;
+    const int s = opened.sight;
+    const timeval& arrival = opened.arrival;
     // The decision's commands must reach the server within the cycle: every
     // wait ends a quarter of the decision's estimate short of the cycle's
     // end, or, where the last decisions and the way of my commands to the
@@ -358,10 +379,12 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float re
     const float decide_by =
         step - std::clamp(late_ms, 0.0f, step) -
         std::max(aicost / 4, std::min(reserve_ms, step * kLongestDecisionShare));
-    const timeval arrival = sw.GetRawData_Channel(0, t);
     if (s < t) {
-        const float since =
-            sw.IsPrior_E(0, 4, s) ? sw.MsBetween(4, s, 0, t) : sw.MsFromEvent(0, 0, t);
+        // From the last see, or from a view change after it.
+        const timeval view_changed = sw.GetRawData_Event(0);
+        const float since = sw.MsBetween(view_changed, opened.sight_arrival) > 0.0f
+                                ? sw.MsBetween(opened.sight_arrival, arrival)
+                                : sw.MsBetween(view_changed, arrival);
         const int interval = sensory.MySightInterval();
         result.predict = static_cast<float>(interval) - since;
         Log::rec.LogAction(
@@ -370,9 +393,7 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float re
         if (result.predict < step - 0.75f * aicost) {
             result.chosen = true;
             // Milliseconds of the cycle left before the decision must start.
-            const auto time_left = [&] {
-                return static_cast<int>(decide_by - sw.TimeElapsed(0, t));
-            };
+            const auto time_left = [&] { return static_cast<int>(decide_by - MsSince(arrival)); };
             // Both waits end at the cycle's deadline after the sense_body's
             // arrival, however late the control thread woke for it.
             const timespec deadline = DeadlineAfter(arrival, static_cast<long>(decide_by));
@@ -405,7 +426,7 @@ CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float re
         // cycle's deadline: a wait longer than the step would let the next
         // cycle overtake the decision.
         const int sound_ms = static_cast<int>(std::min(step * kSoundWaitShare, decide_by));
-        if (sw.TimeElapsed(0, t) < static_cast<float>(sound_ms)) {
+        if (MsSince(arrival) < static_cast<float>(sound_ms)) {
             Log::recmsg.LogAction(0, "%d wait sound %.0f", t, static_cast<double>(sound_ms));
             const timespec deadline = DeadlineAfter(arrival, sound_ms);
             result.ends_ms = sound_ms;
@@ -440,12 +461,13 @@ void* CtrlProc(void*)
         // during the waits or the decision of this cycle, raises it again and
         // opens the next pass, so that its cycle is decided too.
         ResetEvent(newsenseinfo_event);
-        int t = 0;
-        // The arrival of the sense_body opened, read with its count: the
-        // stopwatch's times move back a cycle with each repeated sense_body of
-        // a standing clock, which may come while this pass runs.
-        timeval arrival{};
-        const long opened = OpenControlCycle(&t, &arrival);
+        // The sense_body opened, its arrival and the last see, read with its
+        // count: the stopwatch's times move back a cycle with each repeated
+        // sense_body of a standing clock, which may come while this pass runs.
+        OpenedCycle cycle;
+        const long opened = OpenControlCycle(cycle);
+        const int t = cycle.cycle;
+        const timeval arrival = cycle.arrival;
         // Raised by a sense_body that the last pass already took.
         if (opened == decided)
             continue;
@@ -467,7 +489,7 @@ void* CtrlProc(void*)
         // The waits leave what the last decisions took, and the time my
         // commands need to reach the server within its cycle.
         const float reserve = decision_times.Longest() + Skill::action.late_sends.Margin(t);
-        const CycleWait cw = WaitForPerception(t, aicost, RealWait, reserve, late_ms);
+        const CycleWait cw = WaitForPerception(cycle, aicost, RealWait, reserve, late_ms);
         if (cw.chosen)
             ++waits;
         sw.TimeNow(5);

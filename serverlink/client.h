@@ -53,6 +53,16 @@ void HandleMessage(const char* msg, const EventChange& changed);
 // standing clock's repeated sense_body, which shifts every stopwatch time back
 // a cycle, cannot come between them.
 long OpenControlCycle(int* cycle = nullptr, timeval* arrival = nullptr);
+// What the control thread reads of the cycle it opens, all of it together
+// with the count: every wait of the cycle is timed from these, never from the
+// stopwatch read again afterwards, when a repeat may have shifted its times.
+struct OpenedCycle {
+    int cycle = 0;            // the time of the last sense_body taken
+    timeval arrival{};        // its arrival
+    int sight = -1;           // the time of the last see taken
+    timeval sight_arrival{};  // its arrival
+};
+long OpenControlCycle(OpenedCycle& opened);
 // Whether a further sense_body came in after the control thread opened its
 // cycle (taken by the receive thread, or waiting first in the socket): the
 // server has moved on, and a body command sent now would land in the next
@@ -160,6 +170,6 @@ private:
 // where that is longer, so that the decision's commands count in the cycle.
 // The cycle ends a step after the server's step began, late_ms before the
 // sense_body arrived (ServerSteps). aicost is the decision time estimate in
-// milliseconds.
-CycleWait WaitForPerception(int t, float aicost, const EventWait& wait, float reserve_ms = 0.0f,
-                            float late_ms = 0.0f);
+// milliseconds; opened, the cycle as OpenControlCycle read it.
+CycleWait WaitForPerception(const OpenedCycle& opened, float aicost, const EventWait& wait,
+                            float reserve_ms = 0.0f, float late_ms = 0.0f);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +38,13 @@ protected:
         static int next = 5000;
         base_ = next += 10;
         event0(-500);
+        opened_.reset();
     }
-    void TearDown() override { wm::situation.ClockStopped = false; }
+    void TearDown() override
+    {
+        wm::situation.ClockStopped = false;
+        CloseControlCycles();
+    }
 
     void at(long ms) { at_us(ms * 1000LL); }
     void at_us(long long us) { clock_.Set(AddMicroseconds(start_, us)); }
@@ -57,6 +63,16 @@ protected:
             "(sense_body " + std::to_string(base_ + k) + " (view_mode high normal))";
         Perceptron::sensory.Parse(m.c_str());
     }
+    // The server's sense_body of cycle base + k again (another text: no
+    // network copy of the last).
+    void repeat(int k, long ms)
+    {
+        at(ms);
+        World::stopwatch.Setcachetime();
+        const std::string m = "(sense_body " + std::to_string(base_ + k) +
+                              " (view_mode high normal) (stamina 3990 1))";
+        Perceptron::sensory.Parse(m.c_str());
+    }
     void see(int k, long ms) { see_us(k, ms * 1000LL); }
     void see_us(int k, long long us)
     {
@@ -71,8 +87,16 @@ protected:
         World::stopwatch.TimeEvent(0);
     }
 
+    // The control thread opens the cycle of the last sense_body now.
+    void open()
+    {
+        opened_ = OpenedCycle{};
+        OpenControlCycle(*opened_);
+    }
+
     // Runs the waits of cycle base + k with the control thread ms after the
-    // start; each wait is recorded, then on_wait runs with its number.
+    // start, as it opened it then, or before with open(); each wait is
+    // recorded, then on_wait runs with its number.
     CycleWait run(int k, long ms, std::function<void(int)> on_wait = nullptr, float aicost = 20.0f,
                   float reserve_ms = 0.0f, float late_ms = 0.0f)
     {
@@ -82,8 +106,13 @@ protected:
                      float reserve_ms, float late_ms)
     {
         at_us(us);
+        if (!opened_)
+            open();
+        const OpenedCycle opened = *opened_;
+        opened_.reset();
+        EXPECT_EQ(opened.cycle, base_ + k);
         return WaitForPerception(
-            base_ + k, aicost,
+            opened, aicost,
             [&](Event& e, const timespec* d) {
                 calls_.push_back({&e, d ? since_start(*d) : -1});
                 if (on_wait)
@@ -98,6 +127,7 @@ protected:
     timeval start_{};
     int base_ = 0;
     std::vector<Call> calls_;
+    std::optional<OpenedCycle> opened_;
 };
 
 }  // namespace
@@ -447,6 +477,57 @@ TEST_F(WaitRule, SecondSeeWaitWhenTheFirstWokeEarlyWithoutTheSee)
         EXPECT_FALSE(raised_at_second);
     }
     ResetEvent(newsightinfo_event);
+}
+
+// Every wait of a cycle is timed from the sense_body that the control thread
+// opened, as it read it then. A standing clock's repeat of that sense_body
+// (held up together with it, or the server's clock stopped) shifts every
+// stopwatch time back a cycle; coming after the cycle was opened, before the
+// waits or during the first of them, it moves neither the see's prediction
+// nor a deadline, and leaves no more time for a second wait.
+TEST_F(WaitRule, ARepeatAfterTheCycleWasOpenedMovesNoWait)
+{
+    struct Case {
+        const char* what;
+        long repeat_at;  // after the start; the sense_body came at 100
+        bool in_wait;    // during the first wait, which then wakes at wake_at
+        long wake_at;
+        size_t waits;
+    } cases[] = {
+        {"before the waits", 102, false, 195, 1},
+        {"during the first wait, time left", 150, true, 150, 2},
+        {"during the first wait, 4 ms left", 190, true, 191, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls_.clear();
+        SetUp();
+        sense(1, 0);
+        see(1, 30);
+        sense(2, 100);
+        at(101);
+        open();
+        if (!c.in_wait)
+            repeat(2, c.repeat_at);
+        const CycleWait w = run(2, 104, [&](int n) {
+            if (n == 1 && c.in_wait) {
+                repeat(2, c.repeat_at);
+                at(c.wake_at);
+            } else {
+                at(calls_[n - 1].deadline_ms);
+            }
+        });
+        EXPECT_NEAR(w.predict, 150 - 70, 1e-3);
+        EXPECT_TRUE(w.chosen);
+        EXPECT_EQ(w.remaining, 95 - 4);
+        EXPECT_EQ(w.ends_ms, 95);
+        EXPECT_EQ(w.waited_twice, c.waits == 2);
+        ASSERT_EQ(calls_.size(), c.waits);
+        for (const Call& call : calls_) {
+            EXPECT_EQ(call.event, &newsightinfo_event);
+            EXPECT_EQ(call.deadline_ms, 100 + 95);
+        }
+    }
 }
 
 TEST_F(WaitRule, NoSecondWaitWhenTheSeeCameOrTheTimeIsUp)
