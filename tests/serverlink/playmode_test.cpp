@@ -259,6 +259,28 @@ TEST_P(LostCall, TheStandingClocksStepsReadInABunchStillCount)
     EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
 }
 
+// half_time and before_kick_off never come, and the first sense_body of
+// the stand's time is read 60 ms late (a starved receive thread); its
+// repeats come on the server's pace, the first only 40 ms after it. The
+// stand began a step before that repeat: the steps count from there,
+// before kick-off, then the kick-off once the clock starts.
+TEST_P(LostCall, TheStandsFirstSenseBodyReadLateItsRepeatsOnThePaceCount)
+{
+    Start(kHalf - 2, TeamPlayMode::kPlayOn);
+    Step(kHalf - 1, SeenBall{{-5, 8}});
+    Step(kHalf, SeenBall{{-5, 8}}, {}, 160);
+    Step(kHalf, SeenBall{{-5, 8}}, {}, 40);
+    Step(kHalf, SeenBall{{-5, 8}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Step(kHalf, SeenBall{{-5, 8}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    for (int step = 0; step < 3; ++step)
+        Step(kHalf, SeenBall{{-5, 8}});
+    Step(kHalf + 1, SeenBall{{-5, 8}});
+    EXPECT_EQ(Mode(),
+              side_letter() == 'l' ? TeamPlayMode::kTheirKickOff : TeamPlayMode::kOurKickOff);
+}
+
 // time_up never comes: the clock stands past the first half, at the end.
 TEST_P(LostCall, TimeUpNeverComesTheClockStandsAtTheEnd)
 {
