@@ -179,15 +179,24 @@ void Situation::CorrectMode()
     if (ClockStopped) {
         // The clock stands only before a kick-off and at the end; a ball seen
         // moving disagrees, and then the heard mode holds.
-        if (stand_steps_ < kStandSteps || PlayMode == TeamPlayMode::kBeforeKickOff ||
-            PlayMode == TeamPlayMode::kTimeUp || ball.Moving())
+        if (stand_steps_ < kStandSteps)
+            return;
+        // The first half has ended, whichever of its calls came: the second
+        // half's kick-off side, as the half_time call sets it, holds through
+        // the stand.
+        const bool half_time = CurrentTime == ServerParam::instance().half_time;
+        if (half_time &&
+            (PlayMode == TeamPlayMode::kPlayOn || PlayMode == TeamPlayMode::kBeforeKickOff))
+            SetSecondHalfKickOff();
+        if (PlayMode == TeamPlayMode::kBeforeKickOff || PlayMode == TeamPlayMode::kTimeUp ||
+            ball.Moving())
             return;
         // In the second half the clock stands only at the end.
         if (CurrentTime > ServerParam::instance().half_time) {
             Correct(TeamPlayMode::kTimeUp, "the clock stands");
         } else {
-            // As the half_time call sets it.
-            SetKickOffMode(MySide == 'l' ? 1 : 0);
+            if (!half_time)
+                SetSecondHalfKickOff();
             Correct(TeamPlayMode::kBeforeKickOff, "the clock stands");
         }
         return;
@@ -268,6 +277,18 @@ void Situation::CorrectMode()
     went_on_sights_ = went_on != nullptr ? went_on_sights_ + 1 : 0;
     if (went_on_sights_ >= kWentOnSights)
         Correct(TeamPlayMode::kPlayOn, went_on);
+}
+
+void Situation::SetSecondHalfKickOff()
+{
+    const int mode = MySide == 'l' ? 1 : 0;
+    if (KickOffMode == mode)
+        return;
+    Log::rec.LogAction(18, "kick-off side %d: the first half has ended", mode);
+    SetKickOffMode(mode);
+    // The placement before the kick-off is made again for that side.
+    if (PlayMode == TeamPlayMode::kBeforeKickOff)
+        SetPlayState = 0;
 }
 
 void Situation::Correct(int mode, const char* evidence)

@@ -74,10 +74,11 @@ public:
     // evidence contradicts, for a referee call lost on the way. A clock that
     // stands (kStandSteps steps) in a mode other than before kick-off or time
     // up: time up past the first half, else before kick-off with the kick-off
-    // side of half time. A clock that starts again before kick-off: the
-    // kick-off. Before kick-off with the clock running, a move the server did
-    // not count and the ball still at the centre spot: the kick-off; or the
-    // ball moving on the pitch, or seen twice on the pitch away from the
+    // side of half time; at the first half's end in before kick-off too, the
+    // kick-off side of half time. A clock that starts again before kick-off:
+    // the kick-off. Before kick-off with the clock running, a move the server
+    // did not count and the ball still at the centre spot: the kick-off; or
+    // the ball moving on the pitch, or seen twice on the pitch away from the
     // centre spot: play on. In a kick-off, the ball seen moving
     // or clearly away from the centre spot: play on. In a goal kick, the ball
     // seen out of that penalty area: play on; in a kick-in, corner, free kick
@@ -179,6 +180,8 @@ private:
     void FindControllers();
     void UpdateControllerHistories();
     int OwnGoalKickState() const;
+    // The kick-off side of the second half, once the first has ended.
+    void SetSecondHalfKickOff();
 
     static constexpr int kQueue = 5;
     int queued_ = 0;

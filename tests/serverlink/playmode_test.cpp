@@ -305,6 +305,34 @@ TEST_P(LostCall, HalfTimeHeardTheBallStillAwayFromTheCentre)
     }
 }
 
+// half_time is lost, before_kick_off heard, and the kick-off call lost too.
+// The stand at the first half's end gives the second half's kick-off side,
+// and the placement is made again for it; the clock's start is that side's
+// kick-off.
+TEST_P(LostCall, HalfTimeLostBeforeKickOffHeardTheStandGivesTheSecondHalfsSide)
+{
+    Start(kHalf - 1, TeamPlayMode::kPlayOn);
+    const int second_half = 1 - OurKickOffSide();
+    BeforeKickOff& placement = Agent::setplay.beforekickoff;
+    Step(kHalf, SeenBall{{-5, 8}}, {"before_kick_off"});
+    ASSERT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    placement.going();
+    for (int step = 0; step < 2; ++step)
+        Step(kHalf, SeenBall{{-5, 8}});
+    EXPECT_EQ(wm::situation.KickOffMode, second_half);
+    EXPECT_TRUE(wm::situation.IsSetPlayState(0));
+    placement.going();
+    BeforeKickOff expected;
+    expected.set_roles();
+    EXPECT_EQ(placement.GetMySetPlayPos(), expected.GetMySetPlayPos());
+    for (int step = 0; step < 4; ++step) {
+        Step(kHalf, SeenBall{{-5, 8}});
+        EXPECT_EQ(wm::situation.KickOffMode, second_half) << step;
+    }
+    Step(kHalf + 1, kAtCentre);
+    EXPECT_EQ(Mode(), second_half == 0 ? TeamPlayMode::kOurKickOff : TeamPlayMode::kTheirKickOff);
+}
+
 // A goal heard: the clock runs through the wait with the ball still in the
 // goal, where the moves are taken; one of them lost. Before kick-off holds
 // and the moves go on.
