@@ -711,8 +711,16 @@ int Situation::JudgeGameState()
         GameState = 2;
     } else if (mode == TeamPlayMode::kOurGoalKick) {
         GameState = OwnGoalKickState();
-        if (GameState == 1)
+        if (GameState == 1) {
             SetPlayState = 4;
+        } else if (GameState == 3 && SetPlayState == 4 && !wm::Self.is_goalie) {
+            // A far estimate of the ball off its spot set the set play aside;
+            // back at the spot, the goal kick has not been taken: the field
+            // player's own set play starts again (the goalie's keeps its own
+            // state).
+            Log::rec.LogAction(18, "Goal kick: the set play again");
+            SetPlayState = 0;
+        }
     } else if (mode == TeamPlayMode::kPlayOn) {
         // With the ball at my feet the state of the cycle before goes on (an
         // own set play just taken); before any judgement, or after a mode

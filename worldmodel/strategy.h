@@ -112,7 +112,9 @@ public:
     // promising controller, the attack flag and the field state.
     void JudgeSituation();
     // The game state from the play mode: 0 before kick-off, 1 play on, 2 the
-    // opponents' set play, 3 the own set play, 4 none of these.
+    // opponents' set play, 3 the own set play, 4 none of these. In the own
+    // goal kick a field player whose set play an estimate of the ball off its
+    // spot set aside starts it again once the ball is back at the spot.
     int JudgeGameState();
     // Whether the own side plays to attack, from my activity values, the
     // control degree and the ball's x.

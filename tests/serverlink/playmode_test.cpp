@@ -15,6 +15,7 @@
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
+#include "support/diagnostics.h"
 #include "support/player/programcycle.h"
 #include "support/player/scenario.h"
 #include "worldmodel/playmode.h"
@@ -30,7 +31,15 @@ struct SeenBall {
     TVector<float> pos;
     float away = 0.0f;
     bool seen = true;
+    // With its changes, as the server writes them only within 20 m.
+    bool changes = true;
 };
+
+// A ball seen from farther than 20 m: only its distance and direction.
+SeenBall Far(const TVector<float>& pos)
+{
+    return SeenBall{pos, 0.0f, true, false};
+}
 
 const SeenBall kAtCentre{{0, 0}};
 const SeenBall kNoBall{{0, 0}, 0.0f, false};
@@ -110,8 +119,11 @@ protected:
             const auto b =
                 testsupport::Synthesise(me_, 0.0f, ball.pos, ServerParam::instance().dist_qstep);
             char item[96];
-            std::snprintf(item, sizeof(item), "((b) %.1f %.0f %.1f 0)", b.distance, b.direction,
-                          ball.away);
+            if (ball.changes)
+                std::snprintf(item, sizeof(item), "((b) %.1f %.0f %.1f 0)", b.distance, b.direction,
+                              ball.away);
+            else
+                std::snprintf(item, sizeof(item), "((b) %.1f %.0f)", b.distance, b.direction);
             see.insert(see.size() - 1, item);
         }
         Receive(see.c_str());
@@ -592,6 +604,33 @@ TEST_P(LostCall, OneDuplicatedSenseBodyInPlayOn)
     Step(101, SeenBall{{5.5f, 5}, 0.6f});
     Step(102, SeenBall{{6, 5}, 0.6f});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
+// Our goal kick, a field player 38 m from its spot: one sight of the ball
+// 3.5 m off the spot puts the estimate out of it and the game state to play
+// on for a cycle; back at the spot, the own set play runs again, with no
+// report of a set-play state it cannot be in.
+TEST_P(LostCall, OurGoalKickOneFarSightOffTheSpotTheSetPlayRunsAgain)
+{
+    Start(499, TeamPlayMode::kPlayOn);
+    const TVector<float> spot(-47.0f, -9.16f);
+    testsupport::DiagnosticCapture diag;
+    Step(500, Far(spot), {Ours("goal_kick_")});
+    ASSERT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
+    Agent::behave();
+    Step(501, Far(spot));
+    Agent::behave();
+    Step(502, Far(spot + TVector<float>(3.5f, 0.0f)));
+    Agent::behave();
+    EXPECT_EQ(wm::situation.GameState, 1);
+    for (int t = 503; t < 510; ++t) {
+        Step(t, Far(spot));
+        Agent::behave();
+        EXPECT_EQ(wm::situation.GameState, 3) << t;
+        EXPECT_TRUE(wm::situation.IsSetPlay()) << t;
+    }
+    EXPECT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
+    EXPECT_EQ(diag.Text().find("Should not get here!!"), std::string::npos) << diag.Text();
 }
 
 RC_ON_BOTH_SIDES(LostCall);
