@@ -48,6 +48,14 @@ private:
     void InferState(const FieldState& prev, FieldState& cur) const;
 };
 
+// A sight of the ball kept to compare a later one with: its cycle (-1 none),
+// where it showed the ball, and how far the see's rounding may have put it.
+struct KeptSight {
+    int time = -1;
+    TVector<float> pos;
+    float quantisation = 0.0f;
+};
+
 class Situation : public FieldStateTrack {
 public:
     // Controllers recorded per side.
@@ -77,9 +85,12 @@ public:
     // side of half time; at the first half's end in before kick-off too, the
     // kick-off side of half time. A clock that starts again before kick-off:
     // the kick-off. Before kick-off with the clock running, a move the server
-    // did not count and the ball still at the centre spot: the kick-off; or
-    // the ball moving on the pitch, or seen twice on the pitch away from the
-    // centre spot: play on. In a kick-off, the ball seen moving
+    // did not count and the ball still at the centre spot, or moves it surely
+    // refused (one that cannot have been lost or late, or two in a row) and
+    // two sights in a row since that agree on the ball lying at the centre
+    // spot: the kick-off; a move not counted and the ball moving on the
+    // pitch, or the ball seen twice on the pitch away from the centre spot:
+    // play on. In a kick-off, the ball seen moving
     // or clearly away from the centre spot: play on. In a goal kick, the ball
     // seen out of that penalty area: play on; in a kick-in, corner, free kick
     // (the goalie's too) or offside, the ball seen moving: play on. In play
@@ -182,6 +193,8 @@ private:
     void FindControllers();
     void UpdateControllerHistories();
     int OwnGoalKickState() const;
+    // A move of the wait after a goal, of that cycle, counted or not.
+    void NoteMove(bool missing, int cycle);
     // The kick-off side of the second half, once the first has ended.
     void SetSecondHalfKickOff();
 
@@ -203,4 +216,12 @@ private:
     // count with the ball still at the own goal kick's spot.
     static constexpr int kMissingCatches = 2;
     int missing_catches_ = 0;
+    // My moves in a row, since the mode changed, that the server did not
+    // count; the cycle of the last of them once they tell a refusal (-1
+    // none); the last sight since the mode changed that showed the ball at
+    // the centre spot.
+    static constexpr int kMissingMoves = 2;
+    int missing_moves_ = 0;
+    int move_refused_at_ = -1;
+    KeptSight centre_sight_;
 };

@@ -5,6 +5,7 @@
 // that look alike keep the mode heard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -398,6 +399,75 @@ TEST_P(LostCall, KickOffAfterAGoalNeverComesAMoveIsRefusedAtTheCentre)
     EXPECT_EQ(Mode(), TeamPlayMode::kTheirKickOff);
     Step(207, SeenBall{{1, 0}, 1.0f});
     Step(208, SeenBall{{2, 0}, 0.9f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
+// After a goal the kick_off call is lost, and the player stands 25 m from
+// the centre: the see tells no speed of the ball. Moves the server refused
+// (one surely, or two in a row while commands are being lost) and two
+// sights since that agree on the ball's place at the centre spot: the
+// kick-off.
+TEST_P(LostCall, KickOffAfterAGoalNeverComesFarFromTheCentreTheBallLiesThere)
+{
+    struct Case {
+        const char* name;
+        bool losses_seen;
+        std::vector<int> refused_moves;
+    };
+    const Case cases[] = {
+        {"one move surely refused", false, {205}},
+        {"two moves in a row not counted", true, {205, 213}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        me_ = TVector<float>(-15, -20);
+        Start(199, TeamPlayMode::kPlayOn);
+        const std::string goal = std::string("goal_") + side_letter() + "_1";
+        Step(200, Far({52.6f, 0}), {goal});
+        for (int t = 201; t < 205; ++t) {
+            if (c.losses_seen && t == 204)
+                LoseANeckTurn();
+            Step(t, Far({52.6f, 0}));
+        }
+        // The kick-off puts the ball at the centre; the moves sent are
+        // refused.
+        const int last = c.refused_moves.back();
+        for (int t = 205; t <= last; ++t) {
+            Step(t, Far({0, 0}));
+            ASSERT_EQ(Mode(), TeamPlayMode::kBeforeKickOff) << t;
+            if (std::find(c.refused_moves.begin(), c.refused_moves.end(), t) !=
+                c.refused_moves.end())
+                Move(false);
+        }
+        Step(last + 1, Far({0, 0}));
+        EXPECT_EQ(Mode(), TeamPlayMode::kTheirKickOff);
+    }
+}
+
+// The same, with the kick-off taken as the move is refused: the ball, seen
+// from 25 m without its speed, rolls off the centre spot, each sight within
+// a few metres of it. No two of them show it lying there: no kick-off, and
+// play on once the ball is well away.
+TEST_P(LostCall, KickOffAfterAGoalNeverComesFarFromTheCentreTheBallJustKicked)
+{
+    me_ = TVector<float>(-15, -20);
+    Start(199, TeamPlayMode::kPlayOn);
+    const std::string goal = std::string("goal_") + side_letter() + "_1";
+    Step(200, Far({52.6f, 0}), {goal});
+    for (int t = 201; t < 205; ++t)
+        Step(t, Far({52.6f, 0}));
+    Step(205, Far({0, 0}));
+    Move(false);
+    const TVector<float> rolled[] = {{1.9f, 0.6f}, {3.7f, 1.2f},  {5.4f, 1.7f},  {7.0f, 2.2f},
+                                     {8.5f, 2.7f}, {10.0f, 3.2f}, {11.3f, 3.6f}, {12.6f, 4.0f}};
+    int t = 206;
+    for (const TVector<float>& at : rolled) {
+        Step(t, Far(at));
+        ASSERT_NE(Mode(), TeamPlayMode::kTheirKickOff) << t;
+        ASSERT_NE(Mode(), TeamPlayMode::kOurKickOff) << t;
+        ++t;
+    }
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
 }
 
