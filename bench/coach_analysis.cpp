@@ -103,6 +103,7 @@ double CpuSeconds()
 }
 
 struct PerMatch {
+    bool measured = false;  // its case ran (a filter may leave it out)
     double wall = 0.0;
     double cpu = 0.0;
 };
@@ -125,6 +126,7 @@ void Measure(benchmark::State& state, std::size_t (*match)(), PerMatch& figures)
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double matches = static_cast<double>(state.iterations());
+    figures.measured = matches > 0;
     figures.wall = wall / matches;
     figures.cpu = cpu / matches;
     state.SetItemsProcessed(state.iterations() * match_cycles);
@@ -141,8 +143,11 @@ void BM_CoachObject(benchmark::State& state)
     Measure(state, Coach, coach);
 }
 
+// Only a part measured has rows: no figure stands for one that was not.
 void Rows(const char* what, const PerMatch& figures, int cycles)
 {
+    if (!figures.measured)
+        return;
     bench::Row(what, "wall time", figures.wall * 1000.0, "ms");
     bench::Row(what, "CPU time", figures.cpu * 1000.0, "ms");
     if (figures.wall > 0.0)
@@ -182,8 +187,9 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     Rows(kAnalysis, analysis, script.cycles);
     Rows(kCoach, coach, script.cycles);
-    bench::Row(kCoach, "peak resident memory", static_cast<double>(usage.ru_maxrss) / 1024.0,
-               "MiB");
+    if (coach.measured)
+        bench::Row(kCoach, "peak resident memory", static_cast<double>(usage.ru_maxrss) / 1024.0,
+                   "MiB");
     Console::SetOutput(nullptr);
     if (quiet != nullptr)
         std::fclose(quiet);

@@ -95,7 +95,7 @@ rc_start_team() {
     what="field player $i"
     [ "$i" = 1 ] && what="the goalie"
     rc_start_player "$root" "$build" "$host" "$port" "$team" "$i" "$logdir" || {
-      rc_error="$what did not connect"
+      rc_error=$(rc_others_ended "$what") || rc_error="$what did not connect"
       return 1
     }
     rc_say_connected "$team-$i"
@@ -108,7 +108,10 @@ rc_start_team() {
   # where the caller can tell, once the server has it).
   local n=0
   while :; do
-    rc_all_alive || { rc_error="the coach did not connect"; return 1; }
+    rc_all_alive || {
+      rc_error=$(rc_others_ended "the coach") || rc_error="the coach did not connect"
+      return 1
+    }
     if [ "$n" -ge 20 ]; then
       if ! declare -F rc_coach_connected >/dev/null || rc_coach_connected "$team"; then
         rc_say_connected "$team-coach"
@@ -119,6 +122,20 @@ rc_start_team() {
     n=$((n + 1))
     sleep 0.1
   done
+}
+
+# A start waits with every program started before running: when some of
+# those before the last have ended, "the start stopped at WHAT: NAME... had
+# ended", and true; false when none has.
+#   rc_others_ended WHAT
+rc_others_ended() {
+  local i ended=()
+  for i in "${!rc_pids[@]}"; do
+    [ "$i" = $((${#rc_pids[@]} - 1)) ] && continue
+    rc_alive "${rc_pids[$i]}" || ended+=("${rc_names[$i]}")
+  done
+  [ ${#ended[@]} -gt 0 ] || return 1
+  echo "the start stopped at $1: ${ended[*]} had ended"
 }
 
 rc_say_connected() {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <vector>
 
 namespace bench {
@@ -51,6 +53,10 @@ public:
     }
 };
 
+// Off once a filter has left none of the program's cases: it then measured
+// nothing, and none of its rows is written.
+bool rows_on = true;
+
 bool Smoke()
 {
     const char* value = std::getenv("RC_BENCH_SMOKE");
@@ -61,6 +67,8 @@ bool Smoke()
 
 void Row(const std::string& what, const std::string& figure, double value, const std::string& unit)
 {
+    if (!rows_on)
+        return;
     std::printf("%s\t%s\t%.6g\t%s\n", what.c_str(), figure.c_str(), value, unit.c_str());
     std::fflush(stdout);
 }
@@ -91,9 +99,19 @@ int RunRegistered(int argc, char** argv)
     int count = static_cast<int>(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     RowReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::ostringstream errors;
+    reporter.SetErrorStream(&errors);
+    const std::size_t cases = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A filter that matches none of this program's cases is no fault: the
+    // program writes no row, and says nothing of it.
+    const std::string said = errors.str();
+    const bool unmatched = said.rfind("Failed to match any benchmarks", 0) == 0;
+    if (!unmatched)
+        std::cerr << said;
+    if (cases == 0)
+        rows_on = false;
+    return cases == 0 && !unmatched ? 1 : 0;
 }
 
 }  // namespace bench

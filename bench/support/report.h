@@ -18,7 +18,9 @@ void Distribution(const std::string& what, std::vector<double> microseconds);
 // Runs the Google Benchmark cases registered in the program and writes one row per
 // case: the CPU time per call (the wall time for a case that asks for real time), and
 // the items per second when the case counts items. In a smoke run (below) each case
-// runs for a moment only.
+// runs for a moment only. When a filter (--benchmark_filter) leaves none of the cases,
+// the program measured nothing: it writes no row after (Row and Distribution write
+// nothing), and Google Benchmark's word that nothing matched is not shown.
 int RunRegistered(int argc, char** argv);
 
 // The size of a seeded set (scenes, sights, cycles of a match) that measures `full`:

@@ -10,6 +10,7 @@
 #include "core/match.h"
 #include "gamelog/gamelogrecorder.h"
 #include "programword.h"
+#include "realtime.h"
 #include "front/clock.h"
 #include "front/udpfront.h"
 
@@ -21,9 +22,11 @@ void Usage()
                "           [--half-cycles N] [--seed N] [--log FILE] [--log-positions N]\n"
                "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
                "           [--noise on|off] [--equal-types] [--cycles N] [--team-size N]\n"
-               "           [--game-log FILE] [--types N] [--pt-max N]\n"
+               "           [--game-log FILE] [--types N] [--pt-max N] [--realtime on|off]\n"
                "Ports 0 take free ones; the ports in use are printed as\n"
-               "\"sim ports PLAYER TRAINER COACH\".\n",
+               "\"sim ports PLAYER TRAINER COACH\".\n"
+               "It asks for real-time scheduling above the players' threads (--realtime on,\n"
+               "the default); refused, it says so in a line \"sim: note: ...\" and runs on.\n",
                stderr);
 }
 
@@ -38,7 +41,7 @@ int main(int argc, char** argv)
     long end_time = -1;
     long team_size = 11;
     long kick_off_wait = -1, connect_wait = -1, game_over_wait = -1, positions = 0;
-    bool auto_mode = false, equal_types = false, noise = true;
+    bool auto_mode = false, equal_types = false, noise = true, realtime = true;
     long types = -1, pt_max = -1;
     std::string log_path, game_log_path;
     for (int i = 1; i < argc; ++i) {
@@ -89,6 +92,10 @@ int main(int argc, char** argv)
                  (std::strcmp(v, "on") == 0 || std::strcmp(v, "off") == 0)) {
             noise = std::strcmp(v, "on") == 0;
             ++i;
+        } else if (a == "--realtime" && v != nullptr &&
+                   (std::strcmp(v, "on") == 0 || std::strcmp(v, "off") == 0)) {
+            realtime = std::strcmp(v, "on") == 0;
+            ++i;
         } else if (a == "--log" && v != nullptr) {
             log_path = v;
             ++i;
@@ -100,6 +107,9 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+
+    if (realtime)
+        sim::AskRealTime("sim");
 
     sim::MatchOptions options;
     options.params = sim::Params::ForStep(static_cast<int>(step), static_cast<int>(half));

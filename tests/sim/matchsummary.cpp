@@ -1,10 +1,16 @@
 // Prints a local match's summary from the simulator's log, and checks it:
 //   matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N] [--outputs DIR]
+//                [--machine LOAD_START LOAD_END PROCESSORS ALL] [--failure TEXT]...
 // FORMATION, a formation file, names the roles by uniform number. --check
 // prints the checks the match failed (MatchSummary::Failures) and exits 1 on
 // any; --min-acted asks each team's body commands in N play-on cycles;
 // --outputs reads the players' output files TEAM-N.out and .err in DIR and
-// fails the match for each data file a player could not read.
+// fails the match for each data file a player could not read; --machine gives
+// the machine's one-minute load at the start and the end of the match, and
+// the processors the match had of the machine's, which a failed body-command
+// share names; each --failure is a failure the caller found outside the log,
+// listed first among the checks' failures.
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -21,8 +27,31 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]"
-                 " [--outputs DIR]\n";
+                 " [--outputs DIR] [--machine LOAD_START LOAD_END PROCESSORS ALL]"
+                 " [--failure TEXT]...\n";
     return 2;
+}
+
+// A load average as /proc/loadavg gives it: a number from 0, finite.
+bool Load(const std::string& text, double* load)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0.0 ||
+        v > 1e6)
+        return false;
+    *load = v;
+    return true;
+}
+
+// A count of processors: 1 to 99999.
+bool Count(const std::string& text, int* n)
+{
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *n = std::atoi(text.c_str());
+    return *n >= 1;
 }
 
 }  // namespace
@@ -33,9 +62,22 @@ int main(int argc, char** argv)
     std::optional<sim::MatchCheck> check;
     int min_acted = 0;
     std::optional<std::string> outputs;
+    sim::MachineLoad machine;
+    std::vector<std::string> found;  // the caller's failures
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--outputs") {
+        if (arg == "--machine") {
+            if (i + 4 >= argc || machine.known || !Load(argv[i + 1], &machine.start) ||
+                !Load(argv[i + 2], &machine.end) || !Count(argv[i + 3], &machine.processors) ||
+                !Count(argv[i + 4], &machine.all_processors))
+                return Usage();
+            machine.known = true;
+            i += 4;
+        } else if (arg == "--failure") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return Usage();
+            found.push_back(argv[++i]);
+        } else if (arg == "--outputs") {
             if (i + 1 >= argc || outputs)
                 return Usage();
             outputs = argv[++i];
@@ -84,10 +126,12 @@ int main(int argc, char** argv)
     summary.print(std::cout);
     if (outputs)
         reports.print(std::cout);
-    if (!check && min_acted == 0 && !outputs)
+    if (!check && min_acted == 0 && !outputs && found.empty())
         return 0;
-    std::vector<std::string> failed = sim::MatchSummary::Failures(
-        summary.figures(), check.value_or(sim::MatchCheck::stops), min_acted);
+    std::vector<std::string> failed = std::move(found);
+    for (std::string& f : sim::MatchSummary::Failures(
+             summary.figures(), check.value_or(sim::MatchCheck::stops), min_acted, machine))
+        failed.push_back(std::move(f));
     for (std::string& f : reports.failures())
         failed.push_back(std::move(f));
     std::cout << "== checks\n";

@@ -3,10 +3,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
 #include "programword.h"
+#include "realtime.h"
 #include "relay/udprelay.h"
 
 namespace {
@@ -23,11 +25,13 @@ void Usage()
 {
     std::fputs("usage: simrelay --to PORT [--port P] [--loss F] [--duplicate F]\n"
                "                [--client-loss F] [--client-duplicate F] [--seed N]\n"
-               "                [--idle-exit MS]\n"
+               "                [--idle-exit MS] [--realtime on|off]\n"
                "Shares F from 0 to 1: --loss and --duplicate of the simulator's datagrams,\n"
                "--client-loss and --client-duplicate of the clients'. The port in use is\n"
                "printed as \"relay port P\"; the counts each way when it ends. It ends on\n"
-               "a signal, or after MS of silence once traffic began (default 3000; 0: never).\n",
+               "a signal, or after MS of silence once traffic began (default 3000; 0: never).\n"
+               "It asks for real-time scheduling above the players' threads (--realtime on,\n"
+               "the default); refused, it says so in a line \"simrelay: note: ...\" and runs on.\n",
                stderr);
 }
 
@@ -47,6 +51,7 @@ int main(int argc, char** argv)
 {
     sim::RelayOptions options;
     long idle = 3000;
+    bool realtime = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -60,6 +65,9 @@ int main(int argc, char** argv)
             options.seed = static_cast<std::uint32_t>(n);
         else if (a == "--idle-exit" && ok && (ok = sim::ToLong(v, 0, 3600000, &n)))
             idle = n;
+        else if (a == "--realtime" && ok &&
+                 (ok = std::strcmp(v, "on") == 0 || std::strcmp(v, "off") == 0))
+            realtime = std::strcmp(v, "on") == 0;
         else if (a == "--loss" && ok)
             ok = ToShare(v, &options.to_clients.loss);
         else if (a == "--duplicate" && ok)
@@ -81,6 +89,8 @@ int main(int argc, char** argv)
         Usage();
         return 2;
     }
+    if (realtime)
+        sim::AskRealTime("simrelay");
     try {
         sim::UdpRelay relay(options);
         running = &relay;

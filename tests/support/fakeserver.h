@@ -79,6 +79,7 @@ public:
     // Sends a signal to the child while it runs.
     void signal(int number);
     bool running() const { return pid_ > 0 && !status_; }
+    int pid() const { return pid_; }
 
     std::string out() const;  // standard output so far
     std::string err() const;  // standard error so far

@@ -45,14 +45,18 @@ bool OutputName(const std::string& name, std::string* team, int* player, bool* o
 
 bool DataFileReports::FromLine(const std::string& line, UnreadFile* file)
 {
+    std::string path, option, rest;
+    std::size_t after = 0;
+    // The option file is read before the player knows his team or number:
+    // that line comes without a head, or with one.
+    const std::string option_file = "option file ";
     // The player's diagnostic: "TEAM (player N, time T): MESSAGE".
     const std::size_t head = line.find(" (player ");
     const std::size_t colon = line.find("): ");
-    if (head == std::string::npos || colon == std::string::npos || colon < head)
+    const bool headed = head != std::string::npos && colon != std::string::npos && colon > head;
+    if (!headed && line.compare(0, option_file.size(), option_file) != 0)
         return false;
-    const std::string message = line.substr(colon + 3);
-    std::string path, option, rest;
-    std::size_t after = 0;
+    const std::string message = headed ? line.substr(colon + 3) : line;
     if (Between(message, "data file ", " (", &path, &after)) {
         const std::string tail = message.substr(after);
         if (!Between(tail, "", ") cannot ", &option, &after))
@@ -65,7 +69,7 @@ bool DataFileReports::FromLine(const std::string& line, UnreadFile* file)
             *file = {path, ""};
             return true;
         }
-    if (Between(message, "option file ", " cannot be read", &path, &after)) {
+    if (Between(message, option_file, " cannot be read", &path, &after)) {
         *file = {path, "-file"};
         return true;
     }

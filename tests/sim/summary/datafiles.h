@@ -1,7 +1,8 @@
 // The data files the players of a local match could not read, from their
 // programs' output: the players' own diagnostic lines ("TEAM (player N, time
 // T): data file F (OPTION) cannot be read: ...", and the like for a weight
-// file, a file not in its reader's form and an option file), gathered from
+// file, a file not in its reader's form and an option file, whose line the
+// player writes before he has a team or number, without the head), gathered from
 // the files TEAM-N.out and TEAM-N.err that the match scripts write, N the
 // order the player was started in (1 the goalie, and his uniform number on
 // the test simulator, which numbers players as they join).

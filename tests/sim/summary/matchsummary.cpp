@@ -519,10 +519,20 @@ std::pair<int, int> MatchSummary::TeamBodyShare(const MatchFigures& f, int side)
     return {cycles, with};
 }
 
+std::string MachineLoad::text() const
+{
+    if (!known)
+        return "";
+    return "the machine's one-minute load " + Fixed(start, 2) + " at the start and " +
+           Fixed(end, 2) + " at the end, the match on " + std::to_string(processors) + " of its " +
+           std::to_string(all_processors) + " processors";
+}
+
 std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchCheck check,
-                                                int min_acted)
+                                                int min_acted, const MachineLoad& machine)
 {
     std::vector<std::string> failed;
+    const std::string load = machine.known ? " (" + machine.text() + ")" : "";
     auto name = [&](int side) { return TeamName(f, side); };
     auto share = [](int part, int whole) { return Fixed(100.0 * part / whole, 1) + "%"; };
     if (check == MatchCheck::strict) {
@@ -534,7 +544,7 @@ std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchChec
                 failed.push_back("player " + name(who.first) + " " + std::to_string(who.second) +
                                  ": a body command in " + share(with, p.playon) + " of his " +
                                  std::to_string(p.playon) + " play-on cycles, under " +
-                                 std::to_string(kLeastBodyShare) + "%");
+                                 std::to_string(kLeastBodyShare) + "%" + load);
         }
     }
     for (const auto& [who, p] : f.players) {
@@ -549,7 +559,7 @@ std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchChec
         if (cycles > 0 && with * 2LL < cycles)
             failed.push_back("team " + name(side) + " stopped: a body command in " +
                              share(with, cycles) + " of its " + std::to_string(cycles) +
-                             " play-on player-cycles, under half");
+                             " play-on player-cycles, under half" + load);
         const int acted = f.teams[static_cast<std::size_t>(side)].playon_acted;
         if (acted < min_acted)
             failed.push_back("team " + name(side) + ": body commands in " + std::to_string(acted) +

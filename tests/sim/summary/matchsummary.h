@@ -77,6 +77,21 @@ struct MatchFigures {
     int time = 0;        // the last game time logged
 };
 
+// The machine a match ran on, as the match script read it: a failed
+// body-command share names it, so that a busy machine can be told from a
+// fault of the team.
+struct MachineLoad {
+    bool known = false;      // the readings below were taken
+    double start = 0.0;      // the one-minute load average at the start of the match
+    double end = 0.0;        // and at its end
+    int processors = 0;      // the processors the match could run on
+    int all_processors = 0;  // the machine's
+
+    // "the machine's one-minute load 2.31 at the start and 4.30 at the end,
+    // the match on 4 of its 8 processors", or nothing when not known.
+    std::string text() const;
+};
+
 // What a match is checked for: strictly, every player's body commands in play
 // on and that play on came at all; or only that no team stopped.
 enum class MatchCheck { strict, stops };
@@ -114,8 +129,10 @@ public:
     // kMostRefusedForMode, each team's body commands in at least half of its
     // play-on player-cycles, and, when min_acted is given, its body commands
     // in at least that many play-on cycles.
+    // A failed body-command share (a player's under kLeastBodyShare, a team
+    // stopped) ends with the machine's load, when it is known.
     static std::vector<std::string> Failures(const MatchFigures& figures, MatchCheck check,
-                                             int min_acted = 0);
+                                             int min_acted = 0, const MachineLoad& machine = {});
     // The team's play-on player-cycles and those of them with a body command.
     static std::pair<int, int> TeamBodyShare(const MatchFigures& figures, int side);
 

@@ -1,10 +1,12 @@
 // The real programs against the simulator program, bounded to a few seconds.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -462,6 +464,86 @@ TEST(Smoke, DuplicatedDatagramsStartNoSecondDecision)
     ASSERT_TRUE(relay_status);
     EXPECT_EQ(*relay_status, 0) << relay.err();
     EXPECT_NE(relay.out().find("duplicated"), std::string::npos);
+}
+
+// The scheduling of a running program's main thread, and its limit on real-time
+// processor time as the kernel shows it.
+struct Scheduling {
+    int policy = -1;
+    int priority = -1;
+    std::string rttime;  // "soft hard", in microseconds
+};
+
+Scheduling SchedulingOf(int pid)
+{
+    Scheduling s;
+    s.policy = sched_getscheduler(pid);
+    sched_param param{};
+    if (sched_getparam(pid, &param) == 0)
+        s.priority = param.sched_priority;
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max realtime timeout", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(20));
+        std::string soft, hard;
+        fields >> soft >> hard;
+        s.rttime = soft + " " + hard;
+    }
+    return s;
+}
+
+// The simulator and the relay stand in for a server that keeps its pace: they
+// ask for round-robin scheduling at the top priority, above the players'
+// threads, with a limit on the processor time such a thread may keep; where
+// that is refused, one note says so and the program runs on. Off, they ask for
+// nothing.
+TEST(SimRealTime, TheSimulatorAndTheRelayRunAboveThePlayersThreadsOrSaySo)
+{
+    const int top = sched_get_priority_max(SCHED_RR);
+    for (const bool raised : {true, false}) {
+        SCOPED_TRACE(raised ? "asked" : "--realtime off");
+        std::vector<std::string> extra;
+        if (!raised)
+            extra = {"--realtime", "off"};
+        SimProgram sim(extra);
+        ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
+        TempDir dir;
+        std::vector<std::string> relay_args = {"--to", sim.ports.at(0), "--idle-exit", "0"};
+        relay_args.insert(relay_args.end(), extra.begin(), extra.end());
+        ChildProcess relay(RC_RELAY_PROGRAM, relay_args, dir.path());
+        for (int i = 0; i < 1000 && relay.out().find("relay port ") == std::string::npos; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_NE(relay.out().find("relay port "), std::string::npos) << relay.err();
+
+        const std::pair<ChildProcess*, std::string> programs[] = {{sim.process.get(), "sim"},
+                                                                  {&relay, "simrelay"}};
+        for (const auto& [process, name] : programs) {
+            SCOPED_TRACE(name);
+            const Scheduling s = SchedulingOf(process->pid());
+            const std::string note = name + ": note: real-time scheduling refused (";
+            if (!raised) {
+                EXPECT_EQ(s.policy, SCHED_OTHER);
+                EXPECT_EQ(process->err().find(name + ": note: "), std::string::npos)
+                    << process->err();
+            } else if (s.policy == SCHED_RR) {
+                EXPECT_EQ(s.priority, top);
+                EXPECT_EQ(s.rttime, "500000 2000000");
+                EXPECT_EQ(process->err(), "");
+            } else {
+                // Without the privilege: one line, and the program goes on.
+                EXPECT_EQ(s.policy, SCHED_OTHER);
+                EXPECT_EQ(process->err().rfind(note, 0), 0u) << process->err();
+                EXPECT_EQ(process->err().find('\n'), process->err().size() - 1);
+                EXPECT_TRUE(process->running());
+            }
+        }
+        relay.signal(SIGTERM);
+        const auto relay_status = relay.wait_exit(kHung);
+        ASSERT_TRUE(relay_status);
+        EXPECT_EQ(*relay_status, 0) << relay.err();
+    }
 }
 
 // A match written as a game log replays through the coach: the coach sees every game

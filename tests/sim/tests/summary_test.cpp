@@ -460,6 +460,52 @@ TEST(MatchSummary, ChecksNameThePlayerOrTheTeam)
     }
 }
 
+// A failed body-command share, a player's under 90% or a team stopped, names
+// the machine's load at the start and the end of the match and the
+// processors it had, so that a busy machine can be told from a fault; the
+// other failures, which no load explains, do not; unknown, it is not named.
+TEST(MatchSummary, AFailedBodyCommandShareNamesTheMachinesLoad)
+{
+    sim::MatchFigures f;
+    f.teams[0].name = "A";
+    f.teams[1].name = "B";
+    f.time = 1000;
+    f.playon_cycles = 100;
+    f.players[{0, 1}].playon = 100;
+    f.players[{0, 1}].without_body = 100;
+    f.players[{0, 2}].playon = 100;
+    f.players[{0, 2}].without_body = 1;
+    f.players[{1, 2}].playon = 1000;
+    f.players[{1, 2}].without_body = 101;
+    f.players[{1, 2}].refused["no dash before the kick-off"] = 4;
+    sim::MachineLoad machine;
+    machine.known = true;
+    machine.start = 2.314;
+    machine.end = 13.0;
+    machine.processors = 2;
+    machine.all_processors = 8;
+    const std::string load = " (the machine's one-minute load 2.31 at the start and 13.00 at the "
+                             "end, the match on 2 of its 8 processors)";
+    EXPECT_EQ(machine.text(), load.substr(2, load.size() - 3));
+    EXPECT_EQ(
+        MatchSummary::Failures(f, sim::MatchCheck::strict, 200, machine),
+        (std::vector<std::string>{
+            "player A 1: a body command in 0.0% of his 100 play-on cycles, under 90%" + load,
+            "player B 2: a body command in 89.9% of his 1000 play-on cycles, under 90%" + load,
+            "player B 2: 4 commands refused for the play mode, over 3",
+            "team A stopped: a body command in 49.5% of its 200 play-on player-cycles, "
+            "under half" +
+                load,
+            "team A: body commands in 0 play-on cycles, under 200",
+            "team B: body commands in 0 play-on cycles, under 200"}));
+    EXPECT_EQ(MatchSummary::Failures(f, sim::MatchCheck::stops, 0, {}),
+              (std::vector<std::string>{
+                  "player B 2: 4 commands refused for the play mode, over 3",
+                  "team A stopped: a body command in 49.5% of its 200 play-on player-cycles, "
+                  "under half"}));
+    EXPECT_EQ(sim::MachineLoad().text(), "");
+}
+
 // The commands the simulator refuses for the play mode, by its own texts: a
 // dash, kick or tackle before the kick-off, a move in play on, a catch outside
 // play on. They count per player, and over three fail the match under either
@@ -579,6 +625,11 @@ TEST(DataFileReports, TheLinesThatReportAFileNotRead)
         {"A (player 0, time 0): option file data/player.conf cannot be read: its options keep "
          "their defaults",
          true, "data/player.conf", "-file"},
+        // As the player writes it: he reads the option file before he has a team or number.
+        {"option file data/player.conf cannot be read: its options keep their defaults", true,
+         "data/player.conf", "-file"},
+        {"option file  cannot be read: its options keep their defaults", false, "", ""},
+        {"an option file data/player.conf cannot be read", false, "", ""},
         {"A (player 2, time 30): Should know dirChng when know number", false, "", ""},
         {"A (player 2, time 31): Miss 1 dashes", false, "", ""},
         {"A (player 2, time 600): wait 312, fail 20", false, "", ""},
@@ -618,9 +669,11 @@ TEST(DataFileReports, AFolderOfOutputsNamesEachPlayerAndFile)
                              "the offensive formation net answers 0\n");
     dir.write("A-2.err", "");
     dir.write("A-coach.out", "data file data/x (y) cannot be read\n");
-    dir.write("B-1.out", noise);
-    dir.write("B-1.err", "B (player 1, time 0): option file data/player.conf cannot be read: its "
-                         "options keep their defaults\n");
+    // The option file's line as the player writes it, first in his output.
+    dir.write("B-1.out", "option file data/player.conf cannot be read: its options keep their "
+                         "defaults\n" +
+                             noise);
+    dir.write("B-1.err", "");
     dir.write("B-2.out", "");
     dir.write("sim.log", kick);
 
