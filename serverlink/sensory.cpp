@@ -223,17 +223,22 @@ bool Sensory::Receive(const char* msg)
         const bool standing = mark.cycle == t;
         clock_standing = standing;
         // The k-th repeat of a time is a step of a standing clock when it came
-        // at least k - 1/2 steps after the first sense_body of that time: a
-        // network copy read late comes sooner, and repeats read in a bunch
-        // after a wait still count by the server's pace.
+        // at least k - 1/2 steps after the stand began: the earliest that an
+        // earlier sense_body of that time puts it, the j-th (the first j = 0)
+        // j steps before its arrival. A network copy read late comes sooner;
+        // repeats read in a bunch after a wait, and those on the server's
+        // pace behind a first sense_body read late, still count.
         const timeval arrival = sw.GetRawData_Cache();
         if (!standing) {
             time_arrival_ = arrival;
+            stand_lead_ms_ = 0.0f;
             time_repeats_ = 0;
         } else {
             ++time_repeats_;
-            stood_a_step = sw.MsBetween(time_arrival_, arrival) >=
-                           (static_cast<float>(time_repeats_) - 0.5f) * StepMs();
+            const float since_first = sw.MsBetween(time_arrival_, arrival);
+            const float repeats = static_cast<float>(time_repeats_);
+            stood_a_step = since_first + stand_lead_ms_ >= (repeats - 0.5f) * StepMs();
+            stand_lead_ms_ = std::max(stand_lead_ms_, repeats * StepMs() - since_first);
             // Every time of the receive thread answers for the cycle before.
             sw.TimeShift();
             --received_see;
@@ -1041,6 +1046,7 @@ void Sensory::Initialize()
     received_prev_see = -1;
     clock_standing = false;
     time_arrival_ = timeval{};
+    stand_lead_ms_ = 0.0f;
     time_repeats_ = 0;
     filed_senses_ = 0;
     view_changed_at = -1;

@@ -243,9 +243,12 @@ private:
     std::atomic<long> view_changed_at{-1};
     // For the receive thread alone.
     int cycle_before_msg = -1;
-    // When the first sense_body of the current time came, and the repeats of
-    // that time since, to tell the steps of a standing clock from a late copy.
+    // When the first sense_body of the current time came, how many
+    // milliseconds before it the stand began by the server's pace, and the
+    // repeats of that time since, to tell the steps of a standing clock from
+    // a late copy.
     timeval time_arrival_{};
+    float stand_lead_ms_ = 0.0f;
     int time_repeats_ = 0;
     MessageKind last_kind = MK_Other;
     bool teammate_say = false;

@@ -64,6 +64,8 @@ struct BallSight {
     float speed = 0.0f;
     TVector<float> pos;
     float distance = 0.0f;
+    // My own place at the see.
+    TVector<float> from;
 
     bool Moving() const { return speed_known && speed > Situation::kMovingSpeed; }
     bool Still() const { return speed_known && speed <= Situation::kMovingSpeed; }
@@ -73,6 +75,43 @@ struct BallSight {
     bool At(const TVector<float>& spot) const { return seen && pos.dist(spot) < Error(); }
     bool AtCentre() const { return At(TVector<float>(0.0f, 0.0f)); }
     bool AwayFromCentre() const { return seen && pos.mod() > 3.0f + 0.1f * distance; }
+    // How far the see's rounding alone may place the ball from where it is:
+    // its distance rounded in the logarithm's steps and to a tenth, its
+    // direction to a degree.
+    float RadialQuantisation() const
+    {
+        float step = static_cast<float>(ServerParam::instance().dist_qstep);
+        if (!(step > 0.0f && step < 1.0f))
+            step = 0.0f;
+        return distance * (std::exp(step / 2.0f) - 1.0f) + 0.05f;
+    }
+    float LateralQuantisation() const { return distance * Sin(0.5f); }
+    float Quantisation() const { return RadialQuantisation() + LateralQuantisation(); }
+    // Both sights may be of the ball lying in one place.
+    bool Agrees(const KeptSight& other) const
+    {
+        return seen && other.time >= 0 &&
+               pos.dist(other.pos) <= Quantisation() + other.quantisation;
+    }
+    // The spot lies where the see may have seen the ball, by its rounding and
+    // a little error of my own place and facing: tighter than At, so that a
+    // ball just kicked off, already a few metres on, is not taken for one
+    // lying at the spot, however far away.
+    bool ShowsAt(const TVector<float>& spot) const
+    {
+        if (!seen)
+            return false;
+        const TVector<float> to = spot - from;
+        const TVector<float> seen_rel = pos - from;
+        const float lateral = distance > 0.0f
+                                  ? std::fabs(to.x * seen_rel.y - to.y * seen_rel.x) / distance
+                                  : to.mod();
+        return std::fabs(to.mod() - distance) <= RadialQuantisation() + kOwnPlace &&
+               lateral <= 2.0f * LateralQuantisation() + kOwnPlace;
+    }
+    KeptSight Kept() const { return KeptSight{time, pos, Quantisation()}; }
+    // How far my own place and facing may move a sight, by ShowsAt.
+    static constexpr float kOwnPlace = 0.5f;
     // Inside r by more than the sight's error.
     bool SurelyIn(const Rect& r) const
     {
@@ -103,6 +142,7 @@ BallSight LatestBallSight(int since)
     b.time = s;
     b.distance = ball.seen_distance(s);
     b.pos = ball.SeenPos(s);
+    b.from = wm::Self.Pos(s);
     // The changes are relative to me: my own speed must be the sense_body's,
     // not a prediction, which may miss a collision or a dash not carried out.
     if (ball.change_history.IsDataKnown(s) && Perceptron::sensory.SensedInfKnown(s)) {
@@ -110,6 +150,21 @@ BallSight LatestBallSight(int since)
         b.speed_known = true;
     }
     return b;
+}
+
+// Whether the sight completes two in a row since the cycle of the refused
+// move (refused_at; -1 none) that may both be of the ball lying in one place
+// and show it at the centre spot: the kick-off waits to be taken. Neither
+// needs the ball's speed, which the see tells only near enough. The last
+// sight at the centre spot is kept for the next.
+bool LiesAtCentre(const BallSight& ball, int refused_at, KeptSight& kept)
+{
+    if (!ball.seen || ball.time == kept.time)
+        return false;
+    const bool at_centre = ball.ShowsAt(TVector<float>(0.0f, 0.0f));
+    const bool lies = at_centre && refused_at >= 0 && kept.time >= refused_at && ball.Agrees(kept);
+    kept = at_centre ? ball.Kept() : KeptSight();
+    return lies;
 }
 
 // The set plays that the server ends in play on once the ball is kicked: the
@@ -179,15 +234,24 @@ void Situation::CorrectMode()
     if (ClockStopped) {
         // The clock stands only before a kick-off and at the end; a ball seen
         // moving disagrees, and then the heard mode holds.
-        if (stand_steps_ < kStandSteps || PlayMode == TeamPlayMode::kBeforeKickOff ||
-            PlayMode == TeamPlayMode::kTimeUp || ball.Moving())
+        if (stand_steps_ < kStandSteps)
+            return;
+        // The first half has ended, whichever of its calls came: the second
+        // half's kick-off side, as the half_time call sets it, holds through
+        // the stand.
+        const bool half_time = CurrentTime == ServerParam::instance().half_time;
+        if (half_time &&
+            (PlayMode == TeamPlayMode::kPlayOn || PlayMode == TeamPlayMode::kBeforeKickOff))
+            SetSecondHalfKickOff();
+        if (PlayMode == TeamPlayMode::kBeforeKickOff || PlayMode == TeamPlayMode::kTimeUp ||
+            ball.Moving())
             return;
         // In the second half the clock stands only at the end.
         if (CurrentTime > ServerParam::instance().half_time) {
             Correct(TeamPlayMode::kTimeUp, "the clock stands");
         } else {
-            // As the half_time call sets it.
-            SetKickOffMode(MySide == 'l' ? 1 : 0);
+            if (!half_time)
+                SetSecondHalfKickOff();
             Correct(TeamPlayMode::kBeforeKickOff, "the clock stands");
         }
         return;
@@ -200,9 +264,14 @@ void Situation::CorrectMode()
         // stand tells the kick-off. A move the server did not count (sent in
         // this mode) may have been lost, or come late: it tells only with the
         // ball where the kick-off left it, or moving on the pitch (after a
-        // goal the ball lies, or rolls on, in the goal).
-        const bool move_missing = since_the_change && Skill::action.Commanded(CMD_move, last) &&
-                                  !Skill::action.Valid(CMD_move);
+        // goal the ball lies, or rolls on, in the goal). Moves surely refused
+        // tell the kick-off with two sights of the ball lying at the centre
+        // spot, without its speed, which far away the see does not tell.
+        const bool move_sent = since_the_change && Skill::action.Commanded(CMD_move, last);
+        const bool move_missing = move_sent && !Skill::action.Valid(CMD_move);
+        if (move_sent)
+            NoteMove(move_missing, last);
+        const bool lies_at_centre = LiesAtCentre(ball, move_refused_at_, centre_sight_);
         if (started) {
             Correct(kick_off, "the clock started");
         } else if (move_missing && ball.Moving() &&
@@ -211,6 +280,8 @@ void Situation::CorrectMode()
             return;
         } else if (move_missing && ball.Still() && ball.AtCentre()) {
             Correct(kick_off, "a move refused, the ball at the centre");
+        } else if (lies_at_centre) {
+            Correct(kick_off, "moves refused, the ball lying at the centre");
         }
     }
     if (PlayMode == TeamPlayMode::kPlayOn && since_the_change &&
@@ -270,6 +341,30 @@ void Situation::CorrectMode()
         Correct(TeamPlayMode::kPlayOn, went_on);
 }
 
+void Situation::NoteMove(bool missing, int cycle)
+{
+    // The server allows the moves through the wait after a goal and refuses
+    // them from the kick-off on. One not counted may have been lost or come
+    // late; one that cannot have been, or two in a row, were refused.
+    missing_moves_ = missing ? missing_moves_ + 1 : 0;
+    if (!missing)
+        move_refused_at_ = -1;
+    else if (Skill::action.SurelyRefused(CMD_move) || missing_moves_ >= kMissingMoves)
+        move_refused_at_ = cycle;
+}
+
+void Situation::SetSecondHalfKickOff()
+{
+    const int mode = MySide == 'l' ? 1 : 0;
+    if (KickOffMode == mode)
+        return;
+    Log::rec.LogAction(18, "kick-off side %d: the first half has ended", mode);
+    SetKickOffMode(mode);
+    // The placement before the kick-off is made again for that side.
+    if (PlayMode == TeamPlayMode::kBeforeKickOff)
+        SetPlayState = 0;
+}
+
 void Situation::Correct(int mode, const char* evidence)
 {
     Log::rec.LogAction(18, "play mode %d corrected to %d: %s", PlayMode, mode, evidence);
@@ -290,6 +385,9 @@ void Situation::OnChangeMode(int mode)
     stand_steps_ = 0;
     went_on_sights_ = 0;
     missing_catches_ = 0;
+    missing_moves_ = 0;
+    move_refused_at_ = -1;
+    centre_sight_ = KeptSight();
     if (mode != TeamPlayMode::kPlayOn && PrevPlayMode == TeamPlayMode::kPlayOn)
         Perceptron::sensory.ForgetAll(true);
     if (OneOf(mode,
@@ -356,6 +454,10 @@ void Situation::TimeShift()
     --LastModeChange;
     if (judged_sight_ >= 0)
         --judged_sight_;
+    if (move_refused_at_ >= 0)
+        --move_refused_at_;
+    if (centre_sight_.time >= 0)
+        --centre_sight_.time;
 }
 
 // ---- controllers ----------------------------------------------------------------
@@ -690,8 +792,16 @@ int Situation::JudgeGameState()
         GameState = 2;
     } else if (mode == TeamPlayMode::kOurGoalKick) {
         GameState = OwnGoalKickState();
-        if (GameState == 1)
+        if (GameState == 1) {
             SetPlayState = 4;
+        } else if (GameState == 3 && SetPlayState == 4 && !wm::Self.is_goalie) {
+            // A far estimate of the ball off its spot set the set play aside;
+            // back at the spot, the goal kick has not been taken: the field
+            // player's own set play starts again (the goalie's keeps its own
+            // state).
+            Log::rec.LogAction(18, "Goal kick: the set play again");
+            SetPlayState = 0;
+        }
     } else if (mode == TeamPlayMode::kPlayOn) {
         // With the ball at my feet the state of the cycle before goes on (an
         // own set play just taken); before any judgement, or after a mode

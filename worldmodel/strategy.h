@@ -48,6 +48,14 @@ private:
     void InferState(const FieldState& prev, FieldState& cur) const;
 };
 
+// A sight of the ball kept to compare a later one with: its cycle (-1 none),
+// where it showed the ball, and how far the see's rounding may have put it.
+struct KeptSight {
+    int time = -1;
+    TVector<float> pos;
+    float quantisation = 0.0f;
+};
+
 class Situation : public FieldStateTrack {
 public:
     // Controllers recorded per side.
@@ -74,11 +82,15 @@ public:
     // evidence contradicts, for a referee call lost on the way. A clock that
     // stands (kStandSteps steps) in a mode other than before kick-off or time
     // up: time up past the first half, else before kick-off with the kick-off
-    // side of half time. A clock that starts again before kick-off: the
-    // kick-off. Before kick-off with the clock running, a move the server did
-    // not count and the ball still at the centre spot: the kick-off; or the
-    // ball moving on the pitch, or seen twice on the pitch away from the
-    // centre spot: play on. In a kick-off, the ball seen moving
+    // side of half time; at the first half's end in before kick-off too, the
+    // kick-off side of half time. A clock that starts again before kick-off:
+    // the kick-off. Before kick-off with the clock running, a move the server
+    // did not count and the ball still at the centre spot, or moves it surely
+    // refused (one that cannot have been lost or late, or two in a row) and
+    // two sights in a row since that agree on the ball lying at the centre
+    // spot: the kick-off; a move not counted and the ball moving on the
+    // pitch, or the ball seen twice on the pitch away from the centre spot:
+    // play on. In a kick-off, the ball seen moving
     // or clearly away from the centre spot: play on. In a goal kick, the ball
     // seen out of that penalty area: play on; in a kick-in, corner, free kick
     // (the goalie's too) or offside, the ball seen moving: play on. In play
@@ -111,7 +123,9 @@ public:
     // promising controller, the attack flag and the field state.
     void JudgeSituation();
     // The game state from the play mode: 0 before kick-off, 1 play on, 2 the
-    // opponents' set play, 3 the own set play, 4 none of these.
+    // opponents' set play, 3 the own set play, 4 none of these. In the own
+    // goal kick a field player whose set play an estimate of the ball off its
+    // spot set aside starts it again once the ball is back at the spot.
     int JudgeGameState();
     // Whether the own side plays to attack, from my activity values, the
     // control degree and the ball's x.
@@ -179,6 +193,10 @@ private:
     void FindControllers();
     void UpdateControllerHistories();
     int OwnGoalKickState() const;
+    // A move of the wait after a goal, of that cycle, counted or not.
+    void NoteMove(bool missing, int cycle);
+    // The kick-off side of the second half, once the first has ended.
+    void SetSecondHalfKickOff();
 
     static constexpr int kQueue = 5;
     int queued_ = 0;
@@ -198,4 +216,12 @@ private:
     // count with the ball still at the own goal kick's spot.
     static constexpr int kMissingCatches = 2;
     int missing_catches_ = 0;
+    // My moves in a row, since the mode changed, that the server did not
+    // count; the cycle of the last of them once they tell a refusal (-1
+    // none); the last sight since the mode changed that showed the ball at
+    // the centre spot.
+    static constexpr int kMissingMoves = 2;
+    int missing_moves_ = 0;
+    int move_refused_at_ = -1;
+    KeptSight centre_sight_;
 };

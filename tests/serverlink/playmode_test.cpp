@@ -5,6 +5,7 @@
 // that look alike keep the mode heard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "serverlink/perceptron.h"
 #include "simserver/serverparam.h"
 #include "skills/skill.h"
+#include "support/diagnostics.h"
 #include "support/player/programcycle.h"
 #include "support/player/scenario.h"
 #include "worldmodel/playmode.h"
@@ -30,7 +32,15 @@ struct SeenBall {
     TVector<float> pos;
     float away = 0.0f;
     bool seen = true;
+    // With its changes, as the server writes them only within 20 m.
+    bool changes = true;
 };
+
+// A ball seen from farther than 20 m: only its distance and direction.
+SeenBall Far(const TVector<float>& pos)
+{
+    return SeenBall{pos, 0.0f, true, false};
+}
 
 const SeenBall kAtCentre{{0, 0}};
 const SeenBall kNoBall{{0, 0}, 0.0f, false};
@@ -110,8 +120,11 @@ protected:
             const auto b =
                 testsupport::Synthesise(me_, 0.0f, ball.pos, ServerParam::instance().dist_qstep);
             char item[96];
-            std::snprintf(item, sizeof(item), "((b) %.1f %.0f %.1f 0)", b.distance, b.direction,
-                          ball.away);
+            if (ball.changes)
+                std::snprintf(item, sizeof(item), "((b) %.1f %.0f %.1f 0)", b.distance, b.direction,
+                              ball.away);
+            else
+                std::snprintf(item, sizeof(item), "((b) %.1f %.0f)", b.distance, b.direction);
             see.insert(see.size() - 1, item);
         }
         Receive(see.c_str());
@@ -259,6 +272,28 @@ TEST_P(LostCall, TheStandingClocksStepsReadInABunchStillCount)
     EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
 }
 
+// half_time and before_kick_off never come, and the first sense_body of
+// the stand's time is read 60 ms late (a starved receive thread); its
+// repeats come on the server's pace, the first only 40 ms after it. The
+// stand began a step before that repeat: the steps count from there,
+// before kick-off, then the kick-off once the clock starts.
+TEST_P(LostCall, TheStandsFirstSenseBodyReadLateItsRepeatsOnThePaceCount)
+{
+    Start(kHalf - 2, TeamPlayMode::kPlayOn);
+    Step(kHalf - 1, SeenBall{{-5, 8}});
+    Step(kHalf, SeenBall{{-5, 8}}, {}, 160);
+    Step(kHalf, SeenBall{{-5, 8}}, {}, 40);
+    Step(kHalf, SeenBall{{-5, 8}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+    Step(kHalf, SeenBall{{-5, 8}});
+    EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    for (int step = 0; step < 3; ++step)
+        Step(kHalf, SeenBall{{-5, 8}});
+    Step(kHalf + 1, SeenBall{{-5, 8}});
+    EXPECT_EQ(Mode(),
+              side_letter() == 'l' ? TeamPlayMode::kTheirKickOff : TeamPlayMode::kOurKickOff);
+}
+
 // time_up never comes: the clock stands past the first half, at the end.
 TEST_P(LostCall, TimeUpNeverComesTheClockStandsAtTheEnd)
 {
@@ -281,6 +316,34 @@ TEST_P(LostCall, HalfTimeHeardTheBallStillAwayFromTheCentre)
         Step(kHalf, SeenBall{{-5, 8}});
         EXPECT_EQ(Mode(), TeamPlayMode::kBeforeKickOff) << step;
     }
+}
+
+// half_time is lost, before_kick_off heard, and the kick-off call lost too.
+// The stand at the first half's end gives the second half's kick-off side,
+// and the placement is made again for it; the clock's start is that side's
+// kick-off.
+TEST_P(LostCall, HalfTimeLostBeforeKickOffHeardTheStandGivesTheSecondHalfsSide)
+{
+    Start(kHalf - 1, TeamPlayMode::kPlayOn);
+    const int second_half = 1 - OurKickOffSide();
+    BeforeKickOff& placement = Agent::setplay.beforekickoff;
+    Step(kHalf, SeenBall{{-5, 8}}, {"before_kick_off"});
+    ASSERT_EQ(Mode(), TeamPlayMode::kBeforeKickOff);
+    placement.going();
+    for (int step = 0; step < 2; ++step)
+        Step(kHalf, SeenBall{{-5, 8}});
+    EXPECT_EQ(wm::situation.KickOffMode, second_half);
+    EXPECT_TRUE(wm::situation.IsSetPlayState(0));
+    placement.going();
+    BeforeKickOff expected;
+    expected.set_roles();
+    EXPECT_EQ(placement.GetMySetPlayPos(), expected.GetMySetPlayPos());
+    for (int step = 0; step < 4; ++step) {
+        Step(kHalf, SeenBall{{-5, 8}});
+        EXPECT_EQ(wm::situation.KickOffMode, second_half) << step;
+    }
+    Step(kHalf + 1, kAtCentre);
+    EXPECT_EQ(Mode(), second_half == 0 ? TeamPlayMode::kOurKickOff : TeamPlayMode::kTheirKickOff);
 }
 
 // A goal heard: the clock runs through the wait with the ball still in the
@@ -336,6 +399,75 @@ TEST_P(LostCall, KickOffAfterAGoalNeverComesAMoveIsRefusedAtTheCentre)
     EXPECT_EQ(Mode(), TeamPlayMode::kTheirKickOff);
     Step(207, SeenBall{{1, 0}, 1.0f});
     Step(208, SeenBall{{2, 0}, 0.9f});
+    EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
+// After a goal the kick_off call is lost, and the player stands 25 m from
+// the centre: the see tells no speed of the ball. Moves the server refused
+// (one surely, or two in a row while commands are being lost) and two
+// sights since that agree on the ball's place at the centre spot: the
+// kick-off.
+TEST_P(LostCall, KickOffAfterAGoalNeverComesFarFromTheCentreTheBallLiesThere)
+{
+    struct Case {
+        const char* name;
+        bool losses_seen;
+        std::vector<int> refused_moves;
+    };
+    const Case cases[] = {
+        {"one move surely refused", false, {205}},
+        {"two moves in a row not counted", true, {205, 213}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        me_ = TVector<float>(-15, -20);
+        Start(199, TeamPlayMode::kPlayOn);
+        const std::string goal = std::string("goal_") + side_letter() + "_1";
+        Step(200, Far({52.6f, 0}), {goal});
+        for (int t = 201; t < 205; ++t) {
+            if (c.losses_seen && t == 204)
+                LoseANeckTurn();
+            Step(t, Far({52.6f, 0}));
+        }
+        // The kick-off puts the ball at the centre; the moves sent are
+        // refused.
+        const int last = c.refused_moves.back();
+        for (int t = 205; t <= last; ++t) {
+            Step(t, Far({0, 0}));
+            ASSERT_EQ(Mode(), TeamPlayMode::kBeforeKickOff) << t;
+            if (std::find(c.refused_moves.begin(), c.refused_moves.end(), t) !=
+                c.refused_moves.end())
+                Move(false);
+        }
+        Step(last + 1, Far({0, 0}));
+        EXPECT_EQ(Mode(), TeamPlayMode::kTheirKickOff);
+    }
+}
+
+// The same, with the kick-off taken as the move is refused: the ball, seen
+// from 25 m without its speed, rolls off the centre spot, each sight within
+// a few metres of it. No two of them show it lying there: no kick-off, and
+// play on once the ball is well away.
+TEST_P(LostCall, KickOffAfterAGoalNeverComesFarFromTheCentreTheBallJustKicked)
+{
+    me_ = TVector<float>(-15, -20);
+    Start(199, TeamPlayMode::kPlayOn);
+    const std::string goal = std::string("goal_") + side_letter() + "_1";
+    Step(200, Far({52.6f, 0}), {goal});
+    for (int t = 201; t < 205; ++t)
+        Step(t, Far({52.6f, 0}));
+    Step(205, Far({0, 0}));
+    Move(false);
+    const TVector<float> rolled[] = {{1.9f, 0.6f}, {3.7f, 1.2f},  {5.4f, 1.7f},  {7.0f, 2.2f},
+                                     {8.5f, 2.7f}, {10.0f, 3.2f}, {11.3f, 3.6f}, {12.6f, 4.0f}};
+    int t = 206;
+    for (const TVector<float>& at : rolled) {
+        Step(t, Far(at));
+        ASSERT_NE(Mode(), TeamPlayMode::kTheirKickOff) << t;
+        ASSERT_NE(Mode(), TeamPlayMode::kOurKickOff) << t;
+        ++t;
+    }
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
 }
 
@@ -542,6 +674,33 @@ TEST_P(LostCall, OneDuplicatedSenseBodyInPlayOn)
     Step(101, SeenBall{{5.5f, 5}, 0.6f});
     Step(102, SeenBall{{6, 5}, 0.6f});
     EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+}
+
+// Our goal kick, a field player 38 m from its spot: one sight of the ball
+// 3.5 m off the spot puts the estimate out of it and the game state to play
+// on for a cycle; back at the spot, the own set play runs again, with no
+// report of a set-play state it cannot be in.
+TEST_P(LostCall, OurGoalKickOneFarSightOffTheSpotTheSetPlayRunsAgain)
+{
+    Start(499, TeamPlayMode::kPlayOn);
+    const TVector<float> spot(-47.0f, -9.16f);
+    testsupport::DiagnosticCapture diag;
+    Step(500, Far(spot), {Ours("goal_kick_")});
+    ASSERT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
+    Agent::behave();
+    Step(501, Far(spot));
+    Agent::behave();
+    Step(502, Far(spot + TVector<float>(3.5f, 0.0f)));
+    Agent::behave();
+    EXPECT_EQ(wm::situation.GameState, 1);
+    for (int t = 503; t < 510; ++t) {
+        Step(t, Far(spot));
+        Agent::behave();
+        EXPECT_EQ(wm::situation.GameState, 3) << t;
+        EXPECT_TRUE(wm::situation.IsSetPlay()) << t;
+    }
+    EXPECT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
+    EXPECT_EQ(diag.Text().find("Should not get here!!"), std::string::npos) << diag.Text();
 }
 
 RC_ON_BOTH_SIDES(LostCall);
