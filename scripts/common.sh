@@ -51,9 +51,10 @@ rc_threads() {
 }
 
 # Ends the given processes of this shell: TERM to those still running, at
-# most three seconds for them to end, then KILL, and every one reaped.
-#   rc_stop PID...
-rc_stop() {
+# most three seconds for them to end, then KILL. They are not reaped: the
+# caller's wait gives each one's exit status.
+#   rc_end PID...
+rc_end() {
   local pid alive
   for pid in "$@"; do rc_alive "$pid" && kill -TERM "$pid" 2>/dev/null; done
   for _ in $(seq 30); do
@@ -63,6 +64,14 @@ rc_stop() {
     sleep 0.1
   done
   for pid in "$@"; do rc_alive "$pid" && kill -KILL "$pid" 2>/dev/null; done
+  return 0
+}
+
+# Ends the given processes as rc_end does, and reaps every one.
+#   rc_stop PID...
+rc_stop() {
+  local pid
+  rc_end "$@"
   for pid in "$@"; do wait "$pid" 2>/dev/null; done
   return 0
 }

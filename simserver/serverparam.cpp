@@ -268,10 +268,6 @@ const RangedParam type_ranged_params[] = {
     {"effort_max", kPositive},
 };
 
-}  // namespace
-
-namespace {
-
 // The range of the named real in a table, null when it names none.
 template <std::size_t N>
 const ParamReader::Range* FindRange(const RangedParam (&table)[N], const char* name)

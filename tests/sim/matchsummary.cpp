@@ -44,14 +44,20 @@ bool Load(const std::string& text, double* load)
     return true;
 }
 
-// A count of processors: 1 to 99999.
-bool Count(const std::string& text, int* n)
+// A whole number of at most the given digits, digits only.
+bool Digits(const std::string& text, std::size_t digits, int* n)
 {
-    if (text.empty() || text.size() > 5 ||
+    if (text.empty() || text.size() > digits ||
         text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     *n = std::atoi(text.c_str());
-    return *n >= 1;
+    return true;
+}
+
+// A count of processors: 1 to 99999.
+bool Count(const std::string& text, int* n)
+{
+    return Digits(text, 5, n) && *n >= 1;
 }
 
 }  // namespace
@@ -89,10 +95,7 @@ int main(int argc, char** argv)
                 check = sim::MatchCheck::strict;
             else if (arg == "--check" && value == "stops")
                 check = sim::MatchCheck::stops;
-            else if (arg == "--min-acted" && !value.empty() && value.size() <= 6 &&
-                     value.find_first_not_of("0123456789") == std::string::npos)
-                min_acted = std::atoi(value.c_str());
-            else
+            else if (arg == "--check" || !Digits(value, 6, &min_acted))  // or a bad count
                 return Usage();
         } else if (files.size() < 2 && arg.rfind("--", 0) != 0) {
             files.push_back(arg);
