@@ -35,12 +35,12 @@ void MetaTokenVer::accept(ConstVisitor& v) const
 
 std::ostream& MetaTokenVer::print(std::ostream& out) const
 {
-    return out << "(ver " << getVer() << ')';
+    return out << "(ver " << util::printable(getVer()) << ')';
 }
 
 std::ostream& MetaTokenVer::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return out << line_header << "version: " << getVer() << std::endl;
+    return out << line_header << "version: " << util::printable(getVer()) << std::endl;
 }
 
 MetaMsg::~MetaMsg() = default;

@@ -17,22 +17,26 @@ std::ostream& operator<<(std::ostream& out, const TacticInfo& info)
 }
 
 // The kinds that hold one plain value.
-#define RUDA_CLANG_TACINFO_VALUE(Kind, Type, member, head, tail, heading)                          \
+#define RUDA_CLANG_TACINFO_VALUE(Kind, Type, member, head, tail, heading, shown)                   \
     RUDA_CLANG_NODE_COMMON(TacticInfo, Kind)                                                       \
     Kind::Kind(const Type& value) : member(value) {}                                               \
     std::ostream& Kind::print(std::ostream& out) const                                             \
     {                                                                                              \
-        return out << head << member << tail;                                                      \
+        return out << head << shown(member) << tail;                                               \
     }                                                                                              \
     std::ostream& Kind::printPretty(std::ostream& out, const std::string& line_header) const       \
     {                                                                                              \
-        return out << line_header << heading << member << std::endl;                               \
+        return out << line_header << heading << shown(member) << std::endl;                        \
     }
 
-RUDA_CLANG_TACINFO_VALUE(TacInfoName, std::string, M_name, "(name ", " )", "Tactic Name: ")
-RUDA_CLANG_TACINFO_VALUE(TacInfoPNum, int, M_pnum, "(pnum ", " )", "Tactic Player Number: ")
-RUDA_CLANG_TACINFO_VALUE(TacInfoStage, int, M_num, "(stagenum ", ")", "Tactic Stage Number: ")
-RUDA_CLANG_TACINFO_VALUE(TacInfoPriority, double, M_num, "(priority ", ")", "Tactic Priority: ")
+RUDA_CLANG_TACINFO_VALUE(TacInfoName, std::string, M_name, "(name ", " )",
+                         "Tactic Name: ", util::printable)
+RUDA_CLANG_TACINFO_VALUE(TacInfoPNum, int, M_pnum, "(pnum ", " )",
+                         "Tactic Player Number: ", util::printable)
+RUDA_CLANG_TACINFO_VALUE(TacInfoStage, int, M_num, "(stagenum ", ")",
+                         "Tactic Stage Number: ", util::printable)
+RUDA_CLANG_TACINFO_VALUE(TacInfoPriority, double, M_num, "(priority ", ")",
+                         "Tactic Priority: ", util::realToken)
 
 #undef RUDA_CLANG_TACINFO_VALUE
 

@@ -1,5 +1,7 @@
 #include "simserver/clangutil.h"
 
+#include <sstream>
+
 namespace ruda {
 namespace util {
 
@@ -13,6 +15,17 @@ NullErr::~NullErr() = default;
 const char* NullErr::what() const noexcept
 {
     return M_msg.c_str();
+}
+
+std::string realToken(double value)
+{
+    std::ostringstream text;
+    text << printable(value);
+    std::string shown = text.str();
+    if (shown.find_first_of(".eE") == std::string::npos) {
+        shown += ".0";
+    }
+    return shown;
 }
 
 }  // namespace util

@@ -526,6 +526,23 @@ std::unique_ptr<X> copyOrNull(const std::unique_ptr<X>& item)
     return detail::cloneOrNull<X, deepCopyClone>(item.get());
 }
 
+// A value as a message writes it. A real zero is written without its sign:
+// "-0" reads back as the whole number 0, which prints as "0", so a message
+// with a negative zero would not print the same after one round.
+inline double printable(double value)
+{
+    return value == 0.0 ? 0.0 : value;
+}
+template <class T>
+const T& printable(const T& value)
+{
+    return value;
+}
+
+// A real where the language takes a real token only (a tactic's priority): a
+// whole value gets ".0", since "1" would read as the whole number 1.
+std::string realToken(double value);
+
 // Writes a held node's text, or "(null)" when it is absent.
 template <class X>
 std::ostream& printOrNull(std::ostream& out, const X* item)

@@ -24,12 +24,12 @@ std::ostream& operator<<(std::ostream& out, const CNum& cnum)
 
 std::ostream& CNumSimple::print(std::ostream& out) const
 {
-    return out << M_number;
+    return out << util::printable(M_number);
 }
 
 std::ostream& CNumSimple::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return out << line_header << M_number << std::endl;
+    return out << line_header << util::printable(M_number) << std::endl;
 }
 
 std::unique_ptr<CNum> CNumSimple::deepCopy() const

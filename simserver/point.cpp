@@ -22,12 +22,12 @@ std::ostream& operator<<(std::ostream& out, const Pointf& pointf)
 
 std::ostream& PointfOrigin::print(std::ostream& out) const
 {
-    return out << "(ori " << M_pointf << ")";
+    return out << "(ori " << util::printable(M_pointf) << ")";
 }
 
 std::ostream& PointfOrigin::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return out << line_header << "(Origin " << M_pointf << ")" << std::endl;
+    return out << line_header << "(Origin " << util::printable(M_pointf) << ")" << std::endl;
 }
 
 std::unique_ptr<Pointf> PointfOrigin::deepCopy() const
@@ -37,12 +37,13 @@ std::unique_ptr<Pointf> PointfOrigin::deepCopy() const
 
 std::ostream& PointfBall::print(std::ostream& out) const
 {
-    return out << "(ball " << axis(M_xy) << " " << M_pointf << ")";
+    return out << "(ball " << axis(M_xy) << " " << util::printable(M_pointf) << ")";
 }
 
 std::ostream& PointfBall::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return out << line_header << "(Ball " << axis(M_xy) << " " << M_pointf << ")" << std::endl;
+    return out << line_header << "(Ball " << axis(M_xy) << " " << util::printable(M_pointf) << ")"
+               << std::endl;
 }
 
 std::unique_ptr<Pointf> PointfBall::deepCopy() const
@@ -53,13 +54,13 @@ std::unique_ptr<Pointf> PointfBall::deepCopy() const
 // Written as the grammar reads a player's coordinate, so that it parses back.
 std::ostream& PointfPlayer::print(std::ostream& out) const
 {
-    return out << "(" << M_player << " " << axis(M_xy) << " " << M_pointf << ")";
+    return out << "(" << M_player << " " << axis(M_xy) << " " << util::printable(M_pointf) << ")";
 }
 
 std::ostream& PointfPlayer::printPretty(std::ostream& out, const std::string& line_header) const
 {
     return out << line_header << "Pointf-Player(" << M_player << " " << axis(M_xy) << " "
-               << M_pointf << ")" << std::endl;
+               << util::printable(M_pointf) << ")" << std::endl;
 }
 
 std::unique_ptr<Pointf> PointfPlayer::deepCopy() const
@@ -76,13 +77,14 @@ std::ostream& operator<<(std::ostream& out, const Point& point)
 
 std::ostream& PointSimple::print(std::ostream& out) const
 {
-    return out << "(pt " << M_vec.getX() << " " << M_vec.getY() << ")";
+    return out << "(pt " << util::printable(M_vec.getX()) << " " << util::printable(M_vec.getY())
+               << ")";
 }
 
 std::ostream& PointSimple::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    return out << line_header << "Point(" << M_vec.getX() << ", " << M_vec.getY() << ")"
-               << std::endl;
+    return out << line_header << "Point(" << util::printable(M_vec.getX()) << ", "
+               << util::printable(M_vec.getY()) << ")" << std::endl;
 }
 
 std::unique_ptr<Point> PointSimple::deepCopy() const
@@ -92,15 +94,16 @@ std::unique_ptr<Point> PointSimple::deepCopy() const
 
 std::ostream& PointRel::print(std::ostream& out) const
 {
-    out << "(pt " << M_offset.getVec().getX() << " " << M_offset.getVec().getY() << " ";
+    out << "(pt " << util::printable(M_offset.getVec().getX()) << " "
+        << util::printable(M_offset.getVec().getY()) << " ";
     printOrNull(out, getOrigin());
     return out << ")";
 }
 
 std::ostream& PointRel::printPretty(std::ostream& out, const std::string& line_header) const
 {
-    out << line_header << "Point-Relative(" << M_offset.getVec().getX() << ", "
-        << M_offset.getVec().getY() << " ";
+    out << line_header << "Point-Relative(" << util::printable(M_offset.getVec().getX()) << ", "
+        << util::printable(M_offset.getVec().getY()) << " ";
     if (getOrigin()) {
         getOrigin()->printPretty(out, line_header + " ");
     } else {

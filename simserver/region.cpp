@@ -93,8 +93,8 @@ std::ostream& RegArc::print(std::ostream& out) const
 {
     out << "(arc ";
     printOrNull(out, getCenter());
-    return out << " " << M_start_rad << " " << M_end_rad << " " << M_start_ang << " " << M_span_ang
-               << ")";
+    return out << " " << util::printable(M_start_rad) << " " << util::printable(M_end_rad) << " "
+               << util::printable(M_start_ang) << " " << util::printable(M_span_ang) << ")";
 }
 
 std::ostream& RegArc::printPretty(std::ostream& out, const std::string& line_header) const
@@ -106,8 +106,9 @@ std::ostream& RegArc::printPretty(std::ostream& out, const std::string& line_hea
     } else {
         out << "(null)";
     }
-    return out << "\tradius=" << M_start_rad << " to " << M_end_rad << "\tangle=" << M_start_ang
-               << " for " << M_span_ang << std::endl;
+    return out << "\tradius=" << util::printable(M_start_rad) << " to "
+               << util::printable(M_end_rad) << "\tangle=" << util::printable(M_start_ang)
+               << " for " << util::printable(M_span_ang) << std::endl;
 }
 
 std::unique_ptr<Region> RegArc::deepCopy() const
@@ -264,7 +265,7 @@ std::ostream& RegLine::print(std::ostream& out) const
     out << "(line ";
     printOrNull(out, M_points[0].get()) << " ";
     printOrNull(out, M_points[1].get());
-    return out << " " << M_dist << ")";
+    return out << " " << util::printable(M_dist) << ")";
 }
 
 std::ostream& RegLine::printPretty(std::ostream& out, const std::string& line_header) const
@@ -277,7 +278,7 @@ std::ostream& RegLine::printPretty(std::ostream& out, const std::string& line_he
             out << line_header << " (null)" << std::endl;
         }
     }
-    return out << " " << M_dist << " ";
+    return out << " " << util::printable(M_dist) << " ";
 }
 
 std::unique_ptr<Region> RegLine::deepCopy() const

@@ -783,6 +783,50 @@ TEST(ClangParserRoundTrip, PrintThenParseThenPrintIsStable)
     }
 }
 
+// A real zero written with a sign prints without it wherever a real is printed
+// ("-0" would read back as the whole number 0 and print "0" the next round),
+// and a whole priority prints as a real token, the only kind a priority takes.
+TEST(ClangParserRoundTrip, RealsPrintAsTheyReadBack)
+{
+    struct Case {
+        const char* text;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"(meta (ver -.0))", "(meta (ver 0))"},
+        {"(define (definer \"p\" (pt -.0 -0.0)) (definer \"q\" (pt -0.0 .1 (pt ball))))",
+         "(define (definer \"p\" (pt 0 0)) (definer \"q\" (pt 0 0.1 (pt ball))))"},
+        {"(define (definer \"t\" ((ori -.0) (ball x -0.0))) (definer \"u\" ((ori 3) ((pl opp 2) y "
+         "-.0))))",
+         "(define (definer \"t\" ( (ori 0) (ball x 0))) (definer \"u\" ( (ori 3) ((pl opp 2) y "
+         "0))))"},
+        {"(define (definer \"r\" (arc (pt 1 2) -.0 2 -0.0 -.0)))",
+         "(define (definer \"r\" (arc (pt 1 2) 0 2 0 0)))"},
+        {"(define (definec \"e\" (in (pvar 2) (line (pt 0 0) (pt 1 1) -.0))))",
+         "(define (definec \"e\" (in (pvar 2) (line (pt 0 0) (pt 1 1) 0))))"},
+        {"(define (definec \"c\" (((2 + -.0) < -0.0))))",
+         "(define (definec \"c\" (((2 + 0) < 0))))"},
+        {"(tactic ((name \"t\") (pnum 1) (stagenum 2) (priority -.0)) "
+         "((clear) (3 (true) (do our {0} (hold)))) ((clear)) "
+         "(succ (true) fail (false) else (playm bko)))",
+         "(tactic ( (name \"t\" ) (pnum 1 ) (stagenum 2) (priority 0.0)) "
+         "( (clear) (3 (true) (do our {0} (hold)))) ( (clear)) "
+         "(succ (true) fail (false) else (playm bko)))"},
+        {"(tactic ((name \"t\") (pnum 1) (stagenum 2) (priority 2.0)) ((clear)) "
+         "(succ (true) fail (false) else (playm bko)))",
+         "(tactic ( (name \"t\" ) (pnum 1 ) (stagenum 2) (priority 2.0)) ( (clear)) "
+         "(succ (true) fail (false) else (playm bko)))"},
+        {"(advice (6 (playm play_on) (do our {4} (bto (rec (pt -.0 0) (pt .1 1)) {p}))))",
+         "(advice (6 (playm play_on) (do our {4} (bto (rec (pt 0 0) (pt 0.1 1)) {p}))))"},
+    };
+    for (const Case& c : cases) {
+        const std::string once = reprint(c.text);
+        ASSERT_FALSE(once.empty()) << c.text;
+        EXPECT_EQ(once, c.printed);
+        EXPECT_EQ(reprint(once), once);
+    }
+}
+
 // Seeded random texts: mutations of good messages and random token runs. What parses
 // prints a message that parses again, and the third print equals the first (sets of
 // several members reverse on every round, so prints may alternate).
