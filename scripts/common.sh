@@ -1,19 +1,42 @@
-# Shell helpers shared by scripts/run, scripts/start-team, scripts/match and
-# scripts/tsan-match.
+# Shell helpers shared by the scripts: the build's jobs and configuration for
+# all of them, the programs' start and end for scripts/run, scripts/start-team,
+# scripts/match and scripts/tsan-match.
 # Sourced, not run:   . "$root/scripts/common.sh"
+
+# The number of parallel jobs of a build: JOBS, or RC_JOBS where only that is
+# set (the name scripts/match, run and start-team read first), or all the
+# processors this script may run on.
+rc_jobs() {
+  echo "${JOBS:-${RC_JOBS:-$(nproc)}}"
+}
+
+# Configures PRESET into build/PRESET. Every preset builds with Ninja, whose
+# progress counts the whole build once; a folder configured with another
+# generator (make, before the presets named Ninja) cannot be configured again,
+# so it is started afresh.
+#   rc_configure ROOT PRESET [CMAKE-OPTION...]
+rc_configure() {
+  local root=$1 preset=$2
+  shift 2
+  local cache="$root/build/$preset/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cache"; then
+    rm -rf "$root/build/$preset"
+  fi
+  (cd "$root" && cmake --preset "$preset" "$@")
+}
 
 # Installs what is missing and builds the optimised programs into build/release,
 # incrementally, with the build's progress shown. With targets, only those (and
 # the test simulator's, sim and matchsummary, are built without the tests).
-#   rc_build_release ROOT [TARGET...]       RC_JOBS: parallel jobs (all cores)
+#   rc_build_release ROOT [TARGET...]       JOBS: parallel jobs (rc_jobs)
 rc_build_release() {
   local root=$1
   shift
   (
     cd "$root" &&
       scripts/setup &&
-      cmake --preset release -DRC_BUILD_SIM=ON >/dev/null &&
-      cmake --build --preset release --parallel "${RC_JOBS:-$(nproc)}" ${1:+--target "$@"}
+      rc_configure "$root" release -DRC_BUILD_SIM=ON >/dev/null &&
+      cmake --build --preset release --parallel "$(rc_jobs)" ${1:+--target "$@"}
   )
 }
 
