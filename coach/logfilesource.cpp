@@ -251,6 +251,7 @@ bool LogFileSource::Initialize()
     show_time = 0;
     max_show_time = 0;
     init_reply_pending = false;
+    sides_said = false;
     return true;
 }
 
@@ -447,6 +448,16 @@ bool LogFileSource::ReadTeams(std::FILE* log)
     team_l = name_at(body, TeamNameSize);
     team_r = name_at(body + TeamSize, TeamNameSize);
     init_reply_pending = true;
+    // Beside the silent replay: the first record of two teams that leaves the
+    // coach's own name out says so, and which side the coach then takes.
+    const std::string& own = CoachParam::instance().team_name;
+    if (!sides_said && !team_l.empty() && !team_r.empty()) {
+        sides_said = true;
+        if (own != team_l && own != team_r)
+            DisplayMessage("%s (-team_name) is neither of the game log's teams, %s (left) and %s "
+                           "(right): the coach takes the right side, %s's",
+                           own.c_str(), team_l.c_str(), team_r.c_str(), team_r.c_str());
+    }
     return Produce("(ok team_names (team l " + team_l + ") (team r " + team_r + "))");
 }
 

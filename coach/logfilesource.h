@@ -62,6 +62,8 @@ private:
     std::string team_l;
     std::string team_r;
     bool init_reply_pending = false;
+    // Whether a team record of two names has been read (and the side said where needed).
+    bool sides_said = false;
     int previous_playmode = 0;
     int show_time = 0;
     int max_show_time = 0;

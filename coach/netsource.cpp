@@ -19,7 +19,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "the watchdog needs a lock-
 
 int WatchdogPeriod(int simulator_step)
 {
-    return simulator_step < 100 ? 0 : simulator_step / 100;
+    // Below 100 ms the whole seconds would be 0, which arms no alarm: the
+    // coach would never notice that the server has gone.
+    return simulator_step < 200 ? 1 : simulator_step / 100;
 }
 
 void RefreshWatchdogPeriod()
@@ -39,9 +41,7 @@ int WatchdogTick()
 
 void CheckServer(int)
 {
-    const int period = WatchdogTick();
-    if (period > 0)
-        alarm(static_cast<unsigned>(period));
+    alarm(static_cast<unsigned>(WatchdogTick()));
 }
 
 NetSource::NetSource() : MatchSource(NetType) {}
@@ -69,9 +69,7 @@ bool NetSource::Initialize()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &action, nullptr);
-    const int period = watchdog_period;
-    if (period > 0)
-        alarm(static_cast<unsigned>(period));
+    alarm(static_cast<unsigned>(watchdog_period.load()));
     return true;
 }
 

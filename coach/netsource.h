@@ -10,8 +10,10 @@ extern std::atomic<bool> ServerAlive;
 // Raised by the watchdog, lowered by every datagram received.
 extern std::atomic<bool> NoResponseFromServer;
 
-// The watchdog's period in whole seconds for a simulator step in milliseconds;
-// 0 (no watchdog) for a step below 100.
+// The watchdog's period in whole seconds for a simulator step in milliseconds:
+// the step divided by 100, rounded toward zero, and 1 second where that would
+// be 0 or less (a step under 100 ms, or a broken server_param), so that the
+// watchdog runs at every step.
 int WatchdogPeriod(int simulator_step);
 // Takes the period from the current server parameters. Call after they may have changed.
 void RefreshWatchdogPeriod();

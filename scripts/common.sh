@@ -73,6 +73,15 @@ rc_threads() {
   [ -e "${tasks[0]}" ] && echo "${#tasks[@]}" || echo 0
 }
 
+# An exit status as the scripts name it: the number, and the signal that
+# ended the program when one did ("143 (SIGTERM)").
+#   rc_status_text STATUS
+rc_status_text() {
+  local signal=""
+  [ "$1" -gt 128 ] 2>/dev/null && signal=$(kill -l $(($1 - 128)) 2>/dev/null) && signal=" (SIG$signal)"
+  echo "$1$signal"
+}
+
 # Ends the given processes of this shell: TERM to those still running, at
 # most three seconds for them to end, then KILL. They are not reaped: the
 # caller's wait gives each one's exit status.
@@ -109,7 +118,9 @@ rc_stop() {
 # LOGDIR (a full path) each program writes TEAM-N.out/.err (TEAM-coach.*)
 # there, otherwise to the terminal. The ids go to rc_pids, the names to
 # rc_names. On failure it returns 1 with the reason in rc_error; what it
-# started keeps running (the caller stops rc_pids). Every player also gets the
+# started keeps running (the caller stops rc_pids). Its waits look at this
+# team's programs only: another team's programs in rc_pids, started before,
+# neither stop its start nor are named in rc_error. Every player also gets the
 # options of the array rc_player_options, when the caller sets it.
 # A player waits one second for the answer to its init and gives up without
 # one. The caller may define
@@ -120,14 +131,14 @@ rc_stop() {
 # -reconnect UNUM when the server holds its number, as before otherwise.
 rc_start_team() {
   local build=$1 host=$2 port=$3 coach_port=$4 team=$5 players=$6 coach=$7 logdir=${8:-}
-  local root i what
+  local root i what first=${#rc_pids[@]}
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   rc_error=""
   for i in $(seq "$players"); do
     what="field player $i"
     [ "$i" = 1 ] && what="the goalie"
-    rc_start_player "$root" "$build" "$host" "$port" "$team" "$i" "$logdir" || {
-      rc_error=$(rc_others_ended "$what") || rc_error="$what did not connect"
+    rc_start_player "$root" "$build" "$host" "$port" "$team" "$i" "$logdir" "$first" || {
+      rc_error=$(rc_others_ended "$first" "$what") || rc_error="$what did not connect"
       return 1
     }
     rc_say_connected "$team-$i"
@@ -140,8 +151,8 @@ rc_start_team() {
   # where the caller can tell, once the server has it).
   local n=0
   while :; do
-    rc_all_alive || {
-      rc_error=$(rc_others_ended "the coach") || rc_error="the coach did not connect"
+    rc_all_alive "$first" || {
+      rc_error=$(rc_others_ended "$first" "the coach") || rc_error="the coach did not connect"
       return 1
     }
     if [ "$n" -ge 20 ]; then
@@ -156,18 +167,18 @@ rc_start_team() {
   done
 }
 
-# A start waits with every program started before running: when some of
-# those before the last have ended, "the start stopped at WHAT: NAME... had
-# ended", and true; false when none has.
-#   rc_others_ended WHAT
+# A team's start waits with every program of the team started before running
+# (those from index FIRST of rc_pids): when some of those before the last
+# have ended, "the start stopped at WHAT: NAME... had ended", and true; false
+# when none has.
+#   rc_others_ended FIRST WHAT
 rc_others_ended() {
   local i ended=()
-  for i in "${!rc_pids[@]}"; do
-    [ "$i" = $((${#rc_pids[@]} - 1)) ] && continue
+  for (( i = $1; i < ${#rc_pids[@]} - 1; i++ )); do
     rc_alive "${rc_pids[$i]}" || ended+=("${rc_names[$i]}")
   done
   [ ${#ended[@]} -gt 0 ] || return 1
-  echo "the start stopped at $1: ${ended[*]} had ended"
+  echo "the start stopped at $2: ${ended[*]} had ended"
 }
 
 rc_say_connected() {
@@ -175,17 +186,19 @@ rc_say_connected() {
   return 0
 }
 
-# Starts player UNUM of TEAM and waits for its handshake (see rc_start_team).
+# Starts player UNUM of TEAM and waits for its handshake (see rc_start_team);
+# the team's programs are those of rc_pids from index FIRST.
+#   rc_start_player ROOT BUILD HOST PORT TEAM UNUM LOGDIR FIRST
 rc_start_player() {
-  local root=$1 build=$2 host=$3 port=$4 team=$5 unum=$6 logdir=$7
+  local root=$1 build=$2 host=$3 port=$4 team=$5 unum=$6 logdir=$7 first=$8
   local opts=() attempt
   [ "$unum" = 1 ] && opts=(-goalie on)
   for attempt in 1 2 3; do
     rc_launch "$root" "$logdir" "$team-$unum" "$build/player" -file data/player.conf \
       -host "$host" -port "$port" -team_name "$team" "${opts[@]}" ${rc_player_options[@]+"${rc_player_options[@]}"}
-    rc_wait_handshake && return 0
+    rc_wait_handshake "$first" && return 0
     # Only the player started last may have ended; any other failure is final.
-    rc_all_alive_but_last || return 1
+    rc_all_alive_but_last "$first" || return 1
     rc_alive "${rc_pids[-1]}" && return 1
     declare -F rc_taken >/dev/null || return 1
     wait "${rc_pids[-1]}" 2>/dev/null
@@ -214,29 +227,31 @@ rc_launch() {
   rc_names+=("$name")
 }
 
-# Whether every program in rc_pids is still running; the last one excepted.
+# Whether every program in rc_pids from index FIRST (0, all of them, by
+# default) is still running; the last one excepted.
+#   rc_all_alive [FIRST]
+#   rc_all_alive_but_last [FIRST]
 rc_all_alive() {
-  local pid
-  for pid in "${rc_pids[@]}"; do rc_alive "$pid" || return 1; done
+  local i
+  for (( i = ${1:-0}; i < ${#rc_pids[@]}; i++ )); do rc_alive "${rc_pids[$i]}" || return 1; done
   return 0
 }
 rc_all_alive_but_last() {
   local i
-  for i in "${!rc_pids[@]}"; do
-    [ "$i" = $((${#rc_pids[@]} - 1)) ] && continue
-    rc_alive "${rc_pids[$i]}" || return 1
-  done
+  for (( i = ${1:-0}; i < ${#rc_pids[@]} - 1; i++ )); do rc_alive "${rc_pids[$i]}" || return 1; done
   return 0
 }
 
 # Waits until the player started last has finished its handshake: it starts
 # its two threads only once the server has answered its init and sent the
-# parameters. Fails when a program started has ended, or after 60 s (a hung
-# start; a loaded machine is slower, never that slow).
+# parameters. Fails when a program of its team (those of rc_pids from index
+# FIRST) has ended, or after 60 s (a hung start; a loaded machine is slower,
+# never that slow).
+#   rc_wait_handshake FIRST
 rc_wait_handshake() {
   local last=${rc_pids[-1]}
   for _ in $(seq 1200); do
-    rc_all_alive || return 1
+    rc_all_alive "$1" || return 1
     [ "$(rc_threads "$last")" -ge 3 ] && return 0
     sleep 0.05
   done

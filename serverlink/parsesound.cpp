@@ -221,6 +221,9 @@ void ParseSoundV7::Parse_Referee_Sound(const char* call)
     case 't':
         if (fifth == 'u') {
             s.HearMode(TeamPlayMode::kTimeUp);
+            // The match's end as the server calls it: what tells a whole match
+            // from a server lost before it, whatever the match's length.
+            my_error("%s", kTimeUpHeard);
         } else if (fifth == 'e') {
             s.HearMode(TeamPlayMode::kTimeExtended);
             s.SetKickOffMode(s.MySide == 'l' ? 0 : 1);

@@ -11,6 +11,10 @@ class DefAct;
 }  // namespace clang
 }  // namespace ruda
 
+// The diagnostic a player writes when it hears the referee's time_up, the
+// match's end: scripts/start-team tells a whole match by it.
+constexpr const char kTimeUpHeard[] = "the referee's time_up: the match is over";
+
 // The protocol-7 layer: who spoke. Runs in the fold of the control thread.
 class ParseSoundV7 {
 public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,14 +79,19 @@ TEST_F(LogReplay, ZeroShowWithoutTeamRecordNamesNobody)
 TEST_F(LogReplay, TeamRecordGivesTeamNamesAndTheInitReplyOfTheOwnSide)
 {
     const struct {
-        std::string left, right, own, init;
+        std::string left, right, own, init, console;
     } cases[] = {
-        {"Coach", "Other", "Coach", "(init l ok)"},
-        {"Other", "Coach", "Coach", "(init r ok)"},
-        {"Alpha", "Beta", "Coach", "(init r ok)"},
-        {"Coachx", "Beta", "Coach", "(init r ok)"},
+        {"Coach", "Other", "Coach", "(init l ok)", ""},
+        {"Other", "Coach", "Coach", "(init r ok)", ""},
+        {"Alpha", "Beta", "Coach", "(init r ok)",
+         "Coach (-team_name) is neither of the game log's teams, Alpha (left) and Beta (right): "
+         "the coach takes the right side, Beta's\n"},
+        {"Coachx", "Beta", "Coach", "(init r ok)",
+         "Coach (-team_name) is neither of the game log's teams, Coachx (left) and Beta "
+         "(right): the coach takes the right side, Beta's\n"},
     };
     for (const auto& c : cases) {
+        coachtest::CapturedConsole console;
         CoachParam::instance().team_name = c.own;
         GameLogWriter log;
         log.header().teams(c.left, c.right).show(LogShow{});
@@ -93,7 +99,30 @@ TEST_F(LogReplay, TeamRecordGivesTeamNamesAndTheInitReplyOfTheOwnSide)
                                                        ") (team r " + c.right + "))",
                                                    c.init, ZeroShow(c.left, c.right, 0)};
         EXPECT_EQ(Messages(log), expected) << c.left << " / " << c.right;
+        EXPECT_EQ(console.text(), c.console) << c.left << " / " << c.right;
     }
+}
+
+// A match's log records the teams as they join: the first record names one team, the
+// next both, and more may follow. The side is said once, at the first record of two.
+TEST_F(LogReplay, ASideNotNamedIsSaidOnceAtTheFirstRecordOfTwoTeams)
+{
+    coachtest::CapturedConsole console;
+    CoachParam::instance().team_name = "MyTeam";
+    GameLogWriter log;
+    log.header().teams("A", "").show(LogShow{});
+    const std::vector<Batch> first = Batches(log.bytes());
+    EXPECT_EQ(console.text(), "");
+    log.teams("A", "B").show(LogShow{}).teams("A", "B");
+    const std::vector<Batch> all = Batches(log.bytes());
+    EXPECT_EQ(console.text(), "MyTeam (-team_name) is neither of the game log's teams, A (left) "
+                              "and B (right): the coach takes the right side, B's\n");
+    // The replay itself is as silent as before: the same messages, the reply of the right side.
+    std::vector<std::string> messages;
+    for (const Batch& b : all)
+        messages.insert(messages.end(), b.begin(), b.end());
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "(init r ok)"), 3);
+    EXPECT_GT(all.size(), first.size());
 }
 
 TEST_F(LogReplay, SixteenCharacterNamesAreReadWhole)

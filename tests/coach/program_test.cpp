@@ -180,6 +180,25 @@ TEST_F(CoachOnline, OnlineCoachInitThenEndsWhenTheServerFallsSilent)
     EXPECT_EQ(dir.read("coach.mat"), "(init l ok)\n");
 }
 
+// A server whose step gives no whole second (a step under 100 ms, or a broken
+// server_param): the watchdog still runs at one second, and the coach ends by itself
+// once the server has fallen silent, as at the default step.
+TEST_F(CoachOnline, EndsByItselfAtAStepOfNoWholeSecond)
+{
+    for (const char* step : {"20", "99", "0", "-300"}) {
+        SCOPED_TRACE(step);
+        ChildProcess coach(RC_COACH_PROGRAM, Args({"-team_name", "Alpha", "-do_mat_log", "on"}),
+                           dir.path());
+        ASSERT_TRUE(server.receive_on(0, kHung)) << coach.out() << coach.err();
+        server.send("(init l ok)", 1);
+        server.send(std::string("(server_param (simulator_step ") + step + "))", 1);
+        EXPECT_EQ(coach.wait_exit(kHung), 0) << coach.out() << coach.err();
+        // The parameters were taken before the end: the period came from them.
+        EXPECT_NE(dir.read("coach.mat").find(std::string("(simulator_step ") + step + ")"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(CoachOnline, TrainerInitThenStart)
 {
     // The watchdog is armed after the start command went out, and the start is

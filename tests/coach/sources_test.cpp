@@ -129,7 +129,8 @@ TEST(Watchdog, PeriodIsTheStepInWholeSeconds)
     const struct {
         int step;
         int period;
-    } cases[] = {{100, 1}, {199, 1}, {250, 2}, {1000, 10}, {99, 0}, {50, 0}, {0, 0}, {-300, 0}};
+    } cases[] = {{100, 1}, {199, 1}, {250, 2}, {1000, 10}, {99, 1},
+                 {50, 1},  {1, 1},   {0, 1},   {-300, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(WatchdogPeriod(c.step), c.period) << "step " << c.step;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -93,7 +94,14 @@ TEST(RefereeCalls, PlayModesBySideLetter)
                 continue;
             const Heard h = Referee(c.call);
             EXPECT_EQ(h.mode, c.mode) << c.side << " " << c.call;
-            EXPECT_EQ(h.diagnostics, "") << c.call;
+            // The match's end is said, in one line of its own; no other call is.
+            if (c.mode == 19) {
+                EXPECT_NE(h.diagnostics.find(std::string("): ") + kTimeUpHeard), std::string::npos)
+                    << h.diagnostics;
+                EXPECT_EQ(std::count(h.diagnostics.begin(), h.diagnostics.end(), '\n'), 1)
+                    << h.diagnostics;
+            } else
+                EXPECT_EQ(h.diagnostics, "") << c.call;
         }
     }
 }

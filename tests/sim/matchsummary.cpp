@@ -1,11 +1,14 @@
 // Prints a local match's summary from the simulator's log, and checks it:
 //   matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N] [--outputs DIR]
-//                [--machine LOAD_START LOAD_END PROCESSORS ALL] [--failure TEXT]...
+//                [--players-folder DIR] [--machine LOAD_START LOAD_END PROCESSORS ALL] [--failure
+//                TEXT]...
 // FORMATION, a formation file, names the roles by uniform number. --check
 // prints the checks the match failed (MatchSummary::Failures) and exits 1 on
 // any; --min-acted asks each team's body commands in N play-on cycles;
 // --outputs reads the players' output files TEAM-N.out and .err in DIR and
-// fails the match for each data file a player could not read; --machine gives
+// fails the match for each data file a player could not read (--players-folder:
+// the folder the players were started in, where they looked for a default
+// path); --machine gives
 // the machine's one-minute load at the start and the end of the match, and
 // the processors the match had of the machine's, which a failed body-command
 // share names; each --failure is a failure the caller found outside the log,
@@ -26,9 +29,10 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]"
-                 " [--outputs DIR] [--machine LOAD_START LOAD_END PROCESSORS ALL]"
-                 " [--failure TEXT]...\n";
+    std::cerr
+        << "usage: matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]"
+           " [--outputs DIR] [--players-folder DIR] [--machine LOAD_START LOAD_END PROCESSORS ALL]"
+           " [--failure TEXT]...\n";
     return 2;
 }
 
@@ -68,6 +72,7 @@ int main(int argc, char** argv)
     std::optional<sim::MatchCheck> check;
     int min_acted = 0;
     std::optional<std::string> outputs;
+    std::optional<std::string> players_folder;
     sim::MachineLoad machine;
     std::vector<std::string> found;  // the caller's failures
     for (int i = 1; i < argc; ++i) {
@@ -83,10 +88,11 @@ int main(int argc, char** argv)
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return Usage();
             found.push_back(argv[++i]);
-        } else if (arg == "--outputs") {
-            if (i + 1 >= argc || outputs)
+        } else if (arg == "--outputs" || arg == "--players-folder") {
+            std::optional<std::string>& folder = arg == "--outputs" ? outputs : players_folder;
+            if (i + 1 >= argc || folder)
                 return Usage();
-            outputs = argv[++i];
+            folder = argv[++i];
         } else if (arg == "--check" || arg == "--min-acted") {
             if (i + 1 >= argc)
                 return Usage();
@@ -120,6 +126,7 @@ int main(int argc, char** argv)
         return 2;
     }
     sim::DataFileReports reports;
+    reports.set_players_folder(players_folder.value_or(""));
     if (outputs && !reports.read_folder(*outputs)) {
         std::cerr << "matchsummary: cannot read the folder " << *outputs << "\n";
         return 2;

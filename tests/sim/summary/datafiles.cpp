@@ -1,5 +1,6 @@
 #include "summary/datafiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,9 @@
 namespace sim {
 
 namespace {
+
+// The option an option file is named by.
+const char kOptionFile[] = "-file";
 
 // The text of s between the prefix and the first end after it, when s begins
 // with the prefix and holds the end.
@@ -70,7 +74,7 @@ bool DataFileReports::FromLine(const std::string& line, UnreadFile* file)
             return true;
         }
     if (Between(message, option_file, " cannot be read", &path, &after)) {
-        *file = {path, "-file"};
+        *file = {path, kOptionFile};
         return true;
     }
     return false;
@@ -109,36 +113,91 @@ bool DataFileReports::read_folder(const std::string& folder)
     return true;
 }
 
+std::vector<std::pair<UnreadFile, std::vector<std::pair<std::string, int>>>>
+DataFileReports::by_file() const
+{
+    std::map<UnreadFile, std::vector<std::pair<std::string, int>>> players;
+    for (const auto& [who, unread] : unread_)
+        for (const UnreadFile& f : unread)
+            players[f].push_back(who);
+    std::vector<std::pair<UnreadFile, std::vector<std::pair<std::string, int>>>> files;
+    for (const bool option_file : {true, false})
+        for (const auto& [file, who] : players)
+            if ((file.option == kOptionFile) == option_file)
+                files.emplace_back(file, who);
+    return files;
+}
+
+std::string DataFileReports::shown(const UnreadFile& file) const
+{
+    std::string path = file.path;
+    if (file.option.empty() && !players_folder_.empty() && path.compare(0, 1, "/") != 0)
+        path = players_folder_ + (players_folder_.back() == '/' ? "" : "/") + path;
+    return path + (file.option.empty() ? "" : " (" + file.option + ")");
+}
+
 void DataFileReports::print(std::ostream& out) const
 {
+    const auto files = by_file();
     out << "== data files\n";
     for (const auto& [team, players] : started_) {
-        int files = 0;
-        for (const auto& [who, unread] : unread_)
-            if (who.first == team)
-                files += static_cast<int>(unread.size());
+        int count = 0;
+        for (const auto& [file, who] : files)
+            count +=
+                std::any_of(who.begin(), who.end(), [&](const auto& w) { return w.first == team; });
         out << team << ": " << players << (players == 1 ? " player" : " players")
             << " started with -file data/player.conf, ";
-        if (files == 0)
+        if (count == 0)
             out << "every data file read\n";
         else
-            out << files << " data file" << (files == 1 ? "" : "s") << " not read\n";
-        for (const auto& [who, unread] : unread_)
-            if (who.first == team)
-                for (const UnreadFile& f : unread)
-                    out << "  player " << who.second << ": " << f.path
-                        << (f.option.empty() ? "" : " (" + f.option + ")") << "\n";
+            out << count << " data file" << (count == 1 ? "" : "s") << " not read\n";
+        for (const auto& [file, who] : files) {
+            std::vector<int> numbers;
+            for (const auto& [t, n] : who)
+                if (t == team)
+                    numbers.push_back(n);
+            if (numbers.empty())
+                continue;
+            out << "  " << shown(file) << ": ";
+            if (static_cast<int>(numbers.size()) == players && players > 1) {
+                out << "all " << players << " players\n";
+                continue;
+            }
+            out << (numbers.size() == 1 ? "player" : "players");
+            for (const int n : numbers)
+                out << " " << n;
+            out << "\n";
+        }
     }
 }
 
 std::vector<std::string> DataFileReports::failures() const
 {
+    int all = 0;
+    for (const auto& [team, players] : started_)
+        all += players;
     std::vector<std::string> failed;
-    for (const auto& [who, unread] : unread_)
-        for (const UnreadFile& f : unread)
-            failed.push_back("player " + who.first + " " + std::to_string(who.second) +
-                             ": data file " + f.path +
-                             (f.option.empty() ? "" : " (" + f.option + ")") + " not read");
+    for (const auto& [file, who] : by_file()) {
+        std::string players;
+        if (static_cast<int>(who.size()) == all && all > 1) {
+            players = "all " + std::to_string(all) + " players";
+        } else {
+            players = who.size() == 1 ? "player" : "players";
+            std::string team;
+            for (const auto& [t, n] : who) {
+                players +=
+                    (t == team ? " " : (team.empty() ? " " : ", ") + t + " ") + std::to_string(n);
+                team = t;
+            }
+        }
+        if (file.option == kOptionFile)
+            failed.push_back(
+                shown(file) + " not read by " + players + ": " + (who.size() == 1 ? "it" : "each") +
+                " then looked for its data files at their defaults in " +
+                (players_folder_.empty() ? "the folder it was started in" : players_folder_));
+        else
+            failed.push_back("data file " + shown(file) + " not read by " + players);
+    }
     return failed;
 }
 

@@ -5,7 +5,10 @@
 // player writes before he has a team or number, without the head), gathered from
 // the files TEAM-N.out and TEAM-N.err that the match scripts write, N the
 // order the player was started in (1 the goalie, and his uniform number on
-// the test simulator, which numbers players as they join).
+// the test simulator, which numbers players as they join). Each file is said
+// once, with the players it concerns: an option file first, since a player
+// who could not read his then looked for every data file at its default, a
+// path in the folder he was started in.
 #pragma once
 
 #include <istream>
@@ -41,6 +44,10 @@ public:
     // started when his .out is there. False when the folder cannot be read.
     bool read_folder(const std::string& folder);
 
+    // The folder the players were started in, where a default path (one that
+    // no option named) is looked for; the failures name such a file by it.
+    void set_players_folder(const std::string& folder) { players_folder_ = folder; }
+
     // Players started, by team.
     const std::map<std::string, int>& started() const { return started_; }
     // The files not read, by team and player.
@@ -49,12 +56,22 @@ public:
         return unread_;
     }
 
-    // "== data files" and a line per team, each file not read under it.
+    // "== data files" and a line per team, each file not read under it with
+    // the team's players that did not read it.
     void print(std::ostream& out) const;
-    // A failure line for each player and file not read.
+    // A failure line for each file not read, with the players it concerns:
+    // the option files first ("data/player.conf (-file) not read by all 22
+    // players: each then looked for its data files at their defaults in
+    // FOLDER"), then the data files, a default one by the path tried.
     std::vector<std::string> failures() const;
 
 private:
+    // The players of each file not read, option files first.
+    std::vector<std::pair<UnreadFile, std::vector<std::pair<std::string, int>>>> by_file() const;
+    // A file as the lines name it.
+    std::string shown(const UnreadFile& file) const;
+
+    std::string players_folder_;
     std::map<std::string, int> started_;
     std::map<std::pair<std::string, int>, std::set<UnreadFile>> unread_;
 };

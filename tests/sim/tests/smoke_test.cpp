@@ -285,13 +285,11 @@ TEST(Smoke, ATeamWithItsCoach)
         ASSERT_TRUE(status) << p->out();
         EXPECT_EQ(*status, 0) << p->out() << p->err();
     }
-    // Below a 100 ms step the coach's watchdog is off: it runs until ended.
-    EXPECT_TRUE(coach->running());
-    EXPECT_FALSE(coach->wait_exit(0ms));
-    coach->signal(SIGTERM);
+    // Below a 100 ms step too the coach's watchdog runs, at one second: the coach ends by
+    // itself once the simulator has gone silent, as the players do.
     const auto coach_status = coach->wait_exit(kHung);
-    ASSERT_TRUE(coach_status);
-    EXPECT_EQ(*coach_status, 128 + SIGTERM);
+    ASSERT_TRUE(coach_status) << coach->out();
+    EXPECT_EQ(*coach_status, 0) << coach->out() << coach->err();
     EXPECT_EQ(coach->err().find("Sanitizer"), std::string::npos) << coach->err();
     EXPECT_EQ(coach->err().find("runtime error"), std::string::npos) << coach->err();
 }
@@ -359,9 +357,9 @@ TEST(Smoke, ATeamWithItsCoachOnEighteenTypesAndPtMaxOne)
         // No type the server announced was dropped.
         EXPECT_EQ(p->out().find("dropped"), std::string::npos) << p->out();
     }
-    coach.signal(SIGTERM);
     const auto coach_status = coach.wait_exit(kHung);
-    ASSERT_TRUE(coach_status);
+    ASSERT_TRUE(coach_status) << coach.out();
+    EXPECT_EQ(*coach_status, 0) << coach.out() << coach.err();
     EXPECT_EQ(coach.err().find("runtime error"), std::string::npos) << coach.err();
 }
 

@@ -682,18 +682,19 @@ TEST(DataFileReports, AFolderOfOutputsNamesEachPlayerAndFile)
     EXPECT_EQ(reports.started(), (std::map<std::string, int>{{"A", 2}, {"B", 2}}));
     EXPECT_EQ(reports.failures(),
               (std::vector<std::string>{
-                  "player A 2: data file data/FMOffenseweight not read",
-                  "player A 2: data file data/kick_oa_a (kick_oa_weightfile_a) not read",
-                  "player B 1: data file data/player.conf (-file) not read"}));
+                  "data/player.conf (-file) not read by player B 1: it then looked for its data "
+                  "files at their defaults in the folder it was started in",
+                  "data file data/FMOffenseweight not read by player A 2",
+                  "data file data/kick_oa_a (kick_oa_weightfile_a) not read by player A 2"}));
     std::ostringstream printed;
     reports.print(printed);
     EXPECT_EQ(printed.str(),
               "== data files\n"
               "A: 2 players started with -file data/player.conf, 2 data files not read\n"
-              "  player 2: data/FMOffenseweight\n"
-              "  player 2: data/kick_oa_a (kick_oa_weightfile_a)\n"
+              "  data/FMOffenseweight: player 2\n"
+              "  data/kick_oa_a (kick_oa_weightfile_a): player 2\n"
               "B: 2 players started with -file data/player.conf, 1 data file not read\n"
-              "  player 1: data/player.conf (-file)\n");
+              "  data/player.conf (-file): player 1\n");
 
     sim::DataFileReports clean;
     testsupport::TempDir other;
@@ -706,4 +707,60 @@ TEST(DataFileReports, AFolderOfOutputsNamesEachPlayerAndFile)
         line.str(),
         "== data files\nA: 1 player started with -file data/player.conf, every data file read\n");
     EXPECT_FALSE(sim::DataFileReports().read_folder(dir.file("missing")));
+}
+
+// No option file read: every player then looks for his data files at their defaults,
+// bare names in the folder he was started in. The cause is said first, once, with the
+// players; each default file missed once, by the path tried; nothing three times over.
+TEST(DataFileReports, AnOptionFileNotReadIsSaidOnceFirstWithTheDefaultsAsTried)
+{
+    testsupport::TempDir dir;
+    const std::string missed =
+        "option file data/player.conf cannot be read: its options keep their defaults\n";
+    for (const char* team : {"A", "B"})
+        for (int n = 1; n <= 3; ++n) {
+            const std::string head =
+                std::string(team) + " (player " + std::to_string(n) + ", time 0): ";
+            dir.write(std::string(team) + "-" + std::to_string(n) + ".out",
+                      missed + head + "load weight file DF_Senweight failed: x\n" + head +
+                          "load weightfile OffSenweight failed: y\n");
+        }
+    // One more in team B who read his options and missed a file they name.
+    dir.write("B-4.out", "B (player 4, time 0): data file data/kick_oa_a (kick_oa_weightfile_a) "
+                         "cannot be read: z\n");
+    sim::DataFileReports reports;
+    reports.set_players_folder("/home/team/");
+    ASSERT_TRUE(reports.read_folder(dir.path()));
+    EXPECT_EQ(reports.failures(),
+              (std::vector<std::string>{
+                  "data/player.conf (-file) not read by players A 1 2 3, B 1 2 3: each then "
+                  "looked for its data files at their defaults in /home/team/",
+                  "data file /home/team/DF_Senweight not read by players A 1 2 3, B 1 2 3",
+                  "data file /home/team/OffSenweight not read by players A 1 2 3, B 1 2 3",
+                  "data file data/kick_oa_a (kick_oa_weightfile_a) not read by player B 4"}));
+    std::ostringstream printed;
+    reports.print(printed);
+    EXPECT_EQ(printed.str(),
+              "== data files\n"
+              "A: 3 players started with -file data/player.conf, 3 data files not read\n"
+              "  data/player.conf (-file): all 3 players\n"
+              "  /home/team/DF_Senweight: all 3 players\n"
+              "  /home/team/OffSenweight: all 3 players\n"
+              "B: 4 players started with -file data/player.conf, 4 data files not read\n"
+              "  data/player.conf (-file): players 1 2 3\n"
+              "  /home/team/DF_Senweight: players 1 2 3\n"
+              "  /home/team/OffSenweight: players 1 2 3\n"
+              "  data/kick_oa_a (kick_oa_weightfile_a): player 4\n");
+
+    // Every player of the match: "all", the folder named without a slash of its own.
+    testsupport::TempDir whole;
+    whole.write("A-1.out", missed);
+    whole.write("B-1.out", missed);
+    sim::DataFileReports everyone;
+    everyone.set_players_folder("/home/team");
+    ASSERT_TRUE(everyone.read_folder(whole.path()));
+    EXPECT_EQ(everyone.failures(),
+              (std::vector<std::string>{"data/player.conf (-file) not read by all 2 players: each "
+                                        "then looked for its data files at their defaults in "
+                                        "/home/team"}));
 }
