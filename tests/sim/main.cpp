@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/match.h"
+#include "core/simlog.h"
 #include "gamelog/gamelogrecorder.h"
 #include "programword.h"
 #include "realtime.h"
@@ -26,7 +27,10 @@ void Usage()
                "Ports 0 take free ones; the ports in use are printed as\n"
                "\"sim ports PLAYER TRAINER COACH\".\n"
                "It asks for real-time scheduling above the players' threads (--realtime on,\n"
-               "the default); refused, it says so in a line \"sim: note: ...\" and runs on.\n",
+               "the default); refused, it says so in a line \"sim: note: ...\" and runs on.\n"
+               "The log tells the priority as it ran: \"priority round-robin 99\" or\n"
+               "\"priority ordinary WHY\" first, then each lowering by the guard and each\n"
+               "raise again with its cycle.\n",
                stderr);
 }
 
@@ -58,11 +62,11 @@ int main(int argc, char** argv)
         };
         if (a == "--port")
             ports.player = static_cast<std::uint16_t>(number(0, 65535));
-        else if (a == "--trainer-port")
+        else if (a == "--trainer-port") {
             ports.trainer = static_cast<std::uint16_t>(number(0, 65535));
-        else if (a == "--coach-port")
+        } else if (a == "--coach-port") {
             ports.coach = static_cast<std::uint16_t>(number(0, 65535));
-        else if (a == "--step")
+        } else if (a == "--step")
             step = number(1, 10000);
         else if (a == "--half-cycles")
             half = number(1, 1000000);
@@ -108,8 +112,7 @@ int main(int argc, char** argv)
         }
     }
 
-    if (realtime)
-        sim::AskRealTime("sim");
+    sim::RealTime guard("sim", realtime);
 
     sim::MatchOptions options;
     options.params = sim::Params::ForStep(static_cast<int>(step), static_cast<int>(half));
@@ -166,6 +169,14 @@ int main(int argc, char** argv)
         std::printf("sim ports %u %u %u\n", front.ports().player, front.ports().trainer,
                     front.ports().coach);
         std::fflush(stdout);
+        // The priority as it ran, in the log with the cycle of each change.
+        sim::SimLog priority_log(options.log);
+        const auto tell = [&](const std::string& event) {
+            priority_log.line(match.world(), "priority " + event);
+        };
+        tell(guard.start());
+        front.set_wait_hooks(
+            {[&](int wait_ms) { guard.before_wait(wait_ms, tell); }, [&] { guard.after_wait(); }});
         front.run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <utility>
 
 #include "core/match.h"
 #include "front/clock.h"
+#include "realtime.h"
 
 namespace sim {
 
@@ -26,6 +28,8 @@ public:
     UdpFront& operator=(const UdpFront&) = delete;
 
     Ports ports() const { return bound_; }
+    // What runs around each wait of poll().
+    void set_wait_hooks(WaitHooks hooks) { hooks_ = std::move(hooks); }
 
     // Waits for datagrams up to max_wait_ms of real time, but never past the
     // match's next event by the clock; hands what came to the match, then moves
@@ -51,6 +55,7 @@ private:
     Clock& clock_;
     int init_fd_[3] = {-1, -1, -1};
     Ports bound_;
+    WaitHooks hooks_;
     std::map<int, Peer> peers_;
     std::int64_t now_ms_ = 0;  // the clock at the last poll: one reading a poll
 };
