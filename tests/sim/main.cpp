@@ -24,8 +24,10 @@ void Usage()
                "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
                "           [--noise on|off] [--equal-types] [--cycles N] [--team-size N]\n"
                "           [--game-log FILE] [--types N] [--pt-max N] [--realtime on|off]\n"
-               "Ports 0 take free ones; the ports in use are printed as\n"
-               "\"sim ports PLAYER TRAINER COACH\".\n"
+               "Ports 0 take free ones, and --port 0 free ones for the trainer and the coach\n"
+               "too unless they are given, so that several simulators run at once; the ports\n"
+               "in use are printed as \"sim ports PLAYER TRAINER COACH\" and named in the\n"
+               "server_param the clients are sent.\n"
                "It asks for real-time scheduling above the players' threads (--realtime on,\n"
                "the default); refused, it says so in a line \"sim: note: ...\" and runs on.\n"
                "The log tells the priority as it ran: \"priority round-robin 99\" or\n"
@@ -39,6 +41,7 @@ void Usage()
 int main(int argc, char** argv)
 {
     sim::Ports ports;
+    bool trainer_given = false, coach_given = false;
     long step = 100;
     long half = 3000;
     long seed = 1;
@@ -64,8 +67,10 @@ int main(int argc, char** argv)
             ports.player = static_cast<std::uint16_t>(number(0, 65535));
         else if (a == "--trainer-port") {
             ports.trainer = static_cast<std::uint16_t>(number(0, 65535));
+            trainer_given = true;
         } else if (a == "--coach-port") {
             ports.coach = static_cast<std::uint16_t>(number(0, 65535));
+            coach_given = true;
         } else if (a == "--step")
             step = number(1, 10000);
         else if (a == "--half-cycles")
@@ -112,6 +117,13 @@ int main(int argc, char** argv)
         }
     }
 
+    // --port 0 alone: free ports for all three, so that simulators run side by side.
+    if (ports.player == 0) {
+        if (!trainer_given)
+            ports.trainer = 0;
+        if (!coach_given)
+            ports.coach = 0;
+    }
     sim::RealTime guard("sim", realtime);
 
     sim::MatchOptions options;

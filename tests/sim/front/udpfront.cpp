@@ -77,6 +77,10 @@ UdpFront::UdpFront(Match& match, Clock& clock, const Ports& ports) : match_(matc
                 ::close(fd);
         throw;
     }
+    Params& params = match_.world().params;
+    params.port = bound_.player;
+    params.coach_port = bound_.trainer;
+    params.olcoach_port = bound_.coach;
 }
 
 UdpFront::~UdpFront()

@@ -13,6 +13,7 @@
 
 namespace sim {
 
+// The init ports; the server_param the clients are sent names those bound.
 struct Ports {
     std::uint16_t player = 6000;  // 0: any free port
     std::uint16_t trainer = 6001;

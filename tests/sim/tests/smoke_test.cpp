@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -95,7 +96,8 @@ void ExpectOneBodyCommandPerCycle(const std::vector<LogLine>& log)
 
 class SimProgram {
 public:
-    explicit SimProgram(const std::vector<std::string>& extra)
+    // Every port a free one; with player_port_only, by --port 0 alone.
+    explicit SimProgram(const std::vector<std::string>& extra, bool player_port_only = false)
     {
         std::vector<std::string> args = {"--port",         "0",
                                          "--trainer-port", "0",
@@ -104,6 +106,8 @@ public:
                                          "--half-cycles",  "50",
                                          "--seed",         "3",
                                          "--log",          dir.file("sim.log")};
+        if (player_port_only)
+            args.erase(args.begin() + 2, args.begin() + 6);
         args.insert(args.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(RC_SIM_PROGRAM, args, dir.path());
         // The bound only ends a simulator that never starts.
@@ -474,6 +478,61 @@ TEST(Smoke, DuplicatedDatagramsStartNoSecondDecision)
     ASSERT_TRUE(relay_status);
     EXPECT_EQ(*relay_status, 0) << relay.err();
     EXPECT_NE(relay.out().find("duplicated"), std::string::npos);
+}
+
+// The server_param a client is sent at a port, or nothing.
+std::string ServerParam(std::uint16_t port, const std::string& init)
+{
+    simtest::UdpClient client;
+    client.send(port, init);
+    for (int i = 0; i < 20; ++i) {
+        const auto reply = client.receive(static_cast<int>(kHung.count()));
+        if (!reply)
+            break;
+        if (reply->text.rfind("(server_param ", 0) == 0)
+            return reply->text;
+    }
+    return "";
+}
+
+// --port 0 alone takes free ports for the trainer and the coach too, so two
+// simulators run at once the way the README starts one by hand; each names the
+// ports it bound in the server_param its clients are sent, and each answers
+// its trainer and its coach at its own ports. A port given stays as given.
+TEST(Smoke, TwoSimulatorsOnPortZeroAtOnce)
+{
+    SimProgram first({}, true);
+    SimProgram second({}, true);
+    for (SimProgram* sim : {&first, &second}) {
+        ASSERT_EQ(sim->ports.size(), 3u) << sim->process->err();
+        EXPECT_TRUE(sim->process->running()) << sim->process->err();
+    }
+    std::set<std::string> seen;
+    for (SimProgram* sim : {&first, &second}) {
+        for (const std::string& port : sim->ports) {
+            EXPECT_NE(port, "0");
+            EXPECT_TRUE(seen.insert(port).second) << port;
+        }
+        const auto port = [&](int k) {
+            return static_cast<std::uint16_t>(
+                std::stoi(sim->ports.at(static_cast<std::size_t>(k))));
+        };
+        // The player's and the coach's.
+        for (const std::string& param : {ServerParam(port(0), "(init T (version 9.2))"),
+                                         ServerParam(port(2), "(init T (version 9.2))")}) {
+            EXPECT_NE(param.find("(port " + sim->ports[0] + ")"), std::string::npos) << param;
+            EXPECT_NE(param.find("(coach_port " + sim->ports[1] + ")"), std::string::npos);
+            EXPECT_NE(param.find("(olcoach_port " + sim->ports[2] + ")"), std::string::npos);
+        }
+        EXPECT_EQ(sim->ask("(look)").rfind("(ok look ", 0), 0u);
+    }
+    // One port given: the other two free ones.
+    SimProgram given({"--coach-port", first.ports[2]}, true);
+    EXPECT_TRUE(given.ports.empty()) << "bound a port in use: " << given.process->out();
+    EXPECT_EQ(given.process->wait_exit(kHung), 1);
+    EXPECT_NE(given.process->err().find("sim: cannot bind 127.0.0.1:" + first.ports[2]),
+              std::string::npos)
+        << given.process->err();
 }
 
 // The scheduling of a running program's main thread, and its limit on real-time
