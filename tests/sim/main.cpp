@@ -10,6 +10,7 @@
 #include "core/match.h"
 #include "core/simlog.h"
 #include "gamelog/gamelogrecorder.h"
+#include "machinecounters.h"
 #include "programword.h"
 #include "realtime.h"
 #include "front/clock.h"
@@ -24,6 +25,7 @@ void Usage()
                "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
                "           [--noise on|off] [--equal-types] [--cycles N] [--team-size N]\n"
                "           [--game-log FILE] [--types N] [--pt-max N] [--realtime on|off]\n"
+               "           [--counters PREFIX]\n"
                "Ports 0 take free ones, and --port 0 free ones for the trainer and the coach\n"
                "too unless they are given, so that several simulators run at once; the ports\n"
                "in use are printed as \"sim ports PLAYER TRAINER COACH\" and named in the\n"
@@ -32,7 +34,10 @@ void Usage()
                "the default); refused, it says so in a line \"sim: note: ...\" and runs on.\n"
                "The log tells the priority as it ran: \"priority round-robin 99\" or\n"
                "\"priority ordinary WHY\" first, then each lowering by the guard and each\n"
-               "raise again with its cycle.\n",
+               "raise again with its cycle.\n"
+               "--counters writes the kernel's per-processor counters and the processor time\n"
+               "of its parent's children (the match's programs) to PREFIX.start at the first\n"
+               "cycle after the kick-off and to PREFIX.end as the match ends.\n",
                stderr);
 }
 
@@ -50,7 +55,7 @@ int main(int argc, char** argv)
     long kick_off_wait = -1, connect_wait = -1, game_over_wait = -1, positions = 0;
     bool auto_mode = false, equal_types = false, noise = true, realtime = true;
     long types = -1, pt_max = -1;
-    std::string log_path, game_log_path;
+    std::string log_path, game_log_path, counters_path;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -107,6 +112,9 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == "--log" && v != nullptr) {
             log_path = v;
+            ++i;
+        } else if (a == "--counters" && v != nullptr) {
+            counters_path = v;
             ++i;
         } else if (a == "--game-log" && v != nullptr) {
             game_log_path = v;
@@ -168,8 +176,17 @@ int main(int argc, char** argv)
             return 2;
         }
         recorder = std::make_unique<sim::GameLogRecorder>(*game_log);
-        options.on_cycle = [&recorder](const sim::World& world) { recorder->cycle(world); };
     }
+    bool counted_start = false;
+    options.on_cycle = [&](const sim::World& world) {
+        if (recorder)
+            recorder->cycle(world);
+        if (!counters_path.empty() && !counted_start &&
+            world.mode.mode != sim::Mode::BeforeKickOff) {
+            counted_start = true;
+            sim::WriteMachineCounters(counters_path + ".start");
+        }
+    };
     try {
         sim::SteadyClock steady;
         // One cycle at most per reading: one cycle end at most between two reads of the
@@ -190,6 +207,8 @@ int main(int argc, char** argv)
         front.set_wait_hooks(
             {[&](int wait_ms) { guard.before_wait(wait_ms, tell); }, [&] { guard.after_wait(); }});
         front.run();
+        if (counted_start)
+            sim::WriteMachineCounters(counters_path + ".end");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,16 +1,15 @@
 // Prints a local match's summary from the simulator's log, and checks it:
 //   matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N] [--outputs DIR]
-//                [--processors LIST STAT_START STAT_END OWN_TICKS] [--relay FILE]
+//                [--processors LIST START END] [--relay FILE]
 //                [--failure TEXT]...
 // FORMATION, a formation file, names the roles by uniform number. --check
 // prints the checks the match failed (MatchSummary::Failures) and exits 1 on
 // any; --min-acted asks each team's body commands in N play-on cycles;
 // --outputs reads the players' output files TEAM-N.out and .err in DIR and
 // fails the match for each data file a player could not read; --processors
-// gives the match's affinity list, copies of /proc/stat taken at its start and
-// its end, and the processor time of its own programs in clock ticks, which a
-// failed body-command share names; --relay the relay's output, whose line
-// "relay priority TEXT" the conditions show; each --failure is a failure the
+// gives the match's affinity list and the simulator's readings at its start
+// and its end (sim --counters), which a failed body-command share names; --relay the relay's
+// output, whose line "relay priority TEXT" the conditions show; each --failure is a failure the
 // caller found outside the log, listed first among the checks' failures.
 // Under "== conditions", before the checks: the simulator's priority as it ran
 // (from the log), the relay's, and the processors; never a failure.
@@ -33,7 +32,7 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]"
-                 " [--outputs DIR] [--processors LIST STAT_START STAT_END OWN_TICKS]"
+                 " [--outputs DIR] [--processors LIST START END]"
                  " [--relay FILE] [--failure TEXT]...\n";
     return 2;
 }
@@ -68,16 +67,16 @@ int main(int argc, char** argv)
     std::optional<sim::MatchCheck> check;
     int min_acted = 0;
     std::optional<std::string> outputs;
-    std::optional<std::vector<std::string>> processors;  // LIST START END OWN_TICKS
+    std::optional<std::vector<std::string>> processors;  // LIST START END
     std::optional<std::string> relay;
     std::vector<std::string> found;  // the caller's failures
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--processors") {
-            if (i + 4 >= argc || processors)
+            if (i + 3 >= argc || processors)
                 return Usage();
-            processors = std::vector<std::string>(argv + i + 1, argv + i + 5);
-            i += 4;
+            processors = std::vector<std::string>(argv + i + 1, argv + i + 4);
+            i += 3;
         } else if (arg == "--relay") {
             if (i + 1 >= argc || relay)
                 return Usage();
@@ -144,13 +143,11 @@ int main(int argc, char** argv)
     if (processors) {
         const std::vector<std::string>& p = *processors;
         std::ifstream start(p[1]), end(p[2]);
-        int own = 0;
         const long tick = sysconf(_SC_CLK_TCK);
-        if (Digits(p[3], 9, &own) && busy.read(p[0], start, end, own, tick > 0 ? tick : 100))
+        if (busy.read(p[0], start, end, tick > 0 ? tick : 100))
             conditions.push_back("processors: " + busy.text());
         else
-            conditions.push_back("processors: not read (" + p[0] + ", " + p[1] + ", " + p[2] +
-                                 ", " + p[3] + ")");
+            conditions.push_back("processors: not read (" + p[0] + ", " + p[1] + ", " + p[2] + ")");
     }
     if (!conditions.empty()) {
         std::cout << "== conditions\n";

@@ -65,12 +65,20 @@ bool ProcessorsBusy::ParseList(const std::string& text, std::vector<int>* list)
 }
 
 bool ProcessorsBusy::ReadCounters(std::istream& in, const std::vector<int>& list,
-                                  std::vector<Counters>* counters)
+                                  std::vector<Counters>* counters, long long* own_ticks)
 {
     counters->assign(list.size(), Counters{});
     std::vector<bool> found(list.size(), false);
+    bool own = false;
     std::string line;
     while (std::getline(in, line)) {
+        const std::string head = "own_ticks ";
+        if (line.rfind(head, 0) == 0) {
+            if (own || !Count(line.substr(head.size()), own_ticks))
+                return false;
+            own = true;
+            continue;
+        }
         if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 || line[3] < '0' || line[3] > '9')
             continue;
         std::istringstream fields(line.substr(3));
@@ -95,16 +103,17 @@ bool ProcessorsBusy::ReadCounters(std::istream& in, const std::vector<int>& list
         c.total = c.busy + v[3] + v[4];
         found[k] = true;
     }
-    return std::all_of(found.begin(), found.end(), [](bool f) { return f; });
+    return own && std::all_of(found.begin(), found.end(), [](bool f) { return f; });
 }
 
 bool ProcessorsBusy::read(const std::string& list, std::istream& start, std::istream& end,
-                          long long own_ticks, long long ticks_per_second)
+                          long long ticks_per_second)
 {
     known_ = false;
     std::vector<Counters> before, after;
-    if (!ParseList(list, &processors_) || !ReadCounters(start, processors_, &before) ||
-        !ReadCounters(end, processors_, &after) || own_ticks < 0 || ticks_per_second <= 0)
+    long long own_before = 0, own_after = 0;
+    if (!ParseList(list, &processors_) || !ReadCounters(start, processors_, &before, &own_before) ||
+        !ReadCounters(end, processors_, &after, &own_after) || ticks_per_second <= 0)
         return false;
     over_.assign(processors_.size(), Counters{});
     for (std::size_t k = 0; k < processors_.size(); ++k) {
@@ -114,7 +123,8 @@ bool ProcessorsBusy::read(const std::string& list, std::istream& start, std::ist
         over_[k].total = std::max(over_[k].busy, after[k].total - before[k].total);
     }
     list_ = list;
-    own_ticks_ = own_ticks;
+    // A count that went back (a program not waited for that ended) counts nothing.
+    own_ticks_ = std::max(0LL, own_after - own_before);
     ticks_per_second_ = ticks_per_second;
     known_ = true;
     return true;

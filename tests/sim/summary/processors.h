@@ -1,9 +1,10 @@
 // The match's own processors over a local match, from the kernel's
 // per-processor counters (/proc/stat) read at its start and its end: how busy
 // they were, steal counted as busy, beside the processor time of the match's
-// own programs. A failed body-command share names them, so that processors
-// full of the match itself, processors full of other work, and a fault of the
-// team can be told apart.
+// own programs (a last line "own_ticks N" of each reading, as the simulator
+// writes them with --counters). A failed body-command share names them, so
+// that processors full of the match itself, processors full of other work, and
+// a fault of the team can be told apart.
 #pragma once
 
 #include <istream>
@@ -27,15 +28,15 @@ public:
     // An affinity list as the kernel writes it ("0-3,6"), in order, each
     // processor once; false for anything else.
     static bool ParseList(const std::string& text, std::vector<int>* list);
-    // The counters of the listed processors from the text of /proc/stat; false
-    // when one is missing or a line is damaged.
+    // The counters of the listed processors from a reading, and its own_ticks;
+    // false when one is missing or a line is damaged.
     static bool ReadCounters(std::istream& in, const std::vector<int>& list,
-                             std::vector<Counters>* counters);
+                             std::vector<Counters>* counters, long long* own_ticks);
 
-    // The readings: the affinity list, /proc/stat at the start and the end, the
-    // processor time of the match's own programs in ticks, and the ticks in a
-    // second. False, and nothing known, when one cannot be read.
-    bool read(const std::string& list, std::istream& start, std::istream& end, long long own_ticks,
+    // The readings: the affinity list, the readings at the start and the end,
+    // and the ticks in a second. False, and nothing known, when one cannot be
+    // read.
+    bool read(const std::string& list, std::istream& start, std::istream& end,
               long long ticks_per_second);
 
     bool known() const { return known_; }

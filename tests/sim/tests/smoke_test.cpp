@@ -233,9 +233,14 @@ Joined JoinPlayer(SimProgram& sim, const TempDir& dir, bool goalie, const std::s
 
 }  // namespace
 
+// The simulator's readings of the machine (--counters) come at the kick-off and as the
+// match ends, each the kernel's per-processor counters and the processor time of its
+// parent's children, the test and the player here.
 TEST(Smoke, OnePlayerFollowsAMatch)
 {
-    SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20"});
+    TempDir counters;
+    SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20", "--counters",
+                    counters.file("counters")});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
     Joined joined = JoinPlayer(sim, dir, false);
@@ -256,6 +261,16 @@ TEST(Smoke, OnePlayerFollowsAMatch)
     const auto status = player->wait_exit(kHung);
     ASSERT_TRUE(status) << player->out();
     EXPECT_EQ(*status, 0) << player->out() << player->err();
+    long long own[2] = {-1, -1};
+    for (int k = 0; k < 2; ++k) {
+        const std::string reading = counters.read(k == 0 ? "counters.start" : "counters.end");
+        EXPECT_EQ(reading.rfind("cpu ", 0), 0u) << reading;
+        EXPECT_NE(reading.find("\ncpu0 "), std::string::npos) << reading;
+        const auto at = reading.rfind("\nown_ticks ");
+        ASSERT_NE(at, std::string::npos) << reading;
+        own[k] = std::stoll(reading.substr(at + 11));
+    }
+    EXPECT_GE(own[1], own[0]);
 }
 
 TEST(Smoke, ATeamWithItsCoach)

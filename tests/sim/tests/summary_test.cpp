@@ -460,9 +460,10 @@ TEST(MatchSummary, ChecksNameThePlayerOrTheTeam)
     }
 }
 
-// /proc/stat as the kernel writes it: the whole machine's line, then one per
-// processor (user nice system idle iowait irq softirq steal guest guest_nice).
-std::string Stat(const std::vector<std::vector<long long>>& processors)
+// A reading as the simulator writes it: /proc/stat as the kernel writes it (the
+// whole machine's line, then one per processor: user nice system idle iowait
+// irq softirq steal guest guest_nice), then the match's own processor time.
+std::string Stat(const std::vector<std::vector<long long>>& processors, long long own = 0)
 {
     std::string text = "cpu  1 2 3 4 5 6 7 8 0 0\n";
     for (std::size_t k = 0; k < processors.size(); ++k) {
@@ -471,15 +472,15 @@ std::string Stat(const std::vector<std::vector<long long>>& processors)
             text += " " + std::to_string(v);
         text += " 0 0\n";
     }
-    return text + "intr 12345 0 0\nctxt 999\nprocs_running 3\n";
+    return text + "intr 12345 0 0\nctxt 999\nprocs_running 3\nown_ticks " + std::to_string(own) +
+           "\n";
 }
 
-sim::ProcessorsBusy Busy(const std::string& list, const std::string& start, const std::string& end,
-                         long long own_ticks)
+sim::ProcessorsBusy Busy(const std::string& list, const std::string& start, const std::string& end)
 {
     sim::ProcessorsBusy busy;
     std::istringstream a(start), b(end);
-    busy.read(list, a, b, own_ticks, 100);
+    busy.read(list, a, b, 100);
     return busy;
 }
 
@@ -508,12 +509,14 @@ TEST(MatchSummary, AFailedBodyCommandShareNamesTheMatchsProcessors)
     const std::string start = Stat({{0, 0, 0, 500, 0, 0, 0, 0},
                                     {100, 0, 50, 800, 10, 0, 0, 0},
                                     {0, 0, 0, 900, 0, 0, 0, 0},
-                                    {300, 5, 20, 70, 0, 1, 1, 0}});
+                                    {300, 5, 20, 70, 0, 1, 1, 0}},
+                                   1000);
     const std::string end = Stat({{0, 0, 0, 700, 0, 0, 0, 0},
                                   {220, 0, 100, 806, 12, 0, 2, 20},
                                   {0, 0, 0, 1100, 0, 0, 0, 0},
-                                  {450, 10, 59, 74, 0, 2, 2, 0}});
-    const sim::ProcessorsBusy full = Busy("1,3", start, end, 120);
+                                  {450, 10, 59, 74, 0, 2, 2, 0}},
+                                 1120);
+    const sim::ProcessorsBusy full = Busy("1,3", start, end);
     ASSERT_TRUE(full.known());
     const std::string load = " (the match's processors 1,3 near full: 97% busy over the match (1 "
                              "96%, 3 98%), steal 5%; the match's own programs 1.2 s of their "
@@ -539,10 +542,10 @@ TEST(MatchSummary, AFailedBodyCommandShareNamesTheMatchsProcessors)
 
     // The same readings for the idle processors 0 and 2: not full, whatever the machine's
     // load; and the affinity list written as a range.
-    const sim::ProcessorsBusy idle = Busy("0,2", start, end, 3);
+    const sim::ProcessorsBusy idle = Busy("0,2", start, end);
     EXPECT_EQ(idle.text(), "the match's processors 0,2 not full: 0% busy over the match (0 0%, "
-                           "2 0%), steal 0%; the match's own programs 0.0 s of their 4.0 s");
-    EXPECT_EQ(Busy("0-1", start, end, 0).text().substr(0, 50),
+                           "2 0%), steal 0%; the match's own programs 1.2 s of their 4.0 s");
+    EXPECT_EQ(Busy("0-1", start, end).text().substr(0, 50),
               "the match's processors 0-1 not full: 48% busy over");
     const auto failed = MatchSummary::Failures(f, sim::MatchCheck::stops, 0, idle);
     ASSERT_EQ(failed.size(), 2u);
@@ -569,21 +572,27 @@ TEST(MatchSummary, ProcessorReadingsThatCannotBeReadLeaveThemUnknown)
         {"0 1", stat},
         {"-1", stat},
         {"99999", stat},
-        {"0", "cpu0 1 2 3\n"},            // too few counters
-        {"0", "cpu0 1 2 x 4 5 6 7 8\n"},  // not a number
-        {"0", "cpu0 1 2 3 4 5 6 7 -8\n"},
-        {"0", "cpu0 1 2 3 4 5 6 7 123456789012345678\n"},  // beyond what adds up
-        {"0", "cpu0x 1 2 3 4 5 6 7 8\n"},
+        {"0", "cpu0 1 2 3\nown_ticks 0\n"},            // too few counters
+        {"0", "cpu0 1 2 x 4 5 6 7 8\nown_ticks 0\n"},  // not a number
+        {"0", "cpu0 1 2 3 4 5 6 7 -8\nown_ticks 0\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 123456789012345678\nown_ticks 0\n"},  // beyond what adds up
+        {"0", "cpu0x 1 2 3 4 5 6 7 8\nown_ticks 0\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 8\n"},  // no own time
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nown_ticks -5\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nown_ticks 1\nown_ticks 2\n"},  // twice
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " / " + c.end);
-        EXPECT_FALSE(Busy(c.list, stat, c.end, 0).known());
+        EXPECT_FALSE(Busy(c.list, stat, c.end).known());
     }
-    // iowait going back, as it may: the processor's share stays within its time.
+    // iowait going back, as it may: the processor's share stays within its time; the own
+    // time going back counts nothing.
     const sim::ProcessorsBusy back =
-        Busy("0", Stat({{0, 0, 0, 0, 50, 0, 0, 0}}), Stat({{100, 0, 0, 0, 0, 0, 0, 0}}), 100);
+        Busy("0", Stat({{0, 0, 0, 0, 50, 0, 0, 0}}, 9), Stat({{100, 0, 0, 0, 0, 0, 0, 0}}, 5));
     ASSERT_TRUE(back.known());
     EXPECT_EQ(back.busy_percent(), 100.0);
+    EXPECT_NE(back.text().find("the match's own programs 0.0 s of their 1.0 s"), std::string::npos)
+        << back.text();
 }
 
 // The simulator's priority as it ran, from the "priority" lines of its log:
