@@ -8,11 +8,12 @@
 // --outputs reads the players' output files TEAM-N.out and .err in DIR and
 // fails the match for each data file a player could not read; --processors
 // gives the match's affinity list and the simulator's readings at its start
-// and its end (sim --counters), which a failed body-command share names; --relay the relay's
-// output, whose line "relay priority TEXT" the conditions show; each --failure is a failure the
-// caller found outside the log, listed first among the checks' failures.
-// Under "== conditions", before the checks: the simulator's priority as it ran
-// (from the log), the relay's, and the processors; never a failure.
+// and its end (sim --counters), which a failed body-command share names;
+// --relay the relay's output, whose line "relay priority TEXT" the conditions
+// show; each --failure is a failure the caller found outside the log, listed
+// first among the checks' failures. Under "== conditions", before the checks:
+// the simulator's priority as it ran (from the log), the relay's, and the
+// processors; never a failure.
 #include <unistd.h>
 
 #include <cmath>

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -73,7 +74,10 @@ inline bool PriorityRun::event(const std::string& text, const std::string& where
     const std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
     if (word == kRaised) {
         known_ = raised_ = true;
-        priority_ = std::atoi(rest.c_str());
+        // A priority as the kernel gives them, 1 to 99; anything else reads 0.
+        char* end = nullptr;
+        const long p = std::strtol(rest.c_str(), &end, 10);
+        priority_ = end != rest.c_str() && p >= 1 && p <= 99 ? static_cast<int>(p) : 0;
     } else if (word == kOrdinary) {
         known_ = true;
         raised_ = false;

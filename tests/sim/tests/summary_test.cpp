@@ -620,6 +620,7 @@ TEST(MatchSummary, TheSimulatorsPriorityFromItsLog)
          "round-robin 99, lowered 2 times from cycle 130, at the ordinary priority at the end: "
          "the limit on real-time processor time at its hard limit"},
         {"0 0 priority nonsense\n", "not said"},
+        {"0 0 priority round-robin 99999999999999999999\n", "round-robin 0 throughout"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
