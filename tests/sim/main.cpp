@@ -8,7 +8,9 @@
 #include <string>
 
 #include "core/match.h"
+#include "core/simlog.h"
 #include "gamelog/gamelogrecorder.h"
+#include "machinecounters.h"
 #include "programword.h"
 #include "realtime.h"
 #include "front/clock.h"
@@ -23,10 +25,19 @@ void Usage()
                "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
                "           [--noise on|off] [--equal-types] [--cycles N] [--team-size N]\n"
                "           [--game-log FILE] [--types N] [--pt-max N] [--realtime on|off]\n"
-               "Ports 0 take free ones; the ports in use are printed as\n"
-               "\"sim ports PLAYER TRAINER COACH\".\n"
+               "           [--counters PREFIX]\n"
+               "Ports 0 take free ones, and --port 0 free ones for the trainer and the coach\n"
+               "too unless they are given, so that several simulators run at once; the ports\n"
+               "in use are printed as \"sim ports PLAYER TRAINER COACH\" and named in the\n"
+               "server_param the clients are sent.\n"
                "It asks for real-time scheduling above the players' threads (--realtime on,\n"
-               "the default); refused, it says so in a line \"sim: note: ...\" and runs on.\n",
+               "the default); refused, it says so in a line \"sim: note: ...\" and runs on.\n"
+               "The log tells the priority as it ran: \"priority round-robin 99\" or\n"
+               "\"priority ordinary WHY\" first, then each lowering by the guard and each\n"
+               "raise again with its cycle.\n"
+               "--counters writes the kernel's per-processor counters and the processor time\n"
+               "of its parent's children (the match's programs) to PREFIX.start at the first\n"
+               "cycle after the kick-off and to PREFIX.end as the match ends.\n",
                stderr);
 }
 
@@ -35,6 +46,7 @@ void Usage()
 int main(int argc, char** argv)
 {
     sim::Ports ports;
+    bool trainer_given = false, coach_given = false;
     long step = 100;
     long half = 3000;
     long seed = 1;
@@ -43,7 +55,7 @@ int main(int argc, char** argv)
     long kick_off_wait = -1, connect_wait = -1, game_over_wait = -1, positions = 0;
     bool auto_mode = false, equal_types = false, noise = true, realtime = true;
     long types = -1, pt_max = -1;
-    std::string log_path, game_log_path;
+    std::string log_path, game_log_path, counters_path;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -58,11 +70,13 @@ int main(int argc, char** argv)
         };
         if (a == "--port")
             ports.player = static_cast<std::uint16_t>(number(0, 65535));
-        else if (a == "--trainer-port")
+        else if (a == "--trainer-port") {
             ports.trainer = static_cast<std::uint16_t>(number(0, 65535));
-        else if (a == "--coach-port")
+            trainer_given = true;
+        } else if (a == "--coach-port") {
             ports.coach = static_cast<std::uint16_t>(number(0, 65535));
-        else if (a == "--step")
+            coach_given = true;
+        } else if (a == "--step")
             step = number(1, 10000);
         else if (a == "--half-cycles")
             half = number(1, 1000000);
@@ -99,6 +113,9 @@ int main(int argc, char** argv)
         } else if (a == "--log" && v != nullptr) {
             log_path = v;
             ++i;
+        } else if (a == "--counters" && v != nullptr) {
+            counters_path = v;
+            ++i;
         } else if (a == "--game-log" && v != nullptr) {
             game_log_path = v;
             ++i;
@@ -108,8 +125,14 @@ int main(int argc, char** argv)
         }
     }
 
-    if (realtime)
-        sim::AskRealTime("sim");
+    // --port 0 alone: free ports for all three, so that simulators run side by side.
+    if (ports.player == 0) {
+        if (!trainer_given)
+            ports.trainer = 0;
+        if (!coach_given)
+            ports.coach = 0;
+    }
+    sim::RealTime guard("sim", realtime);
 
     sim::MatchOptions options;
     options.params = sim::Params::ForStep(static_cast<int>(step), static_cast<int>(half));
@@ -153,8 +176,17 @@ int main(int argc, char** argv)
             return 2;
         }
         recorder = std::make_unique<sim::GameLogRecorder>(*game_log);
-        options.on_cycle = [&recorder](const sim::World& world) { recorder->cycle(world); };
     }
+    bool counted_start = false;
+    options.on_cycle = [&](const sim::World& world) {
+        if (recorder)
+            recorder->cycle(world);
+        if (!counters_path.empty() && !counted_start &&
+            world.mode.mode != sim::Mode::BeforeKickOff) {
+            counted_start = true;
+            sim::WriteMachineCounters(counters_path + ".start");
+        }
+    };
     try {
         sim::SteadyClock steady;
         // One cycle at most per reading: one cycle end at most between two reads of the
@@ -166,7 +198,17 @@ int main(int argc, char** argv)
         std::printf("sim ports %u %u %u\n", front.ports().player, front.ports().trainer,
                     front.ports().coach);
         std::fflush(stdout);
+        // The priority as it ran, in the log with the cycle of each change.
+        sim::SimLog priority_log(options.log);
+        const auto tell = [&](const std::string& event) {
+            priority_log.line(match.world(), "priority " + event);
+        };
+        tell(guard.start());
+        front.set_wait_hooks(
+            {[&](int wait_ms) { guard.before_wait(wait_ms, tell); }, [&] { guard.after_wait(); }});
         front.run();
+        if (counted_start)
+            sim::WriteMachineCounters(counters_path + ".end");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,18 +1,22 @@
 // Prints a local match's summary from the simulator's log, and checks it:
 //   matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N] [--outputs DIR]
-//                [--players-folder DIR] [--machine LOAD_START LOAD_END PROCESSORS ALL] [--failure
-//                TEXT]...
+//                [--players-folder DIR] [--processors LIST START END] [--relay FILE]
+//                [--failure TEXT]...
 // FORMATION, a formation file, names the roles by uniform number. --check
 // prints the checks the match failed (MatchSummary::Failures) and exits 1 on
 // any; --min-acted asks each team's body commands in N play-on cycles;
 // --outputs reads the players' output files TEAM-N.out and .err in DIR and
 // fails the match for each data file a player could not read (--players-folder:
 // the folder the players were started in, where they looked for a default
-// path); --machine gives
-// the machine's one-minute load at the start and the end of the match, and
-// the processors the match had of the machine's, which a failed body-command
-// share names; each --failure is a failure the caller found outside the log,
-// listed first among the checks' failures.
+// path); --processors gives the match's affinity list and the simulator's
+// readings at its start and its end (sim --counters), which a failed
+// body-command share names; --relay the relay's output, whose line "relay
+// priority TEXT" the conditions show; each --failure is a failure the caller
+// found outside the log, listed first among the checks' failures. Under
+// "== conditions", before the checks: the simulator's priority as it ran
+// (from the log), the relay's, and the processors; never a failure.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -29,23 +33,10 @@ namespace {
 
 int Usage()
 {
-    std::cerr
-        << "usage: matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]"
-           " [--outputs DIR] [--players-folder DIR] [--machine LOAD_START LOAD_END PROCESSORS ALL]"
-           " [--failure TEXT]...\n";
+    std::cerr << "usage: matchsummary LOG [FORMATION] [--check strict|stops] [--min-acted N]"
+                 " [--outputs DIR] [--players-folder DIR] [--processors LIST START END]"
+                 " [--relay FILE] [--failure TEXT]...\n";
     return 2;
-}
-
-// A load average as /proc/loadavg gives it: a number from 0, finite.
-bool Load(const std::string& text, double* load)
-{
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0.0 ||
-        v > 1e6)
-        return false;
-    *load = v;
-    return true;
 }
 
 // A whole number of at most the given digits, digits only.
@@ -58,10 +49,16 @@ bool Digits(const std::string& text, std::size_t digits, int* n)
     return true;
 }
 
-// A count of processors: 1 to 99999.
-bool Count(const std::string& text, int* n)
+// The relay's priority as it ran, from its output; empty when it said none.
+std::string RelayPriority(const std::string& path)
 {
-    return Digits(text, 5, n) && *n >= 1;
+    std::ifstream in(path);
+    std::string line;
+    const std::string head = "relay priority ";
+    while (std::getline(in, line))
+        if (line.size() < 400 && line.rfind(head, 0) == 0)
+            return line.substr(head.size());
+    return "";
 }
 
 }  // namespace
@@ -73,17 +70,20 @@ int main(int argc, char** argv)
     int min_acted = 0;
     std::optional<std::string> outputs;
     std::optional<std::string> players_folder;
-    sim::MachineLoad machine;
+    std::optional<std::vector<std::string>> processors;  // LIST START END
+    std::optional<std::string> relay;
     std::vector<std::string> found;  // the caller's failures
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--machine") {
-            if (i + 4 >= argc || machine.known || !Load(argv[i + 1], &machine.start) ||
-                !Load(argv[i + 2], &machine.end) || !Count(argv[i + 3], &machine.processors) ||
-                !Count(argv[i + 4], &machine.all_processors))
+        if (arg == "--processors") {
+            if (i + 3 >= argc || processors)
                 return Usage();
-            machine.known = true;
-            i += 4;
+            processors = std::vector<std::string>(argv + i + 1, argv + i + 4);
+            i += 3;
+        } else if (arg == "--relay") {
+            if (i + 1 >= argc || relay)
+                return Usage();
+            relay = argv[++i];
         } else if (arg == "--failure") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return Usage();
@@ -136,11 +136,34 @@ int main(int argc, char** argv)
     summary.print(std::cout);
     if (outputs)
         reports.print(std::cout);
+    // The conditions the match ran in: said, never failed.
+    sim::ProcessorsBusy busy;
+    std::vector<std::string> conditions;
+    if (summary.figures().priority.known())
+        conditions.push_back("sim: " + summary.figures().priority.text());
+    if (relay) {
+        const std::string text = RelayPriority(*relay);
+        conditions.push_back("relay: " + (text.empty() ? "not said" : text));
+    }
+    if (processors) {
+        const std::vector<std::string>& p = *processors;
+        std::ifstream start(p[1]), end(p[2]);
+        const long tick = sysconf(_SC_CLK_TCK);
+        if (busy.read(p[0], start, end, tick > 0 ? tick : 100))
+            conditions.push_back("processors: " + busy.text());
+        else
+            conditions.push_back("processors: not read (" + p[0] + ", " + p[1] + ", " + p[2] + ")");
+    }
+    if (!conditions.empty()) {
+        std::cout << "== conditions\n";
+        for (const std::string& c : conditions)
+            std::cout << c << "\n";
+    }
     if (!check && min_acted == 0 && !outputs && found.empty())
         return 0;
     std::vector<std::string> failed = std::move(found);
     for (std::string& f : sim::MatchSummary::Failures(
-             summary.figures(), check.value_or(sim::MatchCheck::stops), min_acted, machine))
+             summary.figures(), check.value_or(sim::MatchCheck::stops), min_acted, busy))
         failed.push_back(std::move(f));
     for (std::string& f : reports.failures())
         failed.push_back(std::move(f));

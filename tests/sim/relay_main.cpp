@@ -1,5 +1,6 @@
 // The relay program: clients talk to it as to the simulator; it loses and
 // duplicates the simulator's datagrams, and the clients', under a seed.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,8 @@ void Usage()
                "printed as \"relay port P\"; the counts each way when it ends. It ends on\n"
                "a signal, or after MS of silence once traffic began (default 3000; 0: never).\n"
                "It asks for real-time scheduling above the players' threads (--realtime on,\n"
-               "the default); refused, it says so in a line \"simrelay: note: ...\" and runs on.\n",
+               "the default); refused, it says so in a line \"simrelay: note: ...\" and runs on.\n"
+               "As it ends it prints the priority as it ran: \"relay priority TEXT\".\n",
                stderr);
 }
 
@@ -89,10 +91,22 @@ int main(int argc, char** argv)
         Usage();
         return 2;
     }
-    if (realtime)
-        sim::AskRealTime("simrelay");
+    sim::RealTime guard("simrelay", realtime);
     try {
         sim::UdpRelay relay(options);
+        // The priority as it ran: each change with the time since the start.
+        const auto start = std::chrono::steady_clock::now();
+        sim::PriorityRun run;
+        run.event(guard.start(), "");
+        const auto tell = [&](const std::string& event) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+            run.event(event, std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) +
+                                 " s after its start");
+        };
+        relay.set_wait_hooks(
+            {[&](int wait_ms) { guard.before_wait(wait_ms, tell); }, [&] { guard.after_wait(); }});
         running = &relay;
         std::signal(SIGTERM, OnSignal);
         std::signal(SIGINT, OnSignal);
@@ -108,6 +122,7 @@ int main(int argc, char** argv)
         print("to_server", c.to_server);
         print("to_clients", c.to_clients);
         std::printf("relay refused %ld\n", c.refused);
+        std::printf("relay priority %s\n", run.text().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -77,6 +77,10 @@ UdpFront::UdpFront(Match& match, Clock& clock, const Ports& ports) : match_(matc
                 ::close(fd);
         throw;
     }
+    Params& params = match_.world().params;
+    params.port = bound_.player;
+    params.coach_port = bound_.trainer;
+    params.olcoach_port = bound_.coach;
 }
 
 UdpFront::~UdpFront()
@@ -102,7 +106,11 @@ void UdpFront::poll(int max_wait_ms)
         fds.push_back({peer.fd, POLLIN, 0});
         owners.push_back(id);
     }
+    if (hooks_.before)
+        hooks_.before(wait);
     const int ready = ::poll(fds.data(), fds.size(), wait);
+    if (hooks_.after)
+        hooks_.after();
     now_ms_ = std::max(now_ms_, clock_.now_ms());
     // What came in was sent before now, so before any cycle end still due: it is
     // taken first. A simulator woken late would otherwise run the cycle end

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <utility>
 
 #include "core/match.h"
 #include "front/clock.h"
+#include "realtime.h"
 
 namespace sim {
 
+// The init ports; the server_param the clients are sent names those bound.
 struct Ports {
     std::uint16_t player = 6000;  // 0: any free port
     std::uint16_t trainer = 6001;
@@ -26,6 +29,8 @@ public:
     UdpFront& operator=(const UdpFront&) = delete;
 
     Ports ports() const { return bound_; }
+    // What runs around each wait of poll().
+    void set_wait_hooks(WaitHooks hooks) { hooks_ = std::move(hooks); }
 
     // Waits for datagrams up to max_wait_ms of real time, but never past the
     // match's next event by the clock; hands what came to the match, then moves
@@ -51,6 +56,7 @@ private:
     Clock& clock_;
     int init_fd_[3] = {-1, -1, -1};
     Ports bound_;
+    WaitHooks hooks_;
     std::map<int, Peer> peers_;
     std::int64_t now_ms_ = 0;  // the clock at the last poll: one reading a poll
 };

@@ -191,7 +191,11 @@ bool UdpRelay::poll(int max_wait_ms)
         fds.push_back({l.upstream, POLLIN, 0});
         fds.push_back({l.downstream, static_cast<short>(l.downstream >= 0 ? POLLIN : 0), 0});
     }
+    if (hooks_.before)
+        hooks_.before(max_wait_ms);
     const int ready = ::poll(fds.data(), fds.size(), max_wait_ms);
+    if (hooks_.after)
+        hooks_.after();
     if (ready <= 0)
         return false;
     const std::size_t count = links_.size();

@@ -9,7 +9,10 @@
 #include <atomic>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
+
+#include "realtime.h"
 
 namespace sim {
 
@@ -64,6 +67,8 @@ public:
     // first one (0: no such end).
     void run(int idle_ms);
     void stop() { stop_ = true; }
+    // What runs around each wait of poll().
+    void set_wait_hooks(WaitHooks hooks) { hooks_ = std::move(hooks); }
 
     RelayCounts counts() const { return {up_.counts, down_.counts, refused_}; }
 
@@ -102,6 +107,7 @@ private:
     long refused_ = 0;
     std::atomic<bool> stop_{false};
     bool seen_traffic_ = false;
+    WaitHooks hooks_;
 };
 
 }  // namespace sim

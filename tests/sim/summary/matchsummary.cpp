@@ -252,6 +252,13 @@ void MatchSummary::line(const std::string& text)
     std::string word;
     if (!(in >> steps >> time >> word) || steps < 0 || steps > 100000000)
         return;
+    // The simulator's own state, apart from the match's cycles.
+    if (word == "priority") {
+        std::string event;
+        std::getline(in >> std::ws, event);
+        figures_.priority.event(event, "cycle " + std::to_string(steps));
+        return;
+    }
     if (steps > cycle_)
         close_cycles(static_cast<int>(steps));
     if (word != "referee" && !opened_) {
@@ -519,20 +526,11 @@ std::pair<int, int> MatchSummary::TeamBodyShare(const MatchFigures& f, int side)
     return {cycles, with};
 }
 
-std::string MachineLoad::text() const
-{
-    if (!known)
-        return "";
-    return "the machine's one-minute load " + Fixed(start, 2) + " at the start and " +
-           Fixed(end, 2) + " at the end, the match on " + std::to_string(processors) + " of its " +
-           std::to_string(all_processors) + " processors";
-}
-
 std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchCheck check,
-                                                int min_acted, const MachineLoad& machine)
+                                                int min_acted, const ProcessorsBusy& processors)
 {
     std::vector<std::string> failed;
-    const std::string load = machine.known ? " (" + machine.text() + ")" : "";
+    const std::string load = processors.known() ? " (" + processors.text() + ")" : "";
     auto name = [&](int side) { return TeamName(f, side); };
     auto share = [](int part, int whole) { return Fixed(100.0 * part / whole, 1) + "%"; };
     if (check == MatchCheck::strict) {

@@ -3,7 +3,7 @@
 // the goalie's catches, where across the width the ball was played, the
 // longest the ball lay still in play on, per player his play-on cycles, those without a body
 // command and those a tackle froze him in, the cycles with a second one, the commands refused
-// and the error replies; and the checks a match must pass.
+// and the error replies; the simulator's priority as it ran; and the checks a match must pass.
 #pragma once
 
 #include <array>
@@ -14,6 +14,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "realtime.h"
+#include "summary/processors.h"
 
 namespace sim {
 
@@ -73,23 +76,9 @@ struct MatchFigures {
     int playon_cycles = 0;
     int positions = 0;  // play-on cycles with the ball's position in the log
     StillBall longest_still;
-    bool ended = false;  // time_over was logged
-    int time = 0;        // the last game time logged
-};
-
-// The machine a match ran on, as the match script read it: a failed
-// body-command share names it, so that a busy machine can be told from a
-// fault of the team.
-struct MachineLoad {
-    bool known = false;      // the readings below were taken
-    double start = 0.0;      // the one-minute load average at the start of the match
-    double end = 0.0;        // and at its end
-    int processors = 0;      // the processors the match could run on
-    int all_processors = 0;  // the machine's
-
-    // "the machine's one-minute load 2.31 at the start and 4.30 at the end,
-    // the match on 4 of its 8 processors", or nothing when not known.
-    std::string text() const;
+    bool ended = false;    // time_over was logged
+    int time = 0;          // the last game time logged
+    PriorityRun priority;  // the simulator's, from its "priority" lines
 };
 
 // What a match is checked for: strictly, every player's body commands in play
@@ -130,9 +119,10 @@ public:
     // play-on player-cycles, and, when min_acted is given, its body commands
     // in at least that many play-on cycles.
     // A failed body-command share (a player's under kLeastBodyShare, a team
-    // stopped) ends with the machine's load, when it is known.
+    // stopped) ends with the match's processors, when they are known.
     static std::vector<std::string> Failures(const MatchFigures& figures, MatchCheck check,
-                                             int min_acted = 0, const MachineLoad& machine = {});
+                                             int min_acted = 0,
+                                             const ProcessorsBusy& processors = {});
     // The team's play-on player-cycles and those of them with a body command.
     static std::pair<int, int> TeamBodyShare(const MatchFigures& figures, int side);
 

@@ -1,20 +1,30 @@
 // The real programs against the simulator program, bounded to a few seconds.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/world.h"
+#include "realtime.h"
 #include "support/fakeserver.h"
 #include "udpclient.h"
 
@@ -86,7 +96,8 @@ void ExpectOneBodyCommandPerCycle(const std::vector<LogLine>& log)
 
 class SimProgram {
 public:
-    explicit SimProgram(const std::vector<std::string>& extra)
+    // Every port a free one; with player_port_only, by --port 0 alone.
+    explicit SimProgram(const std::vector<std::string>& extra, bool player_port_only = false)
     {
         std::vector<std::string> args = {"--port",         "0",
                                          "--trainer-port", "0",
@@ -95,11 +106,14 @@ public:
                                          "--half-cycles",  "50",
                                          "--seed",         "3",
                                          "--log",          dir.file("sim.log")};
+        if (player_port_only)
+            args.erase(args.begin() + 2, args.begin() + 6);
         args.insert(args.end(), extra.begin(), extra.end());
         process = std::make_unique<ChildProcess>(RC_SIM_PROGRAM, args, dir.path());
         // The bound only ends a simulator that never starts.
         const auto end = std::chrono::steady_clock::now() + kHung;
-        while (ports.empty() && std::chrono::steady_clock::now() < end && process->running()) {
+        while (ports.empty() && std::chrono::steady_clock::now() < end &&
+               !process->wait_exit(0ms)) {
             const std::string out = process->out();
             const auto at = out.find("sim ports ");
             if (at != std::string::npos && out.find('\n', at) != std::string::npos) {
@@ -219,9 +233,14 @@ Joined JoinPlayer(SimProgram& sim, const TempDir& dir, bool goalie, const std::s
 
 }  // namespace
 
+// The simulator's readings of the machine (--counters) come at the kick-off and as the
+// match ends, each the kernel's per-processor counters and the processor time of its
+// parent's children, the test and the player here.
 TEST(Smoke, OnePlayerFollowsAMatch)
 {
-    SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20"});
+    TempDir counters;
+    SimProgram sim({"--kick-off-wait", "10", "--game-over-wait", "20", "--counters",
+                    counters.file("counters")});
     ASSERT_EQ(sim.ports.size(), 3u) << sim.process->err();
     TempDir dir;
     Joined joined = JoinPlayer(sim, dir, false);
@@ -242,6 +261,16 @@ TEST(Smoke, OnePlayerFollowsAMatch)
     const auto status = player->wait_exit(kHung);
     ASSERT_TRUE(status) << player->out();
     EXPECT_EQ(*status, 0) << player->out() << player->err();
+    long long own[2] = {-1, -1};
+    for (int k = 0; k < 2; ++k) {
+        const std::string reading = counters.read(k == 0 ? "counters.start" : "counters.end");
+        EXPECT_EQ(reading.rfind("cpu ", 0), 0u) << reading;
+        EXPECT_NE(reading.find("\ncpu0 "), std::string::npos) << reading;
+        const auto at = reading.rfind("\nown_ticks ");
+        ASSERT_NE(at, std::string::npos) << reading;
+        own[k] = std::stoll(reading.substr(at + 11));
+    }
+    EXPECT_GE(own[1], own[0]);
 }
 
 TEST(Smoke, ATeamWithItsCoach)
@@ -464,6 +493,61 @@ TEST(Smoke, DuplicatedDatagramsStartNoSecondDecision)
     EXPECT_NE(relay.out().find("duplicated"), std::string::npos);
 }
 
+// The server_param a client is sent at a port, or nothing.
+std::string ServerParam(std::uint16_t port, const std::string& init)
+{
+    simtest::UdpClient client;
+    client.send(port, init);
+    for (int i = 0; i < 20; ++i) {
+        const auto reply = client.receive(static_cast<int>(kHung.count()));
+        if (!reply)
+            break;
+        if (reply->text.rfind("(server_param ", 0) == 0)
+            return reply->text;
+    }
+    return "";
+}
+
+// --port 0 alone takes free ports for the trainer and the coach too, so two
+// simulators run at once the way the README starts one by hand; each names the
+// ports it bound in the server_param its clients are sent, and each answers
+// its trainer and its coach at its own ports. A port given stays as given.
+TEST(Smoke, TwoSimulatorsOnPortZeroAtOnce)
+{
+    SimProgram first({}, true);
+    SimProgram second({}, true);
+    for (SimProgram* sim : {&first, &second}) {
+        ASSERT_EQ(sim->ports.size(), 3u) << sim->process->err();
+        EXPECT_TRUE(sim->process->running()) << sim->process->err();
+    }
+    std::set<std::string> seen;
+    for (SimProgram* sim : {&first, &second}) {
+        for (const std::string& port : sim->ports) {
+            EXPECT_NE(port, "0");
+            EXPECT_TRUE(seen.insert(port).second) << port;
+        }
+        const auto port = [&](int k) {
+            return static_cast<std::uint16_t>(
+                std::stoi(sim->ports.at(static_cast<std::size_t>(k))));
+        };
+        // The player's and the coach's.
+        for (const std::string& param : {ServerParam(port(0), "(init T (version 9.2))"),
+                                         ServerParam(port(2), "(init T (version 9.2))")}) {
+            EXPECT_NE(param.find("(port " + sim->ports[0] + ")"), std::string::npos) << param;
+            EXPECT_NE(param.find("(coach_port " + sim->ports[1] + ")"), std::string::npos);
+            EXPECT_NE(param.find("(olcoach_port " + sim->ports[2] + ")"), std::string::npos);
+        }
+        EXPECT_EQ(sim->ask("(look)").rfind("(ok look ", 0), 0u);
+    }
+    // One port given: the other two free ones.
+    SimProgram given({"--coach-port", first.ports[2]}, true);
+    EXPECT_TRUE(given.ports.empty()) << "bound a port in use: " << given.process->out();
+    EXPECT_EQ(given.process->wait_exit(kHung), 1);
+    EXPECT_NE(given.process->err().find("sim: cannot bind 127.0.0.1:" + first.ports[2]),
+              std::string::npos)
+        << given.process->err();
+}
+
 // The scheduling of a running program's main thread, and its limit on real-time
 // processor time as the kernel shows it.
 struct Scheduling {
@@ -517,9 +601,11 @@ TEST(SimRealTime, TheSimulatorAndTheRelayRunAboveThePlayersThreadsOrSaySo)
 
         const std::pair<ChildProcess*, std::string> programs[] = {{sim.process.get(), "sim"},
                                                                   {&relay, "simrelay"}};
+        bool granted = false;
         for (const auto& [process, name] : programs) {
             SCOPED_TRACE(name);
             const Scheduling s = SchedulingOf(process->pid());
+            granted = s.policy == SCHED_RR;
             const std::string note = name + ": note: real-time scheduling refused (";
             if (!raised) {
                 EXPECT_EQ(s.policy, SCHED_OTHER);
@@ -541,7 +627,198 @@ TEST(SimRealTime, TheSimulatorAndTheRelayRunAboveThePlayersThreadsOrSaySo)
         const auto relay_status = relay.wait_exit(kHung);
         ASSERT_TRUE(relay_status);
         EXPECT_EQ(*relay_status, 0) << relay.err();
+        // The priority as it ran, where a match's summary reads it: the simulator's log from
+        // its first cycle, the relay's output as it ends.
+        const std::string why =
+            !raised ? "--realtime off" : "real-time scheduling refused (Operation not permitted)";
+        EXPECT_TRUE(Has(sim.log(), granted ? "priority round-robin " + std::to_string(top)
+                                           : "priority ordinary " + why))
+            << sim.dir.read("sim.log");
+        const std::string relay_said =
+            granted ? "relay priority round-robin " + std::to_string(top) + " throughout\n"
+                    : "relay priority the ordinary priority: " + why + "\n";
+        EXPECT_NE(relay.out().find(relay_said), std::string::npos) << relay.out();
     }
+}
+
+// The guard at work, in a child process of its own that asks for real-time
+// scheduling: each of these tests holds a processor at priority 99 for over
+// half a second. The child writes "key value" lines to a pipe; the parent
+// reads them once the child has ended.
+struct GuardRun {
+    std::map<std::string, std::string> said;
+    std::string ended;  // "status N" or "signal N"
+};
+
+GuardRun InGuardedChild(const std::function<void(sim::RealTime&, std::ostream&)>& body)
+{
+    GuardRun run;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::ostringstream out;
+        sim::RealTime guard("guardtest", true);
+        if (!guard.granted())
+            out << "refused " << guard.start().substr(std::strlen(sim::PriorityRun::kOrdinary) + 1)
+                << "\n";
+        else
+            body(guard, out);
+        const std::string text = out.str();
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;)
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            break;
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.ended = WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                  : "signal " + std::to_string(WTERMSIG(status));
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        run.said[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+    }
+    return run;
+}
+
+// Keeps the processor until the thread is put back at the ordinary priority,
+// and tells the thread's processor time it took; a bound ends a guard that
+// never acts. Nothing in the loop sets errno: it is read as the loop ends.
+void KeepTheProcessor(std::ostream& out, const std::string& key, int* errno_after = nullptr)
+{
+    timespec start{}, now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const auto bound = std::chrono::steady_clock::now() + 20s;
+    while (sched_getscheduler(0) == SCHED_RR && std::chrono::steady_clock::now() < bound) {
+    }
+    if (errno_after != nullptr)
+        *errno_after = errno;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    const double took = static_cast<double>(now.tv_sec - start.tv_sec) +
+                        static_cast<double>(now.tv_nsec - start.tv_nsec) * 1e-9;
+    out << key << " " << (sched_getscheduler(0) == SCHED_RR ? "not lowered" : "lowered")
+        << " after " << took << " s\n";
+}
+
+// The guard's turn around a wait that sleeps 20 ms, as the programs' loops take
+// it; what it told, and the thread's policy and limit afterwards.
+void AWait(sim::RealTime& guard, std::ostream& out, const std::string& key)
+{
+    std::string told;
+    guard.before_wait(20, [&](const std::string& event) { told += "[" + event + "]"; });
+    ::poll(nullptr, 0, 20);
+    guard.after_wait();
+    rlimit limit{};
+    getrlimit(RLIMIT_RTTIME, &limit);
+    out << key << "_told " << told << "\n"
+        << key << "_policy " << (sched_getscheduler(0) == SCHED_RR ? "round-robin" : "other")
+        << "\n"
+        << key << "_limit " << limit.rlim_cur << " " << limit.rlim_max << "\n";
+}
+
+bool Refused(const GuardRun& run)
+{
+    return run.said.count("refused") > 0;
+}
+
+#define SKIP_WITHOUT_THE_PRIVILEGE(run)                                                            \
+    if (Refused(run))                                                                              \
+    GTEST_SKIP() << "skipped: real-time scheduling is refused here (" << run.said.at("refused")    \
+                 << "); the guard's tests need root or CAP_SYS_NICE"
+
+// A thread that keeps a processor past the soft limit is put back at the
+// ordinary priority at half a second; after a wait in which it slept it is
+// at round-robin 99 again, and the soft limit, which the kernel raised by a
+// second when it sent SIGXCPU, reads half a second again.
+TEST(SimRealTime, AThreadThatKeptAProcessorIsRaisedAgainAfterItSlept)
+{
+    const GuardRun run = InGuardedChild([](sim::RealTime& guard, std::ostream& out) {
+        KeepTheProcessor(out, "first");
+        rlimit limit{};
+        getrlimit(RLIMIT_RTTIME, &limit);
+        out << "lowered_limit " << limit.rlim_cur << "\n";
+        AWait(guard, out, "wait");
+    });
+    SKIP_WITHOUT_THE_PRIVILEGE(run);
+    EXPECT_EQ(run.ended, "status 0");
+    ASSERT_EQ(run.said.count("first"), 1u) << run.ended;
+    EXPECT_EQ(run.said.at("first").rfind("lowered after ", 0), 0u) << run.said.at("first");
+    EXPECT_EQ(run.said.at("lowered_limit"), "1500000");
+    EXPECT_EQ(run.said.at("wait_told"), "[lowered][raised]");
+    EXPECT_EQ(run.said.at("wait_policy"), "round-robin");
+    EXPECT_EQ(run.said.at("wait_limit"), "500000 2000000");
+}
+
+// A second over-run after the first is lowered at the soft limit of half a
+// second again, not at the 1.5 s the kernel left, nor ended by the hard limit
+// of 2 s: the kernel raises the soft one by a second once more, to 1.5 s. A
+// thread lowered with the soft limit at the hard one is not raised again.
+TEST(SimRealTime, ASecondOverRunIsLoweredAtHalfASecondNotKilled)
+{
+    const GuardRun run = InGuardedChild([](sim::RealTime& guard, std::ostream& out) {
+        KeepTheProcessor(out, "first");
+        AWait(guard, out, "after_first");
+        KeepTheProcessor(out, "second");
+        rlimit limit{};
+        getrlimit(RLIMIT_RTTIME, &limit);
+        out << "second_limit " << limit.rlim_cur << "\n";
+        AWait(guard, out, "after_second");
+        KeepTheProcessor(out, "third");
+        // At the hard limit: the guard keeps the thread at the ordinary priority.
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_RTTIME, &limit);
+        AWait(guard, out, "held");
+        AWait(guard, out, "held_again");
+    });
+    SKIP_WITHOUT_THE_PRIVILEGE(run);
+    EXPECT_EQ(run.ended, "status 0");
+    ASSERT_EQ(run.said.count("second"), 1u) << run.ended;
+    EXPECT_EQ(run.said.at("after_first_policy"), "round-robin");
+    EXPECT_EQ(run.said.at("second").rfind("lowered after ", 0), 0u) << run.said.at("second");
+    EXPECT_EQ(run.said.at("second_limit"), "1500000");
+    EXPECT_EQ(run.said.at("after_second_told"), "[lowered][raised]");
+    EXPECT_EQ(run.said.at("after_second_limit"), "500000 2000000");
+    EXPECT_EQ(run.said.at("third").rfind("lowered after ", 0), 0u) << run.said.at("third");
+    EXPECT_EQ(run.said.at("held_told"),
+              "[lowered][held the limit on real-time processor time at its hard limit]");
+    EXPECT_EQ(run.said.at("held_policy"), "other");
+    EXPECT_EQ(run.said.at("held_again_told"), "");
+    EXPECT_EQ(run.said.at("held_again_policy"), "other");
+}
+
+// The handler keeps errno as the interrupted code had it, and writes nothing:
+// with standard error a file that refuses every write, errno reads the same
+// after the thread was lowered.
+TEST(SimRealTime, TheHandlerKeepsErrnoAndWritesNothing)
+{
+    const GuardRun run = InGuardedChild([](sim::RealTime&, std::ostream& out) {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0 || ::dup2(full, STDERR_FILENO) < 0) {
+            out << "no_full_file\n";
+            return;
+        }
+        errno = EDOM;
+        int after = 0;
+        KeepTheProcessor(out, "first", &after);
+        out << "errno " << (after == EDOM ? "EDOM" : std::strerror(after)) << "\n";
+    });
+    SKIP_WITHOUT_THE_PRIVILEGE(run);
+    EXPECT_EQ(run.ended, "status 0");
+    ASSERT_EQ(run.said.count("no_full_file"), 0u);
+    ASSERT_EQ(run.said.count("first"), 1u) << run.ended;
+    EXPECT_EQ(run.said.at("first").rfind("lowered after ", 0), 0u) << run.said.at("first");
+    EXPECT_EQ(run.said.at("errno"), "EDOM");
 }
 
 // A match written as a game log replays through the coach: the coach sees every game

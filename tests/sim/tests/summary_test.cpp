@@ -460,11 +460,37 @@ TEST(MatchSummary, ChecksNameThePlayerOrTheTeam)
     }
 }
 
+// A reading as the simulator writes it: /proc/stat as the kernel writes it (the
+// whole machine's line, then one per processor: user nice system idle iowait
+// irq softirq steal guest guest_nice), then the match's own processor time.
+std::string Stat(const std::vector<std::vector<long long>>& processors, long long own = 0)
+{
+    std::string text = "cpu  1 2 3 4 5 6 7 8 0 0\n";
+    for (std::size_t k = 0; k < processors.size(); ++k) {
+        text += "cpu" + std::to_string(k);
+        for (long long v : processors[k])
+            text += " " + std::to_string(v);
+        text += " 0 0\n";
+    }
+    return text + "intr 12345 0 0\nctxt 999\nprocs_running 3\nown_ticks " + std::to_string(own) +
+           "\n";
+}
+
+sim::ProcessorsBusy Busy(const std::string& list, const std::string& start, const std::string& end)
+{
+    sim::ProcessorsBusy busy;
+    std::istringstream a(start), b(end);
+    busy.read(list, a, b, 100);
+    return busy;
+}
+
 // A failed body-command share, a player's under 90% or a team stopped, names
-// the machine's load at the start and the end of the match and the
-// processors it had, so that a busy machine can be told from a fault; the
-// other failures, which no load explains, do not; unknown, it is not named.
-TEST(MatchSummary, AFailedBodyCommandShareNamesTheMachinesLoad)
+// the busy share of the match's own processors over it, from their counters
+// at its start and its end (steal counted as busy, and named), and the
+// processor time of its own programs: processors full of the match itself,
+// full of other work, or idle while the team failed, are told apart. The
+// other failures, which no load explains, do not; unknown, nothing is named.
+TEST(MatchSummary, AFailedBodyCommandShareNamesTheMatchsProcessors)
 {
     sim::MatchFigures f;
     f.teams[0].name = "A";
@@ -478,17 +504,26 @@ TEST(MatchSummary, AFailedBodyCommandShareNamesTheMachinesLoad)
     f.players[{1, 2}].playon = 1000;
     f.players[{1, 2}].without_body = 101;
     f.players[{1, 2}].refused["no dash before the kick-off"] = 4;
-    sim::MachineLoad machine;
-    machine.known = true;
-    machine.start = 2.314;
-    machine.end = 13.0;
-    machine.processors = 2;
-    machine.all_processors = 8;
-    const std::string load = " (the machine's one-minute load 2.31 at the start and 13.00 at the "
-                             "end, the match on 2 of its 8 processors)";
-    EXPECT_EQ(machine.text(), load.substr(2, load.size() - 3));
+    // Processors 1 and 3 of four, 2 s each over the match: 192 and 196 of their 200 ticks
+    // busy, 20 of processor 1's steal; processors 0 and 2, not the match's, idle.
+    const std::string start = Stat({{0, 0, 0, 500, 0, 0, 0, 0},
+                                    {100, 0, 50, 800, 10, 0, 0, 0},
+                                    {0, 0, 0, 900, 0, 0, 0, 0},
+                                    {300, 5, 20, 70, 0, 1, 1, 0}},
+                                   1000);
+    const std::string end = Stat({{0, 0, 0, 700, 0, 0, 0, 0},
+                                  {220, 0, 100, 806, 12, 0, 2, 20},
+                                  {0, 0, 0, 1100, 0, 0, 0, 0},
+                                  {450, 10, 59, 74, 0, 2, 2, 0}},
+                                 1120);
+    const sim::ProcessorsBusy full = Busy("1,3", start, end);
+    ASSERT_TRUE(full.known());
+    const std::string load = " (the match's processors 1,3 near full: 97% busy over the match (1 "
+                             "96%, 3 98%), steal 5%; the match's own programs 1.2 s of their "
+                             "4.0 s)";
+    EXPECT_EQ(full.text(), load.substr(2, load.size() - 3));
     EXPECT_EQ(
-        MatchSummary::Failures(f, sim::MatchCheck::strict, 200, machine),
+        MatchSummary::Failures(f, sim::MatchCheck::strict, 200, full),
         (std::vector<std::string>{
             "player A 1: a body command in 0.0% of his 100 play-on cycles, under 90%" + load,
             "player B 2: a body command in 89.9% of his 1000 play-on cycles, under 90%" + load,
@@ -503,7 +538,100 @@ TEST(MatchSummary, AFailedBodyCommandShareNamesTheMachinesLoad)
                   "player B 2: 4 commands refused for the play mode, over 3",
                   "team A stopped: a body command in 49.5% of its 200 play-on player-cycles, "
                   "under half"}));
-    EXPECT_EQ(sim::MachineLoad().text(), "");
+    EXPECT_EQ(sim::ProcessorsBusy().text(), "");
+
+    // The same readings for the idle processors 0 and 2: not full, whatever the machine's
+    // load; and the affinity list written as a range.
+    const sim::ProcessorsBusy idle = Busy("0,2", start, end);
+    EXPECT_EQ(idle.text(), "the match's processors 0,2 not full: 0% busy over the match (0 0%, "
+                           "2 0%), steal 0%; the match's own programs 1.2 s of their 4.0 s");
+    EXPECT_EQ(Busy("0-1", start, end).text().substr(0, 50),
+              "the match's processors 0-1 not full: 48% busy over");
+    const auto failed = MatchSummary::Failures(f, sim::MatchCheck::stops, 0, idle);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_NE(failed[1].find("(the match's processors 0,2 not full: 0% busy"), std::string::npos)
+        << failed[1];
+}
+
+// The readings are the match script's, but read as outside input: a processor
+// missing from the counters, a damaged list or counter, leave the processors
+// unknown; a counter that went back counts nothing.
+TEST(MatchSummary, ProcessorReadingsThatCannotBeReadLeaveThemUnknown)
+{
+    const std::string stat = Stat({{1, 0, 0, 9, 0, 0, 0, 0}, {1, 0, 0, 9, 0, 0, 0, 0}});
+    const struct {
+        const char* list;
+        std::string end;
+    } cases[] = {
+        {"", stat},
+        {"2", stat},  // not in the counters
+        {"0,", stat},
+        {",0", stat},
+        {"1-0", stat},
+        {"0,0", stat},
+        {"0 1", stat},
+        {"-1", stat},
+        {"99999", stat},
+        {"0", "cpu0 1 2 3\nown_ticks 0\n"},            // too few counters
+        {"0", "cpu0 1 2 x 4 5 6 7 8\nown_ticks 0\n"},  // not a number
+        {"0", "cpu0 1 2 3 4 5 6 7 -8\nown_ticks 0\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 123456789012345678\nown_ticks 0\n"},  // beyond what adds up
+        {"0", "cpu0x 1 2 3 4 5 6 7 8\nown_ticks 0\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 8\n"},  // no own time
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nown_ticks -5\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nown_ticks 1\nown_ticks 2\n"},  // twice
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " / " + c.end);
+        EXPECT_FALSE(Busy(c.list, stat, c.end).known());
+    }
+    // iowait going back, as it may: the processor's share stays within its time; the own
+    // time going back counts nothing.
+    const sim::ProcessorsBusy back =
+        Busy("0", Stat({{0, 0, 0, 0, 50, 0, 0, 0}}, 9), Stat({{100, 0, 0, 0, 0, 0, 0, 0}}, 5));
+    ASSERT_TRUE(back.known());
+    EXPECT_EQ(back.busy_percent(), 100.0);
+    EXPECT_NE(back.text().find("the match's own programs 0.0 s of their 1.0 s"), std::string::npos)
+        << back.text();
+}
+
+// The simulator's priority as it ran, from the "priority" lines of its log:
+// raised at the start, or not and why; each lowering by the guard with its
+// cycle, each raise again. The lines count no cycle of the match.
+TEST(MatchSummary, TheSimulatorsPriorityFromItsLog)
+{
+    const struct {
+        const char* lines;
+        const char* text;
+    } cases[] = {
+        {"", "not said"},
+        {"0 0 priority round-robin 99\n", "round-robin 99 throughout"},
+        {"0 0 priority ordinary real-time scheduling refused (Operation not permitted)\n",
+         "the ordinary priority: real-time scheduling refused (Operation not permitted)"},
+        {"0 0 priority ordinary --realtime off\n", "the ordinary priority: --realtime off"},
+        {"0 0 priority round-robin 99\n130 100 priority lowered\n131 101 priority raised\n",
+         "round-robin 99, lowered 1 time from cycle 130, raised again after it"},
+        {"0 0 priority round-robin 99\n130 100 priority lowered\n131 101 priority raised\n"
+         "400 370 priority lowered\n401 371 priority raised\n",
+         "round-robin 99, lowered 2 times from cycle 130, raised again after each"},
+        {"0 0 priority round-robin 99\n130 100 priority lowered\n131 101 priority raised\n"
+         "140 110 priority lowered\n141 111 priority held the limit on real-time processor "
+         "time at its hard limit\n",
+         "round-robin 99, lowered 2 times from cycle 130, at the ordinary priority at the end: "
+         "the limit on real-time processor time at its hard limit"},
+        {"0 0 priority nonsense\n", "not said"},
+        {"0 0 priority round-robin 99999999999999999999\n", "round-robin 0 throughout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        MatchSummary summary;
+        std::istringstream in(std::string("0 0 start seed 1 step 100 half 3000\n") + c.lines +
+                              "500 400 referee time_over\n");
+        summary.read(in);
+        EXPECT_EQ(summary.figures().priority.text(), c.text);
+        EXPECT_EQ(summary.figures().time, 400);
+        EXPECT_EQ(summary.figures().playon_cycles, 0);
+    }
 }
 
 // The commands the simulator refuses for the play mode, by its own texts: a
