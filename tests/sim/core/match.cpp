@@ -198,6 +198,7 @@ Connection Match::reconnect_player(const Command& cmd)
     r.client = new_client(ClientKind::Player, side, index);
     p->client = r.client;
     p->next_see_ms = next_step_ms_;
+    p->last_see_ms = -1;
     log("reconnect " + who(r.client));
     send(r.client, std::string("(reconnect ") + Letter(side) + " " + world_.mode.name() + ")");
     send_parameters(r.client);
@@ -370,6 +371,10 @@ void Match::player_command(Client& c, const Command& cmd, const std::string& tex
         p.width = width;
         p.high = high;
         ++p.counts.change_view;
+        // The see still to come follows the new view: one new interval after the last
+        // see, or at once where that moment has passed.
+        if (p.last_see_ms >= 0)
+            p.next_see_ms = std::max(now_ms_, p.last_see_ms + prm.see_interval(width, high));
     } else if (n == "pointto") {
         if (cmd.args.size() == 1 && cmd.args[0] == "off") {
             p.pointing = false;
@@ -752,7 +757,8 @@ void Match::run_cycle()
 void Match::see(Player& p)
 {
     send(p.client, SeeText(world_, p, random_));
-    p.next_see_ms += world_.params.see_interval(p.width, p.high);
+    p.last_see_ms = now_ms_;
+    p.next_see_ms = now_ms_ + world_.params.see_interval(p.width, p.high);
 }
 
 void Match::step()

@@ -78,6 +78,7 @@ struct Player {
     bool high = true;
     int width = 1;  // 0 narrow, 1 normal, 2 wide
     std::int64_t next_see_ms = 0;
+    std::int64_t last_see_ms = -1;  // -1: no see since the connection
 
     struct Counts {
         int kick = 0, dash = 0, turn = 0, say = 0, turn_neck = 0, catch_ = 0, move = 0,

@@ -76,6 +76,64 @@ TEST(CycleLoop, SeeIntervalsByViewMode)
     }
 }
 
+// A view change between two sees governs the very next one: it comes one interval
+// of the new view after the last see, or at once where that moment has passed.
+TEST(CycleLoop, AViewChangeBetweenTwoSeesMovesTheNextOne)
+{
+    const struct {
+        const char* start;  // the view of the first sees
+        int after;          // milliseconds after the second see that the changes come
+        std::vector<const char*> changes;
+        int next;      // from the second see to the next one
+        int interval;  // from then on
+    } cases[] = {
+        {"(change_view normal high)", 0, {"(change_view narrow high)"}, 75, 75},
+        {"(change_view normal high)", 0, {"(change_view wide high)"}, 300, 300},
+        {"(change_view normal high)", 0, {"(change_view normal low)"}, 75, 75},
+        {"(change_view normal high)", 40, {"(change_view narrow high)"}, 75, 75},
+        {"(change_view normal high)", 100, {"(change_view narrow high)"}, 100, 75},
+        {"(change_view narrow high)", 10, {"(change_view wide high)"}, 300, 300},
+        {"(change_view wide high)", 30, {"(change_view narrow low)"}, 37, 37},
+        {"(change_view wide high)", 0, {"(change_view normal)"}, 150, 150},
+        // The cycle's second view change is not carried out and moves nothing.
+        {"(change_view normal high)",
+         0,
+         {"(change_view normal high)", "(change_view narrow high)"},
+         150,
+         150},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        const int p = h.player("A");
+        h.send(p, c.start);
+        std::vector<std::int64_t> at;
+        std::int64_t change_at = -1;
+        auto record = [&](std::int64_t ms) {
+            h.collect_now();
+            if (!h.got(p, "(see ").empty())
+                at.push_back(ms);
+            h.clear();
+        };
+        for (std::int64_t ms = 1; ms <= 4000 && at.size() < 5; ++ms) {
+            h.match.advance_to(ms);
+            record(ms);
+            if (at.size() == 2 && change_at < 0)
+                change_at = ms + c.after;
+            if (ms == change_at) {
+                for (const char* v : c.changes)
+                    h.send(p, v);
+                // As the front does after every datagram: what is due goes out.
+                h.match.advance_to(ms);
+                record(ms);
+            }
+        }
+        ASSERT_EQ(at.size(), 5u) << c.changes.back();
+        EXPECT_EQ(at[2] - at[1], c.next) << c.changes.back() << " after " << c.after;
+        for (std::size_t i = 3; i < at.size(); ++i)
+            EXPECT_EQ(at[i] - at[i - 1], c.interval) << c.changes.back() << " at " << at[i];
+    }
+}
+
 TEST(Hearing, Forms_Range_AndTheCoach)
 {
     Harness h;
