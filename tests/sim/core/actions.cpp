@@ -85,7 +85,7 @@ void Actions::carry_out(Player& p)
         --p.catch_ban;
     p.body_cmd.reset();
     p.neck_cmd.reset();
-    p.view_changed = p.said = p.pointed = false;
+    p.view_changed = p.said = p.pointed = p.attended = false;
 }
 
 void Actions::dash(Player& p, double power)

@@ -394,32 +394,36 @@ void Match::player_command(Client& c, const Command& cmd, const std::string& tex
         p.point_ban = prm.point_to_ban;
         ++p.counts.pointto;
     } else if (n == "attentionto") {
-        if (cmd.args.size() == 1 && cmd.args[0] == "off") {
-            p.focus = false;
-            ++p.counts.attentionto;
-            return;
-        }
-        if (cmd.args.size() != 2 || !Integer(cmd.args[1]))
-            return bad("needs a team and a number");
-        const std::string& t = cmd.args[0];
+        const bool off = cmd.args.size() == 1 && cmd.args[0] == "off";
         std::optional<Side> side;
-        if (t == "our")
-            side = p.side;
-        else if (t == "opp")
-            side = Other(p.side);
-        else if (t == "l" || t == "left")
-            side = Side::Left;
-        else if (t == "r" || t == "right")
-            side = Side::Right;
-        else
-            side = world_.side_of(t);
-        const int unum = *Integer(cmd.args[1]);
-        const Player* target = side ? world_.find(*side, unum) : nullptr;
-        if (target == nullptr || target == &p || target->client < 0)
-            return bad("no such player to attend to");
-        p.focus = true;
-        p.focus_side = *side;
-        p.focus_unum = unum;
+        int unum = 0;
+        if (!off) {
+            if (cmd.args.size() != 2 || !Integer(cmd.args[1]))
+                return bad("needs a team and a number");
+            const std::string& t = cmd.args[0];
+            if (t == "our")
+                side = p.side;
+            else if (t == "opp")
+                side = Other(p.side);
+            else if (t == "l" || t == "left")
+                side = Side::Left;
+            else if (t == "r" || t == "right")
+                side = Side::Right;
+            else
+                side = world_.side_of(t);
+            unum = *Integer(cmd.args[1]);
+            const Player* target = side ? world_.find(*side, unum) : nullptr;
+            if (target == nullptr || target == &p || target->client < 0)
+                return bad("no such player to attend to");
+        }
+        if (p.attended)
+            return not_carried("a second attentionto in the cycle");
+        p.attended = true;
+        p.focus = !off;
+        if (side) {
+            p.focus_side = *side;
+            p.focus_unum = unum;
+        }
         ++p.counts.attentionto;
     } else if (n == "clang") {
         const auto ver = cmd.args.size() == 1 ? ParseCommand(cmd.args[0]) : std::nullopt;
@@ -439,7 +443,7 @@ void Match::player_command(Client& c, const Command& cmd, const std::string& tex
     } else if (n == "compression") {
         send(c.id, "(warning compression_unsupported)");
     } else if (n == "synch_see") {
-        send(c.id, "(ok synch_see)");
+        error(c.id, "(error unknown command)", text, "no synchronous sees");
     } else if (n == "ear") {
         const auto mode = cmd.args.size() == 1 ? ParseCommand(cmd.args[0]) : std::nullopt;
         if (!mode || (mode->name != "on" && mode->name != "off"))

@@ -431,6 +431,7 @@ TEST(Robustness, MalformedCommandsGetTheDocumentedReplyAndPlayGoesOn)
         {"()", "(error illegal_command_form)"},
         {"dash 10", "(error illegal_command_form)"},
         {"(fly 3)", "(error unknown command)"},
+        {"(synch_see)", "(error unknown command)"},  // no synchronous sees here
         {"(dash)", "(error illegal_command_form)"},
         {"(dash 1e400)", "(error illegal_command_form)"},
         {"(dash inf)", "(error illegal_command_form)"},
@@ -594,5 +595,41 @@ TEST(Commands, TheBodyCommandsAreThoseTheMatchCarriesOutOneOfACycle)
             std::string::npos;
         EXPECT_EQ(second, k.body) << k.text << "\n" << log.str();
         EXPECT_EQ(sim::IsBodyCommand(k.text), k.body) << k.text;
+    }
+}
+
+// Each of these goes once in a cycle: the first is carried out, the second is logged
+// as not carried out, and the next cycle takes one again.
+TEST(Commands, OneOfEachPerCycleCommandAndTheNextCycleTakesOneAgain)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        const char* reason;
+    } cases[] = {
+        {"(turn_neck 10)", "(turn_neck 20)", "a second turn_neck in the cycle"},
+        {"(say a)", "(say b)", "a second say in the cycle"},
+        {"(change_view wide)", "(change_view narrow)", "a second change_view in the cycle"},
+        {"(attentionto our 2)", "(attentionto off)", "a second attentionto in the cycle"},
+        {"(attentionto off)", "(attentionto our 2)", "a second attentionto in the cycle"},
+        {"(attentionto our 2)", "(attentionto our 2)", "a second attentionto in the cycle"},
+    };
+    for (const auto& k : cases) {
+        std::ostringstream log;
+        auto o = Options();
+        o.log = &log;
+        Harness h(o);
+        const int p = h.player("A");
+        h.player("A");
+        h.send(p, k.first);
+        h.send(p, k.second);
+        const std::string refused =
+            std::string("not_carried_out l 1 ") + k.second + ": " + k.reason;
+        EXPECT_NE(log.str().find(refused), std::string::npos) << k.second << "\n" << log.str();
+        h.cycle();
+        log.str("");
+        h.send(p, k.second);
+        EXPECT_EQ(log.str().find("not_carried_out"), std::string::npos) << k.second << "\n"
+                                                                        << log.str();
     }
 }

@@ -196,6 +196,8 @@ TEST(SenseBody, CommandsAndTheFieldsTheyChange)
         {{"(turn_neck 120)"}, {"(head_angle 90)"}},
         {{"(turn_neck 30)", "(turn_neck 30)"}, {"(head_angle 30)", "(turn_neck 1)"}},
         {{"(attentionto A 2)"}, {"(focus (target l 2) (count 1))"}},
+        {{"(attentionto A 2)", "(attentionto off)"}, {"(focus (target l 2) (count 1))"}},
+        {{"(attentionto off)", "(attentionto A 2)"}, {"(focus (target none) (count 1))"}},
         {{"(say hello)"}, {"(say 1)"}},
         {{"(say this_is_far_too_long)"}, {"(say 0)"}},
         {{"(turn 10)", "(turn 20)"}, {"(turn 1)"}},
