@@ -604,6 +604,8 @@ Actions::CycleSlot Actions::SlotOf(CMDType type)
         return CycleSlot::neck;
     case CMD_say:
         return CycleSlot::say;
+    case CMD_attentionto:
+        return CycleSlot::attention;
     default:
         return CycleSlot::none;
     }
@@ -659,9 +661,10 @@ bool Actions::send_action()
     // A decision the next cycle's sense_body overtook sends no body command and
     // no neck turn: they would land in that cycle, before that cycle's own (the
     // neck turn aimed from a body that command would leave). What it sends
-    // else, the say, lands in that cycle and stands as its own.
+    // else, the say and the attention, lands in that cycle and stands as its
+    // own.
     const CycleSlot of = SlotOf(c.type);
-    // A command of no slot (the attention) is not checked by its cycle.
+    // A command of no slot is not checked by its cycle.
     const int lands = of == CycleSlot::none ? t : LandingCycle();
     if ((of == CycleSlot::body || of == CycleSlot::neck) && lands != t) {
         Log::rec.LogAction(2, "command %d held back: the next cycle began",
@@ -827,10 +830,10 @@ void Actions::ActionsInvalidation()
     // out from a decision the server had overtaken, and lands there: it is not
     // due before a later count, so it is neither missing nor lost now, and is
     // carried over to the next count. Due are the rest.
-    bool not_due[4] = {};
+    bool not_due[kCountedSlots] = {};
     int due[K_kinds];
     std::copy(std::begin(sent), std::end(sent), std::begin(due));
-    for (int slot = 1; slot < 4; ++slot) {
+    for (int slot = 1; slot < kCountedSlots; ++slot) {
         if (sent_cycle[slot] < T || sent_type[slot] == CMD_none)
             continue;
         not_due[slot] = true;
@@ -842,7 +845,7 @@ void Actions::ActionsInvalidation()
     // carried out in the last cycle a late one I did not take for late, which
     // filled that cycle's slot of its kind. A catch so taken for refused or
     // lost starts the server's ban in that cycle.
-    bool filled[4] = {};
+    bool filled[kCountedSlots] = {};
     for (const KindText& k : kKinds) {
         if (counted[k.kind] > sent[k.kind]) {
             filled[static_cast<int>(SlotOf(k.type))] = true;
@@ -857,7 +860,7 @@ void Actions::ActionsInvalidation()
     // less likely.
     int missing = 0;
     long first_missing = std::numeric_limits<long>::max(), last_counted = -1;
-    for (int slot = 1; slot < 4; ++slot) {
+    for (int slot = 1; slot < kCountedSlots; ++slot) {
         if (sent_order[slot] <= folded_order || not_due[slot])
             continue;
         const KindText* k = KindOf(sent_type[slot]);

@@ -128,9 +128,13 @@ public:
     bool send_action();
 
     // What the server carries out once a cycle: one body command (dash, turn,
-    // kick, tackle, catch, move), one turn_neck, one say; a second one of a
-    // slot in the cycle it refuses.
-    enum class CycleSlot { none, body, neck, say };
+    // kick, tackle, catch, move), one turn_neck, one say, one attentionto; a
+    // second one of a slot in the cycle it refuses. The sense_body counts the
+    // commands of the slots below kCountedSlots; the attention it shows only
+    // as the target in force.
+    enum class CycleSlot { none, body, neck, say, attention };
+    static constexpr int kSlots = 5;
+    static constexpr int kCountedSlots = 4;
     static CycleSlot SlotOf(CMDType type);
     static bool IsBody(CMDType type) { return SlotOf(type) == CycleSlot::body; }
     // Whether the server already has the command of the slot of that kind for
@@ -302,7 +306,7 @@ public:
     // By cycle slot (CycleSlot's order, none unused): the cycle the last
     // command of the slot went out for, the one it lands in (later than the
     // one decided when the server overtook the decision); -1 when none.
-    int sent_cycle[4] = {-1, -1, -1, -1};
+    int sent_cycle[kSlots] = {-1, -1, -1, -1, -1};
     // What the late commands tell of how early a decision must send.
     LateSends late_sends;
     // How long after the server's step began the sense_body being folded
@@ -310,9 +314,9 @@ public:
     float arrival_late_ms = 0.0f;
     // By cycle slot: the kind of its last command, when it went out, and its
     // place in the order of all commands sent.
-    CMDType sent_type[4] = {CMD_none, CMD_none, CMD_none, CMD_none};
-    timeval sent_at[4] = {};
-    long sent_order[4] = {};
+    CMDType sent_type[kSlots] = {CMD_none, CMD_none, CMD_none, CMD_none, CMD_none};
+    timeval sent_at[kSlots] = {};
+    long sent_order[kSlots] = {};
     long sends = 0;
     // The number of commands sent when the counters were last compared.
     long folded_order = 0;

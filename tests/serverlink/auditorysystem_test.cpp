@@ -267,6 +267,8 @@ TEST_F(Schedule, TheGoalieUnderAttackListensToTheBackOfTheBallsFlank)
     audio.CommunicationV8();
     EXPECT_EQ(NextAttention(), Z("(attentionto off)"));
 
+    // The next cycle, whose one attention is still to send.
+    testsupport::FreeCycleSlots();
     sc.Player(back, At({-15, 10}));
     wm::Self.attention_target = -1;
     audio.CommunicationV8();

@@ -1081,7 +1081,7 @@ protected:
 // fold of that cycle neither misses it nor takes it for lost, and that cycle sends
 // its body command and neck turn but no second say; a cycle later the say is
 // counted and the next one goes out.
-TEST_F(OvertakenWire, ItsSayStandsForTheCycleItLandsIn)
+TEST_F(OvertakenWire, ItsSayAndAttentionStandForTheCycleTheyLandIn)
 {
     for (Overtaking how : {Overtaking::Read, Overtaking::Waiting}) {
         SCOPED_TRACE(how == Overtaking::Read ? "read" : "waiting");
@@ -1094,11 +1094,16 @@ TEST_F(OvertakenWire, ItsSayStandsForTheCycleItLandsIn)
         EXPECT_FALSE(a.turn(30));
         EXPECT_FALSE(a.turn_neck(10));
         EXPECT_TRUE(a.say("x"));
+        EXPECT_TRUE(a.Attentionto(3));
         EXPECT_EQ(a.LandingCycle(), t_ + 1);
-        EXPECT_EQ(Sent(), std::vector<std::string>{ZCommand("(say x)")});
+        EXPECT_EQ(Sent(), (std::vector<std::string>{ZCommand("(say x)"),
+                                                    ZCommand("(attentionto Mine 3)")}));
         EXPECT_EQ(Fold(r), "");
         EXPECT_EQ(a.loss_seen, loss);
+        // The sense_body of the cycle they land in does not show the attention
+        // yet: a second one there the server would refuse.
         EXPECT_FALSE(a.say("y"));
+        EXPECT_FALSE(a.Attentionto(3));
         EXPECT_TRUE(a.turn(20));
         EXPECT_TRUE(a.turn_neck(5));
         EXPECT_EQ(Sent(), (std::vector<std::string>{ZCommand("(turn 20.00)"),
@@ -1108,7 +1113,9 @@ TEST_F(OvertakenWire, ItsSayStandsForTheCycleItLandsIn)
         ++r.turn_neck_count;
         EXPECT_EQ(Fold(r), "");
         EXPECT_TRUE(a.say("z"));
-        EXPECT_EQ(Sent(), std::vector<std::string>{ZCommand("(say z)")});
+        EXPECT_TRUE(a.Attentionto(0));
+        EXPECT_EQ(Sent(),
+                  (std::vector<std::string>{ZCommand("(say z)"), ZCommand("(attentionto off)")}));
         ++r.say_count;
         EXPECT_EQ(Fold(r), "");
     }

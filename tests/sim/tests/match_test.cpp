@@ -24,6 +24,18 @@ int Count(const std::vector<std::string>& texts, const std::string& part)
     return n;
 }
 
+// A match whose log is kept.
+struct LoggedMatch {
+    static sim::MatchOptions WithLog(std::ostream& to)
+    {
+        auto o = Options();
+        o.log = &to;
+        return o;
+    }
+    std::ostringstream log;
+    Harness h{WithLog(log)};
+};
+
 void PlayOn(Harness& h, int trainer)
 {
     h.send(trainer, "(change_mode play_on)");
@@ -583,17 +595,14 @@ TEST(Commands, TheBodyCommandsAreThoseTheMatchCarriesOutOneOfACycle)
         {"(dashes 100)", false},       {"(dash 100", false},
     };
     for (const auto& k : cases) {
-        std::ostringstream log;
-        auto o = Options();
-        o.log = &log;
-        Harness h(o);
-        const int p = h.player("A");
-        h.send(p, k.text);
-        h.send(p, "(turn 0)");
+        LoggedMatch m;
+        const int p = m.h.player("A");
+        m.h.send(p, k.text);
+        m.h.send(p, "(turn 0)");
         const bool second =
-            log.str().find("not_carried_out l 1 (turn 0): a second body command in the cycle") !=
+            m.log.str().find("not_carried_out l 1 (turn 0): a second body command in the cycle") !=
             std::string::npos;
-        EXPECT_EQ(second, k.body) << k.text << "\n" << log.str();
+        EXPECT_EQ(second, k.body) << k.text << "\n" << m.log.str();
         EXPECT_EQ(sim::IsBodyCommand(k.text), k.body) << k.text;
     }
 }
@@ -615,21 +624,18 @@ TEST(Commands, OneOfEachPerCycleCommandAndTheNextCycleTakesOneAgain)
         {"(attentionto our 2)", "(attentionto our 2)", "a second attentionto in the cycle"},
     };
     for (const auto& k : cases) {
-        std::ostringstream log;
-        auto o = Options();
-        o.log = &log;
-        Harness h(o);
-        const int p = h.player("A");
-        h.player("A");
-        h.send(p, k.first);
-        h.send(p, k.second);
+        LoggedMatch m;
+        const int p = m.h.player("A");
+        m.h.player("A");
+        m.h.send(p, k.first);
+        m.h.send(p, k.second);
         const std::string refused =
             std::string("not_carried_out l 1 ") + k.second + ": " + k.reason;
-        EXPECT_NE(log.str().find(refused), std::string::npos) << k.second << "\n" << log.str();
-        h.cycle();
-        log.str("");
-        h.send(p, k.second);
-        EXPECT_EQ(log.str().find("not_carried_out"), std::string::npos) << k.second << "\n"
-                                                                        << log.str();
+        EXPECT_NE(m.log.str().find(refused), std::string::npos) << k.second << "\n" << m.log.str();
+        m.h.cycle();
+        m.log.str("");
+        m.h.send(p, k.second);
+        EXPECT_EQ(m.log.str().find("not_carried_out"), std::string::npos) << k.second << "\n"
+                                                                          << m.log.str();
     }
 }
