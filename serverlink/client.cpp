@@ -47,6 +47,13 @@ bool ctrl_created = false;
 constexpr float kSoundWaitShare = 0.5f;
 // The share of the step the waits leave at most for the decision.
 constexpr float kLongestDecisionShare = 0.5f;
+// A see is waited for when it is predicted at least this share of the step
+// before the cycle's deadline: at a 100 ms step the 85 ms after the sense_body
+// of step - 0.75 x CP_est_max_AIcost; at a short step a window that keeps its
+// place before the deadline, where that rule would close it 10 ms before it
+// (5 ms after the sense_body at 20 ms) and leave the sees the view choices
+// put into those 10 ms unwaited for.
+constexpr float kSeeMarginShare = 0.1f;
 
 // The count of sense_bodies the receive thread had taken when the control
 // thread opened its cycle (-1 outside the control loop).
@@ -390,7 +397,7 @@ CycleWait WaitForPerception(const OpenedCycle& opened, float aicost, const Event
         Log::rec.LogAction(
             3, "time elapsed until this cycle%.2f, sight gap%.2f, predict sight time%.2f", since,
             static_cast<float>(interval), result.predict);
-        if (result.predict < step - 0.75f * aicost) {
+        if (result.predict < decide_by - step * kSeeMarginShare) {
             result.chosen = true;
             // Milliseconds of the cycle left before the decision must start.
             const auto time_left = [&] { return static_cast<int>(decide_by - MsSince(arrival)); };

@@ -207,6 +207,46 @@ TEST_F(WaitRule, SeeChosenOnlyWhenPredictedBeforeTheWindowCloses)
     }
 }
 
+// At a short step the window closes a tenth of the step before the cycle's
+// deadline, and with the deadline when the last decisions need more of the
+// cycle.
+TEST_F(WaitRule, AtATwentyMillisecondStepTheSeeWindowClosesATenthOfTheStepBeforeTheDeadline)
+{
+    struct Case {
+        long see_at;    // the last see, of the previous cycle
+        float reserve;  // what the last decisions took
+        bool chosen;
+    } cases[] = {
+        // A see every 30 ms: predicted 10 + see_at ms after the sense_body; the
+        // deadline 20 - 20 / 4 = 15, the window closes at 13.
+        {0, 0.0f, true},   // 10
+        {2, 0.0f, true},   // 12
+        {3, 0.0f, false},  // 13 is not before 13
+        {8, 0.0f, false},  // 18: after the deadline
+        // Decisions of 6 ms: the deadline at 14, the window closes at 12.
+        {1, 6.0f, true},
+        {2, 6.0f, false},
+    };
+    for (const Case& c : cases) {
+        calls_.clear();
+        SetUp();
+        ServerParam& sp = ServerParam::instance();
+        sp.sim_st = 20;
+        sp.send_st = 30;
+        sp.sb_step = 20;
+        sense(1, 0);
+        see(1, c.see_at);
+        sense(2, 20);
+        const CycleWait w = run(2, 20, nullptr, 20.0f, c.reserve);
+        const std::string name =
+            "see at " + std::to_string(c.see_at) + ", reserve " + std::to_string(c.reserve);
+        EXPECT_NEAR(w.predict, 10 + c.see_at, 1e-3) << name;
+        EXPECT_EQ(w.chosen, c.chosen) << name;
+        ASSERT_FALSE(calls_.empty()) << name;
+        EXPECT_EQ(calls_[0].event, c.chosen ? &newsightinfo_event : &newsoundinfo_event) << name;
+    }
+}
+
 TEST_F(WaitRule, ViewChangeAfterTheLastSeeCountsFromTheChange)
 {
     sense(1, 0);
