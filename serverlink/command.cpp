@@ -623,10 +623,21 @@ bool Actions::TakenByALateCommand(CMDType type) const
 
 bool Actions::TakenByALateCommandIn(CMDType type, int cycle) const
 {
-    if (late_cycle != cycle || SlotOf(type) == CycleSlot::none)
+    const CycleSlot slot = SlotOf(type);
+    if (late_cycle != cycle || slot == CycleSlot::none)
         return false;
+    const int attention = static_cast<int>(CycleSlot::attention);
     for (const KindText& k : kKinds) {
-        if (late[k.kind] && SlotOf(k.type) == SlotOf(type))
+        if (!late[k.kind])
+            continue;
+        const CycleSlot of = SlotOf(k.type);
+        if (of == slot)
+            return true;
+        // The sense_body counts no attentions: the last cycle's, sent after one
+        // of its decision's commands that came late, came late too (they keep
+        // their order on the way) and stands for this cycle.
+        if (slot == CycleSlot::attention && sent_cycle[attention] == cycle - 1 &&
+            sent_order[attention] > sent_order[static_cast<int>(of)])
             return true;
     }
     return false;

@@ -746,8 +746,9 @@ TEST_F(Wire, ACommandSentBeforeOneThatCameInTimeWasLost)
 
 // Where commands are being lost, a decision whose turn was counted while the turn_neck and
 // the say sent after it are missing came late from the turn on: the server's step fell
-// between them, and the two stand as this cycle's. One missing alone was lost, and so
-// was a turn sent before those that were counted.
+// between them, and the two stand as this cycle's, and so does the attention sent after
+// them, which no count shows. One missing alone was lost, and so was a turn sent before
+// those that were counted.
 TEST_F(Wire, TheMissingTailOfADecisionCameLateTogether)
 {
     FakeClock clock;
@@ -772,6 +773,7 @@ TEST_F(Wire, TheMissingTailOfADecisionCameLateTogether)
         ASSERT_TRUE(a.turn(30));
         ASSERT_TRUE(a.turn_neck(20));
         ASSERT_TRUE(a.say("x"));
+        ASSERT_TRUE(a.Attentionto(3));
         r.turn_count += c.turn ? 1 : 0;
         r.turn_neck_count += c.neck ? 1 : 0;
         r.say_count += c.say ? 1 : 0;
@@ -781,6 +783,7 @@ TEST_F(Wire, TheMissingTailOfADecisionCameLateTogether)
         EXPECT_EQ(a.turn(10), !c.late_turn);
         EXPECT_EQ(a.turn_neck(5), !late_neck);
         EXPECT_EQ(a.say("y"), !late_say);
+        EXPECT_EQ(a.Attentionto(3), !(c.late_turn || c.late_rest));
         // The server carried out one of each in this cycle, late or new.
         ++r.turn_count;
         ++r.turn_neck_count;
