@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "decision/agent.h"
 #include "foundation/log.h"
@@ -87,11 +88,12 @@ struct BallSight {
     }
     float LateralQuantisation() const { return distance * Sin(0.5f); }
     float Quantisation() const { return RadialQuantisation() + LateralQuantisation(); }
-    // Both sights may be of the ball lying in one place.
-    bool Agrees(const KeptSight& other) const
+    // Both sights may be of the ball lying in one place, my own place and
+    // facing apart by up to slack between them.
+    bool Agrees(const KeptSight& other, float slack = 0.0f) const
     {
         return seen && other.time >= 0 &&
-               pos.dist(other.pos) <= Quantisation() + other.quantisation;
+               pos.dist(other.pos) <= Quantisation() + other.quantisation + slack;
     }
     // The spot lies where the see may have seen the ball, by its rounding and
     // a little error of my own place and facing: tighter than At, so that a
@@ -152,19 +154,31 @@ BallSight LatestBallSight(int since)
     return b;
 }
 
-// Whether the sight completes two in a row since the cycle of the refused
-// move (refused_at; -1 none) that may both be of the ball lying in one place
-// and show it at the centre spot: the kick-off waits to be taken. Neither
-// needs the ball's speed, which the see tells only near enough. The last
-// sight at the centre spot is kept for the next.
+// Whether the sight completes two in a row since cycle since that may both
+// be of the ball lying in one place, there (whether it shows the ball at the
+// spot in question), my own place apart by up to slack. Neither
+// needs the ball's speed, which the see tells only near enough and in my view
+// cone. The last sight there is kept for the next, with its verdict, which a
+// second look at the same see gives again.
+bool LiesThere(const BallSight& ball, bool there, int since, float slack, KeptSight& kept)
+{
+    if (!ball.seen)
+        return false;
+    if (ball.time == kept.time)
+        return kept.lies;
+    const bool lies = there && kept.time >= since && ball.Agrees(kept, slack);
+    kept = there ? ball.Kept() : KeptSight();
+    kept.lies = lies;
+    return lies;
+}
+
+// The kick-off waits to be taken: two sights in a row since the cycle of
+// the refused move (refused_at; -1 none, and then no sight tells it) show
+// the ball lying at the centre spot.
 bool LiesAtCentre(const BallSight& ball, int refused_at, KeptSight& kept)
 {
-    if (!ball.seen || ball.time == kept.time)
-        return false;
-    const bool at_centre = ball.ShowsAt(TVector<float>(0.0f, 0.0f));
-    const bool lies = at_centre && refused_at >= 0 && kept.time >= refused_at && ball.Agrees(kept);
-    kept = at_centre ? ball.Kept() : KeptSight();
-    return lies;
+    const int since = refused_at >= 0 ? refused_at : std::numeric_limits<int>::max();
+    return LiesThere(ball, ball.ShowsAt(TVector<float>(0.0f, 0.0f)), since, 0.0f, kept);
 }
 
 // The set plays that the server ends in play on once the ball is kicked: the
@@ -284,6 +298,14 @@ void Situation::CorrectMode()
             Correct(kick_off, "moves refused, the ball lying at the centre");
         }
     }
+    // The ball at the own goal kick's spot: still by the see's changes, or,
+    // where the see gives none (close by outside my view cone, as for the
+    // goalie who faces away from the ball he tries to catch), by two sights
+    // in a row at one place.
+    const bool near_spot = ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot));
+    const bool lies_at_spot =
+        PlayMode == TeamPlayMode::kPlayOn &&
+        LiesThere(ball, near_spot, LastModeChange, BallSight::kOwnPlace, spot_sight_);
     if (PlayMode == TeamPlayMode::kPlayOn && since_the_change &&
         Skill::action.Commanded(CMD_catch, last)) {
         // The server refuses a catch only in its ban, outside my area or
@@ -292,8 +314,7 @@ void Situation::CorrectMode()
         // catch the server took). A catch that cannot have been lost or come
         // late tells it; one that may have been lost, only the next of its
         // kind missing too (that both were lost is far less likely).
-        const bool at_spot =
-            ball.Still() && (ball.At(kGoalKickSpot) || ball.At(Mirrored(kGoalKickSpot)));
+        const bool at_spot = near_spot && (ball.speed_known ? ball.Still() : lies_at_spot);
         const bool missing = !Skill::action.Valid(CMD_catch);
         missing_catches_ = missing && at_spot ? missing_catches_ + 1 : 0;
         if (missing && at_spot &&
@@ -388,6 +409,7 @@ void Situation::OnChangeMode(int mode)
     missing_moves_ = 0;
     move_refused_at_ = -1;
     centre_sight_ = KeptSight();
+    spot_sight_ = KeptSight();
     if (mode != TeamPlayMode::kPlayOn && PrevPlayMode == TeamPlayMode::kPlayOn)
         Perceptron::sensory.ForgetAll(true);
     if (OneOf(mode,
@@ -458,6 +480,8 @@ void Situation::TimeShift()
         --move_refused_at_;
     if (centre_sight_.time >= 0)
         --centre_sight_.time;
+    if (spot_sight_.time >= 0)
+        --spot_sight_.time;
 }
 
 // ---- controllers ----------------------------------------------------------------

@@ -54,6 +54,8 @@ struct KeptSight {
     int time = -1;
     TVector<float> pos;
     float quantisation = 0.0f;
+    // It completed two in a row of the ball lying in one place.
+    bool lies = false;
 };
 
 class Situation : public FieldStateTrack {
@@ -224,4 +226,7 @@ private:
     int missing_moves_ = 0;
     int move_refused_at_ = -1;
     KeptSight centre_sight_;
+    // The last sight in play on, since the mode changed, that showed the ball
+    // at the own goal kick's spot.
+    KeptSight spot_sight_;
 };

@@ -34,12 +34,21 @@ struct SeenBall {
     bool seen = true;
     // With its changes, as the server writes them only within 20 m.
     bool changes = true;
+    // Close by outside my view cone: by kind only, as "(B)", without changes.
+    bool outside_cone = false;
 };
 
 // A ball seen from farther than 20 m: only its distance and direction.
 SeenBall Far(const TVector<float>& pos)
 {
     return SeenBall{pos, 0.0f, true, false};
+}
+
+// A ball within the visible distance but outside my view cone: its distance
+// and direction only.
+SeenBall CloseBy(const TVector<float>& pos)
+{
+    return SeenBall{pos, 0.0f, true, false, true};
 }
 
 const SeenBall kAtCentre{{0, 0}};
@@ -120,11 +129,13 @@ protected:
             const auto b =
                 testsupport::Synthesise(me_, 0.0f, ball.pos, ServerParam::instance().dist_qstep);
             char item[96];
+            const char name = ball.outside_cone ? 'B' : 'b';
             if (ball.changes)
-                std::snprintf(item, sizeof(item), "((b) %.1f %.0f %.1f 0)", b.distance, b.direction,
-                              ball.away);
+                std::snprintf(item, sizeof(item), "((%c) %.1f %.0f %.1f 0)", name, b.distance,
+                              b.direction, ball.away);
             else
-                std::snprintf(item, sizeof(item), "((b) %.1f %.0f)", b.distance, b.direction);
+                std::snprintf(item, sizeof(item), "((%c) %.1f %.0f)", name, b.distance,
+                              b.direction);
             see.insert(see.size() - 1, item);
         }
         Receive(see.c_str());
@@ -538,6 +549,46 @@ TEST_P(LostCall, TwoCatchesInARowNotCountedAtTheGoalKicksSpotAreTheGoalKick)
     Catch(false);
     Step(403, SeenBall{spot});
     EXPECT_EQ(Mode(), TeamPlayMode::kOurGoalKick);
+}
+
+// The goalie who lost the goal kick's call stands at the ball to catch it,
+// facing away from it with a narrow view: the see shows it close by outside
+// his cone, with its distance and direction but no changes, so no speed.
+// Two sights in a row that place it at the same spot, at the goal kick's,
+// tell a ball lying there; with two catches in a row not counted while
+// commands are being lost that is the goal kick. A ball seen close by at
+// places that disagree, rolling past the spot, leaves play on.
+TEST_P(LostCall, TwoCatchesNotCountedAtTheGoalKicksSpotTheBallOutsideMyCone)
+{
+    struct Case {
+        const char* name;
+        TVector<float> roll;  // how far the ball moves from one sight to the next
+        int mode;
+    };
+    const Case cases[] = {
+        {"lying at the spot", {0.0f, 0.0f}, TeamPlayMode::kOurGoalKick},
+        {"rolling past the spot", {0.0f, 1.0f}, TeamPlayMode::kPlayOn},
+    };
+    for (const TVector<float>& spot : {TVector<float>(-47.0f, -9.16f), {-47.0f, 9.16f}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (spot.y < 0.0f ? ", y < 0" : ", y > 0"));
+            Restart();
+            const TVector<float> me = spot + TVector<float>(1.5f, 0.0f);
+            StartAsGoalie(399, TeamPlayMode::kPlayOn, me);
+            // Where the ball is seen in cycle t: at the spot halfway between
+            // the sights of the second catch's two cycles.
+            const auto seen = [&](int t) { return CloseBy(spot + c.roll * (t - 402.5f)); };
+            Step(400, seen(400));
+            LoseANeckTurn();
+            Step(401, seen(401));
+            Catch(false);
+            Step(402, seen(402));
+            EXPECT_EQ(Mode(), TeamPlayMode::kPlayOn);
+            Catch(false);
+            Step(403, seen(403));
+            EXPECT_EQ(Mode(), c.mode);
+        }
+    }
 }
 
 // The play_on call after a goal kick is lost: the goal kick holds while the
