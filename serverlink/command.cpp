@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "foundation/clientparam.h"
 #include "foundation/clock.h"
@@ -289,6 +290,8 @@ void Actions::TimeShift()
 {
     if (late_cycle >= 0)
         --late_cycle;
+    if (attention_late_cycle >= 0)
+        --attention_late_cycle;
     if (loss_seen >= 0)
         --loss_seen;
     used_power.TimeShift();
@@ -624,6 +627,8 @@ bool Actions::TakenByALateCommand(CMDType type) const
 bool Actions::TakenByALateCommandIn(CMDType type, int cycle) const
 {
     const CycleSlot slot = SlotOf(type);
+    if (slot == CycleSlot::attention && attention_late_cycle == cycle)
+        return true;
     if (late_cycle != cycle || slot == CycleSlot::none)
         return false;
     const int attention = static_cast<int>(CycleSlot::attention);
@@ -633,9 +638,9 @@ bool Actions::TakenByALateCommandIn(CMDType type, int cycle) const
         const CycleSlot of = SlotOf(k.type);
         if (of == slot)
             return true;
-        // The sense_body counts no attentions: the last cycle's, sent after one
-        // of its decision's commands that came late, came late too (they keep
-        // their order on the way) and stands for this cycle.
+        // Where no count of attentions tells, the order does: the last cycle's,
+        // sent after one of its decision's commands that came late, came late
+        // too (they keep their order on the way) and stands for this cycle.
         if (slot == CycleSlot::attention && sent_cycle[attention] == cycle - 1 &&
             sent_order[attention] > sent_order[static_cast<int>(of)])
             return true;
@@ -816,6 +821,19 @@ void Actions::ActionsInvalidation()
     if (!sensory.SensedInfKnown(T))
         return;
     const SenseBodyInfo& r = sensory.GetSenseBodyInfo(T);
+    // The server carries out one attentionto a cycle and counts it: the last
+    // cycle's, not counted by now, reached it after the step (or was lost) and
+    // stands for this cycle. Only two counts in a row tell.
+    attention_late_cycle = -1;
+    const int attention = static_cast<int>(CycleSlot::attention);
+    if (sent_cycle[attention] == last && sent_type[attention] == CMD_attentionto && r.focus_count &&
+        sensory.SensedInfKnown(last)) {
+        const std::optional<int>& before = sensory.GetSenseBodyInfo(last).focus_count;
+        if (before && *r.focus_count <= *before) {
+            attention_late_cycle = T;
+            Log::rec.LogAction(8, "the attentionto of the last cycle comes late");
+        }
+    }
     // A tackle froze me in the last cycle: the server neither carried out nor
     // counted my body commands there. A cycle is frozen when its sense_body
     // tells of a tackle still to expire; one that tells so now had the last

@@ -129,9 +129,10 @@ public:
 
     // What the server carries out once a cycle: one body command (dash, turn,
     // kick, tackle, catch, move), one turn_neck, one say, one attentionto; a
-    // second one of a slot in the cycle it refuses. The sense_body counts the
-    // commands of the slots below kCountedSlots; the attention it shows only
-    // as the target in force.
+    // second one of a slot in the cycle it refuses. The commands of the slots
+    // below kCountedSlots are judged by the sense_body's counts together; the
+    // attention's count (the focus's), which not every server gives, only by
+    // itself (attention_late_cycle).
     enum class CycleSlot { none, body, neck, say, attention };
     static constexpr int kSlots = 5;
     static constexpr int kCountedSlots = 4;
@@ -303,6 +304,10 @@ public:
     // The cycle in which the late commands of the cycle before are carried out,
     // by kind, with their effects; -1 when none.
     int late_cycle = -1;
+    // The cycle for which the attention of the cycle before stands: the next
+    // sense_body's count did not grow, so it came late or was lost (holding
+    // back one is cheap, a second one the server refuses); -1 when none.
+    int attention_late_cycle = -1;
     // By cycle slot (CycleSlot's order, none unused): the cycle the last
     // command of the slot went out for, the one it lands in (later than the
     // one decided when the server overtook the decision); -1 when none.

@@ -537,6 +537,7 @@ bool Sensory::Parse_Sense(int t, const char* rest)
         }
         ReadInt(p, "(count", r.arm_count);
     }
+    r.focus_count.reset();
     if (const char* focus = After(p, "(focus")) {
         p = focus;
         if (const char* q = After(p, "(target")) {
@@ -554,7 +555,7 @@ bool Sensory::Parse_Sense(int t, const char* rest)
             }
             p = q;
         }
-        ReadInt(p, "(count", r.focus_count);
+        ReadCount(p, "(count", r.focus_count);
     }
     if (const char* tackle = After(p, "(tackle")) {
         p = tackle;

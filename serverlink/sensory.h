@@ -54,7 +54,9 @@ struct SenseBodyInfo {
     TVector<float> arm_target{0, 0};
     int arm_count = 0;
     int focus_target = 0;
-    int focus_count = 0;
+    // The attentiontos the server carried out; none when the sense_body does
+    // not tell.
+    std::optional<int> focus_count;
     int tackle_expires = 0;
     int tackle_count = 0;
 };

@@ -792,6 +792,57 @@ TEST_F(Wire, TheMissingTailOfADecisionCameLateTogether)
     }
 }
 
+// The sense_body counts the attentiontos: one of the last cycle that the count has not
+// taken reached the server after its step (the decision's other commands in time), or
+// was lost, and stands for this cycle, whose own would be refused as a second one. A
+// cycle later it holds nothing back, counted by then or lost; without counts to compare,
+// nothing tells.
+TEST_F(Wire, AnAttentionTheNextCountLeftOutStandsForTheCycleAfter)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    const std::optional<int> none;
+    const struct {
+        const char* what;
+        std::optional<int> before, after;  // the counts of the two sense_bodies
+        bool held;                         // the next cycle's attention
+    } cases[] = {
+        {"counted", 5, 6, false},
+        {"not counted", 5, 5, true},
+        {"no count before", none, 5, false},
+        {"no count after", 5, none, false},
+    };
+    SenseBodyInfo r;
+    int t = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r.focus_count = c.before;
+        FoldNextCycle(clock, t, r, 20000);
+        ASSERT_TRUE(a.turn(30));
+        ASSERT_TRUE(a.say("x"));
+        ASSERT_TRUE(a.Attentionto(3));
+        ++r.turn_count;
+        ++r.say_count;
+        r.focus_count = c.after;
+        // Sent long before the next sense_body; the turn and the say were counted.
+        EXPECT_EQ(FoldNextCycle(clock, t, r, 15000), "");
+        EXPECT_EQ(a.Attentionto(4), !c.held);
+        EXPECT_TRUE(a.turn(10));
+        EXPECT_TRUE(a.say("y"));
+        ++r.turn_count;
+        ++r.say_count;
+        // The server carried out the late one or the new one.
+        if (r.focus_count)
+            ++*r.focus_count;
+        // A cycle later either way the attention goes out.
+        EXPECT_EQ(FoldNextCycle(clock, t, r, 15000), "");
+        EXPECT_TRUE(a.Attentionto(5));
+        EXPECT_TRUE(a.turn(10));
+        ++r.turn_count;
+        EXPECT_EQ(FoldNextCycle(clock, t, r, 15000), "");
+    }
+}
+
 // The late commands tell how early a decision must send: how long before the next
 // sense_body each went out, the second latest of the last ones (a lone one may have
 // been a lost command taken for late), with a millisecond to spare. One sent after
