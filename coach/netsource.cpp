@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "coach/global.h"
 #include "coach/ocparam.h"
 #include "coach/log.h"
@@ -19,9 +21,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "the watchdog needs a lock-
 
 int WatchdogPeriod(int simulator_step)
 {
-    // Below 100 ms the whole seconds would be 0, which arms no alarm: the
-    // coach would never notice that the server has gone.
-    return simulator_step < 200 ? 1 : simulator_step / 100;
+    // Never 0, which arms no alarm: the coach would never notice that the
+    // server has gone.
+    return std::max(1, simulator_step / 100);
 }
 
 void RefreshWatchdogPeriod()
