@@ -230,7 +230,11 @@ inline void RealTime::before_wait(int wait_ms, const std::function<void(const st
         held_ = false;
         tell(PriorityRun::kLowered);
     }
-    switches_ = VoluntarySwitches();
+    // Only after_wait's setting back of the soft limit uses the count, and only
+    // with one pending, or with the raise below: most waits, at real-time
+    // priority throughout, take no reading.
+    if (reset_pending_ || lowered_)
+        switches_ = VoluntarySwitches();
     if (!lowered_ || wait_ms <= 0)
         return;
     rlimit limit{};

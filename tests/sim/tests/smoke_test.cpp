@@ -760,6 +760,40 @@ TEST(SimRealTime, AThreadThatKeptAProcessorIsRaisedAgainAfterItSlept)
     EXPECT_EQ(run.said.at("wait_limit"), "500000 2000000");
 }
 
+// Raised again, a thread keeps the soft limit the kernel left until a wait in
+// which it slept: the kernel counts its real-time time on from where it was
+// until it sleeps at real-time priority, and a limit set back before that would
+// lower it again at once. So a wait that did not sleep leaves 1.5 s, the next
+// one that sleeps sets half a second back. The thread slept once before it kept
+// the processor, so that a count of its sleeps not taken just before the wait
+// reads as a sleep.
+TEST(SimRealTime, TheSoftLimitIsSetBackOnlyAfterAWaitThatSlept)
+{
+    const GuardRun run = InGuardedChild([](sim::RealTime& guard, std::ostream& out) {
+        AWait(guard, out, "start");
+        KeepTheProcessor(out, "first");
+        std::string told;
+        guard.before_wait(20, [&](const std::string& event) { told += "[" + event + "]"; });
+        guard.after_wait();
+        rlimit limit{};
+        getrlimit(RLIMIT_RTTIME, &limit);
+        out << "unslept_told " << told << "\n"
+            << "unslept_limit " << limit.rlim_cur << "\n";
+        AWait(guard, out, "slept");
+    });
+    SKIP_WITHOUT_THE_PRIVILEGE(run);
+    EXPECT_EQ(run.ended, "status 0");
+    ASSERT_EQ(run.said.count("first"), 1u) << run.ended;
+    EXPECT_EQ(run.said.at("start_told"), "");
+    EXPECT_EQ(run.said.at("start_limit"), "500000 2000000");
+    EXPECT_EQ(run.said.at("first").rfind("lowered after ", 0), 0u) << run.said.at("first");
+    EXPECT_EQ(run.said.at("unslept_told"), "[lowered][raised]");
+    EXPECT_EQ(run.said.at("unslept_limit"), "1500000");
+    EXPECT_EQ(run.said.at("slept_told"), "");
+    EXPECT_EQ(run.said.at("slept_policy"), "round-robin");
+    EXPECT_EQ(run.said.at("slept_limit"), "500000 2000000");
+}
+
 // A second over-run after the first is lowered at the soft limit of half a
 // second again, not at the 1.5 s the kernel left, nor ended by the hard limit
 // of 2 s: the kernel raises the soft one by a second once more, to 1.5 s. A
