@@ -53,9 +53,22 @@ public:
     }
 };
 
-// Off once a filter has left none of the program's cases: it then measured
-// nothing, and none of its rows is written.
+// Off once a filter has left none of the program's cases, or once its
+// arguments were refused: it then measured nothing, and none of its rows is
+// written.
 bool rows_on = true;
+
+// Set once the program's arguments were refused: its seeded sets shrink as in
+// a smoke run, so that it soon ends.
+bool refused = false;
+
+// The program's name, the last part of its path.
+std::string ProgramName(const char* path)
+{
+    const std::string name = path != nullptr ? path : "";
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
 
 bool Smoke()
 {
@@ -85,7 +98,7 @@ void Distribution(const std::string& what, std::vector<double> microseconds)
 
 int SetSize(int full)
 {
-    return Smoke() ? std::max(1, full / 100) : full;
+    return Smoke() || refused ? std::max(1, full / 100) : full;
 }
 
 int RunRegistered(int argc, char** argv)
@@ -98,6 +111,19 @@ int RunRegistered(int argc, char** argv)
     args.push_back(nullptr);
     int count = static_cast<int>(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
+    // What Google Benchmark did not take (an option it does not know, a value it
+    // could not read, any other word) is left after the program's name: each is
+    // named, and no case runs.
+    if (count > 1) {
+        const std::string program = ProgramName(argv[0]);
+        for (int i = 1; i < count; ++i)
+            std::fprintf(stderr, "%s: Google Benchmark did not take the argument \"%s\"\n",
+                         program.c_str(), args[static_cast<std::size_t>(i)]);
+        benchmark::Shutdown();
+        rows_on = false;
+        refused = true;
+        return 1;
+    }
     RowReporter reporter;
     std::ostringstream errors;
     reporter.SetErrorStream(&errors);

@@ -20,11 +20,15 @@ void Distribution(const std::string& what, std::vector<double> microseconds);
 // the items per second when the case counts items. In a smoke run (below) each case
 // runs for a moment only. When a filter (--benchmark_filter) leaves none of the cases,
 // the program measured nothing: it writes no row after (Row and Distribution write
-// nothing), and Google Benchmark's word that nothing matched is not shown.
+// nothing), and Google Benchmark's word that nothing matched is not shown. An argument
+// that Google Benchmark does not take (an option misspelt, a value it cannot read) is
+// named on standard error and the result is 1, no case run: the program then writes no
+// row, and its seeded sets shrink as in a smoke run, so that it ends soon, failed.
 int RunRegistered(int argc, char** argv);
 
 // The size of a seeded set (scenes, sights, cycles of a match) that measures `full`:
-// itself, and a hundredth of it (at least 1) in a smoke run. A smoke run is one whose
+// itself, and a hundredth of it (at least 1) in a smoke run or after the program's
+// arguments were refused (RunRegistered). A smoke run is one whose
 // environment sets RC_BENCH_SMOKE (the test command runs every program so, to see that
 // it runs; its figures say nothing then).
 int SetSize(int full);
