@@ -125,7 +125,8 @@ rc_stop() {
 # A player waits one second for the answer to its init and gives up without
 # one. The caller may define
 #   rc_taken TEAM UNUM       true when the server holds UNUM for a player that gave up
-#   rc_coach_connected TEAM  true once the server has the team's coach
+#   rc_coach_connected TEAM  true once the server has the team's coach, which
+#                            then counts as connected at once
 #   rc_connected NAME        called once program NAME counts as connected
 # With rc_taken, a player that gave up is started again, twice at most: with
 # -reconnect UNUM when the server holds its number, as before otherwise.
@@ -146,21 +147,27 @@ rc_start_team() {
   [ "$coach" = 1 ] || return 0
   rc_launch "$root" "$logdir" "$team-coach" "$build/coach" -file data/coach.conf -do_offclient 0 \
     -host "$host" -port "$coach_port" -team_name "$team"
-  # The coach shows nothing of its connection: it counts as connected when it
-  # is still running after its one-second start-up window and a margin (and,
-  # where the caller can tell, once the server has it).
-  local n=0
+  # The coach shows nothing of its connection. Where the caller can tell
+  # (rc_coach_connected), it counts as connected once the server has it,
+  # whatever the team's programs do afterwards: a short match may be over, and
+  # every program ended by itself, before this wait looks again. Otherwise it
+  # counts as connected when it is still running, and the team's programs
+  # with it, after its one-second start-up window and a margin. A program of
+  # the team that ended before then ends the start.
+  local n=0 ended
   while :; do
-    rc_all_alive "$first" || {
+    ended=0
+    rc_all_alive "$first" || ended=1
+    if declare -F rc_coach_connected >/dev/null; then
+      rc_coach_connected "$team" && { rc_say_connected "$team-coach"; return 0; }
+    elif [ "$n" -ge 20 ] && [ "$ended" = 0 ]; then
+      rc_say_connected "$team-coach"
+      return 0
+    fi
+    [ "$ended" = 0 ] || {
       rc_error=$(rc_others_ended "$first" "the coach") || rc_error="the coach did not connect"
       return 1
     }
-    if [ "$n" -ge 20 ]; then
-      if ! declare -F rc_coach_connected >/dev/null || rc_coach_connected "$team"; then
-        rc_say_connected "$team-coach"
-        return 0
-      fi
-    fi
     [ "$n" -ge 1200 ] && { rc_error="the coach did not connect within 120 s"; return 1; }
     n=$((n + 1))
     sleep 0.1
@@ -262,6 +269,7 @@ rc_wait_handshake() {
 # A player that gave up had sent its init, which the simulator takes in the
 # end, however late: its number is awaited in the log (60 s at most, for a
 # lost init), so that the next start takes it back instead of another one.
+# A coach is there once the log says "connect coach SIDE "TEAM"".
 #   rc_use_sim_log FILE
 rc_use_sim_log() {
   RC_SIM_LOG=$1

@@ -25,7 +25,10 @@ void Usage()
                "           [--auto] [--kick-off-wait N] [--connect-wait N] [--game-over-wait N]\n"
                "           [--noise on|off] [--equal-types] [--cycles N] [--team-size N]\n"
                "           [--game-log FILE] [--types N] [--pt-max N] [--realtime on|off]\n"
-               "           [--counters PREFIX]\n"
+               "           [--counters PREFIX] [--wait-coaches]\n"
+               "--auto kicks off --kick-off-wait cycles after both teams have --team-size\n"
+               "players (with --wait-coaches, and their online coaches), or after\n"
+               "--connect-wait cycles with a player.\n"
                "Ports 0 take free ones, and --port 0 free ones for the trainer and the coach\n"
                "too unless they are given, so that several simulators run at once; the ports\n"
                "in use are printed as \"sim ports PLAYER TRAINER COACH\" and named in the\n"
@@ -54,6 +57,7 @@ int main(int argc, char** argv)
     long team_size = 11;
     long kick_off_wait = -1, connect_wait = -1, game_over_wait = -1, positions = 0;
     bool auto_mode = false, equal_types = false, noise = true, realtime = true;
+    bool wait_coaches = false;
     long types = -1, pt_max = -1;
     std::string log_path, game_log_path, counters_path;
     for (int i = 1; i < argc; ++i) {
@@ -98,6 +102,8 @@ int main(int argc, char** argv)
             auto_mode = true;
         else if (a == "--equal-types")
             equal_types = true;
+        else if (a == "--wait-coaches")
+            wait_coaches = true;
         else if (a == "--types")
             types = number(1, 100);
         else if (a == "--pt-max")
@@ -157,6 +163,7 @@ int main(int argc, char** argv)
     options.log_positions = static_cast<int>(positions);
     options.end_time = static_cast<int>(end_time);
     options.team_size = static_cast<int>(team_size);
+    options.wait_coaches = wait_coaches;
     std::unique_ptr<std::ofstream> log;
     if (!log_path.empty()) {
         log = std::make_unique<std::ofstream>(log_path, std::ios::trunc);

@@ -4,7 +4,8 @@
 //                [--failure TEXT]...
 // FORMATION, a formation file, names the roles by uniform number. --check
 // prints the checks the match failed (MatchSummary::Failures) and exits 1 on
-// any; --min-acted asks each team's body commands in N play-on cycles;
+// any, then the players' shares a strict check did not judge (NotJudged);
+// --min-acted asks each team's body commands in N play-on cycles;
 // --outputs reads the players' output files TEAM-N.out and .err in DIR and
 // fails the match for each data file a player could not read (--players-folder:
 // the folder the players were started in, where they looked for a default
@@ -172,5 +173,8 @@ int main(int argc, char** argv)
         std::cout << "passed\n";
     for (const std::string& f : failed)
         std::cout << "failed: " << f << "\n";
+    for (const std::string& n :
+         sim::MatchSummary::NotJudged(summary.figures(), check.value_or(sim::MatchCheck::stops)))
+        std::cout << "not judged: " << n << "\n";
     return failed.empty() ? 0 : 1;
 }

@@ -59,6 +59,7 @@ Match::Match(const MatchOptions& options)
     referee_.auto_mode = options.auto_mode;
     referee_.end_time = options.end_time;
     referee_.team_size = options.team_size;
+    referee_.wait_coaches = options.wait_coaches;
     // Every touch, with the ball's spot and, for a kick, the speed it leaves with.
     referee_.on_touch = [this](const Player& p, bool kicked) {
         const Ball& b = world_.ball;

@@ -35,6 +35,8 @@ struct MatchOptions {
     int log_positions = 0;  // cycles between position lines; 0: none
     int end_time = -1;      // the game time the match ends at; -1: two halves
     int team_size = 11;     // in auto mode, the players per team the kick-off waits for
+    // In auto mode the kick-off waits for both teams' online coaches as well as their players.
+    bool wait_coaches = false;
     // Called at the end of every cycle, once its state is complete, and once more with
     // the state before the kick-off when the trainer starts the match.
     std::function<void(const World&)> on_cycle;

@@ -264,7 +264,10 @@ void Referee::clock()
     const int end = end_time > 0 ? end_time : 2 * half;
     if (w.mode.mode == Mode::BeforeKickOff) {
         if (w.half == 1 && auto_mode) {
-            const bool full = w.teams[0].players >= team_size && w.teams[1].players >= team_size;
+            const auto complete = [&](const Team& t) {
+                return t.players >= team_size && (!wait_coaches || t.coach >= 0);
+            };
+            const bool full = complete(w.teams[0]) && complete(w.teams[1]);
             const bool waited =
                 w.steps >= p.connect_wait && (w.teams[0].players > 0 || w.teams[1].players > 0);
             if (ready_since_ < 0 && (full || waited))

@@ -20,6 +20,8 @@ public:
     bool auto_mode = false;
     int end_time = -1;   // the game time the match ends at; -1: after two halves
     int team_size = 11;  // in auto mode, the players per team that make the match ready
+    // In auto mode, both teams' online coaches are needed as well to make it ready.
+    bool wait_coaches = false;
     // Called with every touch of the ball, before its rules are applied.
     std::function<void(const Player& p, bool kicked)> on_touch;
 

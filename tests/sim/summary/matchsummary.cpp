@@ -526,6 +526,24 @@ std::pair<int, int> MatchSummary::TeamBodyShare(const MatchFigures& f, int side)
     return {cycles, with};
 }
 
+std::vector<std::string> MatchSummary::NotJudged(const MatchFigures& f, MatchCheck check)
+{
+    std::vector<std::string> lines;
+    if (check != MatchCheck::strict)
+        return lines;
+    for (int side = 0; side < 2; ++side) {
+        std::string players;
+        for (const auto& [who, p] : f.players)
+            if (who.first == side && p.playon < kLeastPlayOnJudged)
+                players += (players.empty() ? "" : ", ") + std::to_string(who.second) + " (" +
+                           std::to_string(p.playon) + (players.empty() ? " play-on cycles)" : ")");
+        if (!players.empty())
+            lines.push_back("the body-command share of " + TeamName(f, side) + "'s players " +
+                            players + ", each under " + std::to_string(kLeastPlayOnJudged));
+    }
+    return lines;
+}
+
 std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchCheck check,
                                                 int min_acted, const ProcessorsBusy& processors)
 {
@@ -538,7 +556,8 @@ std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchChec
             failed.push_back("no play on in " + std::to_string(f.time) + " cycles");
         for (const auto& [who, p] : f.players) {
             const int with = p.with_body();
-            if (p.playon > 0 && with * 100LL < kLeastBodyShare * static_cast<long long>(p.playon))
+            if (p.playon >= kLeastPlayOnJudged &&
+                with * 100LL < kLeastBodyShare * static_cast<long long>(p.playon))
                 failed.push_back("player " + name(who.first) + " " + std::to_string(who.second) +
                                  ": a body command in " + share(with, p.playon) + " of his " +
                                  std::to_string(p.playon) + " play-on cycles, under " +

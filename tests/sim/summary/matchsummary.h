@@ -102,8 +102,10 @@ public:
     const MatchFigures& figures() const { return figures_; }
     void print(std::ostream& out) const;
 
-    // A player must send a body command in this share (in percent) of his play-on cycles.
+    // A player must send a body command in this share (in percent) of his play-on cycles,
     static constexpr int kLeastBodyShare = 90;
+    // judged once he has this many of them: over fewer, a single cycle missed is a tenth.
+    static constexpr int kLeastPlayOnJudged = 20;
     // A match of so many cycles must have play on.
     static constexpr int kLeastCyclesForPlayOn = 300;
     // More commands refused for the play mode than this, and a player has
@@ -113,7 +115,8 @@ public:
     static bool RefusedForMode(const std::string& reason);
     // The failed checks of a match, each a line naming the player or the team
     // (none: it passed). Strictly: each player's share of play-on cycles with
-    // a body command, and play on in a long enough match; always: each
+    // a body command (over kLeastPlayOnJudged of them at least), and play on
+    // in a long enough match; always: each
     // player's commands refused for the play mode, at most
     // kMostRefusedForMode, each team's body commands in at least half of its
     // play-on player-cycles, and, when min_acted is given, its body commands
@@ -123,6 +126,10 @@ public:
     static std::vector<std::string> Failures(const MatchFigures& figures, MatchCheck check,
                                              int min_acted = 0,
                                              const ProcessorsBusy& processors = {});
+    // Where the strict check did not judge a player's share, for his play-on cycles
+    // under kLeastPlayOnJudged: a line for each team with such players ("the body-command
+    // share of A's players 2 (12 play-on cycles), 5 (0), each under 20"); none under stops.
+    static std::vector<std::string> NotJudged(const MatchFigures& figures, MatchCheck check);
     // The team's play-on player-cycles and those of them with a body command.
     static std::pair<int, int> TeamBodyShare(const MatchFigures& figures, int side);
 

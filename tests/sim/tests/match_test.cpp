@@ -406,6 +406,50 @@ TEST(RefereeClock, AutoKickOffHalvesAndTheEnd)
     EXPECT_TRUE(h.match.finished());
 }
 
+// In auto mode the kick-off comes kick_off_wait cycles after both teams are complete:
+// their players, and with wait_coaches their online coaches too, whoever comes last.
+TEST(RefereeClock, AutoKickOffWaitsForTheCoachesOnlyWhenAsked)
+{
+    const struct {
+        const char* name;
+        bool wait_coaches;
+        int team_size;
+        std::vector<std::string> joins;  // one a cycle: "A", "B" a player, "cA", "cB" a coach
+        int kick_off;                    // the cycles run when kick_off_l comes; -1: never
+    } cases[] = {
+        {"players only", false, 1, {"A", "B"}, 5},
+        {"the coaches not awaited", false, 1, {"A", "B", "cA", "cB"}, 5},
+        {"the coaches after the players", true, 1, {"A", "B", "cA", "cB"}, 7},
+        {"a coach before the other team's player", true, 1, {"A", "cA", "B", "cB"}, 7},
+        {"a player after the coaches", true, 2, {"A", "A", "B", "cA", "cB", "B"}, 9},
+        {"one coach missing", true, 1, {"A", "B", "cB"}, -1},
+    };
+    for (const auto& c : cases) {
+        auto o = Options(100);
+        o.params.kick_off_wait = 4;
+        o.params.connect_wait = 1000;
+        o.auto_mode = true;
+        o.team_size = c.team_size;
+        o.wait_coaches = c.wait_coaches;
+        Harness h(o);
+        int first = -1;
+        int kick_off = -1;
+        for (int n = 0; n < 30 && kick_off < 0; ++n) {
+            if (n < static_cast<int>(c.joins.size())) {
+                const std::string& j = c.joins[static_cast<std::size_t>(n)];
+                const int client = j[0] == 'c' ? h.coach(j.substr(1)) : h.player(j);
+                ASSERT_GE(client, 0) << c.name << ": " << j;
+                if (first < 0)
+                    first = client;
+            }
+            h.cycle();
+            if (!h.got(first, "(hear 0 referee kick_off_l)").empty())
+                kick_off = n;
+        }
+        EXPECT_EQ(kick_off, c.kick_off) << c.name;
+    }
+}
+
 // The trainer's start right after a join, before any cycle ended: the moment before
 // the kick-off is still recorded, once, and the record then goes on cycle by cycle.
 TEST(RefereeClock, AStartBeforeTheFirstCycleStillRecordsTimeZero)
