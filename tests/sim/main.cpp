@@ -35,9 +35,10 @@ void Usage()
                "The log tells the priority as it ran: \"priority round-robin 99\" or\n"
                "\"priority ordinary WHY\" first, then each lowering by the guard and each\n"
                "raise again with its cycle.\n"
-               "--counters writes the kernel's per-processor counters and the processor time\n"
-               "of its parent's children (the match's programs) to PREFIX.start at the first\n"
-               "cycle after the kick-off and to PREFIX.end as the match ends.\n",
+               "--counters writes the kernel's per-processor counters, the monotonic clock\n"
+               "they were read at and the processor time of its parent's children (the match's\n"
+               "programs) to PREFIX.start as the first cycle after the kick-off has gone out\n"
+               "and to PREFIX.end as the match ends.\n",
                stderr);
 }
 
@@ -132,6 +133,12 @@ int main(int argc, char** argv)
         if (!coach_given)
             ports.coach = 0;
     }
+    // The kick-off's reading is asked for at the end of its cycle and taken by a thread of
+    // its own, made before this one is raised, while the cycle's datagrams go out; the
+    // end's, once the match is over.
+    std::unique_ptr<sim::CountersThread> counters;
+    if (!counters_path.empty())
+        counters = std::make_unique<sim::CountersThread>();
     sim::RealTime guard("sim", realtime);
 
     sim::MatchOptions options;
@@ -177,14 +184,13 @@ int main(int argc, char** argv)
         }
         recorder = std::make_unique<sim::GameLogRecorder>(*game_log);
     }
-    bool counted_start = false;
+    bool asked = false;
     options.on_cycle = [&](const sim::World& world) {
         if (recorder)
             recorder->cycle(world);
-        if (!counters_path.empty() && !counted_start &&
-            world.mode.mode != sim::Mode::BeforeKickOff) {
-            counted_start = true;
-            sim::WriteMachineCounters(counters_path + ".start");
+        if (counters && !asked && world.mode.mode != sim::Mode::BeforeKickOff) {
+            asked = true;
+            counters->ask(counters_path + ".start");
         }
     };
     try {
@@ -207,7 +213,7 @@ int main(int argc, char** argv)
         front.set_wait_hooks(
             {[&](int wait_ms) { guard.before_wait(wait_ms, tell); }, [&] { guard.after_wait(); }});
         front.run();
-        if (counted_start)
+        if (counters && counters->written())
             sim::WriteMachineCounters(counters_path + ".end");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
