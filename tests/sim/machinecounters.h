@@ -109,10 +109,10 @@ inline bool WriteMachineCounters(const std::string& path)
 
 // A reading taken off the caller's thread: a thread of its own, at the
 // ordinary priority, writes it once asked, so that a real-time loop that asks
-// goes on at once. The simulator asks at the end of its kick-off cycle, whose
-// datagrams then go out without waiting behind the reading's thirty-odd files
-// of /proc (a millisecond or more with a full match's programs), and the
-// thread reads while the simulator waits for the next cycle.
+// goes on at once. The simulator asks once its kick-off cycle's datagrams have
+// gone out, as it goes to wait, and the thread reads the thirty-odd files of
+// /proc (a millisecond or more with a full match's programs) while the
+// simulator waits and runs on above it.
 class CountersThread {
 public:
     CountersThread() : thread_([this] { run(); }) {}

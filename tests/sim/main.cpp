@@ -133,9 +133,9 @@ int main(int argc, char** argv)
         if (!coach_given)
             ports.coach = 0;
     }
-    // The kick-off's reading is asked for at the end of its cycle and taken by a thread of
-    // its own, made before this one is raised, while the cycle's datagrams go out; the
-    // end's, once the match is over.
+    // The kick-off's reading is asked for once its cycle's datagrams have gone out, as the
+    // loop goes to wait, and taken by a thread of its own, made before this one is raised,
+    // while the loop waits and runs on; the end's, once the match is over.
     std::unique_ptr<sim::CountersThread> counters;
     if (!counters_path.empty())
         counters = std::make_unique<sim::CountersThread>();
@@ -184,14 +184,13 @@ int main(int argc, char** argv)
         }
         recorder = std::make_unique<sim::GameLogRecorder>(*game_log);
     }
-    bool asked = false;
+    // Due at the end of the kick-off's cycle, asked for once its datagrams have gone out.
+    bool start_due = false, asked = false;
     options.on_cycle = [&](const sim::World& world) {
         if (recorder)
             recorder->cycle(world);
-        if (counters && !asked && world.mode.mode != sim::Mode::BeforeKickOff) {
-            asked = true;
-            counters->ask(counters_path + ".start");
-        }
+        if (counters && !asked && world.mode.mode != sim::Mode::BeforeKickOff)
+            start_due = asked = true;
     };
     try {
         sim::SteadyClock steady;
@@ -210,9 +209,19 @@ int main(int argc, char** argv)
             priority_log.line(match.world(), "priority " + event);
         };
         tell(guard.start());
-        front.set_wait_hooks(
-            {[&](int wait_ms) { guard.before_wait(wait_ms, tell); }, [&] { guard.after_wait(); }});
+        const std::string start_path = counters_path + ".start";
+        front.set_wait_hooks({[&](int wait_ms) {
+                                  if (start_due) {
+                                      start_due = false;
+                                      counters->ask(start_path);
+                                  }
+                                  guard.before_wait(wait_ms, tell);
+                              },
+                              [&] { guard.after_wait(); }});
         front.run();
+        // A match over with its kick-off's cycle went to no wait after it.
+        if (start_due)
+            counters->ask(start_path);
         if (counters && counters->written())
             sim::WriteMachineCounters(counters_path + ".end");
     } catch (const std::exception& e) {
