@@ -7,8 +7,6 @@
 // (the simulator with them) and those the parent has waited for.
 #pragma once
 
-#include <pthread.h>
-#include <sched.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
@@ -107,12 +105,16 @@ inline bool WriteMachineCounters(const std::string& path)
     return static_cast<bool>(out.flush());
 }
 
-// A reading taken off the caller's thread: a thread of its own, at the
-// ordinary priority, writes it once asked, so that a real-time loop that asks
-// goes on at once. The simulator asks once its kick-off cycle's datagrams have
-// gone out, as it goes to wait, and the thread reads the thirty-odd files of
-// /proc (a millisecond or more with a full match's programs) while the
-// simulator waits and runs on above it.
+// A reading taken off the caller's thread: a thread of its own writes it once
+// asked, so that a real-time loop that asks goes on at once. The simulator
+// asks once its kick-off cycle's datagrams have gone out, as it goes to wait,
+// and the thread reads the thirty-odd files of /proc (a millisecond or more
+// with a full match's programs) while the simulator waits and runs on. The
+// thread runs at the priority of the thread that made it, the simulator's
+// real-time one once it is raised: a peer that does not preempt it, above the
+// players, so that the reading is taken at once on processors the players
+// fill (at the ordinary priority it waited for the end of a whole match at a
+// 2 ms step).
 class CountersThread {
 public:
     CountersThread() : thread_([this] { run(); }) {}
@@ -152,9 +154,6 @@ public:
 private:
     void run()
     {
-        // Made by a real-time thread, it would run at its priority: it takes the ordinary one.
-        const sched_param ordinary{};
-        pthread_setschedparam(pthread_self(), SCHED_OTHER, &ordinary);
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return asked_ || ending_; });
         if (!asked_)

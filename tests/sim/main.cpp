@@ -133,13 +133,13 @@ int main(int argc, char** argv)
         if (!coach_given)
             ports.coach = 0;
     }
+    sim::RealTime guard("sim", realtime);
     // The kick-off's reading is asked for once its cycle's datagrams have gone out, as the
-    // loop goes to wait, and taken by a thread of its own, made before this one is raised,
-    // while the loop waits and runs on; the end's, once the match is over.
+    // loop goes to wait, and taken by a thread of its own at this one's priority while the
+    // loop waits and runs on; the end's, once the match is over.
     std::unique_ptr<sim::CountersThread> counters;
     if (!counters_path.empty())
         counters = std::make_unique<sim::CountersThread>();
-    sim::RealTime guard("sim", realtime);
 
     sim::MatchOptions options;
     options.params = sim::Params::ForStep(static_cast<int>(step), static_cast<int>(half));
