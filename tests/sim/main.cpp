@@ -38,9 +38,10 @@ void Usage()
                "The log tells the priority as it ran: \"priority round-robin 99\" or\n"
                "\"priority ordinary WHY\" first, then each lowering by the guard and each\n"
                "raise again with its cycle.\n"
-               "--counters writes the kernel's per-processor counters and the processor time\n"
-               "of its parent's children (the match's programs) to PREFIX.start at the first\n"
-               "cycle after the kick-off and to PREFIX.end as the match ends.\n",
+               "--counters writes the kernel's per-processor counters, the monotonic clock\n"
+               "they were read at and the processor time of its parent's children (the match's\n"
+               "programs) to PREFIX.start as the first cycle after the kick-off has gone out\n"
+               "and to PREFIX.end as the match ends.\n",
                stderr);
 }
 
@@ -139,6 +140,12 @@ int main(int argc, char** argv)
             ports.coach = 0;
     }
     sim::RealTime guard("sim", realtime);
+    // The kick-off's reading is asked for once its cycle's datagrams have gone out, as the
+    // loop goes to wait, and taken by a thread of its own at this one's priority while the
+    // loop waits and runs on; the end's, once the match is over.
+    std::unique_ptr<sim::CountersThread> counters;
+    if (!counters_path.empty())
+        counters = std::make_unique<sim::CountersThread>();
 
     sim::MatchOptions options;
     options.params = sim::Params::ForStep(static_cast<int>(step), static_cast<int>(half));
@@ -184,15 +191,13 @@ int main(int argc, char** argv)
         }
         recorder = std::make_unique<sim::GameLogRecorder>(*game_log);
     }
-    bool counted_start = false;
+    // Due at the end of the kick-off's cycle, asked for once its datagrams have gone out.
+    bool start_due = false, asked = false;
     options.on_cycle = [&](const sim::World& world) {
         if (recorder)
             recorder->cycle(world);
-        if (!counters_path.empty() && !counted_start &&
-            world.mode.mode != sim::Mode::BeforeKickOff) {
-            counted_start = true;
-            sim::WriteMachineCounters(counters_path + ".start");
-        }
+        if (counters && !asked && world.mode.mode != sim::Mode::BeforeKickOff)
+            start_due = asked = true;
     };
     try {
         sim::SteadyClock steady;
@@ -211,10 +216,20 @@ int main(int argc, char** argv)
             priority_log.line(match.world(), "priority " + event);
         };
         tell(guard.start());
-        front.set_wait_hooks(
-            {[&](int wait_ms) { guard.before_wait(wait_ms, tell); }, [&] { guard.after_wait(); }});
+        const std::string start_path = counters_path + ".start";
+        front.set_wait_hooks({[&](int wait_ms) {
+                                  if (start_due) {
+                                      start_due = false;
+                                      counters->ask(start_path);
+                                  }
+                                  guard.before_wait(wait_ms, tell);
+                              },
+                              [&] { guard.after_wait(); }});
         front.run();
-        if (counted_start)
+        // A match over with its kick-off's cycle went to no wait after it.
+        if (start_due)
+            counters->ask(start_path);
+        if (counters && counters->written())
             sim::WriteMachineCounters(counters_path + ".end");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

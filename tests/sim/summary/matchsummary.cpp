@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "core/command.h"
 #include "core/params.h"
@@ -548,7 +550,14 @@ std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchChec
                                                 int min_acted, const ProcessorsBusy& processors)
 {
     std::vector<std::string> failed;
-    const std::string load = processors.known() ? " (" + processors.text() + ")" : "";
+    // The failed body-command shares: the processors are said once, before the first.
+    std::size_t first_share = 0;
+    int shares = 0;
+    auto share_failed = [&](std::string line) {
+        if (shares++ == 0)
+            first_share = failed.size();
+        failed.push_back(std::move(line));
+    };
     auto name = [&](int side) { return TeamName(f, side); };
     auto share = [](int part, int whole) { return Fixed(100.0 * part / whole, 1) + "%"; };
     if (check == MatchCheck::strict) {
@@ -558,10 +567,10 @@ std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchChec
             const int with = p.with_body();
             if (p.playon >= kLeastPlayOnJudged &&
                 with * 100LL < kLeastBodyShare * static_cast<long long>(p.playon))
-                failed.push_back("player " + name(who.first) + " " + std::to_string(who.second) +
-                                 ": a body command in " + share(with, p.playon) + " of his " +
-                                 std::to_string(p.playon) + " play-on cycles, under " +
-                                 std::to_string(kLeastBodyShare) + "%" + load);
+                share_failed("player " + name(who.first) + " " + std::to_string(who.second) +
+                             ": a body command in " + share(with, p.playon) + " of his " +
+                             std::to_string(p.playon) + " play-on cycles, under " +
+                             std::to_string(kLeastBodyShare) + "%");
         }
     }
     for (const auto& [who, p] : f.players) {
@@ -574,14 +583,20 @@ std::vector<std::string> MatchSummary::Failures(const MatchFigures& f, MatchChec
     for (int side = 0; side < 2; ++side) {
         const auto [cycles, with] = TeamBodyShare(f, side);
         if (cycles > 0 && with * 2LL < cycles)
-            failed.push_back("team " + name(side) + " stopped: a body command in " +
-                             share(with, cycles) + " of its " + std::to_string(cycles) +
-                             " play-on player-cycles, under half" + load);
+            share_failed("team " + name(side) + " stopped: a body command in " +
+                         share(with, cycles) + " of its " + std::to_string(cycles) +
+                         " play-on player-cycles, under half");
         const int acted = f.teams[static_cast<std::size_t>(side)].playon_acted;
         if (acted < min_acted)
             failed.push_back("team " + name(side) + ": body commands in " + std::to_string(acted) +
                              " play-on cycles, under " + std::to_string(min_acted));
     }
+    if (shares > 0 && processors.known())
+        failed.insert(failed.begin() + static_cast<std::ptrdiff_t>(first_share),
+                      (shares == 1
+                           ? std::string("the body-command share below")
+                           : "the " + std::to_string(shares) + " body-command shares below") +
+                          " failed on " + processors.text());
     return failed;
 }
 

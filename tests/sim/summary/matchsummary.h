@@ -121,8 +121,10 @@ public:
     // kMostRefusedForMode, each team's body commands in at least half of its
     // play-on player-cycles, and, when min_acted is given, its body commands
     // in at least that many play-on cycles.
-    // A failed body-command share (a player's under kLeastBodyShare, a team
-    // stopped) ends with the match's processors, when they are known.
+    // The failed body-command shares (a player's under kLeastBodyShare, a team
+    // stopped), when the match's processors are known, come after one line
+    // that names them: "the 2 body-command shares below failed on the match's
+    // processors ...", just before the first.
     static std::vector<std::string> Failures(const MatchFigures& figures, MatchCheck check,
                                              int min_acted = 0,
                                              const ProcessorsBusy& processors = {});

@@ -36,9 +36,9 @@ std::string Tenths(double v)
     return buffer;
 }
 
-double Percent(long long part, long long whole)
+double Percent(double part, double whole)
 {
-    return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+    return whole > 0 ? 100.0 * part / whole : 0.0;
 }
 
 }  // namespace
@@ -64,19 +64,24 @@ bool ProcessorsBusy::ParseList(const std::string& text, std::vector<int>* list)
     return !list->empty() && text.back() != ',';
 }
 
-bool ProcessorsBusy::ReadCounters(std::istream& in, const std::vector<int>& list,
-                                  std::vector<Counters>* counters, long long* own_ticks)
+bool ProcessorsBusy::ReadCounters(std::istream& in, const std::vector<int>& list, Reading* reading)
 {
-    counters->assign(list.size(), Counters{});
+    reading->counters.assign(list.size(), Counters{});
     std::vector<bool> found(list.size(), false);
-    bool own = false;
+    bool own = false, stamp = false;
     std::string line;
     while (std::getline(in, line)) {
-        const std::string head = "own_ticks ";
-        if (line.rfind(head, 0) == 0) {
-            if (own || !Count(line.substr(head.size()), own_ticks))
+        const std::string own_head = "own_ticks ", stamp_head = "monotonic_us ";
+        if (line.rfind(own_head, 0) == 0) {
+            if (own || !Count(line.substr(own_head.size()), &reading->own_ticks))
                 return false;
             own = true;
+            continue;
+        }
+        if (line.rfind(stamp_head, 0) == 0) {
+            if (stamp || !Count(line.substr(stamp_head.size()), &reading->stamp_us))
+                return false;
+            stamp = true;
             continue;
         }
         if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 || line[3] < '0' || line[3] > '9')
@@ -97,68 +102,88 @@ bool ProcessorsBusy::ReadCounters(std::istream& in, const std::vector<int>& list
             if (!(fields >> word) || !Count(word, &x))
                 return false;
         const std::size_t k = static_cast<std::size_t>(at - list.begin());
-        Counters& c = (*counters)[k];
+        Counters& c = reading->counters[k];
         c.steal = v[7];
-        c.busy = v[0] + v[1] + v[2] + v[5] + v[6] + v[7];
-        c.total = c.busy + v[3] + v[4];
+        c.sampled = v[0] + v[1] + v[2] + v[5] + v[6] + v[7];
+        c.idle = v[3] + v[4];
         found[k] = true;
     }
-    return own && std::all_of(found.begin(), found.end(), [](bool f) { return f; });
+    return own && stamp && std::all_of(found.begin(), found.end(), [](bool f) { return f; });
 }
 
 bool ProcessorsBusy::read(const std::string& list, std::istream& start, std::istream& end,
                           long long ticks_per_second)
 {
     known_ = false;
-    std::vector<Counters> before, after;
-    long long own_before = 0, own_after = 0;
-    if (!ParseList(list, &processors_) || !ReadCounters(start, processors_, &before, &own_before) ||
-        !ReadCounters(end, processors_, &after, &own_after) || ticks_per_second <= 0)
+    Reading before, after;
+    if (!ParseList(list, &processors_) || !ReadCounters(start, processors_, &before) ||
+        !ReadCounters(end, processors_, &after) || ticks_per_second <= 0 ||
+        after.stamp_us <= before.stamp_us)
         return false;
+    elapsed_ = static_cast<double>(after.stamp_us - before.stamp_us) *
+               static_cast<double>(ticks_per_second) / 1e6;
     over_.assign(processors_.size(), Counters{});
     for (std::size_t k = 0; k < processors_.size(); ++k) {
+        const Counters& a = before.counters[k];
+        const Counters& b = after.counters[k];
         // A counter that went back (iowait may) counts nothing.
-        over_[k].busy = std::max(0LL, after[k].busy - before[k].busy);
-        over_[k].steal = std::max(0LL, after[k].steal - before[k].steal);
-        over_[k].total = std::max(over_[k].busy, after[k].total - before[k].total);
+        over_[k].sampled = std::max(0LL, b.sampled - a.sampled);
+        over_[k].steal = std::max(0LL, b.steal - a.steal);
+        over_[k].idle = std::max(0LL, b.idle - a.idle);
     }
     list_ = list;
     // A count that went back (a program not waited for that ended) counts nothing.
-    own_ticks_ = std::max(0LL, own_after - own_before);
+    own_ticks_ = std::max(0LL, after.own_ticks - before.own_ticks);
     ticks_per_second_ = ticks_per_second;
     known_ = true;
     return true;
 }
 
+double ProcessorsBusy::busy(const Counters& c) const
+{
+    // Each reading's idle time is a whole number of ticks: within the time between them.
+    return std::clamp(elapsed_ - static_cast<double>(c.idle), 0.0, elapsed_);
+}
+
 double ProcessorsBusy::busy_percent() const
 {
-    long long busy = 0, total = 0;
+    double busy_ticks = 0;
+    for (const Counters& c : over_)
+        busy_ticks += busy(c);
+    return Percent(busy_ticks, elapsed_ * static_cast<double>(over_.size()));
+}
+
+double ProcessorsBusy::sampled_percent() const
+{
+    // Summed as doubles: thousands of counters of 17 digits would overflow.
+    double sampled = 0, idle = 0;
     for (const Counters& c : over_) {
-        busy += c.busy;
-        total += c.total;
+        sampled += static_cast<double>(c.sampled);
+        idle += static_cast<double>(c.idle);
     }
-    return Percent(busy, total);
+    return Percent(sampled, sampled + idle);
 }
 
 std::string ProcessorsBusy::text() const
 {
     if (!known_)
         return "";
-    long long steal = 0, total = 0;
+    double steal = 0;
     std::string each;
     for (std::size_t k = 0; k < over_.size(); ++k) {
-        steal += over_[k].steal;
-        total += over_[k].total;
+        steal += static_cast<double>(over_[k].steal);
         each += (k > 0 ? ", " : "") + std::to_string(processors_[k]) + " " +
-                Whole(Percent(over_[k].busy, over_[k].total)) + "%";
+                Whole(Percent(busy(over_[k]), elapsed_)) + "%";
     }
-    const double busy = busy_percent();
+    const double total = elapsed_ * static_cast<double>(over_.size());
+    const double share = busy_percent();
     const double seconds = static_cast<double>(ticks_per_second_);
     return "the match's processors " + list_ +
-           (busy >= kNearFull ? " near full: " : " not full: ") + Whole(busy) +
-           "% busy over the match (" + each + "), steal " + Whole(Percent(steal, total)) +
-           "%; the match's own programs " + Tenths(static_cast<double>(own_ticks_) / seconds) +
-           " s of their " + Tenths(static_cast<double>(total) / seconds) + " s";
+           (share >= kNearFull ? " near full: " : " not full: ") + Whole(share) +
+           "% busy over the match (" + each + "), steal " +
+           Whole(std::min(100.0, Percent(steal, total))) + "%; the match's own programs " +
+           Tenths(static_cast<double>(own_ticks_) / seconds) + " s of the processors' " +
+           Tenths(total / seconds) + " s";
 }
 
 }  // namespace sim

@@ -4,11 +4,15 @@
 // and the players' reports of data files not read, from their output files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "machinecounters.h"
 #include "simtest.h"
 #include "summary/datafiles.h"
 #include "summary/matchsummary.h"
@@ -498,8 +502,10 @@ TEST(MatchSummary, ChecksNameThePlayerOrTheTeam)
 
 // A reading as the simulator writes it: /proc/stat as the kernel writes it (the
 // whole machine's line, then one per processor: user nice system idle iowait
-// irq softirq steal guest guest_nice), then the match's own processor time.
-std::string Stat(const std::vector<std::vector<long long>>& processors, long long own = 0)
+// irq softirq steal guest guest_nice), the monotonic clock it was read at in
+// microseconds, then the match's own processor time.
+std::string Stat(const std::vector<std::vector<long long>>& processors, long long stamp_us,
+                 long long own = 0)
 {
     std::string text = "cpu  1 2 3 4 5 6 7 8 0 0\n";
     for (std::size_t k = 0; k < processors.size(); ++k) {
@@ -508,8 +514,8 @@ std::string Stat(const std::vector<std::vector<long long>>& processors, long lon
             text += " " + std::to_string(v);
         text += " 0 0\n";
     }
-    return text + "intr 12345 0 0\nctxt 999\nprocs_running 3\nown_ticks " + std::to_string(own) +
-           "\n";
+    return text + "intr 12345 0 0\nctxt 999\nprocs_running 3\nmonotonic_us " +
+           std::to_string(stamp_us) + "\nown_ticks " + std::to_string(own) + "\n";
 }
 
 sim::ProcessorsBusy Busy(const std::string& list, const std::string& start, const std::string& end)
@@ -525,7 +531,9 @@ sim::ProcessorsBusy Busy(const std::string& list, const std::string& start, cons
 // at its start and its end (steal counted as busy, and named), and the
 // processor time of its own programs: processors full of the match itself,
 // full of other work, or idle while the team failed, are told apart. The
-// other failures, which no load explains, do not; unknown, nothing is named.
+// processors are said once, on a line before the first failed share; the
+// other failures, which no load explains, do not name them; unknown, nothing
+// is named.
 TEST(MatchSummary, AFailedBodyCommandShareNamesTheMatchsProcessors)
 {
     sim::MatchFigures f;
@@ -540,35 +548,34 @@ TEST(MatchSummary, AFailedBodyCommandShareNamesTheMatchsProcessors)
     f.players[{1, 2}].playon = 1000;
     f.players[{1, 2}].without_body = 101;
     f.players[{1, 2}].refused["no dash before the kick-off"] = 4;
-    // Processors 1 and 3 of four, 2 s each over the match: 192 and 196 of their 200 ticks
-    // busy, 20 of processor 1's steal; processors 0 and 2, not the match's, idle.
+    // Processors 1 and 3 of four, 2 s over the match: 8 and 4 of their 200 ticks idle,
+    // 20 of processor 1's steal; processors 0 and 2, not the match's, idle.
     const std::string start = Stat({{0, 0, 0, 500, 0, 0, 0, 0},
                                     {100, 0, 50, 800, 10, 0, 0, 0},
                                     {0, 0, 0, 900, 0, 0, 0, 0},
                                     {300, 5, 20, 70, 0, 1, 1, 0}},
-                                   1000);
+                                   7000000, 1000);
     const std::string end = Stat({{0, 0, 0, 700, 0, 0, 0, 0},
                                   {220, 0, 100, 806, 12, 0, 2, 20},
                                   {0, 0, 0, 1100, 0, 0, 0, 0},
                                   {450, 10, 59, 74, 0, 2, 2, 0}},
-                                 1120);
+                                 9000000, 1120);
     const sim::ProcessorsBusy full = Busy("1,3", start, end);
     ASSERT_TRUE(full.known());
-    const std::string load = " (the match's processors 1,3 near full: 97% busy over the match (1 "
-                             "96%, 3 98%), steal 5%; the match's own programs 1.2 s of their "
-                             "4.0 s)";
-    EXPECT_EQ(full.text(), load.substr(2, load.size() - 3));
-    EXPECT_EQ(
-        MatchSummary::Failures(f, sim::MatchCheck::strict, 200, full),
-        (std::vector<std::string>{
-            "player A 1: a body command in 0.0% of his 100 play-on cycles, under 90%" + load,
-            "player B 2: a body command in 89.9% of his 1000 play-on cycles, under 90%" + load,
-            "player B 2: 4 commands refused for the play mode, over 3",
-            "team A stopped: a body command in 49.5% of its 200 play-on player-cycles, "
-            "under half" +
-                load,
-            "team A: body commands in 0 play-on cycles, under 200",
-            "team B: body commands in 0 play-on cycles, under 200"}));
+    const std::string load = "the match's processors 1,3 near full: 97% busy over the match (1 "
+                             "96%, 3 98%), steal 5%; the match's own programs 1.2 s of the "
+                             "processors' 4.0 s";
+    EXPECT_EQ(full.text(), load);
+    EXPECT_EQ(MatchSummary::Failures(f, sim::MatchCheck::strict, 200, full),
+              (std::vector<std::string>{
+                  "the 3 body-command shares below failed on " + load,
+                  "player A 1: a body command in 0.0% of his 100 play-on cycles, under 90%",
+                  "player B 2: a body command in 89.9% of his 1000 play-on cycles, under 90%",
+                  "player B 2: 4 commands refused for the play mode, over 3",
+                  "team A stopped: a body command in 49.5% of its 200 play-on player-cycles, "
+                  "under half",
+                  "team A: body commands in 0 play-on cycles, under 200",
+                  "team B: body commands in 0 play-on cycles, under 200"}));
     EXPECT_EQ(MatchSummary::Failures(f, sim::MatchCheck::stops, 0, {}),
               (std::vector<std::string>{
                   "player B 2: 4 commands refused for the play mode, over 3",
@@ -577,45 +584,132 @@ TEST(MatchSummary, AFailedBodyCommandShareNamesTheMatchsProcessors)
     EXPECT_EQ(sim::ProcessorsBusy().text(), "");
 
     // The same readings for the idle processors 0 and 2: not full, whatever the machine's
-    // load; and the affinity list written as a range.
+    // load; and the affinity list written as a range. A single failed share comes after
+    // the processors' line, the other failures before it stay before it.
     const sim::ProcessorsBusy idle = Busy("0,2", start, end);
     EXPECT_EQ(idle.text(), "the match's processors 0,2 not full: 0% busy over the match (0 0%, "
-                           "2 0%), steal 0%; the match's own programs 1.2 s of their 4.0 s");
+                           "2 0%), steal 0%; the match's own programs 1.2 s of the processors' "
+                           "4.0 s");
     EXPECT_EQ(Busy("0-1", start, end).text().substr(0, 50),
               "the match's processors 0-1 not full: 48% busy over");
-    const auto failed = MatchSummary::Failures(f, sim::MatchCheck::stops, 0, idle);
-    ASSERT_EQ(failed.size(), 2u);
-    EXPECT_NE(failed[1].find("(the match's processors 0,2 not full: 0% busy"), std::string::npos)
-        << failed[1];
+    EXPECT_EQ(MatchSummary::Failures(f, sim::MatchCheck::stops, 0, idle),
+              (std::vector<std::string>{
+                  "player B 2: 4 commands refused for the play mode, over 3",
+                  "the body-command share below failed on " + idle.text(),
+                  "team A stopped: a body command in 49.5% of its 200 play-on player-cycles, "
+                  "under half"}));
+    // Processors known and no share failed: nothing names them.
+    f.players[{0, 1}].without_body = 0;
+    f.players[{1, 2}].without_body = 0;
+    EXPECT_EQ(
+        MatchSummary::Failures(f, sim::MatchCheck::strict, 0, full),
+        (std::vector<std::string>{"player B 2: 4 commands refused for the play mode, over 3"}));
+}
+
+// The busy share is the time between the readings less each processor's idle
+// time, not the busy columns' ticks: the kernel charges a tick whole to what
+// runs as it comes, and work in bursts shorter than a tick mostly falls
+// between them, while a tickless kernel measures idle time as it goes. Here
+// the ticks' sum gives under 70%, the match's own programs took 10% of the
+// processors' time, and elapsed time less idle is 95%: near full.
+TEST(MatchSummary, TheBusyShareIsElapsedTimeLessIdleNotTheSampledTicks)
+{
+    // Processors 0 and 1, 10 s between the readings (1000 ticks each): 70 and 30 idle,
+    // their busy columns 98 and 80 ticks; the match's own programs 200 ticks.
+    const std::string start =
+        Stat({{1000, 10, 300, 5000, 40, 2, 3, 0}, {2000, 0, 100, 6000, 0, 0, 0, 0}}, 4000000, 50);
+    const std::string end =
+        Stat({{1070, 10, 325, 5060, 50, 3, 5, 0}, {2060, 0, 120, 6030, 0, 0, 0, 0}}, 14000000, 250);
+    const sim::ProcessorsBusy busy = Busy("0-1", start, end);
+    ASSERT_TRUE(busy.known());
+    EXPECT_LT(busy.sampled_percent(), 70.0);
+    EXPECT_DOUBLE_EQ(busy.busy_percent(), 95.0);
+    EXPECT_EQ(busy.text(), "the match's processors 0-1 near full: 95% busy over the match (0 93%, "
+                           "1 97%), steal 0%; the match's own programs 2.0 s of the processors' "
+                           "20.0 s");
+
+    // The stamps are what the time is: the same counters a second apart leave the
+    // processors half busy, and a processor idle for longer than the time between the
+    // readings (a tick's rounding at each) is idle, not less than that.
+    const sim::ProcessorsBusy second = Busy(
+        "0-1", start,
+        Stat({{1070, 10, 325, 5060, 50, 3, 5, 0}, {2060, 0, 120, 6030, 0, 0, 0, 0}}, 5000000, 250));
+    EXPECT_EQ(second.text(), "the match's processors 0-1 not full: 50% busy over the match (0 "
+                             "30%, 1 70%), steal 0%; the match's own programs 2.0 s of the "
+                             "processors' 2.0 s");
+    const sim::ProcessorsBusy over = Busy("0", Stat({{0, 0, 0, 0, 0, 0, 0, 0}}, 1000000),
+                                          Stat({{0, 0, 0, 101, 0, 0, 0, 0}}, 2000000));
+    ASSERT_TRUE(over.known());
+    EXPECT_EQ(over.busy_percent(), 0.0);
+}
+
+// The simulator's own writer of the readings and this reader agree: two
+// readings of this machine, taken by the thread that takes the kick-off's,
+// read back for the processors this test may run on.
+TEST(MatchSummary, TheSimulatorsReadingsOfThisMachineAreRead)
+{
+    testsupport::TempDir dir;
+    for (const char* name : {"counters.start", "counters.end"}) {
+        sim::CountersThread reader;
+        reader.ask(dir.file(name));
+        reader.ask(dir.file("second ask"));
+        ASSERT_TRUE(reader.written()) << name;
+    }
+    EXPECT_EQ(dir.read("second ask"), "");
+    EXPECT_FALSE(sim::CountersThread().written());
+    std::ifstream status("/proc/self/status");
+    std::string line, list;
+    while (std::getline(status, line))
+        if (line.rfind("Cpus_allowed_list:", 0) == 0)
+            list = line.substr(line.find_first_not_of(" \t", 18));
+    std::ifstream start(dir.file("counters.start")), end(dir.file("counters.end"));
+    sim::ProcessorsBusy busy;
+    ASSERT_TRUE(busy.read(list, start, end, sysconf(_SC_CLK_TCK))) << list << "\n"
+                                                                   << dir.read("counters.end");
+    EXPECT_GE(busy.busy_percent(), 0.0);
+    EXPECT_LE(busy.busy_percent(), 100.0);
+    EXPECT_EQ(busy.text().rfind("the match's processors " + list + " ", 0), 0u) << busy.text();
 }
 
 // The readings are the match script's, but read as outside input: a processor
-// missing from the counters, a damaged list or counter, leave the processors
-// unknown; a counter that went back counts nothing.
+// missing from the counters, a damaged list, counter or stamp, a stamp or own
+// time missing or given twice, an end not after the start, leave the
+// processors unknown; a counter that went back counts nothing.
 TEST(MatchSummary, ProcessorReadingsThatCannotBeReadLeaveThemUnknown)
 {
-    const std::string stat = Stat({{1, 0, 0, 9, 0, 0, 0, 0}, {1, 0, 0, 9, 0, 0, 0, 0}});
+    const std::string stat = Stat({{1, 0, 0, 9, 0, 0, 0, 0}, {1, 0, 0, 9, 0, 0, 0, 0}}, 1000);
+    const std::string ok = Stat({{1, 0, 0, 9, 0, 0, 0, 0}, {1, 0, 0, 9, 0, 0, 0, 0}}, 2000);
+    ASSERT_TRUE(Busy("0", stat, ok).known());
+    const std::string stamp = "monotonic_us 2000\n";
     const struct {
         const char* list;
         std::string end;
     } cases[] = {
-        {"", stat},
-        {"2", stat},  // not in the counters
-        {"0,", stat},
-        {",0", stat},
-        {"1-0", stat},
-        {"0,0", stat},
-        {"0 1", stat},
-        {"-1", stat},
-        {"99999", stat},
-        {"0", "cpu0 1 2 3\nown_ticks 0\n"},            // too few counters
-        {"0", "cpu0 1 2 x 4 5 6 7 8\nown_ticks 0\n"},  // not a number
-        {"0", "cpu0 1 2 3 4 5 6 7 -8\nown_ticks 0\n"},
-        {"0", "cpu0 1 2 3 4 5 6 7 123456789012345678\nown_ticks 0\n"},  // beyond what adds up
-        {"0", "cpu0x 1 2 3 4 5 6 7 8\nown_ticks 0\n"},
-        {"0", "cpu0 1 2 3 4 5 6 7 8\n"},  // no own time
-        {"0", "cpu0 1 2 3 4 5 6 7 8\nown_ticks -5\n"},
-        {"0", "cpu0 1 2 3 4 5 6 7 8\nown_ticks 1\nown_ticks 2\n"},  // twice
+        {"", ok},
+        {"2", ok},  // not in the counters
+        {"0,", ok},
+        {",0", ok},
+        {"1-0", ok},
+        {"0,0", ok},
+        {"0 1", ok},
+        {"-1", ok},
+        {"99999", ok},
+        {"0", "cpu0 1 2 3\n" + stamp + "own_ticks 0\n"},            // too few counters
+        {"0", "cpu0 1 2 x 4 5 6 7 8\n" + stamp + "own_ticks 0\n"},  // not a number
+        {"0", "cpu0 1 2 3 4 5 6 7 -8\n" + stamp + "own_ticks 0\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 123456789012345678\n" + stamp +
+                  "own_ticks 0\n"},  // beyond what adds up
+        {"0", "cpu0x 1 2 3 4 5 6 7 8\n" + stamp + "own_ticks 0\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 8\n" + stamp},  // no own time
+        {"0", "cpu0 1 2 3 4 5 6 7 8\n" + stamp + "own_ticks -5\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 8\n" + stamp + "own_ticks 1\nown_ticks 2\n"},  // twice
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nown_ticks 1\n"},                            // no stamp
+        {"0", "cpu0 1 2 3 4 5 6 7 8\n" + stamp + stamp + "own_ticks 1\n"},       // twice
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nmonotonic_us 2e3\nown_ticks 1\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nmonotonic_us -2000\nown_ticks 1\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nmonotonic_us 123456789012345678\nown_ticks 1\n"},
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nmonotonic_us 1000\nown_ticks 1\n"},  // the start's stamp
+        {"0", "cpu0 1 2 3 4 5 6 7 8\nmonotonic_us 999\nown_ticks 1\n"},   // before it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " / " + c.end);
@@ -623,11 +717,12 @@ TEST(MatchSummary, ProcessorReadingsThatCannotBeReadLeaveThemUnknown)
     }
     // iowait going back, as it may: the processor's share stays within its time; the own
     // time going back counts nothing.
-    const sim::ProcessorsBusy back =
-        Busy("0", Stat({{0, 0, 0, 0, 50, 0, 0, 0}}, 9), Stat({{100, 0, 0, 0, 0, 0, 0, 0}}, 5));
+    const sim::ProcessorsBusy back = Busy("0", Stat({{0, 0, 0, 0, 50, 0, 0, 0}}, 3000000, 9),
+                                          Stat({{100, 0, 0, 0, 0, 0, 0, 0}}, 4000000, 5));
     ASSERT_TRUE(back.known());
     EXPECT_EQ(back.busy_percent(), 100.0);
-    EXPECT_NE(back.text().find("the match's own programs 0.0 s of their 1.0 s"), std::string::npos)
+    EXPECT_NE(back.text().find("the match's own programs 0.0 s of the processors' 1.0 s"),
+              std::string::npos)
         << back.text();
 }
 
