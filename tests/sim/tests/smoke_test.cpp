@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -644,13 +647,16 @@ TEST(SimRealTime, TheSimulatorAndTheRelayRunAboveThePlayersThreadsOrSaySo)
 // The guard at work, in a child process of its own that asks for real-time
 // scheduling: each of these tests holds a processor at priority 99 for over
 // half a second. The child writes "key value" lines to a pipe; the parent
-// reads them once the child has ended.
+// reads them once the child has ended. What the child does first (a limit
+// it inherits) comes before the guard is made.
 struct GuardRun {
     std::map<std::string, std::string> said;
-    std::string ended;  // "status N" or "signal N"
+    std::string ended;   // "status N" or "signal N"
+    double cpu_s = 0.0;  // the child's user and system time
 };
 
-GuardRun InGuardedChild(const std::function<void(sim::RealTime&, std::ostream&)>& body)
+GuardRun InGuardedChild(const std::function<void(sim::RealTime&, std::ostream&)>& body,
+                        const std::function<void()>& first = {})
 {
     GuardRun run;
     int fds[2];
@@ -659,6 +665,8 @@ GuardRun InGuardedChild(const std::function<void(sim::RealTime&, std::ostream&)>
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
+        if (first)
+            first();
         std::ostringstream out;
         sim::RealTime guard("guardtest", true);
         if (!guard.granted())
@@ -680,10 +688,13 @@ GuardRun InGuardedChild(const std::function<void(sim::RealTime&, std::ostream&)>
             break;
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     run.ended = WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
                                   : "signal " + std::to_string(WTERMSIG(status));
+    run.cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const std::size_t space = line.find(' ');
@@ -732,10 +743,20 @@ bool Refused(const GuardRun& run)
     return run.said.count("refused") > 0;
 }
 
+// Refused for want of the privilege, as where the tests run as another user
+// than root without CAP_SYS_NICE; any other refusal is the guard's own.
+bool RefusedThePrivilege(const GuardRun& run)
+{
+    return Refused(run) && run.said.at("refused") == std::string("real-time scheduling refused (") +
+                                                         std::strerror(EPERM) + ")";
+}
+
 #define SKIP_WITHOUT_THE_PRIVILEGE(run)                                                            \
-    if (Refused(run))                                                                              \
-    GTEST_SKIP() << "skipped: real-time scheduling is refused here (" << run.said.at("refused")    \
-                 << "); the guard's tests need root or CAP_SYS_NICE"
+    if (RefusedThePrivilege(run))                                                                  \
+        GTEST_SKIP() << "skipped: real-time scheduling is refused here ("                          \
+                     << run.said.at("refused")                                                     \
+                     << "); the guard's tests need root or CAP_SYS_NICE";                          \
+    ASSERT_FALSE(Refused(run)) << run.said.at("refused")
 
 // A thread that keeps a processor past the soft limit is put back at the
 // ordinary priority at half a second; after a wait in which it slept it is
@@ -853,6 +874,211 @@ TEST(SimRealTime, TheHandlerKeepsErrnoAndWritesNothing)
     ASSERT_EQ(run.said.count("first"), 1u) << run.ended;
     EXPECT_EQ(run.said.at("first").rfind("lowered after ", 0), 0u) << run.said.at("first");
     EXPECT_EQ(run.said.at("errno"), "EDOM");
+}
+
+// The handler writes nothing: with standard error a file of its own, which
+// takes every write, the file is still empty after the thread was lowered.
+TEST(SimRealTime, TheHandlerWritesNothingToStandardError)
+{
+    TempDir dir;
+    const std::string path = dir.file("stderr");
+    const GuardRun run = InGuardedChild([&](sim::RealTime&, std::ostream& out) {
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0 || ::dup2(file, STDERR_FILENO) < 0) {
+            out << "no_file " << std::strerror(errno) << "\n";
+            return;
+        }
+        KeepTheProcessor(out, "first");
+    });
+    SKIP_WITHOUT_THE_PRIVILEGE(run);
+    EXPECT_EQ(run.ended, "status 0");
+    ASSERT_EQ(run.said.count("no_file"), 0u) << run.said.at("no_file");
+    ASSERT_EQ(run.said.count("first"), 1u) << run.ended;
+    EXPECT_EQ(run.said.at("first").rfind("lowered after ", 0), 0u) << run.said.at("first");
+    EXPECT_EQ(dir.read("stderr"), "");
+}
+
+// Takes CAP_SYS_NICE out of the calling thread's capabilities, so that the
+// limits alone govern what it may ask of the scheduler.
+bool DropTheNiceCapability()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const __u32 bit = 1u << (CAP_SYS_NICE % 32);
+    __user_cap_data_struct& word = data[CAP_SYS_NICE / 32];
+    word.effective &= ~bit;
+    word.permitted &= ~bit;
+    word.inheritable &= ~bit;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+std::string ErrnoName(int e)
+{
+    return e == EDOM ? "EDOM" : e == EPERM ? "EPERM" : e == 0 ? "0" : std::strerror(e);
+}
+
+// The handler keeps errno where its own call fails and sets it: a thread at
+// SCHED_IDLE, without CAP_SYS_NICE and with RLIMIT_NICE 0, may not take the
+// ordinary policy (EPERM). SIGXCPU comes to it as to any thread of the process,
+// here from the thread itself; errno reads as before, the thread stays idle,
+// and the guard counts the lowering the handler tried.
+TEST(SimRealTime, TheHandlerKeepsErrnoWhereItsCallFails)
+{
+    const GuardRun run = InGuardedChild([](sim::RealTime& guard, std::ostream& out) {
+        const sched_param none{};
+        const rlimit no_nice{0, 0};
+        if (::sched_setscheduler(0, SCHED_IDLE, &none) != 0 ||
+            ::setrlimit(RLIMIT_NICE, &no_nice) != 0 || !DropTheNiceCapability()) {
+            out << "no_idle_thread " << std::strerror(errno) << "\n";
+            return;
+        }
+        // The handler's call, made here first: refused, the thread still idle.
+        errno = 0;
+        const int direct = ::sched_setscheduler(0, SCHED_OTHER, &none) == 0 ? 0 : errno;
+        out << "direct " << ErrnoName(direct) << "\n";
+        errno = EDOM;
+        ::raise(SIGXCPU);
+        const int after = errno;
+        out << "errno " << ErrnoName(after) << "\n"
+            << "policy " << (::sched_getscheduler(0) == SCHED_IDLE ? "idle" : "not idle") << "\n";
+        std::string told;
+        guard.before_wait(0, [&](const std::string& event) { told += "[" + event + "]"; });
+        out << "told " << told << "\n";
+    });
+    SKIP_WITHOUT_THE_PRIVILEGE(run);
+    EXPECT_EQ(run.ended, "status 0");
+    ASSERT_EQ(run.said.count("no_idle_thread"), 0u) << run.said.at("no_idle_thread");
+    ASSERT_EQ(run.said.count("direct"), 1u) << run.ended;
+    ASSERT_EQ(run.said.at("direct"), "EPERM");
+    EXPECT_EQ(run.said.at("errno"), "EDOM");
+    EXPECT_EQ(run.said.at("policy"), "idle");
+    EXPECT_EQ(run.said.at("told"), "[lowered]");
+}
+
+// A SIGXCPU of RLIMIT_CPU (ulimit -St), the process's processor time at its
+// soft limit, ends the program as it would without the guard, by the
+// signal's default action; the one of RLIMIT_RTTIME before it, at half a
+// second, lowered the thread. With a soft limit of 1 s, the child ends by
+// SIGXCPU once it has used that second, where the guard, taking it for a
+// lowering, would let it run on to the 3 s it tells.
+TEST(SimRealTime, TheProcessorTimeLimitsSigxcpuEndsTheProgram)
+{
+    const GuardRun run = InGuardedChild(
+        [](sim::RealTime&, std::ostream& out) {
+            KeepTheProcessor(out, "first");
+            timespec used{};
+            const auto bound = std::chrono::steady_clock::now() + 60s;
+            do
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            while (used.tv_sec < 3 && std::chrono::steady_clock::now() < bound);
+            out << "ran_on " << used.tv_sec << " s\n";
+        },
+        [] {
+            // No core file of the child.
+            ::prctl(PR_SET_DUMPABLE, 0);
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            rlimit cpu{};
+            ::getrlimit(RLIMIT_CPU, &cpu);
+            cpu.rlim_cur = 1;
+            ::setrlimit(RLIMIT_CPU, &cpu);
+        });
+    SKIP_WITHOUT_THE_PRIVILEGE(run);
+    EXPECT_EQ(run.ended, "signal " + std::to_string(SIGXCPU));
+    EXPECT_EQ(run.said.count("ran_on"), 0u) << run.said.at("ran_on");
+    // Not ended by the first SIGXCPU, at half a second.
+    EXPECT_GE(run.cpu_s, 0.9);
+}
+
+// Under an inherited hard limit that leaves less than a tenth of a second
+// above half a second (systemd's LimitRTTIME=, limits.conf), the guard keeps
+// its soft limit that far under the hard one, which the kernel checks first
+// and answers with SIGKILL: a thread that keeps its processor is lowered there,
+// never ended, and then held at the ordinary priority, the soft limit the
+// kernel raised by a second now past the hard one. The start event and the
+// priority as it ran give the limits; at 0.6 s and above the soft limit stays
+// at half a second.
+TEST(SimRealTime, UnderAnInheritedHardLimitTheSoftOneStaysATenthOfASecondBelowIt)
+{
+    const struct {
+        rlim_t hard;
+        rlim_t soft;
+        const char* start;
+    } cases[] = {
+        {200000, 100000, "round-robin 99 (a soft limit of 0.1 s under a hard one of 0.2 s)"},
+        {400000, 300000, "round-robin 99 (a soft limit of 0.3 s under a hard one of 0.4 s)"},
+        {500000, 400000, "round-robin 99 (a soft limit of 0.4 s under a hard one of 0.5 s)"},
+        {503000, 403000, "round-robin 99 (a soft limit of 0.403 s under a hard one of 0.503 s)"},
+        {600000, 500000, "round-robin 99 (a soft limit of 0.5 s under a hard one of 0.6 s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("hard limit " + std::to_string(c.hard) + " us");
+        const GuardRun run = InGuardedChild(
+            [](sim::RealTime& guard, std::ostream& out) {
+                rlimit limit{};
+                getrlimit(RLIMIT_RTTIME, &limit);
+                out << "start " << guard.start() << "\n"
+                    << "start_limit " << limit.rlim_cur << " " << limit.rlim_max << "\n";
+                KeepTheProcessor(out, "first");
+                AWait(guard, out, "after");
+                sim::PriorityRun priority;
+                priority.event(guard.start(), "");
+                out << "priority " << priority.text() << "\n";
+            },
+            [&] {
+                const rlimit inherited{c.hard, c.hard};
+                setrlimit(RLIMIT_RTTIME, &inherited);
+            });
+        SKIP_WITHOUT_THE_PRIVILEGE(run);
+        EXPECT_EQ(run.ended, "status 0");
+        if (run.said.count("first") != 1u) {
+            ADD_FAILURE() << "no lowering told: ended by " << run.ended;
+            continue;
+        }
+        EXPECT_EQ(run.said.at("start"), c.start);
+        EXPECT_EQ(run.said.at("start_limit"),
+                  std::to_string(c.soft) + " " + std::to_string(c.hard));
+        EXPECT_EQ(run.said.at("first").rfind("lowered after ", 0), 0u) << run.said.at("first");
+        EXPECT_EQ(run.said.at("after_told"),
+                  "[lowered][held the limit on real-time processor time at its hard limit]");
+        EXPECT_EQ(run.said.at("after_policy"), "other");
+        EXPECT_EQ(run.said.at("priority"), std::string(c.start) + " throughout");
+    }
+}
+
+// Under a hard limit that leaves no soft limit of a tenth of a second a tenth
+// below it, real-time scheduling is refused with that reason, in the start
+// event and in one note on standard error, and the program runs at the
+// ordinary priority; the reason is not the privilege's, so this case runs as
+// any user.
+TEST(SimRealTime, UnderTooLowAHardLimitRealTimeSchedulingIsRefusedWithTheReason)
+{
+    TempDir dir;
+    const std::string path = dir.file("stderr");
+    const GuardRun run =
+        InGuardedChild([](sim::RealTime&, std::ostream& out) { KeepTheProcessor(out, "granted"); },
+                       [&] {
+                           const int file =
+                               ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                           if (file >= 0)
+                               ::dup2(file, STDERR_FILENO);
+                           const rlimit inherited{199000, 199000};
+                           setrlimit(RLIMIT_RTTIME, &inherited);
+                       });
+    const std::string why = "real-time scheduling refused (the hard limit on real-time processor "
+                            "time is 0.199 s, under the 0.2 s the guard needs)";
+    EXPECT_EQ(run.ended, "status 0");
+    EXPECT_EQ(run.said.count("granted"), 0u) << run.said.at("granted");
+    ASSERT_TRUE(Refused(run)) << run.ended;
+    EXPECT_FALSE(RefusedThePrivilege(run));
+    EXPECT_EQ(run.said.at("refused"), why);
+    EXPECT_EQ(dir.read("stderr"),
+              "guardtest: note: " + why + ": running at the ordinary priority\n");
+    sim::PriorityRun priority;
+    priority.event(std::string(sim::PriorityRun::kOrdinary) + " " + run.said.at("refused"), "");
+    EXPECT_EQ(priority.text(), "the ordinary priority: " + why);
 }
 
 // A match written as a game log replays through the coach: the coach sees every game
