@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <cstdarg>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -42,6 +43,21 @@ syn::Event control_ended;
 std::FILE* console()
 {
     return console_out ? console_out : stdout;
+}
+
+// The watchdog's period once the server's parameters have set it, and again whenever they
+// change it: how long the coach outlives a silent server, for whoever waits for its end
+// (scripts/start-team reads it). Written out at once, while the coach runs.
+void SayWatchdogPeriod(int period)
+{
+    static int said = 0;  // the control thread's alone
+    if (period == said)
+        return;
+    said = period;
+    DisplayMessage("watchdog period %d s (simulator_step %d): two periods without a datagram "
+                   "end the coach",
+                   period, ServerParam::instance().sim_st);
+    std::fflush(console());
 }
 
 }  // namespace
@@ -135,8 +151,11 @@ void* CtrlProc(void*)
 
         agent.ParseQueued(*source);
 
-        if (source->GetSourceType() == MatchSource::NetType)
-            RefreshWatchdogPeriod();
+        if (source->GetSourceType() == MatchSource::NetType) {
+            const int period = RefreshWatchdogPeriod();
+            if (agent.ServerParamsTaken())
+                SayWatchdogPeriod(period);
+        }
         agent.UpdateUnion();
         agent.DoCoaching();
     }

@@ -26,9 +26,11 @@ int WatchdogPeriod(int simulator_step)
     return std::max(1, simulator_step / 100);
 }
 
-void RefreshWatchdogPeriod()
+int RefreshWatchdogPeriod()
 {
-    watchdog_period = WatchdogPeriod(ServerParam::instance().sim_st);
+    const int period = WatchdogPeriod(ServerParam::instance().sim_st);
+    watchdog_period = period;
+    return period;
 }
 
 int WatchdogTick()

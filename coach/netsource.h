@@ -15,8 +15,9 @@ extern std::atomic<bool> NoResponseFromServer;
 // be 0 or less (a step under 100 ms, or a broken server_param), so that the
 // watchdog runs at every step.
 int WatchdogPeriod(int simulator_step);
-// Takes the period from the current server parameters. Call after they may have changed.
-void RefreshWatchdogPeriod();
+// Takes the period from the current server parameters and returns it. Call after they
+// may have changed.
+int RefreshWatchdogPeriod();
 // One watchdog round: a second silent period declares the server dead.
 // Returns the period to arm the next round with.
 int WatchdogTick();

@@ -468,6 +468,7 @@ void CRecieveCommand::CheckBall(const char* rest)
 void CRecieveCommand::ParseServer_Params(const char* rest)
 {
     ServerParam::instance().ParseOptions(rest);
+    server_params_taken = true;
 }
 
 void CRecieveCommand::ParsePlayer_Params(const char* rest)

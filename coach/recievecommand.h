@@ -80,6 +80,8 @@ public:
     // The cycle of the last see or hear message.
     int LastMsgCycle() const { return msgcycle; }
     const rcc::alang::CBitAuditory& Decoder() const { return decoder; }
+    // Whether a server_param message has been taken in.
+    bool ServerParamsTaken() const { return server_params_taken; }
 
     // More types than a player's type field can name are not taken.
     static constexpr int MaxPlayerTypes = 32767;
@@ -93,6 +95,7 @@ protected:
     std::vector<std::pair<int, int>> pending_types;
     rcc::alang::CBitAuditory decoder;
     int parsed_cycles = 0;
+    bool server_params_taken = false;
 
 private:
     void Unresolved(const char* rest);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fakeserver.h"
@@ -185,18 +186,65 @@ TEST_F(CoachOnline, OnlineCoachInitThenEndsWhenTheServerFallsSilent)
 // once the server has fallen silent, as at the default step.
 TEST_F(CoachOnline, EndsByItselfAtAStepOfNoWholeSecond)
 {
-    for (const char* step : {"20", "99", "0", "-300"}) {
+    // The step the coach keeps: one of 0 or less is not taken.
+    const struct {
+        const char* step;
+        const char* kept;
+    } cases[] = {{"20", "20"}, {"99", "99"}, {"0", "100"}, {"-300", "100"}};
+    for (const auto& c : cases) {
+        const std::string step = c.step;
         SCOPED_TRACE(step);
         ChildProcess coach(RC_COACH_PROGRAM, Args({"-team_name", "Alpha", "-do_mat_log", "on"}),
                            dir.path());
         ASSERT_TRUE(server.receive_on(0, kHung)) << coach.out() << coach.err();
         server.send("(init l ok)", 1);
-        server.send(std::string("(server_param (simulator_step ") + step + "))", 1);
+        server.send("(server_param (simulator_step " + step + "))", 1);
         EXPECT_EQ(coach.wait_exit(kHung), 0) << coach.out() << coach.err();
         // The parameters were taken before the end: the period came from them.
-        EXPECT_NE(dir.read("coach.mat").find(std::string("(simulator_step ") + step + ")"),
-                  std::string::npos);
+        EXPECT_NE(dir.read("coach.mat").find("(simulator_step " + step + ")"), std::string::npos);
+        // It says the period it ran at, with the step it kept.
+        EXPECT_NE(coach.out().find(std::string("\nwatchdog period 1 s (simulator_step ") + c.kept +
+                                   "): "),
+                  std::string::npos)
+            << coach.out();
     }
+}
+
+// The coach says its watchdog's period once the server's parameters have set it, and
+// again only when they change it, written out at once: a script that waits for the
+// coach's end reads it while the coach runs.
+TEST_F(CoachOnline, SaysItsWatchdogPeriodOnceTheServerSetsIt)
+{
+    ChildProcess coach(RC_COACH_PROGRAM, Args({"-team_name", "Alpha"}), dir.path());
+    ASSERT_TRUE(server.receive_on(0, kHung)) << coach.out() << coach.err();
+    server.send("(init l ok)", 1);
+    const std::string said_at_250 =
+        "watchdog period 2 s (simulator_step 250): two periods without a datagram end the "
+        "coach\n";
+    const std::string said_at_100 =
+        "watchdog period 1 s (simulator_step 100): two periods without a datagram end the "
+        "coach\n";
+    const std::string start = "connect ok\nt0\tSend:(init Alpha(version 7.00))\n";
+    // The server keeps sending its parameters, so the coach runs while its output is read.
+    const auto says = [&](const std::string& step, const std::string& expected) {
+        const auto until = std::chrono::steady_clock::now() + kHung;
+        while (coach.out() != expected && std::chrono::steady_clock::now() < until) {
+            server.send("(server_param (simulator_step " + step + "))", 1);
+            std::this_thread::sleep_for(100ms);
+        }
+        return coach.out() == expected;
+    };
+    ASSERT_TRUE(says("250", start + said_at_250)) << coach.out() << coach.err();
+    EXPECT_FALSE(coach.wait_exit(0ms));
+    ASSERT_TRUE(says("100", start + said_at_250 + said_at_100)) << coach.out() << coach.err();
+    EXPECT_FALSE(coach.wait_exit(0ms));
+    // The same parameters again say nothing more.
+    for (int i = 0; i < 5; ++i) {
+        server.send("(server_param (simulator_step 100))", 1);
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(coach.wait_exit(kHung), 0);
+    EXPECT_EQ(coach.out(), start + said_at_250 + said_at_100);
 }
 
 TEST_F(CoachOnline, TrainerInitThenStart)
