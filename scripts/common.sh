@@ -82,6 +82,21 @@ rc_status_text() {
   echo "$1$signal"
 }
 
+# How long, in seconds, a team's programs may take to end by themselves once
+# the server has fallen silent, before any is stopped: a player ends within
+# four seconds, the coach one to two of its watchdog periods after the
+# server's last datagram and at most a second more, so two periods and two
+# seconds, and never less than FLOOR. PERIOD is the coach's, in whole seconds
+# (one where it is less).
+#   rc_end_grace PERIOD FLOOR
+rc_end_grace() {
+  local period=$1 grace
+  [ "$period" -ge 1 ] || period=1
+  grace=$(( 2 * period + 2 ))
+  [ "$grace" -ge "$2" ] || grace=$2
+  echo "$grace"
+}
+
 # Ends the given processes of this shell: TERM to those still running, at
 # most three seconds for them to end, then KILL. They are not reaped: the
 # caller's wait gives each one's exit status.
