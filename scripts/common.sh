@@ -62,6 +62,18 @@ rc_team_size_ok() {
   return 1
 }
 
+# PATH, an option's value that names a file or a folder, as a full path: as
+# it is where it begins with "/", otherwise in the current folder. So a name
+# that begins with "-", and "-" itself, stays a file or folder of that name,
+# never cd's previous folder, an option of mkdir, nor standard input or output.
+#   rc_full_path PATH
+rc_full_path() {
+  case "$1" in
+    /*) printf '%s\n' "$1" ;;
+    *) printf '%s\n' "$PWD/$1" ;;
+  esac
+}
+
 # Whether process PID is still running (and not yet reaped).
 rc_alive() {
   kill -0 "$1" 2>/dev/null
