@@ -74,6 +74,74 @@ rc_full_path() {
   esac
 }
 
+# What a match's programs and the simulator's log tell of whether a team
+# played, as scripts/match judges it.
+# The game time of the closing lines of player NAME ("A-2") in FOLDER, "A
+# (player 2, time 600): wait W, fail F", the last ones in his output (NAME.out,
+# NAME.err); none when he did not end by himself. At time -1 he heard nothing
+# of the simulator after his handshake.
+#   rc_closing_time FOLDER NAME
+rc_closing_time() {
+  cat "$1/$2.out" "$1/$2.err" 2>/dev/null |
+    sed -n "s/^${2%%-*} (player [0-9]*, time \(-\{0,1\}[0-9]*\)): wait [0-9]*, fail [0-9]*\$/\1/p" |
+    tail -n 1
+}
+
+# Whether every player NAME given (one at least) closed at time -1 in FOLDER.
+#   rc_closed_unheard FOLDER NAME...
+rc_closed_unheard() {
+  local folder=$1 name
+  shift
+  [ $# -gt 0 ] || return 1
+  for name in "$@"; do [ "$(rc_closing_time "$folder" "$name")" = -1 ] || return 1; done
+  return 0
+}
+
+# Whether the simulator's LOG has the referee's kick-off.
+#   rc_kicked_off LOG
+rc_kicked_off() {
+  grep -q '^[0-9]* [0-9]* referee kick_off_' "$1"
+}
+
+# Whether the simulator's LOG has a command of a player of TEAM (its side as
+# its first player connected) from the referee's first kick-off line to the
+# log's end; with "body", a dash, turn, kick, catch, move or tackle. The
+# simulator logs every command it takes until it ends, after time_over too.
+#   rc_commanded_after_kick_off LOG TEAM [body]
+rc_commanded_after_kick_off() {
+  awk -v team="\"$2\"" -v body="${3:-}" '
+    side == "" && $3 == "connect" && $4 ~ /^[lr]$/ && $6 == team { side = $4 }
+    $3 == "referee" && $4 ~ /^kick_off_/ { kicked = 1; next }
+    kicked && side != "" && $3 == "recv" && $4 == side && $5 ~ /^[0-9]+$/ {
+      if (body == "" || substr($0, index($0, " recv ")) ~ /\((dash|turn|kick|catch|move|tackle)[ )]/) {
+        found = 1
+        exit
+      }
+    }
+    END { exit !found }' "$1"
+}
+
+# Why TEAM could not play, judged once the match is over and every program
+# has ended, from the players' closing lines in FOLDER and the simulator's
+# LOG: status 0 when every PLAYER heard nothing of the simulator after his
+# handshake, else 2 when the match kicked off and the simulator took no
+# command of its players from the kick-off to its end; the reason on
+# standard output. Status 1 when it played (or did not kick off).
+#   rc_unplayed_at_end FOLDER LOG TEAM PLAYER...
+rc_unplayed_at_end() {
+  local folder=$1 log=$2 team=$3
+  shift 3
+  if rc_closed_unheard "$folder" "$@"; then
+    echo "$* heard nothing of the simulator after the handshake, each closing at time -1"
+    return 0
+  fi
+  if [ $# -gt 0 ] && rc_kicked_off "$log" && ! rc_commanded_after_kick_off "$log" "$team"; then
+    echo "the simulator took no command of $* from the kick-off to its end"
+    return 2
+  fi
+  return 1
+}
+
 # Whether process PID is still running (and not yet reaped).
 rc_alive() {
   kill -0 "$1" 2>/dev/null
