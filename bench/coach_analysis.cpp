@@ -161,6 +161,9 @@ BENCHMARK(BM_CoachObject)->Iterations(5)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    // Refused arguments end the program before it writes its game log.
+    if (!bench::TakeArguments(argc, argv))
+        return 1;
     std::string folder =
         (std::filesystem::temp_directory_path() / "coach_analysis_XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {

@@ -58,8 +58,11 @@ public:
 // written.
 bool rows_on = true;
 
-// Set once the program's arguments were refused: its seeded sets shrink as in
-// a smoke run, so that it soon ends.
+// Set once the program's arguments were given to Google Benchmark (TakeArguments).
+bool taken = false;
+
+// Set once they were refused: the seeded sets made after shrink as in a smoke
+// run, so that the program soon ends.
 bool refused = false;
 
 // The program's name, the last part of its path.
@@ -101,8 +104,11 @@ int SetSize(int full)
     return Smoke() || refused ? std::max(1, full / 100) : full;
 }
 
-int RunRegistered(int argc, char** argv)
+bool TakeArguments(int argc, char** argv)
 {
+    if (taken)
+        return !refused;
+    taken = true;
     // A smoke run's minimum time comes first: the program's own arguments still count.
     std::vector<char*> args(argv, argv + argc);
     char brief[] = "--benchmark_min_time=0.001";
@@ -122,8 +128,14 @@ int RunRegistered(int argc, char** argv)
         benchmark::Shutdown();
         rows_on = false;
         refused = true;
-        return 1;
     }
+    return !refused;
+}
+
+int RunRegistered(int argc, char** argv)
+{
+    if (!TakeArguments(argc, argv))
+        return 1;
     RowReporter reporter;
     std::ostringstream errors;
     reporter.SetErrorStream(&errors);

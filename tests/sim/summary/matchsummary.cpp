@@ -460,8 +460,12 @@ void MatchSummary::print(std::ostream& out) const
         out << "\n";
         out << "possession " << Percent(t.possession, f.playon_cycles) << " of " << f.playon_cycles
             << " play-on cycles\n";
-        if (t.ball_abs_y.empty())
-            out << "ball across the width: no positions logged\n";
+        // The log gives the ball's position only with --log-positions.
+        if (f.positions == 0)
+            out << "ball across the width: no positions logged in play-on\n";
+        else if (t.ball_abs_y.empty())
+            out << "ball across the width in play-on, " << name(side) << " on the ball: never, in "
+                << f.positions << " cycles with the ball's position logged\n";
         else {
             const auto wide = std::count_if(t.ball_abs_y.begin(), t.ball_abs_y.end(),
                                             [](double y) { return y > kWide; });

@@ -996,10 +996,11 @@ TEST(SimRealTime, TheProcessorTimeLimitsSigxcpuEndsTheProgram)
 // above half a second (systemd's LimitRTTIME=, limits.conf), the guard keeps
 // its soft limit that far under the hard one, which the kernel checks first
 // and answers with SIGKILL: a thread that keeps its processor is lowered there,
-// never ended, and then held at the ordinary priority, the soft limit the
-// kernel raised by a second now past the hard one. The start event and the
-// priority as it ran give the limits; at 0.6 s and above the soft limit stays
-// at half a second.
+// never ended. The start event and the priority as it ran give the limits; at
+// 0.6 s and above the soft limit stays at half a second. Under a hard limit
+// below 1.6 s the thread is then held at the ordinary priority: the soft limit
+// the kernel raised by a second stands past the hard one or, under 1.55 s, a
+// twentieth of a second under it, too close to be raised again.
 TEST(SimRealTime, UnderAnInheritedHardLimitTheSoftOneStaysATenthOfASecondBelowIt)
 {
     const struct {
@@ -1012,6 +1013,7 @@ TEST(SimRealTime, UnderAnInheritedHardLimitTheSoftOneStaysATenthOfASecondBelowIt
         {500000, 400000, "round-robin 99 (a soft limit of 0.4 s under a hard one of 0.5 s)"},
         {503000, 403000, "round-robin 99 (a soft limit of 0.403 s under a hard one of 0.503 s)"},
         {600000, 500000, "round-robin 99 (a soft limit of 0.5 s under a hard one of 0.6 s)"},
+        {1550000, 500000, "round-robin 99 (a soft limit of 0.5 s under a hard one of 1.55 s)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("hard limit " + std::to_string(c.hard) + " us");
@@ -1044,6 +1046,8 @@ TEST(SimRealTime, UnderAnInheritedHardLimitTheSoftOneStaysATenthOfASecondBelowIt
         EXPECT_EQ(run.said.at("after_told"),
                   "[lowered][held the limit on real-time processor time at its hard limit]");
         EXPECT_EQ(run.said.at("after_policy"), "other");
+        EXPECT_EQ(run.said.at("after_limit"),
+                  std::to_string(c.soft + 1000000) + " " + std::to_string(c.hard));
         EXPECT_EQ(run.said.at("priority"), std::string(c.start) + " throughout");
     }
 }

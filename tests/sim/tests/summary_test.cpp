@@ -210,6 +210,44 @@ TEST(MatchSummary, PrintedFigures)
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n---\n" << text;
 }
 
+// The ball across the width of a team never on the ball in play on: said so
+// where the log gave the ball's position, and told apart from a log without
+// positions in play on, there for both teams.
+TEST(MatchSummary, TheWidthOfATeamNeverOnTheBall)
+{
+    const std::string start = "0 0 connect l 1 \"A\" goalie version 9.2\n"
+                              "0 0 connect r 1 \"B\" goalie version 9.2\n"
+                              "1 0 referee kick_off_l\n"
+                              "1 0 kick l 1 0 0 1 0\n"
+                              "1 0 referee play_on\n";
+    const char* const none = "ball across the width: no positions logged in play-on\n";
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* a;
+        const char* b;
+    } cases[] = {
+        {"positions, only A on the ball", "2 1 pos b 1 0\n3 2 pos b 2 12\n4 3 pos b 3 14\n",
+         "ball across the width in play-on, A on the ball: median |y| 12.0 m, 67% of 3 cycles "
+         "beyond 10 m\n",
+         "ball across the width in play-on, B on the ball: never, in 3 cycles with the ball's "
+         "position logged\n"},
+        {"no positions", "2 1 touch l 1 1 0\n3 2 touch l 1 2 0\n", none, none},
+    };
+    for (const auto& c : cases) {
+        MatchSummary summary;
+        std::istringstream in(start + c.lines + "5 4 referee time_up\n");
+        summary.read(in);
+        std::ostringstream out;
+        summary.print(out);
+        const std::string text = out.str();
+        const std::size_t b = text.find("== team B");
+        ASSERT_NE(b, std::string::npos) << text;
+        EXPECT_NE(text.substr(0, b).find(c.a), std::string::npos) << c.name << "\n---\n" << text;
+        EXPECT_NE(text.find(c.b, b), std::string::npos) << c.name << "\n---\n" << text;
+    }
+}
+
 TEST(MatchSummary, DamagedLinesAreSkipped)
 {
     const std::string log = std::string(kLog) + "x y referee goal_l_9\n"
