@@ -150,7 +150,9 @@ double ProcessorsBusy::busy_percent() const
     double busy_ticks = 0;
     for (const Counters& c : over_)
         busy_ticks += busy(c);
-    return Percent(busy_ticks, elapsed_ * static_cast<double>(over_.size()));
+    // Each processor's busy time is within the elapsed time, but their sum may
+    // round a hair past the product: the share never exceeds 100%.
+    return std::min(100.0, Percent(busy_ticks, elapsed_ * static_cast<double>(over_.size())));
 }
 
 double ProcessorsBusy::sampled_percent() const

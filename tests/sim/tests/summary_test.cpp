@@ -679,6 +679,15 @@ TEST(MatchSummary, TheBusyShareIsElapsedTimeLessIdleNotTheSampledTicks)
                                           Stat({{0, 0, 0, 101, 0, 0, 0, 0}}, 2000000));
     ASSERT_TRUE(over.known());
     EXPECT_EQ(over.busy_percent(), 0.0);
+
+    // Processors busy throughout, 1.000005 s apart: each one's busy time is the
+    // elapsed time, whose sum rounds a hair past their product; the share is 100%.
+    const sim::ProcessorsBusy full =
+        Busy("0-1", Stat({{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}}, 1000000),
+             Stat({{100, 0, 0, 0, 0, 0, 0, 0}, {100, 0, 0, 0, 0, 0, 0, 0}}, 2000005));
+    ASSERT_TRUE(full.known());
+    EXPECT_LE(full.busy_percent(), 100.0);
+    EXPECT_DOUBLE_EQ(full.busy_percent(), 100.0);
 }
 
 // The simulator's own writer of the readings and this reader agree: two
