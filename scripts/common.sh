@@ -74,6 +74,37 @@ rc_full_path() {
   esac
 }
 
+# The reason of a shell's or a program's refusal TEXT, what its last line
+# says after its last ": ".
+#   rc_reason TEXT
+rc_reason() {
+  local said
+  said=$(tail -n 1 <<<"$1")
+  echo "${said##*: }"
+}
+
+# Makes the folder PATH, a full path, with its parents, and sees that it can
+# be written into; otherwise says why on standard output ("cannot make the
+# folder: Not a directory", mkdir's reason after its last ": ", or "cannot
+# write into the folder") and returns 1.
+#   rc_make_folder PATH
+rc_make_folder() {
+  local said
+  said=$(mkdir -p -- "$1" 2>&1) || { echo "cannot make the folder: $(rc_reason "$said")"; return 1; }
+  [ -w "$1" ] && [ -x "$1" ] || { echo "cannot write into the folder"; return 1; }
+}
+
+# TEXT as a whole number, digits only, without its leading zeros (one of more
+# than 18 digits as 10^18, above every range the scripts take); false for any
+# other text.
+#   rc_whole TEXT
+rc_whole() {
+  case "$1" in ''|*[!0-9]*) return 1 ;; esac
+  local n=${1#"${1%%[!0]*}"}
+  [ ${#n} -le 18 ] || n=1000000000000000000
+  echo "${n:-0}"
+}
+
 # What a match's programs and the simulator's log tell of whether a team
 # played, as scripts/match judges it.
 # The game time of the closing lines of player NAME ("A-2") in FOLDER, "A
